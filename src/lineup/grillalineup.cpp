@@ -1,0 +1,85 @@
+#include "lineup/grillalineup.h"
+
+#include "platform/regional.h"
+
+#include <QStyledItemDelegate>
+
+namespace lineup {
+
+namespace {
+
+namespace regional = platform::regional;
+
+// An amount cell: right-aligned, "###,###,###0.00".
+class CeldaImporte final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QString displayText(const QVariant& valor, const QLocale&) const override
+    {
+        const std::optional<platform::Decimal> importe = regional::parseDecimal(valor.toString());
+        if (!importe)
+            return valor.toString();
+        return regional::format(*importe, QLatin1String(GrillaLineup::FormatoImporte));
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* opcion, const QModelIndex& indice) const override
+    {
+        QStyledItemDelegate::initStyleOption(opcion, indice);
+        opcion->displayAlignment = Qt::AlignRight | Qt::AlignVCenter;
+    }
+};
+
+} // namespace
+
+const DisposicionLineup& disposicionLineup()
+{
+    static const DisposicionLineup disposicion{
+        {QStringLiteral("Còdigo"), QStringLiteral("Nombre "), QStringLiteral("Ultima Fec."),
+         QStringLiteral("Saldo Anterior"), QStringLiteral("Cuenta de Fec."), QStringLiteral("Cobro Cuota"),
+         QStringLiteral("Saldo Pagos"), QStringLiteral("Saldo Jugada"), QStringLiteral("Saldo Prest."),
+         QStringLiteral("Saldo Gral.")},
+        {765, 1800, 1200, 1400, 1400, 1400, 1400, 1400, 1400, 1400},
+        3,
+    };
+    return disposicion;
+}
+
+GrillaLineup::GrillaLineup(QWidget* parent) : core::GrillaCatalogo(parent)
+{
+    reserveColumnsWidth(15000);
+}
+
+void GrillaLineup::muestra(const platform::db::RecordSet& rs, const DisposicionLineup& disposicion)
+{
+    setDataSource(rs);
+    QList<core::Columna> columnas;
+    for (int i = 0; i < disposicion.titulos.size(); ++i)
+        columnas.append({i, disposicion.titulos[i], disposicion.anchosTwips.value(i)});
+    disponeColumnas(columnas);
+    for (int i = 0; i < disposicion.titulos.size(); ++i) {
+        if (i < disposicion.primerImporte) {
+            setItemDelegateForColumn(i, nullptr);
+            continue;
+        }
+        if (!itemDelegateForColumn(i))
+            setItemDelegateForColumn(i, new CeldaImporte(this));
+    }
+}
+
+QString GrillaLineup::textoMostrado(int fila, int columna) const
+{
+    const QModelIndex indice = model()->index(fila, columna);
+    const QVariant valor = indice.data();
+    if (auto* celda = dynamic_cast<CeldaImporte*>(itemDelegateForColumn(columna)))
+        return celda->displayText(valor, locale());
+    return valor.toString();
+}
+
+bool GrillaLineup::alineadaDerecha(int columna) const
+{
+    return dynamic_cast<CeldaImporte*>(itemDelegateForColumn(columna)) != nullptr;
+}
+
+} // namespace lineup
