@@ -575,6 +575,9 @@ BEGIN
      WHERE (k.total_venta, k.comision, k.premios) <> (0, 0, 0)
      GROUP BY 2, 3, 4
     HAVING (sum(k.total_venta), sum(k.comision), sum(k.premios), sum(k.signo)) <> (0, 0, 0, 0)
+    -- In key order: two dates of one month processed at once then wait for
+    -- each other's rows instead of each holding some the other needs.
+     ORDER BY 2, 3, 4
     ON CONFLICT (vendedor, cod_lot, tipo_jugada, mes) DO UPDATE
        SET total_venta = m.total_venta + excluded.total_venta, comision = m.comision + excluded.comision,
            premios = m.premios + excluded.premios, filas = m.filas + excluded.filas
