@@ -3,10 +3,12 @@
 // then the line-up window from its opening to its grid painted with the
 // rows (the load's query and copy into memory, the activation's binding).
 //   lineup_bench SERVER PORT DATABASE [RUNS]
-// Prints "rows=… server_median_ms=… server_max_ms=… window_first_ms=…
-// window_median_ms=…"; exits non-zero when the line-up has no rows or the
+// Prints "date=… rows=…", then the server's RUNS calls (aim under 1 s) and
+// the window's first opening and RUNS more (aim under 1.5 s) as figures
+// (bench/cifras.h); exits non-zero when the line-up has no rows or the
 // window did not open with them.
 
+#include "cifras.h"
 #include "core/conexion.h"
 #include "core/form1.h"
 #include "core/registerwindows.h"
@@ -21,16 +23,11 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+
 #include <cstdio>
 #include <vector>
 
 namespace {
-
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 // The window opened as the main menu opens it; the time until its grid is
 // painted with the rows, or -1 when it did not open with rows.
@@ -81,14 +78,14 @@ int main(int argc, char** argv)
     auto& ventanas = platform::ui::windowRegistry();
     core::registerWindows(ventanas);
     lineup::registerWindows(ventanas);
-    const double primera = abreLineup();
     std::vector<double> ventana;
-    for (int i = 0; i < corridas; ++i)
+    for (int i = 0; i <= corridas; ++i)
         ventana.push_back(abreLineup());
-    std::printf("date=%s rows=%d server_median_ms=%.1f server_max_ms=%.1f window_first_ms=%.1f "
-                "window_median_ms=%.1f\n",
-                qPrintable(s.fechaactual), filas, mediana(servidor),
-                *std::max_element(servidor.begin(), servidor.end()), primera, mediana(ventana));
-    const bool bien = filas > 0 && primera >= 0 && *std::min_element(ventana.begin(), ventana.end()) >= 0;
+    std::printf("date=%s rows=%d\n", qPrintable(s.fechaactual), filas);
+    cifras::imprime("DspLup22, every seller's line-up of the day", " ms", 1000, servidor);
+    cifras::imprime("line-up window, opening to painted grid (the first opening of the process and " +
+                        std::to_string(corridas) + " more)",
+                    " ms", 1500, ventana);
+    const bool bien = filas > 0 && *std::min_element(ventana.begin(), ventana.end()) >= 0;
     return bien ? 0 : 1;
 }

@@ -9,12 +9,15 @@
 //   against libpq's pipeline mode: BEGIN and the call in one round trip,
 //   then FETCH ALL and COMMIT in the next.
 // Every way reads the first field of every row, as a list fills its grid.
-// The ways alternate in one run (their order turns each round) so that a
-// busy machine weighs on all of them alike; the figure of each is its
-// median. The ratio of a call is that of its slower way (typed or text).
-//   llamadas_bench SERVER PORT DATABASE USER PASSWORD [ROUNDS]
+// The ways alternate in one run (their order turns each alternation) so
+// that a busy machine weighs on all of them alike; each alternation runs
+// CALLS calls of each way in a row. Every way's mean call and every call
+// way's ratio to libpq are printed alternation by alternation as figures
+// (bench/cifras.h), which the script prints as min / median / max.
+//   llamadas_bench SERVER PORT DATABASE USER PASSWORD [ALTERNATIONS [CALLS]]
 // Exits non-zero, saying why, when a call fails or returns no rows.
 
+#include "cifras.h"
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -169,59 +172,49 @@ private:
     PGconn* c_;
 };
 
-double mediana(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 struct Forma {
     const char* nombre;
     std::function<int()> llama;
     std::vector<double> tiempos;
 };
 
-// Runs the ways in turn, ROUNDS times after a warm-up, and prints them;
-// returns the ratio of the slower call way to libpq.
-double compara(const char* titulo, std::vector<Forma> formas, int rondas)
+// Runs the ways in turn, ALTERNATIONS times after a warm-up (the order
+// turning each time; each way CALLS calls in a row, its figure the mean
+// call), and prints each way's times and, alternation by alternation, each
+// call way's ratio to libpq (the last way).
+void compara(const std::string& titulo, std::vector<Forma> formas, int alternancias, int llamadas)
 {
     int filas = -1;
     for (Forma& f : formas) {
         for (int i = 0; i < 20; ++i) {
             const int n = f.llama();
             if (n <= 0)
-                throw Fallo(std::string(titulo) + ": " + f.nombre + " no devolvió filas");
+                throw Fallo(titulo + ": " + f.nombre + " no devolvió filas");
             if (filas >= 0 && n != filas)
-                throw Fallo(std::string(titulo) + ": " + f.nombre + " devolvió " + std::to_string(n) +
-                            " filas, no " + std::to_string(filas));
+                throw Fallo(titulo + ": " + f.nombre + " devolvió " + std::to_string(n) + " filas, no " +
+                            std::to_string(filas));
             filas = n;
         }
     }
     QElapsedTimer reloj;
-    for (int ronda = 0; ronda < rondas; ++ronda) {
+    for (int ronda = 0; ronda < alternancias; ++ronda) {
         for (std::size_t k = 0; k < formas.size(); ++k) {
             Forma& f = formas[(k + std::size_t(ronda)) % formas.size()];
             reloj.start();
-            const int n = f.llama();
-            f.tiempos.push_back(double(reloj.nsecsElapsed()) / 1000.0);
-            if (n != filas)
-                throw Fallo(std::string(titulo) + ": " + f.nombre + " cambió de filas");
+            for (int i = 0; i < llamadas; ++i) {
+                if (f.llama() != filas)
+                    throw Fallo(titulo + ": " + f.nombre + " cambió de filas");
+            }
+            f.tiempos.push_back(double(reloj.nsecsElapsed()) / 1000.0 / llamadas);
         }
     }
-    const double libpq = mediana(formas.back().tiempos);
-    double peor = 0;
-    std::printf("%s (%d rows, median of %d):", titulo, filas, rondas);
-    for (const Forma& f : formas) {
-        const double m = mediana(f.tiempos);
-        std::printf(" %s %.0f us", f.nombre, m);
-        if (&f != &formas.back()) {
-            std::printf(" (%.2fx)", m / libpq);
-            peor = std::max(peor, m / libpq);
-        }
-        std::printf(";");
-    }
-    std::printf("\n");
-    return peor;
+    std::printf("%s: %d rows, %d alternations of %d calls of each way\n", titulo.c_str(), filas, alternancias,
+                llamadas);
+    for (const Forma& f : formas)
+        cifras::imprime(titulo + ", " + f.nombre + ", a call", " us", 0, f.tiempos);
+    for (std::size_t k = 0; k + 1 < formas.size(); ++k)
+        cifras::imprime(titulo + ", " + formas[k].nombre + "/libpq", "x", 0,
+                        cifras::razones(formas[k].tiempos, formas.back().tiempos));
 }
 
 } // namespace
@@ -229,12 +222,13 @@ double compara(const char* titulo, std::vector<Forma> formas, int rondas)
 int main(int argc, char** argv)
 {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: llamadas_bench SERVER PORT DATABASE USER PASSWORD [ROUNDS]\n");
+        std::fprintf(stderr, "usage: llamadas_bench SERVER PORT DATABASE USER PASSWORD [ALTERNATIONS [CALLS]]\n");
         return 2;
     }
-    const int rondas = argc > 6 ? std::atoi(argv[6]) : 500;
-    if (rondas < 1) {
-        std::fprintf(stderr, "ROUNDS must be a positive number\n");
+    const int rondas = argc > 6 ? std::atoi(argv[6]) : 7;
+    const int llamadas = argc > 7 ? std::atoi(argv[7]) : 100;
+    if (rondas < 5 || llamadas < 1) {
+        std::fprintf(stderr, "ALTERNATIONS must be at least 5 and CALLS positive\n");
         return 2;
     }
     const QString servidor = QString::fromLocal8Bit(argv[1]);
@@ -263,7 +257,7 @@ int main(int argc, char** argv)
         cursor.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
         cursor.append(QStringLiteral("@xmodo"), DataType::VarChar, Direction::Input, 1, QStringLiteral("5"));
 
-        const double r1 = compara(
+        compara(
             "list DSPLOT '0', ''",
             {{"typed", [&] { return leeFilas(lista.execute()); }, {}},
              {"text", [&] { return leeFilas(conexion.execute(QStringLiteral("DSPLOT '0', ''"))); }, {}},
@@ -272,8 +266,8 @@ int main(int argc, char** argv)
                   return libpq.select("SELECT * FROM proc.dsplot($1, $2)", {"0", ""});
               },
               {}}},
-            rondas);
-        const double r2 = compara(
+            rondas, llamadas);
+        compara(
             "small xDSPLOT '4', 'A'",
             {{"typed", [&] { return leeFilas(pequena.execute()); }, {}},
              {"text", [&] { return leeFilas(conexion.execute(QStringLiteral("xDSPLOT '4', 'A'"))); }, {}},
@@ -282,8 +276,8 @@ int main(int argc, char** argv)
                   return libpq.select("SELECT * FROM proc.xdsplot($1, $2)", {"4", "A"});
               },
               {}}},
-            rondas);
-        const double r3 = compara(
+            rondas, llamadas);
+        compara(
             "cursor dspven2 '5'",
             {{"typed",
               [&] {
@@ -295,8 +289,7 @@ int main(int argc, char** argv)
               {}},
              {"text", [&] { return leeFilas(conexion.execute(QStringLiteral("dspven2 '5'"))); }, {}},
              {"libpq", [&] { return libpq.cursor("SELECT * FROM proc.dspven2($1)", "5"); }, {}}},
-            rondas);
-        std::printf("list/libpq=%.2f small/libpq=%.2f cursor/libpq=%.2f\n", r1, r2, r3);
+            rondas, llamadas);
     } catch (const platform::db::DbError& e) {
         std::fprintf(stderr, "llamadas_bench: %s\n", texto(e.description()).c_str());
         return 1;
