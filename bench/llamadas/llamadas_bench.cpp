@@ -222,7 +222,8 @@ void compara(const std::string& titulo, std::vector<Forma> formas, int alternanc
 int main(int argc, char** argv)
 {
     if (argc < 6) {
-        std::fprintf(stderr, "usage: llamadas_bench SERVER PORT DATABASE USER PASSWORD [ALTERNATIONS [CALLS]]\n");
+        std::fprintf(stderr,
+                     "usage: llamadas_bench SERVER PORT DATABASE USER PASSWORD [ALTERNATIONS [CALLS]]\n");
         return 2;
     }
     const int rondas = argc > 6 ? std::atoi(argv[6]) : 7;
@@ -257,39 +258,36 @@ int main(int argc, char** argv)
         cursor.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
         cursor.append(QStringLiteral("@xmodo"), DataType::VarChar, Direction::Input, 1, QStringLiteral("5"));
 
-        compara(
-            "list DSPLOT '0', ''",
-            {{"typed", [&] { return leeFilas(lista.execute()); }, {}},
-             {"text", [&] { return leeFilas(conexion.execute(QStringLiteral("DSPLOT '0', ''"))); }, {}},
-             {"libpq",
-              [&] {
-                  return libpq.select("SELECT * FROM proc.dsplot($1, $2)", {"0", ""});
-              },
-              {}}},
-            rondas, llamadas);
-        compara(
-            "small xDSPLOT '4', 'A'",
-            {{"typed", [&] { return leeFilas(pequena.execute()); }, {}},
-             {"text", [&] { return leeFilas(conexion.execute(QStringLiteral("xDSPLOT '4', 'A'"))); }, {}},
-             {"libpq",
-              [&] {
-                  return libpq.select("SELECT * FROM proc.xdsplot($1, $2)", {"4", "A"});
-              },
-              {}}},
-            rondas, llamadas);
-        compara(
-            "cursor dspven2 '5'",
-            {{"typed",
-              [&] {
-                  const int n = leeFilas(cursor.execute());
-                  if (cursor.value(QStringLiteral("@RETURN_VALUE")).toInt() != 0)
-                      throw Fallo("dspven2 no devolvió 0");
-                  return n;
-              },
-              {}},
-             {"text", [&] { return leeFilas(conexion.execute(QStringLiteral("dspven2 '5'"))); }, {}},
-             {"libpq", [&] { return libpq.cursor("SELECT * FROM proc.dspven2($1)", "5"); }, {}}},
-            rondas, llamadas);
+        compara("list DSPLOT '0', ''",
+                {{"typed", [&] { return leeFilas(lista.execute()); }, {}},
+                 {"text", [&] { return leeFilas(conexion.execute(QStringLiteral("DSPLOT '0', ''"))); }, {}},
+                 {"libpq",
+                  [&] {
+                      return libpq.select("SELECT * FROM proc.dsplot($1, $2)", {"0", ""});
+                  },
+                  {}}},
+                rondas, llamadas);
+        compara("small xDSPLOT '4', 'A'",
+                {{"typed", [&] { return leeFilas(pequena.execute()); }, {}},
+                 {"text", [&] { return leeFilas(conexion.execute(QStringLiteral("xDSPLOT '4', 'A'"))); }, {}},
+                 {"libpq",
+                  [&] {
+                      return libpq.select("SELECT * FROM proc.xdsplot($1, $2)", {"4", "A"});
+                  },
+                  {}}},
+                rondas, llamadas);
+        compara("cursor dspven2 '5'",
+                {{"typed",
+                  [&] {
+                      const int n = leeFilas(cursor.execute());
+                      if (cursor.value(QStringLiteral("@RETURN_VALUE")).toInt() != 0)
+                          throw Fallo("dspven2 no devolvió 0");
+                      return n;
+                  },
+                  {}},
+                 {"text", [&] { return leeFilas(conexion.execute(QStringLiteral("dspven2 '5'"))); }, {}},
+                 {"libpq", [&] { return libpq.cursor("SELECT * FROM proc.dspven2($1)", "5"); }, {}}},
+                rondas, llamadas);
     } catch (const platform::db::DbError& e) {
         std::fprintf(stderr, "llamadas_bench: %s\n", texto(e.description()).c_str());
         return 1;

@@ -62,7 +62,8 @@ std::pair<double, long long> llama(Connection& conexion, const Informe& informe)
 class Conteo {
 public:
     Conteo(const QByteArray& base, const QByteArray& desde, const QByteArray& hasta)
-        : desde_(desde), hasta_(hasta)
+        : desde_(desde)
+        , hasta_(hasta)
     {
         const char* claves[] = {"dbname", nullptr};
         const char* valores[] = {base.constData(), nullptr};
