@@ -367,9 +367,10 @@ BEGIN
     SELECT * FROM jugadas_premiadas(fsorteo, lots, false)
   ), nuevos AS (
     SELECT * FROM j WHERE j.premio_nuevo IS DISTINCT FROM j.premio
-  ), totales AS (
+  ), totales AS MATERIALIZED (
     -- A changed ticket's prize: what its plays keep, with the changes of
-    -- those that change (its plays read through its key, not the day's).
+    -- those that change (its plays read through its key, not the day's),
+    -- summed once for the two columns the update sets from it.
     SELECT n.codvendedor, n.nroticket,
            (SELECT sum(p.premio) FROM jugadasticket p
              WHERE p.codvendedor = n.codvendedor AND p.nroticket = n.nroticket)
