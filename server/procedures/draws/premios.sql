@@ -185,7 +185,11 @@ LANGUAGE plpgsql STABLE ROWS 20000 AS $f$
 BEGIN
   -- The source of the plays is chosen here, so that each way gets a plan
   -- of its own, made for the date and lotteries of the call.
+  -- The plays are gathered once: the date's results, inserted since the
+  -- last statistics, look like a single row to the planner, which would
+  -- otherwise gather them again for each lottery's result.
   RETURN QUERY EXECUTE format($q$
+  WITH p AS MATERIALIZED %s
   SELECT p.codvendedor, p.nroticket, p.linea, p.cod_lot, clase_saldo(p.tipo_jugada, p.numero), p.premio,
          CASE WHEN t.nroticket IS NOT NULL OR NOT k.juega THEN 0
               ELSE p.monto * CASE char_length(p.numero)
@@ -210,7 +214,7 @@ BEGIN
            WHEN 1 THEN CASE WHEN p.numero = k.dig THEN k.pdig ELSE 0 END
            ELSE 0 END END,
          t.nroticket IS NULL
-    FROM %s p
+    FROM p
     JOIN premiar r ON r.cod_lot = p.cod_lot AND r.fechapremio = $1
     -- The day's annulled tickets, few, rather than every play's ticket.
     LEFT JOIN tickets t ON t.codvendedor = p.codvendedor AND t.nroticket = p.nroticket
@@ -363,9 +367,10 @@ BEGIN
     SELECT * FROM jugadas_premiadas(fsorteo, lots, false)
   ), nuevos AS (
     SELECT * FROM j WHERE j.premio_nuevo IS DISTINCT FROM j.premio
-  ), totales AS (
+  ), totales AS MATERIALIZED (
     -- A changed ticket's prize: what its plays keep, with the changes of
-    -- those that change (its plays read through its key, not the day's).
+    -- those that change (its plays read through its key, not the day's),
+    -- summed once for the two columns the update sets from it.
     SELECT n.codvendedor, n.nroticket,
            (SELECT sum(p.premio) FROM jugadasticket p
              WHERE p.codvendedor = n.codvendedor AND p.nroticket = n.nroticket)
@@ -473,6 +478,17 @@ BEGIN
      WHERE c.codvendedor IS NULL
        AND (c.impuestos_procesados = 'N'
             OR (c.total_venta, c.guardada_comision, c.guardados_premios) <> (0, 0, 0))
+  ), nuevas AS (
+    -- A result with no stored row is inserted as it is: only this
+    -- procedure inserts daily results, and its runs for one date take
+    -- turns, so no other has stored it since (no conflict to look for).
+    INSERT INTO saldosdias (vendedor, fecha, cod_lot, tipo_jugada, total_venta, comision, premios, subtotal,
+                            codigo_junta, codigo_operadora, codigo_alcaldia, codigo_gobernacion)
+    SELECT c.codvendedor, fsorteo, c.cod_lot, c.clase, c.venta, c.comision, c.premios,
+           c.venta - c.comision - c.premios, c.junta, c.operadora, c.alcaldia, c.gobernacion
+      FROM cambiados c
+     WHERE c.guardado IS NULL
+    RETURNING 1
   ), escritos AS (
     INSERT INTO saldosdias AS s (vendedor, fecha, cod_lot, tipo_jugada, total_venta, comision,
                                  premios, subtotal, codigo_junta, codigo_operadora,
@@ -480,6 +496,7 @@ BEGIN
     SELECT c.codvendedor, fsorteo, c.cod_lot, c.clase, c.venta, c.comision, c.premios,
            c.venta - c.comision - c.premios, c.junta, c.operadora, c.alcaldia, c.gobernacion
       FROM cambiados c
+     WHERE c.guardado IS NOT NULL
     ON CONFLICT (vendedor, fecha, cod_lot, tipo_jugada) DO UPDATE
        SET total_venta = EXCLUDED.total_venta, comision = EXCLUDED.comision,
            premios = EXCLUDED.premios, subtotal = EXCLUDED.subtotal,
