@@ -71,7 +71,11 @@ INSERT INTO generador.tiempos VALUES ('catalogo', :'t0', clock_timestamp());
 -- transaction of its own, while other sessions do the same: indexes of one
 -- table are built at once, since building one locks the table only against
 -- writing.
-CREATE PROCEDURE generador.rehace()
+--
+-- The plain indexes of the tables in despues are left for a later call
+-- (those of the daily results, which the award writes and does not read
+-- through them, are built once after it).
+CREATE PROCEDURE generador.rehace(despues text[] DEFAULT '{}')
 LANGUAGE plpgsql AS $$
 DECLARE r record;
 BEGIN
@@ -79,7 +83,7 @@ BEGIN
   LOOP
     SELECT a.tabla, a.nombre, a.indice, a.orden INTO r
       FROM generador.apartadas a
-     WHERE a.orden < 2 AND NOT a.hecho
+     WHERE a.orden < 2 AND NOT a.hecho AND NOT (a.orden = 0 AND a.tabla = ANY (despues))
      ORDER BY pg_relation_size(a.tabla::regclass) DESC, a.orden DESC, a.tabla, a.nombre
      LIMIT 1 FOR UPDATE SKIP LOCKED;
     EXIT WHEN NOT FOUND;
