@@ -105,7 +105,8 @@ CREATE PROCEDURE generador.valida()
 LANGUAGE plpgsql AS $$
 DECLARE r record;
 BEGIN
-  PERFORM set_config('work_mem', '256MB', false);
+  -- A check joins with the memory of an index build.
+  PERFORM set_config('maintenance_work_mem', '1GB', false);
   LOOP
     SELECT a.tabla, a.nombre INTO r
       FROM generador.apartadas a
