@@ -20,7 +20,7 @@
 
 SET search_path = public, proc;
 SET LOCAL work_mem = '256MB';
-TRUNCATE :tablas;
+TRUNCATE :tablas RESTART IDENTITY;
 
 DROP SCHEMA IF EXISTS generador CASCADE;
 CREATE SCHEMA generador;
