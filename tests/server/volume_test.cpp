@@ -10,14 +10,20 @@ using testsupport::TestDatabase;
 
 namespace {
 
-int generate(const QString& database, const QString& seed, bool replace = false)
+// Generates the small preset; sessions, when given, is how many sessions
+// share each step (GENERADOR_SESIONES).
+int generate(const QString& database, const QString& seed, bool replace = false,
+             const QByteArray& sessions = {})
 {
     QStringList arguments{database, QStringLiteral("small"), seed, QStringLiteral("--hasta"),
                           QStringLiteral("2026-03-15")};
     if (replace)
         arguments << QStringLiteral("--replace");
     QString output;
+    if (!sessions.isEmpty())
+        qputenv("GENERADOR_SESIONES", sessions);
     const int code = serverscripts::run(QStringLiteral("bench/generate-volume"), arguments, false, &output);
+    qunsetenv("GENERADOR_SESIONES");
     EXPECT_TRUE(code != 0 || output.contains(QStringLiteral("rows per second"))) << output.toStdString();
     return code;
 }
@@ -29,8 +35,11 @@ TEST(VolumeGeneratorTest, TheSameSeedGivesTheSameData)
     REQUIRE_TEST_CLUSTER();
     TestDatabase a;
     TestDatabase b;
-    ASSERT_EQ(generate(a.name(), QStringLiteral("7")), 0);
-    ASSERT_EQ(generate(b.name(), QStringLiteral("7")), 0);
+    // Whether each step runs in one session or shares its work among
+    // several (the sales, sums and payments by sellers and days, the award
+    // a day per session), the rows are the same.
+    ASSERT_EQ(generate(a.name(), QStringLiteral("7"), false, "1"), 0);
+    ASSERT_EQ(generate(b.name(), QStringLiteral("7"), false, "3"), 0);
     const QString first = serverscripts::fingerprint(a.name());
     EXPECT_FALSE(first.isEmpty());
     EXPECT_EQ(serverscripts::fingerprint(b.name()), first);

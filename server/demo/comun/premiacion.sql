@@ -7,11 +7,35 @@
 -- the next morning, by the first operator of the house, and the taxes of
 -- the days up to impuestos_hasta go through the tax processing
 -- (Proceseimpuestos) at the rates in force.
+--
+-- Optional psql variables, for running the steps in several sessions (the
+-- volume generator): premiar, pagar and impuestos (each on by default) turn
+-- a step off; parte and partes pay the prized tickets of one part of the
+-- sellers (those numbered i with (i - 1) % partes = parte), so that several
+-- sessions pay at once and together pay what one session pays.
+\if :{?premiar}
+\else
+\set premiar on
+\endif
+\if :{?pagar}
+\else
+\set pagar on
+\endif
+\if :{?impuestos}
+\else
+\set impuestos on
+\endif
+\if :{?partes}
+\else
+\set partes 1
+\set parte 0
+\endif
 
 CREATE FUNCTION pg_temp.azar(clave bigint, sal integer, n integer) RETURNS integer
 LANGUAGE sql IMMUTABLE PARALLEL SAFE
 AS 'SELECT ((hashint8extended(clave, sal) & 2147483647) % n)::integer';
 
+\if :premiar
 ANALYZE premiar, tickets, jugadasticket, ventas_jugadas, saldosdias;
 
 SELECT clock_timestamp() AS t0 \gset
@@ -36,7 +60,10 @@ END $$;
 \if :{?tiempos}
 INSERT INTO generador.tiempos VALUES ('saldosdias', :'t0', clock_timestamp());
 \endif
+DROP TABLE v_procesos;
+\endif
 
+\if :pagar
 SELECT clock_timestamp() AS t0 \gset
 UPDATE tickets t
    SET pagado = 'S',
@@ -51,7 +78,8 @@ UPDATE tickets t
                   FROM vendedor v
                  WHERE v.estado_vend = '1'
                    AND EXISTS (SELECT FROM usuarios u WHERE u.codvendedor = v.codvendedor)) v USING (codvendedor)
-         WHERE x.premiado = 'S' AND x.fechaticket < :'premiados_hasta'::date) p,
+         WHERE (v.i - 1) % :partes = :parte
+           AND x.premiado = 'S' AND x.fechaticket < :'premiados_hasta'::date) p,
        (SELECT min(operador) AS operador FROM operador) o
  WHERE p.codvendedor = t.codvendedor AND p.nroticket = t.nroticket
    AND t.premiado = 'S' AND o.operador IS NOT NULL
@@ -61,9 +89,11 @@ UPDATE tickets t
 \if :{?tiempos}
 INSERT INTO generador.tiempos VALUES ('pagos', :'t0', clock_timestamp());
 \endif
+\endif
 
 -- The taxes go through the tax processing itself, so the stored columns
 -- are what a re-processing of the day writes.
+\if :impuestos
 SELECT clock_timestamp() AS t0 \gset
 CREATE TEMP TABLE v_impuestos AS
 SELECT d.fecha, proc.Proceseimpuestos(to_char(d.fecha, 'DD/MM/YYYY')) AS codigo
@@ -83,6 +113,7 @@ END $$;
 \if :{?tiempos}
 INSERT INTO generador.tiempos VALUES ('impuestos', :'t0', clock_timestamp());
 \endif
+DROP TABLE v_impuestos;
+\endif
 
-DROP TABLE v_procesos, v_impuestos;
 DROP FUNCTION pg_temp.azar(bigint, integer, integer);
