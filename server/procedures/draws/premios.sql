@@ -308,6 +308,10 @@ DECLARE
   mes_vendedores varchar[];
   mes_loterias varchar[];
   mes_tipos varchar[];
+  mes_ventas numeric[];
+  mes_comisiones numeric[];
+  mes_premios numeric[];
+  mes_filas bigint[];
 BEGIN
   BEGIN
     fsorteo := lee_fecha(xfecha, 'fecha');
@@ -581,36 +585,56 @@ BEGIN
        SET total_venta = d.total_venta + excluded.total_venta, comision = d.comision + excluded.comision,
            premios = d.premios + excluded.premios, filas = d.filas + excluded.filas
     RETURNING d.vendedor, d.filas
-  ), importes_mes AS (
+  ), mes AS (
     -- One date's rows have one monthly key each: only a rewritten row's two
     -- sides meet.
-    INSERT INTO saldosdias_importes_mes AS m (mes, vendedor, cod_lot, tipo_jugada, total_venta, comision,
-                                             premios, filas)
-    SELECT date_trunc('month', fsorteo)::date, k.vendedor, k.cod_lot, k.tipo_jugada, sum(k.total_venta),
-           sum(k.comision), sum(k.premios), sum(k.signo)
+    SELECT k.vendedor, k.cod_lot, k.tipo_jugada, sum(k.total_venta) AS total_venta,
+           sum(k.comision) AS comision, sum(k.premios) AS premios, sum(k.signo) AS filas
       FROM k
      WHERE (k.total_venta, k.comision, k.premios) <> (0, 0, 0)
-     GROUP BY 2, 3, 4
+     GROUP BY 1, 2, 3
     HAVING (sum(k.total_venta), sum(k.comision), sum(k.premios), sum(k.signo)) <> (0, 0, 0, 0)
-    -- In key order: two dates of one month processed at once then wait for
-    -- each other's rows instead of each holding some the other needs.
-     ORDER BY 2, 3, 4
-    ON CONFLICT (vendedor, cod_lot, tipo_jugada, mes) DO UPDATE
-       SET total_venta = m.total_venta + excluded.total_venta, comision = m.comision + excluded.comision,
-           premios = m.premios + excluded.premios, filas = m.filas + excluded.filas
-    RETURNING m.vendedor, m.cod_lot, m.tipo_jugada, m.filas
   )
   SELECT (SELECT array_agg(i.vendedor) FROM importes_dia i WHERE i.filas = 0),
-         (SELECT array_agg(m.vendedor) FROM importes_mes m WHERE m.filas = 0),
-         (SELECT array_agg(m.cod_lot) FROM importes_mes m WHERE m.filas = 0),
-         (SELECT array_agg(m.tipo_jugada) FROM importes_mes m WHERE m.filas = 0)
-    INTO dia_vendedores, mes_vendedores, mes_loterias, mes_tipos;
+         (SELECT array_agg(m.vendedor ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m),
+         (SELECT array_agg(m.cod_lot ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m),
+         (SELECT array_agg(m.tipo_jugada ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m),
+         (SELECT array_agg(m.total_venta ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m),
+         (SELECT array_agg(m.comision ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m),
+         (SELECT array_agg(m.premios ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m),
+         (SELECT array_agg(m.filas ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m)
+    INTO dia_vendedores, mes_vendedores, mes_loterias, mes_tipos, mes_ventas, mes_comisiones, mes_premios,
+         mes_filas;
 
   DELETE FROM saldosdias_sumas_directas d WHERE d.pid = pg_backend_pid() AND d.xid = pg_current_xact_id();
   -- A key whose rows are gone, or all zeros, keeps no sum.
   IF dia_vendedores IS NOT NULL THEN
     DELETE FROM saldosdias_importes_dia d
      WHERE d.fecha = fsorteo AND d.vendedor = ANY (dia_vendedores) AND d.filas = 0;
+  END IF;
+
+  -- The monthly sums last, in a statement of their own and in key order:
+  -- every date of a month adds to the same keys, so two dates of one month
+  -- processed at once wait for each other's rows only from here to the end
+  -- of the transaction, never holding some the other needs.
+  IF mes_vendedores IS NOT NULL THEN
+    WITH escritos AS (
+      INSERT INTO saldosdias_importes_mes AS m (mes, vendedor, cod_lot, tipo_jugada, total_venta, comision,
+                                               premios, filas)
+      SELECT date_trunc('month', fsorteo)::date, x.vendedor, x.cod_lot, x.tipo_jugada, x.total_venta,
+             x.comision, x.premios, x.filas
+        FROM unnest(mes_vendedores, mes_loterias, mes_tipos, mes_ventas, mes_comisiones, mes_premios, mes_filas)
+             WITH ORDINALITY AS x(vendedor, cod_lot, tipo_jugada, total_venta, comision, premios, filas, orden)
+       ORDER BY x.orden
+      ON CONFLICT (vendedor, cod_lot, tipo_jugada, mes) DO UPDATE
+         SET total_venta = m.total_venta + excluded.total_venta, comision = m.comision + excluded.comision,
+             premios = m.premios + excluded.premios, filas = m.filas + excluded.filas
+      RETURNING m.vendedor, m.cod_lot, m.tipo_jugada, m.filas
+    )
+    SELECT array_agg(e.vendedor), array_agg(e.cod_lot), array_agg(e.tipo_jugada)
+      INTO mes_vendedores, mes_loterias, mes_tipos
+      FROM escritos e
+     WHERE e.filas = 0;
   END IF;
   IF mes_vendedores IS NOT NULL THEN
     DELETE FROM saldosdias_importes_mes m
