@@ -116,6 +116,8 @@ BEGIN
     SELECT DISTINCT g.codigo_junta, g.tasa_junta, g.codigo_operadora, g.tasa_operadora, g.codigo_alcaldia,
            g.codigo_gobernacion, g.tasa_alcaldia, g.tasa_venta, g.tasa_premio
       FROM grupos g
+    -- Numbered in the rates' own order, whatever order the plan groups in.
+     ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9
     ON CONFLICT ON CONSTRAINT impuestos_tasas_clave DO NOTHING
     RETURNING t.*
   ), tasas AS (
