@@ -122,8 +122,9 @@ END $$;
 
 -- Awards one day through the prize processing, in its own transaction;
 -- days run in several sessions at once (the monthly sums they share are
--- taken in key order, so days of one month wait for each other there).
-CREATE FUNCTION generador.premia(dia date) RETURNS void
+-- written last and in key order, so days of one month wait for each other
+-- only there).
+CREATE PROCEDURE generador.premia(dia date)
 LANGUAGE plpgsql AS $$
 DECLARE codigo integer;
 BEGIN
