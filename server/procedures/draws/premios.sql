@@ -596,15 +596,15 @@ BEGIN
     HAVING (sum(k.total_venta), sum(k.comision), sum(k.premios), sum(k.signo)) <> (0, 0, 0, 0)
   )
   SELECT (SELECT array_agg(i.vendedor) FROM importes_dia i WHERE i.filas = 0),
-         (SELECT array_agg(m.vendedor ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m),
-         (SELECT array_agg(m.cod_lot ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m),
-         (SELECT array_agg(m.tipo_jugada ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m),
-         (SELECT array_agg(m.total_venta ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m),
-         (SELECT array_agg(m.comision ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m),
-         (SELECT array_agg(m.premios ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m),
-         (SELECT array_agg(m.filas ORDER BY m.vendedor, m.cod_lot, m.tipo_jugada) FROM mes m)
+         o.vendedores, o.loterias, o.tipos, o.ventas, o.comisiones, o.premios, o.filas
     INTO dia_vendedores, mes_vendedores, mes_loterias, mes_tipos, mes_ventas, mes_comisiones, mes_premios,
-         mes_filas;
+         mes_filas
+    -- The month's keys sorted once, in key order.
+    FROM (SELECT array_agg(m.vendedor) AS vendedores, array_agg(m.cod_lot) AS loterias,
+                 array_agg(m.tipo_jugada) AS tipos, array_agg(m.total_venta) AS ventas,
+                 array_agg(m.comision) AS comisiones, array_agg(m.premios) AS premios,
+                 array_agg(m.filas) AS filas
+            FROM (SELECT * FROM mes ORDER BY 1, 2, 3) m) o;
 
   DELETE FROM saldosdias_sumas_directas d WHERE d.pid = pg_backend_pid() AND d.xid = pg_current_xact_id();
   -- A key whose rows are gone, or all zeros, keeps no sum.
