@@ -11,17 +11,11 @@ set -euo pipefail
 checkout="$1"
 [ "$(id -u)" = 0 ] || { echo "FAIL: needs root, to act as another local user" >&2; exit 1; }
 source "$checkout/scripts/db-roles"
+source "$checkout/scripts/puerto-libre"
 bin="$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -1)"
 
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-free_port() { # below the range of the system's outgoing ports, used by no socket at all
-  local p
-  while :; do
-    p=$((20000 + RANDOM % 8000))
-    ss -tanH "sport = :$p" | grep -q . || { echo "$p"; return; }
-  done
-}
 
 open=$(mktemp -d /tmp/demo-cluster-open.XXXXXX)
 chmod 755 "$open"
@@ -54,7 +48,7 @@ login_works() { # port: the program's login over TCP, from any local user
 for c in "${copies[@]}"; do
   mkdir -p "$c"
   cp -r "$checkout/scripts" "$checkout/server" "$c/"
-  port=$(free_port)
+  port=$(puerto_libre)
   out=$(DUROZ_PUERTO=$port "$c/scripts/demo-cluster" start 2>&1) || { fail "start in $c: $out"; continue; }
   place=$(sed -n 's/.*its files are in //p' <<<"$out")
   places+=("$place")
