@@ -25,15 +25,7 @@
 \else
 \set impuestos on
 \endif
-\if :{?partes}
-\else
-\set partes 1
-\set parte 0
-\endif
-
-CREATE FUNCTION pg_temp.azar(clave bigint, sal integer, n integer) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE
-AS 'SELECT ((hashint8extended(clave, sal) & 2147483647) % n)::integer';
+\ir azar.sql
 
 \if :premiar
 ANALYZE premiar, tickets, jugadasticket, ventas_jugadas, saldosdias;

@@ -26,15 +26,7 @@
 -- Tickets and plays go in without prizes; premiacion.sql, run next, awards
 -- the days through the prize processing itself.
 
-\if :{?partes}
-\else
-\set partes 1
-\set parte 0
-\endif
-
-CREATE FUNCTION pg_temp.azar(clave bigint, sal integer, n integer) RETURNS integer
-LANGUAGE sql IMMUTABLE PARALLEL SAFE
-AS 'SELECT ((hashint8extended(clave, sal) & 2147483647) % n)::integer';
+\ir azar.sql
 
 -- A random number of `cifras` figures, as text with leading zeros.
 CREATE FUNCTION pg_temp.cifras(clave bigint, sal integer, cifras integer) RETURNS varchar
