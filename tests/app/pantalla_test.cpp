@@ -43,10 +43,7 @@ protected:
     void siembra(testsupport::TestDatabase& db) override
     {
         QString salida;
-        ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {db.name(), QStringLiteral("--demo")},
-                                     false, &salida),
-                  0)
-            << salida.toStdString();
+        ASSERT_EQ(serverscripts::loadDemo(db.name(), &salida), 0) << salida.toStdString();
     }
 
     void SetUp() override

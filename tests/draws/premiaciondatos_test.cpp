@@ -45,10 +45,7 @@ TEST(PremiacionDatosTest, TheDemoDaysAreAwardedAsProcessingAwardsThem)
     maintenance.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 OWNER %2")
                          .arg(demo, QLatin1String(testsupport::OwnerRole)));
     QString output;
-    ASSERT_EQ(
-        serverscripts::run(QStringLiteral("server/load"), {demo, QStringLiteral("--demo")}, false, &output),
-        0)
-        << output.toStdString();
+    ASSERT_EQ(serverscripts::loadDemo(demo, &output), 0) << output.toStdString();
     sinCambios(demo);
     maintenance.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(demo));
 }

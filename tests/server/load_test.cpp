@@ -36,15 +36,9 @@ TEST(ServerLoadTest, SchemaAndDemoDataLoadTwiceIntoAnEmptyDatabase)
                          .arg(empty, QLatin1String(testsupport::OwnerRole)));
 
     QString output;
-    ASSERT_EQ(
-        serverscripts::run(QStringLiteral("server/load"), {empty, QStringLiteral("--demo")}, false, &output),
-        0)
-        << output.toStdString();
+    ASSERT_EQ(serverscripts::loadDemo(empty, &output), 0) << output.toStdString();
     const QString first = serverscripts::query(empty, QLatin1String(Counts));
-    ASSERT_EQ(
-        serverscripts::run(QStringLiteral("server/load"), {empty, QStringLiteral("--demo")}, false, &output),
-        0)
-        << output.toStdString();
+    ASSERT_EQ(serverscripts::loadDemo(empty, &output), 0) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("applying"))) << output.toStdString();
     EXPECT_EQ(serverscripts::query(empty, QLatin1String(Counts)), first);
 

@@ -26,6 +26,11 @@ int run(const QString& script, const QStringList& arguments, bool asProduct, QSt
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+int loadDemo(const QString& database, QString* output)
+{
+    return run(QStringLiteral("server/load"), {database, QStringLiteral("--demo")}, false, output);
+}
+
 QString query(const QString& database, const QString& sql)
 {
     QProcess process;

@@ -18,6 +18,10 @@ namespace serverscripts {
 // what it printed into output.
 int run(const QString& script, const QStringList& arguments, bool asProduct, QString* output = nullptr);
 
+// Loads the server side and the demo data into a database (server/load
+// DATABASE --demo): the loader's exit code, what it printed into output.
+int loadDemo(const QString& database, QString* output = nullptr);
+
 // First column of the first row of a query on a database ("" for no row).
 QString query(const QString& database, const QString& sql);
 
