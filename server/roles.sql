@@ -9,36 +9,62 @@ SELECT rolsuper AS es_superusuario FROM pg_roles WHERE rolname = current_user \g
   SELECT 1/0 AS "server/load must run as a superuser of the cluster";
 \endif
 
-SELECT format('CREATE ROLE %I NOLOGIN', :'owner')
- WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'owner') \gexec
+-- One load at a time into one database: a second load waits for the first
+-- to commit and then finds its migrations applied (an advisory lock is the
+-- database's own).
+SELECT pg_advisory_xact_lock(hashtext('server/load')) \gset
+
+-- What this step changes is the cluster's, shared by every database: two
+-- loads changing the same role or setting at once would make one of them
+-- fail ("tuple concurrently updated"). So the statements still needed are
+-- listed first; when there are any, the load takes a lock that spans the
+-- cluster (on the catalogue of roles, which every database shares; it lets
+-- sessions log in and read it, but no other role change runs until this
+-- load commits) and lists them again, now seeing what a load that held the
+-- lock before committed. A load with nothing to change takes no lock, so
+-- loads that find the roles ready run side by side.
+CREATE TEMPORARY VIEW cambios_del_cluster (orden, sentencia) AS
+SELECT 1, format('CREATE ROLE %I NOLOGIN', :'owner')
+ WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'owner')
+UNION ALL
 -- A login role made here has no password: the administrator gives it the
 -- one the program holds (ALTER ROLE ... PASSWORD).
-SELECT format('CREATE ROLE %I LOGIN', :'login')
- WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'login') \gexec
+SELECT 2, format('CREATE ROLE %I LOGIN', :'login')
+ WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'login')
+UNION ALL
 -- The program's sessions need these; they are set on its login role alone.
 -- A statement of that role ends after 15 minutes, the longest the program
 -- waits on its shared connection; its long runs (prize and tax processing)
--- set their own time-out on the connection they open for them.
-SELECT format('ALTER ROLE %I SET %s = %L', :'login', s.nombre, s.valor)
-  FROM (VALUES ('search_path', 'proc, public'), ('DateStyle', 'ISO, DMY'),
-               ('statement_timeout', '15min')) AS s (nombre, valor)
+-- set their own time-out on the connection they open for them. The value
+-- is written as SQL (valor) and compared as the catalogue keeps it
+-- (guardado): search_path is a list of names, not one quoted name.
+SELECT 3, format('ALTER ROLE %I SET %s = %s', :'login', s.nombre, s.valor)
+  FROM (VALUES ('search_path', 'proc, public', 'proc, public'),
+               ('DateStyle', '''ISO, DMY''', 'ISO, DMY'),
+               ('statement_timeout', '''15min''', '15min')) AS s (nombre, valor, guardado)
  WHERE NOT EXISTS (SELECT FROM pg_db_role_setting r
                     WHERE r.setrole = (SELECT oid FROM pg_roles WHERE rolname = :'login')
                       AND r.setdatabase = 0
-                      AND lower(s.nombre) || '=' || s.valor = ANY (
+                      AND lower(s.nombre) || '=' || s.guardado = ANY (
                             SELECT lower(split_part(c, '=', 1)) || '=' || substr(c, strpos(c, '=') + 1)
                               FROM unnest(r.setconfig) c))
-\gexec
-
-SELECT format('REASSIGN OWNED BY %I TO %I', :'login', :'owner')
+UNION ALL
+SELECT 4, format('REASSIGN OWNED BY %I TO %I', :'login', :'owner')
  WHERE EXISTS (SELECT FROM pg_shdepend d
                 WHERE d.refclassid = 'pg_authid'::regclass
                   AND d.refobjid = (SELECT oid FROM pg_roles WHERE rolname = :'login')
                   AND d.deptype = 'o'
                   AND d.dbid IN (0, (SELECT oid FROM pg_database WHERE datname = current_database())))
-\gexec
-SELECT format('ALTER DATABASE %I OWNER TO %I', current_database(), :'owner')
+UNION ALL
+SELECT 5, format('ALTER DATABASE %I OWNER TO %I', current_database(), :'owner')
  WHERE (SELECT datdba FROM pg_database WHERE datname = current_database())
-       <> (SELECT oid FROM pg_roles WHERE rolname = :'owner') \gexec
+       IS DISTINCT FROM (SELECT oid FROM pg_roles WHERE rolname = :'owner');
+
+SELECT EXISTS (SELECT FROM cambios_del_cluster) AS cambia_el_cluster \gset
+\if :cambia_el_cluster
+  LOCK TABLE pg_catalog.pg_authid IN SHARE ROW EXCLUSIVE MODE;
+  SELECT sentencia FROM cambios_del_cluster ORDER BY orden \gexec
+\endif
+DROP VIEW cambios_del_cluster;
 
 SET ROLE :"owner";

@@ -7,7 +7,12 @@
 #include "testdb.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 using testsupport::TestDatabase;
 
@@ -24,6 +29,33 @@ const char* const Counts =
     "SELECT (SELECT count(*) FROM loterias) || '/' || (SELECT count(*) FROM vendedor) || '/' || "
     "(SELECT count(*) FROM tickets) || '/' || (SELECT count(*) FROM jugadasticket) || '/' || "
     "(SELECT count(*) FROM operador) || '/' || (SELECT count(*) FROM migraciones)";
+
+// Starts server/load into each database at once, with the owner and login
+// roles named; waits for all. Each database's exit code and output.
+struct Carga {
+    int codigo;
+    QString salida;
+};
+std::vector<Carga> cargaALaVez(const QStringList& databases, const QString& owner, const QString& login)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DUROZ_DB_OWNER"), owner);
+    env.insert(QStringLiteral("DUROZ_DB_ROLE"), login);
+    std::vector<std::unique_ptr<QProcess>> cargas;
+    for (const QString& db : databases) {
+        cargas.push_back(std::make_unique<QProcess>());
+        cargas.back()->setProcessEnvironment(env);
+        cargas.back()->setProcessChannelMode(QProcess::MergedChannels);
+        cargas.back()->start(QStringLiteral(DUROZ_SOURCE_DIR "/server/load"), {db});
+    }
+    std::vector<Carga> hechas;
+    for (auto& carga : cargas) {
+        carga->waitForFinished(300000);
+        hechas.push_back({carga->exitStatus() == QProcess::NormalExit ? carga->exitCode() : -1,
+                          QString::fromUtf8(carga->readAll())});
+    }
+    return hechas;
+}
 
 } // namespace
 
@@ -101,4 +133,49 @@ TEST(ServerLoadTest, ADatabaseTheLoginRoleOwnedPassesToTheOwnerRole)
     EXPECT_TRUE(output.contains(QStringLiteral("superuser"))) << output.toStdString();
 
     maintenance.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(old));
+}
+
+// Loads into several databases of one cluster at the same moment all succeed.
+// The roles are the test's own, so that the cluster-wide first step has work
+// to do in every round: the first round finds neither role (each load wants
+// to make them and set the login role's settings); the later ones find
+// databases the login role still owns (each load wants to hand them over).
+TEST(ServerLoadTest, LoadsAtOnceIntoSeveralDatabasesOfOneClusterAllSucceed)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const QString owner = maintenance.name() + QStringLiteral("_dueno");
+    const QString login = maintenance.name() + QStringLiteral("_login");
+    constexpr int Rounds = 3;
+    constexpr int AtOnce = 4;
+    QStringList all;
+    for (int round = 0; round < Rounds; ++round) {
+        QStringList databases;
+        for (int i = 0; i < AtOnce; ++i) {
+            databases << QStringLiteral("%1_r%2_%3").arg(maintenance.name()).arg(round).arg(i);
+            maintenance.exec(
+                QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2")
+                    .arg(databases.back(), round == 0 ? QString() : QStringLiteral(" OWNER ") + login));
+        }
+        all << databases;
+        const std::vector<Carga> cargas = cargaALaVez(databases, owner, login);
+        for (int i = 0; i < AtOnce; ++i) {
+            EXPECT_EQ(cargas[i].codigo, 0) << "round " << round << ", " << databases[i].toStdString() << ":\n"
+                                           << cargas[i].salida.toStdString();
+            EXPECT_EQ(serverscripts::query(databases[i], QStringLiteral("SELECT pg_get_userbyid(datdba) FROM "
+                                                                        "pg_database WHERE datname = "
+                                                                        "current_database()")),
+                      owner);
+        }
+    }
+    EXPECT_EQ(
+        maintenance.scalar(QStringLiteral("SELECT array_to_string(setconfig, ' ') FROM pg_db_role_setting "
+                                          "WHERE setdatabase = 0 AND setrole = '%1'::regrole")
+                               .arg(login)),
+        QStringLiteral("search_path=proc, public DateStyle=ISO, DMY statement_timeout=15min"));
+
+    for (const QString& db : all)
+        maintenance.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(db));
+    maintenance.exec(QStringLiteral("DROP ROLE %1").arg(login));
+    maintenance.exec(QStringLiteral("DROP ROLE %1").arg(owner));
 }
