@@ -8,6 +8,7 @@
 --     (the helpers they call run as the owner, out of the caller's reach);
 --   * no right on any table: every statement of the windows is a procedure
 --     that reads or writes only the rows of the keys it is given.
+--   * no large objects (PUBLIC loses the functions that make and use them).
 -- Every routine of proc runs as the owner (SECURITY DEFINER) with a fixed
 -- search path ending in pg_temp, so no object the caller could make is ever
 -- found before ours. A new procedure gets these on each load; one the
@@ -32,3 +33,16 @@ SELECT format('GRANT EXECUTE ON ROUTINE %s TO %I', p.oid::regprocedure, :'login'
  WHERE p.pronamespace = 'proc'::regnamespace AND p.prokind IN ('f', 'p')
    AND lower(p.proname) = ANY (regexp_split_to_array(lower(btrim(:'llamadas')), '\s+'))
 \gexec
+
+-- Every role (PUBLIC) may by default make, read and write large objects in
+-- any database; the program keeps nothing in them. As the superuser, who
+-- owns those functions, the house database takes them from PUBLIC.
+RESET ROLE;
+SELECT format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', p.oid::regprocedure)
+  FROM pg_proc p
+ WHERE p.pronamespace = 'pg_catalog'::regnamespace
+   AND (p.proname LIKE 'lo\_%' OR p.proname IN ('loread', 'lowrite'))
+   AND EXISTS (SELECT FROM aclexplode(coalesce(p.proacl, acldefault('f', p.proowner))) a
+                WHERE a.grantee = 0)
+\gexec
+SET ROLE :"owner";

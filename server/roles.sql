@@ -1,7 +1,9 @@
 -- The first step of every load, as the cluster's superuser (psql variables
 -- owner and login name the roles): makes the roles when missing and hands
 -- whatever the login role still owns (a database loaded before the roles
--- were split) to the owner role.
+-- were split) to the owner role; takes from every role (PUBLIC) the right
+-- to connect to and make temporary tables in the cluster's own databases,
+-- which the program never uses.
 SELECT rolsuper AS es_superusuario FROM pg_roles WHERE rolname = current_user \gset
 \if :es_superusuario
 \else
@@ -58,7 +60,13 @@ SELECT 4, format('REASSIGN OWNED BY %I TO %I', :'login', :'owner')
 UNION ALL
 SELECT 5, format('ALTER DATABASE %I OWNER TO %I', current_database(), :'owner')
  WHERE (SELECT datdba FROM pg_database WHERE datname = current_database())
-       IS DISTINCT FROM (SELECT oid FROM pg_roles WHERE rolname = :'owner');
+       IS DISTINCT FROM (SELECT oid FROM pg_roles WHERE rolname = :'owner')
+UNION ALL
+SELECT 6, format('REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM PUBLIC', d.datname)
+  FROM pg_database d
+ WHERE d.datname IN ('postgres', 'template1')
+   AND EXISTS (SELECT FROM aclexplode(coalesce(d.datacl, acldefault('d', d.datdba))) a
+                WHERE a.grantee = 0 AND a.privilege_type IN ('CONNECT', 'TEMPORARY'));
 
 SELECT EXISTS (SELECT FROM cambios_del_cluster) AS cambia_el_cluster \gset
 \if :cambia_el_cluster

@@ -135,7 +135,8 @@ TEST(ServerLoadTest, ADatabaseTheLoginRoleOwnedPassesToTheOwnerRole)
     maintenance.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(old));
 }
 
-// Loads into several databases of one cluster at the same moment all succeed.
+// Loads into several databases of one cluster at the same moment all succeed,
+// two of them into one database.
 // The roles are the test's own, so that the cluster-wide first step has work
 // to do in every round: the first round finds neither role (each load wants
 // to make them and set the login role's settings); the later ones find
@@ -158,8 +159,9 @@ TEST(ServerLoadTest, LoadsAtOnceIntoSeveralDatabasesOfOneClusterAllSucceed)
                     .arg(databases.back(), round == 0 ? QString() : QStringLiteral(" OWNER ") + login));
         }
         all << databases;
+        databases << databases.back(); // and two loads into one database
         const std::vector<Carga> cargas = cargaALaVez(databases, owner, login);
-        for (int i = 0; i < AtOnce; ++i) {
+        for (int i = 0; i < databases.size(); ++i) {
             EXPECT_EQ(cargas[i].codigo, 0) << "round " << round << ", " << databases[i].toStdString() << ":\n"
                                            << cargas[i].salida.toStdString();
             EXPECT_EQ(serverscripts::query(databases[i], QStringLiteral("SELECT pg_get_userbyid(datdba) FROM "

@@ -111,10 +111,10 @@ struct PgConnDeleter {
 };
 using Connection = std::unique_ptr<PGconn, PgConnDeleter>;
 
-Connection connectAsLoginRole(const TestDatabase& db)
+Connection connectAsLoginRole(const QString& database)
 {
     const QString info = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                             .arg(TestDatabase::host(), TestDatabase::port(), db.name(),
+                             .arg(TestDatabase::host(), TestDatabase::port(), database,
                                   QLatin1String(testsupport::ProductRole),
                                   QLatin1String(testsupport::ProductPassword));
     return Connection(PQconnectdb(info.toUtf8().constData()));
@@ -211,7 +211,7 @@ protected:
             "INSERT INTO operador (operador, nombreope, claveope) VALUES ('ADMIN', 'A', 'secreta');"
             "INSERT INTO vendedor (codvendedor, nombre_vend) VALUES ('00001', 'AGENCIA');"
             "INSERT INTO impuesto (codigo_impuesto, descri_impuesto) VALUES ('IVA', 'VALOR AGREGADO')"));
-        login_ = connectAsLoginRole(*db_);
+        login_ = connectAsLoginRole(db_->name());
         ASSERT_EQ(PQstatus(login_.get()), CONNECTION_OK) << PQerrorMessage(login_.get());
     }
     std::unique_ptr<TestDatabase> db_;
@@ -457,6 +457,35 @@ TEST_F(PrivilegeTest, EveryProcedureTakingADateRefusesInfiniteAndOutOfRangeDates
             }
         }
     }
+}
+
+// What PostgreSQL gives every role by default is taken from it: large
+// objects in the house database, and connecting to (and making temporary
+// tables in) the cluster's own databases.
+TEST_F(PrivilegeTest, TheLoginRoleMakesNoLargeObjectAndReachesNoOtherDatabase)
+{
+    for (const char* sql : {"SELECT lo_from_bytea(0, 'x')", "SELECT lo_create(0)", "SELECT lo_creat(-1)",
+                            "SELECT lo_open(1, 262144)", "SELECT lo_unlink(1)"}) {
+        ASSERT_EQ(run(login_.get(), "BEGIN"), "");
+        EXPECT_NE(run(login_.get(), sql).find("permission denied for function"), std::string::npos) << sql;
+        ASSERT_EQ(run(login_.get(), "ROLLBACK"), "");
+    }
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM pg_largeobject_metadata")),
+              QStringLiteral("0"));
+    for (const char* other : {"postgres", "template1"}) {
+        const Connection c = connectAsLoginRole(QLatin1String(other));
+        EXPECT_NE(PQstatus(c.get()), CONNECTION_OK) << other;
+        EXPECT_NE(std::string(PQerrorMessage(c.get())).find("permission denied for database"),
+                  std::string::npos)
+            << other << ": " << PQerrorMessage(c.get());
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT has_database_privilege('duroz', '%1', 'CONNECT') OR "
+                                             "has_database_privilege('duroz', '%1', 'TEMPORARY')")
+                                  .arg(QLatin1String(other))),
+                  QStringLiteral("f"));
+    }
+    EXPECT_EQ(db_->scalar(
+                  QStringLiteral("SELECT has_database_privilege('duroz', current_database(), 'TEMPORARY')")),
+              QStringLiteral("f"));
 }
 
 TEST_F(PrivilegeTest, TheLoginRolesStatementsEndAfterFifteenMinutes)
