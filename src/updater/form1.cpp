@@ -4,6 +4,7 @@
 #include "platform/messages.h"
 #include "platform/programfolder.h"
 #include "platform/net/filedownload.h"
+#include "updater/cerrojo.h"
 #include "updater/descargas.h"
 #include "updater/imagen.h"
 #include "updater/instalacion.h"
@@ -13,7 +14,6 @@
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLockFile>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -150,14 +150,15 @@ void Form1::actualizar()
 
 bool Form1::tomaCarpeta(const QString& carpeta)
 {
-    // The lock names this process; one left by an updater that died is
-    // taken over. An update may last long: the lock never ages out.
-    auto cerrojo = std::make_unique<QLockFile>(QDir(carpeta).filePath(ArchivoCerrojo));
-    cerrojo->setStaleLockTime(0);
-    if (!cerrojo->tryLock(0)) {
-        const QString porque = cerrojo->error() == QLockFile::LockFailedError
+    // The lock is the kernel's and ends with this process, however it ends:
+    // an update may last long, and the lock of an updater that died is free.
+    auto cerrojo = std::make_unique<CerrojoCarpeta>();
+    QString error;
+    const CerrojoCarpeta::Estado estado = cerrojo->toma(QDir(carpeta).filePath(ArchivoCerrojo), error);
+    if (estado != CerrojoCarpeta::Estado::Tomado) {
+        const QString porque = estado == CerrojoCarpeta::Estado::Ocupado
                                    ? QStringLiteral("otra actualización está en curso en esta carpeta")
-                                   : QStringLiteral("no se puede escribir en la carpeta %1").arg(carpeta);
+                                   : error;
         restableceVentana();
         msgbox(QStringLiteral("No se pudo comenzar la actualización: %1.\r\nNingún programa ha cambiado.")
                    .arg(porque),

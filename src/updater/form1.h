@@ -13,12 +13,12 @@
 #include <memory>
 
 class QLabel;
-class QLockFile;
 class QProgressBar;
 class QPushButton;
 
 namespace updater {
 
+class CerrojoCarpeta;
 class DescargaPaquetes;
 
 class Form1 : public platform::ui::Window {
@@ -28,7 +28,8 @@ public:
     explicit Form1(QString argumentos = {});
     ~Form1() override;
 
-    // The hidden file of the program folder that marks an update in course.
+    // The hidden file of the program folder whose lock marks an update in
+    // course.
     static const QString ArchivoCerrojo;
 
     QLabel* Image1;
@@ -66,7 +67,7 @@ private:
     DescargaPaquetes* descarga_ = nullptr;
     int esperaDesempaqueMs_;
     qint64 limitePaquete_;
-    std::unique_ptr<QLockFile> cerrojo_;
+    std::unique_ptr<CerrojoCarpeta> cerrojo_;
 };
 
 } // namespace updater

@@ -2,27 +2,41 @@
 
 #include "platform/processes.h"
 #include "updater/desempaque.h"
+#include "updater/nombres.h"
 
 #include <QDir>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace updater {
 
 namespace {
 
-// Anything at the path, a link (even a dangling one) included.
-bool hayAlgo(const QString& ruta)
+// Makes the package file runnable by its owner. The file is opened without
+// following a link and changed through that descriptor, so only the file
+// the download made is ever changed.
+bool hazEjecutable(const QString& ruta, QString& error)
 {
+    const int fd = ::open(QFile::encodeName(ruta).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
-    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0;
-}
-
-bool esArchivoComun(const QString& ruta)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        error = QStringLiteral("no es un archivo común");
+        return false;
+    }
+    const bool hecho = ::fchmod(fd, st.st_mode | S_IRUSR | S_IXUSR) == 0;
+    const int numero = errno;
+    ::close(fd);
+    if (!hecho)
+        error = QString::fromLocal8Bit(std::strerror(numero));
+    return hecho;
 }
 
 } // namespace
@@ -57,15 +71,30 @@ Instalacion::Resultado Instalacion::instala()
     resultado.sinCambio = buscaarchivos(carpeta_, programa_.archivo);
     resultado.sinCambio.removeAll(encontrado);
     // Until the old program is set aside, a failure changes nothing.
-    if (!quitaDesempacados(resultado.error) || !apartaPrograma(encontrado, resultado.error))
+    if (!nombresLibres(encontrado, resultado.error) || !quitaDesempacados(resultado.error) ||
+        !apartaPrograma(encontrado, resultado.error))
         return resultado;
     if (!desempaca(resultado.error) || !colocaNuevo(resultado.error)) {
         restaura(encontrado, resultado);
         return resultado;
     }
-    QFile::remove(respaldo_);
+    QString ignorado;
+    borra(respaldo_, ignorado);
     resultado.instalado = true;
     return resultado;
+}
+
+bool Instalacion::nombresLibres(const QString& encontrado, QString& error) const
+{
+    // A folder at a name the installation writes would make it fail after
+    // the old program is set aside; the user is told which, first.
+    for (const QString& nombre : {programa_.archivo, nombreRespaldo(encontrado), programa_.desempacado}) {
+        if (ocupante(ruta(nombre)) == Ocupante::Carpeta) {
+            error = esCarpeta(ruta(nombre));
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Instalacion::quitaDesempacados(QString& error) const
@@ -76,10 +105,11 @@ bool Instalacion::quitaDesempacados(QString& error) const
     for (const QString& viejo : entradas) {
         if (viejo.compare(programa_.desempacado, Qt::CaseInsensitive) != 0)
             continue;
-        if (!QFile::remove(ruta(viejo))) {
+        QString porque;
+        if (!borra(ruta(viejo), porque)) {
             error = QStringLiteral("no se pudo borrar el archivo %1 que quedó de una actualización "
-                                   "anterior")
-                        .arg(viejo);
+                                   "anterior: %2")
+                        .arg(viejo, porque);
             return false;
         }
     }
@@ -92,13 +122,17 @@ bool Instalacion::apartaPrograma(const QString& encontrado, QString& error)
     while (platform::isFileInUse(programa))
         enUso_();
     respaldo_ = ruta(nombreRespaldo(encontrado));
-    if (QFile::exists(respaldo_) && !QFile::remove(respaldo_)) {
-        error = QStringLiteral("no se pudo borrar la copia anterior %1").arg(nombreRespaldo(encontrado));
+    // An old backup, or whatever was planted at its name, goes; the program
+    // then takes the free name (a link at the program's name moves as a
+    // link: nothing is written through it).
+    QString porque;
+    if (!despeja(respaldo_, true, porque)) {
+        error = QStringLiteral("no se pudo borrar la copia anterior %1: %2")
+                    .arg(nombreRespaldo(encontrado), porque);
         return false;
     }
-    QFile archivo(programa);
-    if (!archivo.rename(respaldo_)) {
-        error = QStringLiteral("no se pudo apartar el programa: %1").arg(archivo.errorString());
+    if (!renombra(programa, respaldo_, porque)) {
+        error = QStringLiteral("no se pudo apartar el programa: %1").arg(porque);
         return false;
     }
     return true;
@@ -108,14 +142,9 @@ bool Instalacion::desempaca(QString& error)
 {
     // Only the file the download made is run or changed, never what a
     // link at its name points to.
-    if (!esArchivoComun(ruta(programa_.paquete))) {
-        error = QStringLiteral("el paquete %1 no es un archivo común").arg(programa_.paquete);
-        return false;
-    }
-    QFile paquete(ruta(programa_.paquete));
-    if (!paquete.setPermissions(paquete.permissions() | QFileDevice::ExeOwner | QFileDevice::ReadOwner)) {
-        error = QStringLiteral("no se pudo preparar el paquete %1: %2")
-                    .arg(programa_.paquete, paquete.errorString());
+    QString porque;
+    if (!hazEjecutable(ruta(programa_.paquete), porque)) {
+        error = QStringLiteral("no se pudo preparar el paquete %1: %2").arg(programa_.paquete, porque);
         return false;
     }
     const platform::CommandOutcome fin = ejecutaDesempaque(programa_.comando, carpeta_, esperaMs_);
@@ -123,9 +152,15 @@ bool Instalacion::desempaca(QString& error)
         error = QStringLiteral("el paquete %1 %2").arg(programa_.paquete, fin.error);
         return false;
     }
-    if (buscaarchivo(carpeta_, programa_.desempacado).isEmpty()) {
+    desempacado_ = buscaarchivo(carpeta_, programa_.desempacado);
+    if (desempacado_.isEmpty()) {
         error = QStringLiteral("el paquete %1 no dejó el archivo %2")
                     .arg(programa_.paquete, programa_.desempacado);
+        return false;
+    }
+    if (ocupante(ruta(desempacado_)) != Ocupante::Archivo) {
+        error = QStringLiteral("el paquete %1 dejó %2, que no es un archivo común")
+                    .arg(programa_.paquete, desempacado_);
         return false;
     }
     return true;
@@ -133,17 +168,18 @@ bool Instalacion::desempaca(QString& error)
 
 bool Instalacion::colocaNuevo(QString& error)
 {
-    QFile nuevo(ruta(buscaarchivo(carpeta_, programa_.desempacado)));
-    if (!nuevo.rename(ruta(programa_.archivo))) {
+    // The program's name must be free: a link or anything else planted
+    // there goes, a file there stays and the rename refuses it.
+    const QString destino = ruta(programa_.archivo);
+    QString porque;
+    if (!despeja(destino, false, porque) || !renombra(ruta(desempacado_), destino, porque)) {
         error = QStringLiteral("no se pudo dar al archivo %1 el nombre del programa: %2")
-                    .arg(programa_.desempacado, nuevo.errorString());
+                    .arg(desempacado_, porque);
         return false;
     }
     nuevoColocado_ = true;
-    QFile paquete(ruta(programa_.paquete));
-    if (!paquete.remove()) {
-        error = QStringLiteral("no se pudo borrar el paquete %1: %2")
-                    .arg(programa_.paquete, paquete.errorString());
+    if (!borra(ruta(programa_.paquete), porque)) {
+        error = QStringLiteral("no se pudo borrar el paquete %1: %2").arg(programa_.paquete, porque);
         return false;
     }
     return true;
@@ -153,13 +189,13 @@ void Instalacion::restaura(const QString& encontrado, Resultado& resultado)
 {
     // What the package left is not trusted, nor anything it put in the old
     // program's place.
+    QString ignorado;
     if (nuevoColocado_)
-        QFile::remove(ruta(programa_.archivo));
+        borra(ruta(programa_.archivo), ignorado);
     for (const QString& desempacado : buscaarchivos(carpeta_, programa_.desempacado))
-        QFile::remove(ruta(desempacado));
-    QFile::remove(ruta(encontrado));
-    QFile respaldo(respaldo_);
-    if (!respaldo.rename(ruta(encontrado))) {
+        borra(ruta(desempacado), ignorado);
+    borra(ruta(encontrado), ignorado);
+    if (!renombra(respaldo_, ruta(encontrado), ignorado)) {
         resultado.restaurado = false;
         resultado.respaldo = respaldo_;
     }
@@ -171,13 +207,20 @@ Instalacion::Recuperacion Instalacion::recupera(const QString& carpeta)
     const QDir dir(carpeta);
     for (const Programa& p : tablaprogramas()) {
         for (const QString& respaldo : buscaarchivos(carpeta, nombreRespaldo(p.archivo))) {
-            const QString nombre = respaldo.left(respaldo.size() - nombreRespaldo(QString()).size());
-            if (hayAlgo(dir.filePath(nombre)) || hayAlgo(dir.filePath(p.archivo)))
+            // Only a plain file is a backup; a link at its name is not.
+            if (ocupante(dir.filePath(respaldo)) != Ocupante::Archivo)
                 continue;
-            QFile archivo(dir.filePath(respaldo));
-            if (!archivo.rename(dir.filePath(nombre))) {
-                recuperacion.error = QStringLiteral("no se pudo devolver %1 a su nombre %2: %3")
-                                         .arg(respaldo, nombre, archivo.errorString());
+            const QString nombre = respaldo.left(respaldo.size() - nombreRespaldo(QString()).size());
+            // A file at either name: the run got as far as placing the new
+            // program.
+            if (ocupante(dir.filePath(nombre)) == Ocupante::Archivo ||
+                ocupante(dir.filePath(p.archivo)) == Ocupante::Archivo)
+                continue;
+            QString porque;
+            if (!despeja(dir.filePath(nombre), false, porque) ||
+                !renombra(dir.filePath(respaldo), dir.filePath(nombre), porque)) {
+                recuperacion.error =
+                    QStringLiteral("no se pudo devolver %1 a su nombre %2: %3").arg(respaldo, nombre, porque);
                 return recuperacion;
             }
             recuperacion.devueltos << nombre;

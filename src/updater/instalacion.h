@@ -16,6 +16,12 @@
 // and the end leaves the backup: the next run puts it back first
 // (recupera).
 //
+// Nothing is copied, and nothing is opened or renamed through a link: every
+// name the installation writes is looked at without following a link, a
+// link or other odd entry there is removed, and files move by the system's
+// rename that never replaces what stands at the new name (nombres.h). A
+// folder at one of the names is reported before anything changes.
+//
 // Of several files of one program whose names differ only in letter case,
 // the one spelled as the table spells it is updated, else the first; the
 // others stay as they were.
@@ -63,6 +69,7 @@ public:
 
 private:
     QString ruta(const QString& nombre) const;
+    bool nombresLibres(const QString& encontrado, QString& error) const;
     bool quitaDesempacados(QString& error) const;
     bool apartaPrograma(const QString& encontrado, QString& error);
     bool desempaca(QString& error);
@@ -74,6 +81,7 @@ private:
     std::function<void()> enUso_;
     int esperaMs_;
     QString respaldo_;
+    QString desempacado_; // the unpacked file as the package spelled it
     bool nuevoColocado_ = false;
 };
 

@@ -2,7 +2,8 @@
 // downloads and installs, what the folder holds afterwards, and what a
 // failed or refused download (incomplete, too long, too large, an https
 // site not trusted), a failed unpacking, a program in use, links planted in
-// the folder and an updater killed in the middle leave behind.
+// the folder, a lock file left or planted, a folder at a name the
+// installation needs and an updater killed in the middle leave behind.
 
 #include "capturas.h"
 #include "messagerecorder.h"
@@ -14,6 +15,8 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <sys/stat.h>
 
 using namespace sitiopaquetes;
 using testsupport::MessageRecorder;
@@ -362,34 +365,148 @@ TEST_F(ActualizacionTest, ALinkPlantedInTheFolderIsReplacedNeverFollowed)
     const QString ajeno = fuera.filePath(QStringLiteral("ajeno"));
     const QString noExiste = fuera.filePath(QStringLiteral("creado"));
     const Programa& p = programa(0);
+    const QString otraGrafia = QStringLiteral("quorvelin taquilla.exe");
     struct Caso {
         QString nombre;  // of the link, in the program folder
         QString destino; // outside it
+        QString viejo;   // the old program's name; empty: the link is the program
     };
     const Caso casos[] = {
-        {p.paquete, ajeno},
-        {p.paquete, noExiste},
-        {p.desempacado, ajeno},
-        {p.desempacado, noExiste},
-        {updater::Instalacion::nombreRespaldo(p.archivo), ajeno},
+        {p.paquete, ajeno, p.archivo},
+        {p.paquete, noExiste, p.archivo},
+        {p.desempacado, ajeno, p.archivo},
+        {p.desempacado, noExiste, p.archivo},
+        {updater::Instalacion::nombreRespaldo(p.archivo), ajeno, p.archivo},
+        {updater::Instalacion::nombreRespaldo(p.archivo), noExiste, p.archivo},
+        {p.archivo, ajeno, QString()},
+        {p.archivo, noExiste, otraGrafia},
+        {updater::Instalacion::nombreRespaldo(otraGrafia), noExiste, otraGrafia},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre.toStdString() + " -> " + c.destino.toStdString());
+        QTemporaryDir dir;
+        qputenv("DUROZ_HOME", dir.path().toUtf8());
         rec_.clear();
         escribe(ajeno, "de otro");
-        ASSERT_TRUE(QFile::link(c.destino, ruta(c.nombre)));
+        QFile::remove(noExiste);
+        ASSERT_TRUE(QFile::link(c.destino, dir.filePath(c.nombre)));
+        if (!c.viejo.isEmpty())
+            escribe(dir.filePath(c.viejo), "viejo");
         const QByteArray cuerpo = paqueteQueSeCopia(p, 2000);
-        instalado(0, cuerpo);
+        sitio_.sirveCuerpo(p.rutapaquete, cuerpo);
+
+        Form1 v;
+        actualiza(v);
+
+        // Nothing outside the folder changed, nothing was made there.
+        EXPECT_EQ(lee(ajeno), QByteArray("de otro"));
+        EXPECT_FALSE(QFileInfo::exists(noExiste));
+        EXPECT_FALSE(QFileInfo(noExiste).isSymLink());
+        // The new program is a file of the folder, the only entry left.
+        EXPECT_EQ(lee(dir.filePath(p.archivo)), cuerpo);
+        EXPECT_FALSE(QFileInfo(dir.filePath(p.archivo)).isSymLink());
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{p.archivo});
+        EXPECT_EQ(rec_.prompts(), QStringList{Exito});
+    }
+}
+
+TEST_F(ActualizacionTest, ALockFileLeftOrPlantedNeverBlocksNorIsWrittenThrough)
+{
+    QTemporaryDir fuera;
+    const QString ajeno = fuera.filePath(QStringLiteral("ajeno"));
+    const QString noExiste = fuera.filePath(QStringLiteral("creado"));
+    const Programa& p = programa(2);
+    enum class Planta { Archivo, Enlace, Tubo, Carpeta };
+    struct Caso {
+        const char* porque;
+        Planta planta;
+        QString destino;  // of a link
+        const char* dice; // nullptr: the update runs
+    };
+    const Caso casos[] = {
+        {"a lock file left behind", Planta::Archivo, {}, nullptr},
+        {"a link to a file outside", Planta::Enlace, ajeno, nullptr},
+        {"a dangling link", Planta::Enlace, noExiste, nullptr},
+        {"a named pipe", Planta::Tubo, {}, nullptr},
+        {"a folder", Planta::Carpeta, {}, ".pelvanto.cerrojo es una carpeta, no un archivo"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir dir;
+        qputenv("DUROZ_HOME", dir.path().toUtf8());
+        rec_.clear();
+        escribe(ajeno, "de otro");
+        const QString cerrojo = dir.filePath(Form1::ArchivoCerrojo);
+        switch (c.planta) {
+        case Planta::Archivo: escribe(cerrojo, "4194301\nPelvanto\notro-equipo\n"); break;
+        case Planta::Enlace: ASSERT_TRUE(QFile::link(c.destino, cerrojo)); break;
+        case Planta::Tubo: ASSERT_EQ(::mkfifo(QFile::encodeName(cerrojo).constData(), 0644), 0); break;
+        case Planta::Carpeta: ASSERT_TRUE(QDir(dir.path()).mkdir(Form1::ArchivoCerrojo)); break;
+        }
+        const QByteArray cuerpo = paqueteQueSeCopia(p);
+        escribe(dir.filePath(p.archivo), "viejo B");
+        sitio_.sirveCuerpo(p.rutapaquete, cuerpo);
 
         Form1 v;
         actualiza(v);
 
         EXPECT_EQ(lee(ajeno), QByteArray("de otro"));
         EXPECT_FALSE(QFileInfo::exists(noExiste));
-        EXPECT_EQ(lee(ruta(p.archivo)), cuerpo);
-        EXPECT_EQ(QDir(carpeta_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  QStringList{p.archivo});
+        esperaReposo(v);
+        if (c.dice) {
+            ASSERT_EQ(rec_.boxes().size(), 1);
+            EXPECT_EQ(rec_.prompts()[0], QStringLiteral("No se pudo comenzar la actualización: ") +
+                                             QString::fromUtf8(c.dice) +
+                                             QStringLiteral(": quítela o cámbiele el nombre.\r\n"
+                                                            "Ningún programa ha cambiado."));
+            EXPECT_EQ(lee(dir.filePath(p.archivo)), QByteArray("viejo B"));
+            EXPECT_TRUE(QFileInfo(cerrojo).isDir());
+            continue;
+        }
         EXPECT_EQ(rec_.prompts(), QStringList{Exito});
+        EXPECT_EQ(lee(dir.filePath(p.archivo)), cuerpo);
+        // The lock file went with the run.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{p.archivo});
+    }
+}
+
+TEST_F(ActualizacionTest, AFolderAtANameTheInstallationNeedsIsNamedAndNothingChanges)
+{
+    const Programa& p = programa(0);
+    struct Caso {
+        QString carpeta; // standing at a name the installation writes
+        QString viejo;   // the old program's name
+    };
+    const Caso casos[] = {
+        {p.archivo, QStringLiteral("QUORVELIN TAQUILLA.EXE")},
+        {updater::Instalacion::nombreRespaldo(p.archivo), p.archivo},
+        {p.desempacado, p.archivo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.carpeta.toStdString());
+        QTemporaryDir dir;
+        qputenv("DUROZ_HOME", dir.path().toUtf8());
+        rec_.clear();
+        ASSERT_TRUE(QDir(dir.path()).mkdir(c.carpeta));
+        escribe(dir.filePath(c.carpeta + QStringLiteral("/dentro")), "de la carpeta");
+        escribe(dir.filePath(c.viejo), "viejo T");
+        sitio_.sirveCuerpo(p.rutapaquete, paqueteQueSeCopia(p));
+
+        Form1 v;
+        actualiza(v);
+
+        ASSERT_EQ(rec_.boxes().size(), 1);
+        EXPECT_EQ(rec_.prompts()[0], QStringLiteral("No se pudo instalar la actualización de Quorvelin "
+                                                    "Taquilla.exe: %1 es una carpeta, no un archivo: quítela "
+                                                    "o cámbiele el nombre.\r\nEl programa anterior sigue en "
+                                                    "su lugar.")
+                                         .arg(c.carpeta));
+        EXPECT_EQ(lee(dir.filePath(c.viejo)), QByteArray("viejo T"));
+        EXPECT_EQ(QDir(dir.filePath(c.carpeta)).entryList(QDir::Files | QDir::Hidden),
+                  QStringList{QStringLiteral("dentro")});
+        esperaReposo(v);
     }
 }
 

@@ -1,0 +1,90 @@
+#include "updater/nombres.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace updater {
+
+namespace {
+
+QString razon(int numero)
+{
+    return QString::fromLocal8Bit(std::strerror(numero));
+}
+
+QString nombre(const QString& ruta)
+{
+    return QFileInfo(ruta).fileName();
+}
+
+} // namespace
+
+Ocupante ocupante(const QString& ruta)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return Ocupante::Nada;
+    if (S_ISREG(st.st_mode))
+        return Ocupante::Archivo;
+    if (S_ISDIR(st.st_mode))
+        return Ocupante::Carpeta;
+    return Ocupante::Otro;
+}
+
+QString esCarpeta(const QString& ruta)
+{
+    return QStringLiteral("%1 es una carpeta, no un archivo: quítela o cámbiele el nombre").arg(nombre(ruta));
+}
+
+bool despeja(const QString& ruta, bool quitaArchivo, QString& error)
+{
+    switch (ocupante(ruta)) {
+    case Ocupante::Nada: return true;
+    case Ocupante::Carpeta: error = esCarpeta(ruta); return false;
+    case Ocupante::Archivo:
+        if (!quitaArchivo)
+            return true;
+        break;
+    case Ocupante::Otro: break;
+    }
+    return borra(ruta, error);
+}
+
+bool borra(const QString& ruta, QString& error)
+{
+    if (::unlink(QFile::encodeName(ruta).constData()) == 0 || errno == ENOENT)
+        return true;
+    error = errno == EISDIR ? esCarpeta(ruta)
+                            : QStringLiteral("no se pudo borrar %1: %2").arg(nombre(ruta), razon(errno));
+    return false;
+}
+
+bool renombra(const QString& origen, const QString& destino, QString& error)
+{
+    const QByteArray de = QFile::encodeName(origen);
+    const QByteArray a = QFile::encodeName(destino);
+    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, a.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system without the no-replace rename: a second name that
+    // link() refuses to put over anything, then the first one removed.
+    if (errno == EINVAL || errno == ENOSYS) {
+        if (::link(de.constData(), a.constData()) == 0) {
+            if (::unlink(de.constData()) == 0)
+                return true;
+            const int numero = errno;
+            ::unlink(a.constData());
+            errno = numero;
+        }
+    }
+    error = ocupante(destino) == Ocupante::Carpeta ? esCarpeta(destino) : razon(errno);
+    return false;
+}
+
+} // namespace updater

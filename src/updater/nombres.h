@@ -1,0 +1,43 @@
+#pragma once
+// The names of the program folder the updater writes: what stands at one,
+// seen without following a link; a name cleared of what must not be
+// written through; a file given a new name without replacing anything.
+//
+// Whoever may write the folder may plant a link at any of these names, and
+// the updater may run as a user who can write far more than the folder: so
+// nothing is ever opened, copied or renamed through a link. A link (dangling
+// or not), a pipe, a socket or a device at a name the updater needs is
+// removed; a folder is never removed, and the error says it is one.
+
+#include <QString>
+
+namespace updater {
+
+enum class Ocupante {
+    Nada,    // the name is free
+    Archivo, // a plain file
+    Carpeta, // a folder
+    Otro,    // a link, a pipe, a socket, a device
+};
+
+// What stands at `ruta`, without following a link.
+Ocupante ocupante(const QString& ruta);
+
+// The words for a folder standing at the name of `ruta`.
+QString esCarpeta(const QString& ruta);
+
+// Removes what stands at `ruta` unless it is a folder (error) or, when
+// `quitaArchivo` is false, a plain file (left where it is). True when the
+// name holds no folder and nothing but, maybe, a plain file that was kept.
+bool despeja(const QString& ruta, bool quitaArchivo, QString& error);
+
+// Removes the entry at `ruta` itself (a link, not what it points to); true
+// when nothing stands there afterwards.
+bool borra(const QString& ruta, QString& error);
+
+// Gives the entry at `origen` (a link moves as a link) the name `destino`,
+// which must be free: nothing standing there, not even a dangling link, is
+// ever replaced or followed.
+bool renombra(const QString& origen, const QString& destino, QString& error);
+
+} // namespace updater
