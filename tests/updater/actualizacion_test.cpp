@@ -252,6 +252,10 @@ TEST_F(ActualizacionTest, AFailedOrRefusedDownloadChangesNothingAndTheWindowCanT
          "el sitio no anunció el tamaño del archivo (Content-Length)"},
         {"sent in chunks", encabezado + "Transfer-Encoding: chunked\r\n\r\n5\r\nhola!\r\n0\r\n\r\n", false,
          "el sitio envió el archivo por partes (Transfer-Encoding: chunked)"},
+        {"sent in chunks with a length too",
+         encabezado + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n\r\n5\r\nhola!\r\n0\r\n\r\n", false,
+         "el sitio envió el archivo por partes (Transfer-Encoding: chunked) y a la vez anunció su tamaño "
+         "(Content-Length: 5): una respuesta contradictoria"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);

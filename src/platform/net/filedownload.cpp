@@ -221,6 +221,15 @@ bool FileDownload::leeCabecera()
         return false;
     }
     if (!transferencia.isEmpty() && transferencia != "identity") {
+        // With both, the length does not say where the body ends (the
+        // encoding does), and the two may be read differently on the way:
+        // such an answer is refused, named for what it is.
+        if (!largos.isEmpty()) {
+            falla(QStringLiteral("el sitio envió el archivo por partes (Transfer-Encoding: %1) y a la vez "
+                                 "anunció su tamaño (Content-Length: %2): una respuesta contradictoria")
+                      .arg(QString::fromLatin1(transferencia), QString::fromLatin1(largos.join(", "))));
+            return false;
+        }
         falla(QStringLiteral("el sitio envió el archivo por partes (Transfer-Encoding: %1) sin anunciar su "
                              "tamaño")
                   .arg(QString::fromLatin1(transferencia)));
