@@ -207,6 +207,9 @@ void Form1::descargaTerminada(bool exito, const QString& error)
         return;
     }
     Label1->setText(QStringLiteral("Actualizando...."));
+    // The installation holds the window until it ends: it is painted now,
+    // or the user would see the download's status for the whole of it.
+    repaint();
     const bool instalados = instalaTodos();
     cerrojo_.reset();
     if (!instalados) {

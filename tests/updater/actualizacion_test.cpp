@@ -735,6 +735,52 @@ TEST_F(ActualizacionTest, AProgramInUseIsReplacedOnceTheUserHasClosedIt)
     EXPECT_EQ(archivos(), QStringList{p.archivo});
 }
 
+// Notes the status line's text each time it is painted, and whether the
+// package had run by then.
+class PinturasDeEstado : public QObject {
+public:
+    PinturasDeEstado(QLabel* estado, QString marca) : estado_(estado), marca_(std::move(marca))
+    {
+        estado_->installEventFilter(this);
+    }
+    QStringList antesDelPaquete; // the texts painted before it ran
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (objeto == estado_ && evento->type() == QEvent::Paint && !QFile::exists(marca_))
+            antesDelPaquete << estado_->text();
+        return false;
+    }
+
+private:
+    QLabel* estado_;
+    QString marca_;
+};
+
+TEST_F(ActualizacionTest, TheStatusLineShowsActualizandoBeforeThePackageRuns)
+{
+    const Programa& p = programa(1);
+    QTemporaryDir marcas;
+    const QString corrio = marcas.filePath(QStringLiteral("corrio"));
+    instalado(
+        1, paquete(": > '" + QFile::encodeName(corrio) + "'; cp \"$0\" '" + p.desempacado.toLatin1() + "'"));
+
+    Form1 v;
+    v.showModeless();
+    ASSERT_TRUE(ventanasprueba::espera([&] { return v.isVisible(); }));
+    PinturasDeEstado pinturas(v.Label1, corrio);
+    actualiza(v);
+
+    EXPECT_EQ(rec_.prompts(), QStringList{Exito});
+    ASSERT_TRUE(QFile::exists(corrio));
+    // The window blocks while the package runs: the last text painted
+    // before it is what the user sees meanwhile.
+    ASSERT_FALSE(pinturas.antesDelPaquete.isEmpty());
+    EXPECT_EQ(pinturas.antesDelPaquete.last(), QStringLiteral("Actualizando...."))
+        << pinturas.antesDelPaquete.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_F(ActualizacionTest, TheWindowOpensIdleWithEveryTextWhole)
 {
     Form1 v;
