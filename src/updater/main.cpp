@@ -1,4 +1,5 @@
 #include "app/smokecheck.h"
+#include "platform/runtimefolder.h"
 #include "platform/ui/messagebox.h"
 #include "updater/form1.h"
 
@@ -7,6 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    // A sale point may start the updater outside a desktop session.
+    platform::nameRuntimeFolder();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pelvanto"));
     platform::ui::installProgramServices();
