@@ -45,6 +45,10 @@ QString sufijoDeRechazo(const QString& codigo)
         return QStringLiteral(" esta caducado!");
     if (codigo == u"3")
         return QStringLiteral(" no esta premiado!");
+    // A lottery the ticket plays has no processed result for its date yet:
+    // its prize is not known, so it is neither shown as final nor paid.
+    if (codigo == u"10")
+        return QStringLiteral(" tiene jugadas en sorteos aún no procesados!");
     return {};
 }
 

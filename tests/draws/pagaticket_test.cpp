@@ -200,3 +200,85 @@ TEST_F(PagaticketTest, APaymentAnsweredSixSaysTheTicketWasAlreadyCancelled)
                   "SELECT pagado || operadorpago FROM tickets WHERE nroticket = '0000000001'")),
               QStringLiteral("SCAJA1"));
 }
+
+// A ticket playing 001 and 020, of which only 001 is processed: the
+// verification says the ticket waits for its draws and pays nothing; once
+// 020 is recorded and processed the ticket is paid both prizes.
+TEST_F(PagaticketTest, ATicketWithDrawsNotProcessedYetIsNotPaid)
+{
+    ASSERT_TRUE(ventana_);
+    ticket(*db_, QStringLiteral("00000"), QStringLiteral("0000000004"),
+           {{QStringLiteral("001"), QStringLiteral("123")}, {QStringLiteral("020"), QStringLiteral("555")}},
+           QStringLiteral("KL12"));
+    ASSERT_EQ(procesa(conexion(), Fecha, QStringLiteral("001")), QStringLiteral("0"));
+    nombra(QStringLiteral("0000000004"), QStringLiteral("KL12"));
+    ventana_->Eliminar->click();
+    EXPECT_EQ(rec_->prompts(),
+              (QStringList{mensaje(QStringLiteral("KL12"),
+                                   QStringLiteral(" tiene jugadas en sorteos aún no procesados!"))}));
+    ASSERT_EQ(rec_->boxes().size(), 1);
+    EXPECT_EQ(rec_->boxes()[0].title, QStringLiteral("Atención!"));
+    EXPECT_EQ(rec_->boxes()[0].style, platform::msg::Information);
+    EXPECT_TRUE(ventana_->Text1->text().isEmpty());
+    EXPECT_TRUE(ventana_->Text2->text().isEmpty());
+
+    grabapremios(conexion(), Resultado{QStringLiteral("020"),
+                                       {QStringLiteral("555"), QStringLiteral("600"), QStringLiteral("700")},
+                                       {QStringLiteral("55"), QStringLiteral("55"), QStringLiteral("00")},
+                                       QStringLiteral("5")});
+    ASSERT_EQ(procesa(conexion(), Fecha, QStringLiteral("020")), QStringLiteral("0"));
+    rec_->clear();
+    nombra(QStringLiteral("0000000004"), QStringLiteral("KL12"));
+    rec_->answerNext(platform::msg::AnswerYes);
+    ventana_->Eliminar->click();
+    EXPECT_EQ(rec_->prompts(),
+              (QStringList{QStringLiteral("Desea cancelar el ticket?"),
+                           mensaje(QStringLiteral("KL12"),
+                                   QStringLiteral(" se ha registrado como cancelado con exito!"))}));
+    EXPECT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("12000"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT pagado FROM tickets WHERE nroticket = '0000000004'")),
+              QStringLiteral("S"));
+}
+
+// The result of 001 is corrected while the operator is asked to confirm:
+// the payment answers that the ticket waits for its draws, the window says
+// so and empties the boxes, and nothing is paid; processed again, the
+// ticket has no prize.
+TEST_F(PagaticketTest, APaymentAfterACorrectionWaitsForTheDrawToBeProcessedAgain)
+{
+    ASSERT_TRUE(ventana_);
+    rec_->onShow([this](const testsupport::RecordedBox& caja) {
+        if (caja.prompt != QStringLiteral("Desea cancelar el ticket?"))
+            return;
+        grabapremios(conexion(),
+                     Resultado{QStringLiteral("001"),
+                               {QStringLiteral("321"), QStringLiteral("456"), QStringLiteral("789")},
+                               {QStringLiteral("21"), QStringLiteral("32"), QStringLiteral("89")},
+                               QStringLiteral("1")});
+    });
+    nombra(QStringLiteral("0000000001"), QStringLiteral("AB12"));
+    rec_->answerNext(platform::msg::AnswerYes);
+    ventana_->Eliminar->click();
+    rec_->onShow({});
+    const QString espera = mensaje(QStringLiteral("AB12"),
+                                   QStringLiteral(" tiene jugadas en sorteos aún no procesados!"));
+    EXPECT_EQ(rec_->prompts(), (QStringList{QStringLiteral("Desea cancelar el ticket?"), espera}));
+    EXPECT_TRUE(ventana_->Text1->text().isEmpty());
+    EXPECT_TRUE(ventana_->Text2->text().isEmpty());
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM tickets WHERE pagado = 'S'")),
+              QStringLiteral("0"));
+
+    rec_->clear();
+    nombra(QStringLiteral("0000000001"), QStringLiteral("AB12"));
+    ventana_->Eliminar->click();
+    EXPECT_EQ(rec_->prompts(), QStringList{espera}) << "verified before the processing";
+
+    ASSERT_EQ(procesa(conexion(), Fecha, QStringLiteral("001")), QStringLiteral("0"));
+    rec_->clear();
+    nombra(QStringLiteral("0000000001"), QStringLiteral("AB12"));
+    ventana_->Eliminar->click();
+    EXPECT_EQ(rec_->prompts(),
+              QStringList{mensaje(QStringLiteral("AB12"), QStringLiteral(" no esta premiado!"))});
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM tickets WHERE pagado = 'S'")),
+              QStringLiteral("0"));
+}

@@ -191,3 +191,72 @@ TEST_F(PagoServidorTest, TwoOperatorsPayingOneTicketAtOnceRecordOnePayment)
                                          " AND nroticket = '0000000001'")),
               QStringLiteral("OPA"));
 }
+
+// A ticket plays 001 and 020 of one date; 020 is drawn later. Paid when only
+// 001 is processed, it would lose 020's prize: until every lottery it plays
+// has a processed result for its date, both calls answer 10 and nothing is
+// paid, whether 020's result is not recorded yet or recorded and not
+// processed. Processed, the ticket is paid both prizes.
+TEST_F(PagoServidorTest, ATicketIsPaidOnlyWhenEveryLotteryItPlaysIsProcessed)
+{
+    ticket(*db_, QStringLiteral("00000"), QStringLiteral("0000000005"),
+           {{QStringLiteral("001"), QStringLiteral("123")}, {QStringLiteral("020"), QStringLiteral("555")}},
+           QStringLiteral("KL12"));
+    ASSERT_EQ(procesa(conexion(), Fecha, QStringLiteral("001")), QStringLiteral("0"));
+    const auto responde = [this](const char* modo) {
+        return pagaticket(conexion(), QStringLiteral("KL12"), QStringLiteral("00000"), QLatin1String(modo),
+                          QStringLiteral("0000000005"))
+            .codigo;
+    };
+    EXPECT_EQ(responde("0"), QStringLiteral("10")) << "020 has no result recorded yet";
+    EXPECT_EQ(responde("1"), QStringLiteral("10")) << "020 has no result recorded yet";
+
+    grabapremios(conexion(), Resultado{QStringLiteral("020"),
+                                       {QStringLiteral("555"), QStringLiteral("600"), QStringLiteral("700")},
+                                       {QStringLiteral("55"), QStringLiteral("55"), QStringLiteral("00")},
+                                       QStringLiteral("5")});
+    EXPECT_EQ(responde("0"), QStringLiteral("10")) << "020 recorded, not processed";
+    EXPECT_EQ(responde("1"), QStringLiteral("10")) << "020 recorded, not processed";
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT pagado FROM tickets WHERE nroticket = '0000000005'")),
+              QStringLiteral("N"));
+
+    ASSERT_EQ(procesa(conexion(), Fecha, QStringLiteral("020")), QStringLiteral("0"));
+    EXPECT_EQ(responde("0"), QStringLiteral("0"));
+    EXPECT_EQ(responde("1"), QStringLiteral("0"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT pagado || montopremio FROM tickets"
+                                         " WHERE nroticket = '0000000005'")),
+              QStringLiteral("S12000.000"))
+        << "both prizes (10 x 600 each) paid";
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT premios FROM saldosdias WHERE vendedor = '00000'"
+                                         " AND cod_lot = '020'")),
+              QStringLiteral("6000.000"))
+        << "the seller's result of 020 holds the prize";
+}
+
+// 001's first triple is corrected after the ticket won by it: the result is
+// no longer processed, so the old prize is neither verified nor paid (10);
+// processed again, the ticket has no prize (3). A ticket paid before the
+// correction stays paid.
+TEST_F(PagoServidorTest, ACorrectedResultPaysNothingUntilItIsProcessedAgain)
+{
+    const auto responde = [this](const char* serial, const char* modo, const char* numero) {
+        return pagaticket(conexion(), QLatin1String(serial), QStringLiteral("00000"), QLatin1String(modo),
+                          QLatin1String(numero))
+            .codigo;
+    };
+    ASSERT_EQ(responde("AB12", "0", "0000000001"), QStringLiteral("0"));
+    grabapremios(conexion(), Resultado{QStringLiteral("001"),
+                                       {QStringLiteral("321"), QStringLiteral("456"), QStringLiteral("789")},
+                                       {QStringLiteral("21"), QStringLiteral("32"), QStringLiteral("89")},
+                                       QStringLiteral("1")});
+    EXPECT_EQ(responde("AB12", "0", "0000000001"), QStringLiteral("10"));
+    EXPECT_EQ(responde("AB12", "1", "0000000001"), QStringLiteral("10"));
+    EXPECT_EQ(responde("IJ90", "0", "0000000004"), QStringLiteral("55")) << "paid before the correction";
+    EXPECT_EQ(responde("IJ90", "1", "0000000004"), QStringLiteral("6")) << "paid before the correction";
+
+    ASSERT_EQ(procesa(conexion(), Fecha, QStringLiteral("001")), QStringLiteral("0"));
+    EXPECT_EQ(responde("AB12", "0", "0000000001"), QStringLiteral("3"));
+    EXPECT_EQ(responde("AB12", "1", "0000000001"), QStringLiteral("3"));
+    EXPECT_EQ(db_->rows(QStringLiteral("SELECT nroticket FROM tickets WHERE pagado = 'S'")),
+              QStringList{QStringLiteral("0000000004")});
+}

@@ -11,16 +11,33 @@ LANGUAGE sql IMMUTABLE AS $$
   SELECT hoy > fechaticket + diascaduca
 $$;
 
+-- A ticket waits for its draws while a lottery it plays has no processed
+-- result for the ticket's date: its result not recorded yet (drawn later
+-- that day), or recorded or corrected and not processed since. Its prize
+-- is then not known: paid now, it would lose what the later draws add, or
+-- keep what a corrected draw takes back.
+CREATE FUNCTION ticket_sin_procesar(xcodvendedor varchar, xnroticket varchar, fecha date)
+RETURNS boolean
+LANGUAGE sql STABLE AS $$
+  SELECT EXISTS (
+    SELECT FROM jugadasticket p
+      LEFT JOIN premiar r ON r.cod_lot = p.cod_lot AND r.fechapremio = fecha
+     WHERE p.codvendedor = xcodvendedor AND p.nroticket = xnroticket
+       AND r.procesado IS DISTINCT FROM 'S')
+$$;
+
 -- PAGATICKETnew serial, seller, operator, mode, ticket number: mode "0"
 -- verifies, mode "1" pays. The ticket is the seller's ticket of that number
 -- (trimmed) whose serial matches (trimmed). Return codes, checked in this
 -- order: 8 no such ticket (no row); 9 annulled; a paid ticket 55 when
--- verifying (its row shows who paid it), 6 when paying; 3 no prize; 7
--- expired; 0 verified, or paid by this operator. The payment is one
--- conditional update of the unpaid row, so of two operators paying at once
--- exactly one gets 0 and the other 6. The result set is the ticket's row.
--- A payment by an operator code that is blank, not a code, or names no
--- operator is an error, and nothing is paid.
+-- verifying (its row shows who paid it), 6 when paying; 10 a lottery it
+-- plays has no processed result for its date (ticket_sin_procesar); 3 no
+-- prize; 7 expired; 0 verified, or paid by this operator. Paying locks the
+-- ticket's row before it is judged, so of two operators paying at once
+-- exactly one gets 0 and the other, judging the paid row, 6; and a prize
+-- processing that is changing the ticket is waited for. The result set is
+-- the ticket's row. A payment by an operator code that is blank, not a
+-- code, or names no operator is an error, and nothing is paid.
 CREATE FUNCTION PAGATICKETnew(xserial varchar, xcodigo_vend varchar, xcodigo_user varchar,
                               xmodo varchar, nticket varchar,
                               OUT return_value integer, OUT resultado refcursor)
@@ -45,30 +62,28 @@ BEGIN
   END IF;
 
   IF xmodo = '1' THEN
-    UPDATE tickets k
-       SET pagado = 'S', fechapago = reloj_servidor(), operadorpago = oper
-      FROM vendedor v
+    SELECT k.* INTO t FROM tickets k
      WHERE k.codvendedor = vend AND k.nroticket = numero AND btrim(k.serial) = serie
-       AND v.codvendedor = k.codvendedor
-       AND k.anulado = 'N' AND k.pagado = 'N' AND k.montopremio > 0
-       AND NOT ticket_caducado(k.fechaticket, v.diascaduca, hoy);
-    IF FOUND THEN
-      return_value := 0;
-    END IF;
+       FOR UPDATE;
+  ELSE
+    SELECT k.* INTO t FROM tickets k
+     WHERE k.codvendedor = vend AND k.nroticket = numero AND btrim(k.serial) = serie;
   END IF;
-
-  SELECT k.* INTO t FROM tickets k
-   WHERE k.codvendedor = vend AND k.nroticket = numero AND btrim(k.serial) = serie;
   SELECT v.diascaduca INTO caduca FROM vendedor v WHERE v.codvendedor = t.codvendedor;
 
-  IF return_value IS NULL THEN
-    return_value := CASE
-      WHEN t.codvendedor IS NULL THEN 8
-      WHEN t.anulado = 'S' OR t.estadoticket = 'ELI' THEN 9
-      WHEN t.pagado = 'S' THEN CASE xmodo WHEN '0' THEN 55 ELSE 6 END
-      WHEN coalesce(t.montopremio, 0) <= 0 THEN 3
-      WHEN ticket_caducado(t.fechaticket, caduca, hoy) THEN 7
-      ELSE 0 END;
+  return_value := CASE
+    WHEN t.codvendedor IS NULL THEN 8
+    WHEN t.anulado = 'S' OR t.estadoticket = 'ELI' THEN 9
+    WHEN t.pagado = 'S' THEN CASE xmodo WHEN '0' THEN 55 ELSE 6 END
+    WHEN ticket_sin_procesar(t.codvendedor, t.nroticket, t.fechaticket) THEN 10
+    WHEN coalesce(t.montopremio, 0) <= 0 THEN 3
+    WHEN ticket_caducado(t.fechaticket, caduca, hoy) THEN 7
+    ELSE 0 END;
+
+  IF xmodo = '1' AND return_value = 0 THEN
+    UPDATE tickets k
+       SET pagado = 'S', fechapago = reloj_servidor(), operadorpago = oper
+     WHERE k.codvendedor = t.codvendedor AND k.nroticket = t.nroticket;
   END IF;
 
   OPEN resultado FOR
