@@ -215,8 +215,7 @@ void pagaticket::solicitud(Origen origen)
         return;
     }
     rs.moveFirst();
-    muestraTicket(rs, origen);
-    if (platform::vb::val(TOTal_TICKET1->text()) == 0) {
+    if (!muestraTicket(rs, origen)) {
         aviso(QStringLiteral(" no esta premiado!"));
         termina();
         return;
@@ -245,7 +244,10 @@ void pagaticket::solicitud(Origen origen)
     }
 }
 
-void pagaticket::muestraTicket(platform::db::RecordSet& rs, Origen origen)
+// Shows the ticket's row; false when its prize is none or 0. The prize is judged
+// by the number the server sent, not by the caption written from it: that
+// caption carries the regional decimal comma ("0,5").
+bool pagaticket::muestraTicket(platform::db::RecordSet& rs, Origen origen)
 {
     using platform::regional::toText;
     Fecha_venta->setText(trim(toText(rs.value(QStringLiteral("fechaticket")))));
@@ -256,6 +258,8 @@ void pagaticket::muestraTicket(platform::db::RecordSet& rs, Origen origen)
         Estado_ticket->setText(QStringLiteral("Anulado"));
     const QVariant premio = rs.value(QStringLiteral("montopremio"));
     TOTal_TICKET1->setText(premio.isNull() ? QStringLiteral("0") : trim(toText(premio)));
+    const std::optional<platform::Decimal> monto = platform::regional::toDecimal(premio);
+    return monto && !monto->isZero();
 }
 
 void pagaticket::aviso(const QString& sufijo)

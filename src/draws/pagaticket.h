@@ -45,7 +45,7 @@ private:
     void alVerificar();
     bool teclaSerial(int tecla);
     void solicitud(Origen origen);
-    void muestraTicket(platform::db::RecordSet& rs, Origen origen);
+    bool muestraTicket(platform::db::RecordSet& rs, Origen origen);
     void aviso(const QString& sufijo);
     void termina();
 };

@@ -282,3 +282,24 @@ TEST_F(PagaticketTest, APaymentAfterACorrectionWaitsForTheDrawToBeProcessedAgain
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM tickets WHERE pagado = 'S'")),
               QStringLiteral("0"));
 }
+
+// A prize below 1 (10 x 0.10 x 5 on the third terminal, Punta y Cola)
+// shows with the decimal comma and is paid.
+TEST_F(PagaticketTest, APrizeBelowOneIsPaid)
+{
+    ASSERT_TRUE(ventana_);
+    ticket(*db_, QStringLiteral("00000"), QStringLiteral("0000000004"),
+           {{QStringLiteral("001"), QStringLiteral("89"), QStringLiteral("0.1")}}, QStringLiteral("PQ56"));
+    ASSERT_EQ(procesa(conexion(), Fecha, QStringLiteral("001")), QStringLiteral("0"));
+    nombra(QStringLiteral("0000000004"), QStringLiteral("PQ56"));
+    rec_->answerNext(platform::msg::AnswerYes);
+    ventana_->Eliminar->click();
+    EXPECT_EQ(rec_->prompts(),
+              (QStringList{QStringLiteral("Desea cancelar el ticket?"),
+                           mensaje(QStringLiteral("PQ56"),
+                                   QStringLiteral(" se ha registrado como cancelado con exito!"))}));
+    EXPECT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("0,5"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT pagado || montopremio FROM tickets"
+                                         " WHERE nroticket = '0000000004'")),
+              QStringLiteral("S0.500"));
+}
