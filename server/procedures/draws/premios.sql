@@ -341,6 +341,12 @@ BEGIN
   -- Two runs for one date would each sum a ticket's plays of the other's
   -- lotteries as they were before: they take turns.
   PERFORM pg_advisory_xact_lock(hashtext('Procesepremios2'), fsorteo - date '2000-01-01');
+  -- A tax processing reads the daily results it taxes and marks nothing;
+  -- this run marks the processed seller-days whose results it changes
+  -- (impuestos_dia_cambiados). So the two take turns: a tax processing
+  -- waits for the runs under way, and they for it (runs of prizes never
+  -- wait for each other here).
+  PERFORM pg_advisory_xact_lock_shared(hashtext('Proceseimpuestos'));
 
   lots := ARRAY(SELECT r.cod_lot FROM premiar r
                  WHERE r.fechapremio = fsorteo
@@ -525,6 +531,22 @@ BEGIN
       FROM sobrantes x
      WHERE s.vendedor = x.vendedor AND s.fecha = fsorteo AND s.cod_lot = x.cod_lot
        AND s.tipo_jugada = x.tipo_jugada AND x.impuestos_procesados = 'S'
+    RETURNING 1
+  ), cambiados_fiscales AS (
+    -- A seller-day whose taxes are processed and whose daily results change
+    -- here (an amount, a row gained or lost) is marked: sales may move
+    -- between the taxing bodies with the day's totals unchanged, which the
+    -- fiscal report's comparison of totals cannot see.
+    INSERT INTO impuestos_dia_cambiados (fecha, vendedor)
+    SELECT d.fecha, d.vendedor
+      FROM impuestos_dia d
+     WHERE d.fecha = fsorteo
+       AND d.vendedor IN (SELECT c.codvendedor FROM cambiados c
+                           WHERE (c.total_venta, c.guardada_comision, c.guardados_premios)
+                                 IS DISTINCT FROM (c.venta, c.comision, c.premios)
+                          UNION ALL
+                          SELECT x.vendedor FROM sobrantes x)
+    ON CONFLICT DO NOTHING
     RETURNING 1
   ), k AS MATERIALIZED (
     -- The rows written, signed as the sums triggers take them (+1 a row

@@ -29,7 +29,8 @@ CREATE VIEW tasas_vigentes AS
 -- it taxed; impuestos_sumas, the day's daily results summed per seller and
 -- combination of bodies and rates (impuestos_tasas), and their month
 -- (impuestos_sumas_mes). The daily results themselves are not written.
--- Running it again replaces what the day had: nothing is added twice.
+-- Running it again replaces what the day had: nothing is added twice, and
+-- the marks of seller-days changed since the last run go with it.
 -- Return codes: 0 done; 55 the date has no daily results (nothing to
 -- process; what an earlier run stored for it goes); 7 the date is not one.
 CREATE FUNCTION Proceseimpuestos(xfecha varchar, OUT return_value integer)
@@ -50,7 +51,10 @@ BEGIN
   PERFORM set_config('jit', 'off', true);
   PERFORM set_config('work_mem', '64MB', true);
   -- One processing at a time: a day's sums are replaced whole, and the
-  -- combinations of rates are shared by every day.
+  -- combinations of rates are shared by every day. Prize processing takes
+  -- the same lock shared, so a day's results do not change while they are
+  -- taxed (it marks the seller-days it changes, which a day taxed from the
+  -- results before the change would lose).
   PERFORM pg_advisory_xact_lock(hashtext('Proceseimpuestos'));
 
   -- What an earlier processing of the day stored goes, and leaves its month.
@@ -196,9 +200,10 @@ CREATE VIEW saldosdias_impuestos AS
 -- outside (impuestos_sumas); a processed seller-day whose daily results no
 -- longer add up to the amounts its processing taxed (its sales,
 -- commission, prizes or rows with an amount, as saldosdias_importes_dia
--- keeps them) is read from its daily results at its stored rates instead,
--- and a seller-day not processed from its daily results at the rates in
--- force.
+-- keeps them), or that prize processing marked as changed since
+-- (impuestos_dia_cambiados), is read from its daily results at its stored
+-- rates instead, and a seller-day not processed from its daily results at
+-- the rates in force.
 CREATE FUNCTION rpt_res_ven_totales_fiscal(xfechareport1 varchar, xfechareport2 varchar,
                                            xvendedor1 varchar, xvendedor2 varchar)
 RETURNS TABLE (vendedor varchar, vendedor_texto varchar, nombre_vend varchar, procesado varchar,
@@ -266,16 +271,19 @@ BEGIN
   RETURN QUERY
   WITH marcas AS MATERIALIZED (
     -- The range's processed seller-days; cambiado: its daily results are no
-    -- longer what its processing summed (or are gone).
+    -- longer what its processing summed (or are gone), or prize processing
+    -- changed them since (marked: their split between the bodies may have
+    -- moved with the day's totals unchanged).
     SELECT d.fecha, d.vendedor, d.codigo_alcaldia, d.codigo_gobernacion, d.tasa_alcaldia, d.tasa_venta,
            d.tasa_premio, sd.vendedor IS NOT NULL AS quedan,
-           sd.vendedor IS NULL
+           sd.vendedor IS NULL OR m.vendedor IS NOT NULL
              OR (d.total_venta, d.comision, d.premios, d.filas)
                 IS DISTINCT FROM (coalesce(i.total_venta, 0), coalesce(i.comision, 0), coalesce(i.premios, 0),
                                   coalesce(i.filas, 0)) AS cambiado
       FROM impuestos_dia d
       LEFT JOIN saldosdias_dia sd ON sd.vendedor = d.vendedor AND sd.fecha = d.fecha
       LEFT JOIN saldosdias_importes_dia i ON i.vendedor = d.vendedor AND i.fecha = d.fecha
+      LEFT JOIN impuestos_dia_cambiados m ON m.fecha = d.fecha AND m.vendedor = d.vendedor
      WHERE d.fecha BETWEEN desde AND hasta
        AND (v1 = '' OR d.vendedor >= v1) AND (v2 = '' OR d.vendedor <= v2)
   ), sin_procesar AS MATERIALIZED (
