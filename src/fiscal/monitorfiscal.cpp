@@ -53,10 +53,13 @@ QString textoImporte(const Decimal& valor)
     return platform::regional::formatAmount(valor).trimmed();
 }
 
+// Exact: a division by 100 needs two decimals more than the product has.
+// Each tax is added unrounded, so that only the figures shown are rounded.
 Decimal importe(const Grupo& grupo, const Impuesto& impuesto)
 {
     const Decimal& base = impuesto.aplica == QLatin1String("Venta") ? grupo.venta : grupo.premios;
-    return (base * impuesto.porcentaje).dividedBy(Decimal(100), 2);
+    const Decimal producto = base * impuesto.porcentaje;
+    return producto.dividedBy(Decimal(100), producto.scale() + 2).normalized();
 }
 
 QStringList lineas(const QList<Grupo>& grupos, const ImpuestosPorVendedor& impuestos, bool periodo)

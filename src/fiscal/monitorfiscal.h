@@ -1,9 +1,10 @@
 #pragma once
 // The fiscal monitor's lines, apart from its window: each seller-day group
 // with its sales and prizes, under it the seller's own taxes (each its base
-// times the seller's percentage / 100, rounded to cents, the base being the
-// sales when the tax applies to "Venta" and the prizes otherwise), the
-// group's total and the grand total.
+// times the seller's percentage / 100, the base being the sales when the
+// tax applies to "Venta" and the prizes otherwise), the group's total and
+// the grand total. Nothing is rounded before it is shown: the totals add
+// the taxes as computed, and only each figure's text rounds to cents.
 
 #include "platform/decimal.h"
 
@@ -43,7 +44,7 @@ QString etiquetaVendedor(const QString& vendedor, const QString& nombre);
 // "0" for an amount that shows no whole unit, otherwise "###,###0.00" in
 // the program's number format.
 QString textoImporte(const platform::Decimal& valor);
-// The tax of one seller-day group.
+// The tax of one seller-day group, exact (not rounded).
 platform::Decimal importe(const Grupo& grupo, const Impuesto& impuesto);
 
 } // namespace fiscal::monitor

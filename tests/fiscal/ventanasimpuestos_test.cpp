@@ -466,3 +466,38 @@ TEST(MonitorFiscalTest, AmountsLabelsAndBases)
                   QLatin1String(b.importe))
             << b.aplica;
 }
+
+// Two taxes of half a cent each (0.5 % of 2,001.00 is 10.005): each line
+// shows 10,01, but the total adds the taxes as computed, 20.01, not the
+// rounded lines (20.02).
+TEST_F(VentanasImpuestosTest, TheFiscalMonitorAddsTheTaxesBeforeRoundingThem)
+{
+    db_->exec(QStringLiteral("INSERT INTO vend_imp VALUES ('00014', 'IVA', 0.5, '1', 'Venta'), ('00014', "
+                             "'IMUN', 0.5, '1', 'Venta');"
+                             "INSERT INTO saldosdias (vendedor, fecha, cod_lot, tipo_jugada, total_venta, "
+                             "comision, premios, subtotal)"
+                             "  VALUES ('00014', '2026-03-07', '003', '1', 2001, 0, 0, 2001)"));
+    auto* v = abre<fiscal::Form36>(QStringLiteral("Form36"));
+    ASSERT_NE(v, nullptr);
+    v->DTPicker1->setDate(QDate(2026, 3, 7));
+    v->Desdes->setDate(QDate(2026, 3, 7));
+    v->Command1->click();
+
+    const QString t = QStringLiteral("\t");
+    const QString regla(80, u'-');
+    QStringList lineas;
+    for (int i = 0; i < v->List1->count(); ++i)
+        lineas << v->List1->item(i)->text();
+    ASSERT_GE(lineas.size(), 6);
+    EXPECT_EQ(lineas.mid(6),
+              (QStringList{QStringLiteral("00014 - TAQUILLA SUELTA").leftJustified(40, u' ') + t +
+                               QStringLiteral("2.001,00") + t + t + QStringLiteral("0") + t +
+                               QStringLiteral("07/03/2026"),
+                           regla,
+                           t + QStringLiteral("MUNICIPAL ") + t + QStringLiteral("(0,5% por Venta)") + t +
+                               QStringLiteral("10,01"),
+                           t + QStringLiteral("VALOR AGRE") + t + QStringLiteral("(0,5% por Venta)") + t +
+                               QStringLiteral("10,01"),
+                           t + t + QStringLiteral("Total Bs. ") + t + t + QStringLiteral("20,01"), regla,
+                           t + QStringLiteral("Total Gral. Bs. ") + t + t + QStringLiteral("20,01")}));
+}
