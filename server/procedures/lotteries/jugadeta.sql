@@ -1,6 +1,8 @@
 -- The details of the special plays: their list (LIST_jugadeta) and their
--- maintenance (ACTDETJUG). A detail is deleted by the details catalogue
--- with a plain DELETE on jugadeta.
+-- maintenance (ACTDETJUG). The details catalogue (Form6) deletes a detail
+-- through borra_jugadeta (lotteries/filas.sql), which takes the special
+-- play's and the detail's codes and deletes that one row; a detail that
+-- tickets or results name is not deleted (their foreign keys refuse it).
 
 -- LIST_jugadeta: every detail of every special play, by special play and
 -- detail code. Callers read the columns by position: the special play's
