@@ -70,6 +70,21 @@ protected:
         return QStringLiteral("El Ticket con el serial ") + serial + sufijo;
     }
 
+    // Verifies the ticket with the button, answering Yes to the payment.
+    void verificaYConfirma(const QString& numero, const QString& serial)
+    {
+        nombra(numero, serial);
+        rec_->answerNext(platform::msg::AnswerYes);
+        ventana_->Eliminar->click();
+    }
+
+    // The messages of a payment confirmed and registered.
+    static QStringList pagado(const QString& serial)
+    {
+        return {QStringLiteral("Desea cancelar el ticket?"),
+                mensaje(serial, QStringLiteral(" se ha registrado como cancelado con exito!"))};
+    }
+
     draws::pagaticket* ventana_ = nullptr;
 };
 
@@ -228,13 +243,8 @@ TEST_F(PagaticketTest, ATicketWithDrawsNotProcessedYetIsNotPaid)
                                        QStringLiteral("5")});
     ASSERT_EQ(procesa(conexion(), Fecha, QStringLiteral("020")), QStringLiteral("0"));
     rec_->clear();
-    nombra(QStringLiteral("0000000004"), QStringLiteral("KL12"));
-    rec_->answerNext(platform::msg::AnswerYes);
-    ventana_->Eliminar->click();
-    EXPECT_EQ(rec_->prompts(),
-              (QStringList{QStringLiteral("Desea cancelar el ticket?"),
-                           mensaje(QStringLiteral("KL12"),
-                                   QStringLiteral(" se ha registrado como cancelado con exito!"))}));
+    verificaYConfirma(QStringLiteral("0000000004"), QStringLiteral("KL12"));
+    EXPECT_EQ(rec_->prompts(), pagado(QStringLiteral("KL12")));
     EXPECT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("12000"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT pagado FROM tickets WHERE nroticket = '0000000004'")),
               QStringLiteral("S"));
@@ -256,9 +266,7 @@ TEST_F(PagaticketTest, APaymentAfterACorrectionWaitsForTheDrawToBeProcessedAgain
                                {QStringLiteral("21"), QStringLiteral("32"), QStringLiteral("89")},
                                QStringLiteral("1")});
     });
-    nombra(QStringLiteral("0000000001"), QStringLiteral("AB12"));
-    rec_->answerNext(platform::msg::AnswerYes);
-    ventana_->Eliminar->click();
+    verificaYConfirma(QStringLiteral("0000000001"), QStringLiteral("AB12"));
     rec_->onShow({});
     const QString espera = mensaje(QStringLiteral("AB12"),
                                    QStringLiteral(" tiene jugadas en sorteos aún no procesados!"));
@@ -291,13 +299,8 @@ TEST_F(PagaticketTest, APrizeBelowOneIsPaid)
     ticket(*db_, QStringLiteral("00000"), QStringLiteral("0000000004"),
            {{QStringLiteral("001"), QStringLiteral("89"), QStringLiteral("0.1")}}, QStringLiteral("PQ56"));
     ASSERT_EQ(procesa(conexion(), Fecha, QStringLiteral("001")), QStringLiteral("0"));
-    nombra(QStringLiteral("0000000004"), QStringLiteral("PQ56"));
-    rec_->answerNext(platform::msg::AnswerYes);
-    ventana_->Eliminar->click();
-    EXPECT_EQ(rec_->prompts(),
-              (QStringList{QStringLiteral("Desea cancelar el ticket?"),
-                           mensaje(QStringLiteral("PQ56"),
-                                   QStringLiteral(" se ha registrado como cancelado con exito!"))}));
+    verificaYConfirma(QStringLiteral("0000000004"), QStringLiteral("PQ56"));
+    EXPECT_EQ(rec_->prompts(), pagado(QStringLiteral("PQ56")));
     EXPECT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("0,5"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT pagado || montopremio FROM tickets"
                                          " WHERE nroticket = '0000000004'")),
