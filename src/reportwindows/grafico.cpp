@@ -1,5 +1,7 @@
 #include "reportwindows/grafico.h"
 
+#include "platform/regional.h"
+
 #include <QAbstractAxis>
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
@@ -32,6 +34,40 @@ QColor color(qsizetype i)
 {
     return Colores[i % Colores.size()];
 }
+
+// An amount along a value axis, in the regional number format: thousands
+// grouped, up to two decimals, none (nor their separator) for a whole one.
+QString cifra(double valor)
+{
+    const bool entera = std::abs(valor - std::round(valor)) < 0.005;
+    return platform::regional::format(valor,
+                                      entera ? QStringLiteral("###,###0") : QStringLiteral("###,###0.##"));
+}
+
+// The value axis of the 2-D types: the round values Qt Charts chooses for
+// the amounts, each labelled by cifra (its own labels would carry a decimal
+// point).
+void etiquetaValores(QCategoryAxis* eje)
+{
+    eje->applyNiceNumbers();
+    const int marcas = std::max(2, eje->tickCount());
+    const double desde = eje->min();
+    const double paso = (eje->max() - desde) / (marcas - 1);
+    eje->setStartValue(desde);
+    for (int i = 0; i < marcas; ++i)
+        eje->append(cifra(desde + paso * i), desde + paso * i);
+    eje->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+}
+
+// The value axis of the 3-D types, labelled by cifra.
+class CifrasRegionales final : public QValue3DAxisFormatter {
+public:
+    using QValue3DAxisFormatter::QValue3DAxisFormatter;
+
+protected:
+    QValue3DAxisFormatter* createNewInstance() const override { return new CifrasRegionales; }
+    QString stringForValue(qreal valor, const QString&) const override { return cifra(valor); }
+};
 
 // The categories along x for lines, areas and steps: category i spans
 // i - 0.5 … i + 0.5, its label in the middle.
@@ -111,23 +147,48 @@ void inclina(QAbstract3DGraph* escena)
     escena->activeTheme()->setType(Q3DTheme::ThemeQt);
 }
 
-// A 3-D scene of series of bars: series k stands in row k, so each keeps
-// its colour and the rows read as the chart's depth. Steps are bars that
-// touch; a combination gives each series its own shape.
-QWidget* barras3D(const GraficoResumen::Datos& datos, int tipo, const QString& ejeX, const QString& ejeY,
-                  std::function<QImage(QSize)>& imagen, std::function<QList<QStringList>()>& etiquetas)
+// The two 3-D scenes as they are made, before their first data.
+Q3DBars* nuevasBarras3D()
 {
     auto* escena = new Q3DBars;
     inclina(escena);
     escena->setMultiSeriesUniform(true);
-    if (tipo == GraficoResumen::Paso3D) {
-        escena->setBarThickness(1.0);
-        escena->setBarSpacing(QSizeF(0.0, 0.0));
-    }
-    escena->columnAxis()->setTitle(ejeX);
     escena->columnAxis()->setTitleVisible(true);
-    escena->valueAxis()->setTitle(ejeY);
     escena->valueAxis()->setTitleVisible(true);
+    escena->valueAxis()->setFormatter(new CifrasRegionales);
+    return escena;
+}
+
+Q3DSurface* nuevaSuperficie3D()
+{
+    auto* escena = new Q3DSurface;
+    inclina(escena);
+    escena->axisX()->setTitleVisible(true);
+    escena->axisY()->setTitleVisible(true);
+    escena->axisY()->setFormatter(new CifrasRegionales);
+    return escena;
+}
+
+template <class Escena> void quitaSeries(Escena* escena)
+{
+    for (auto* serie : escena->seriesList()) {
+        escena->removeSeries(serie);
+        delete serie;
+    }
+}
+
+// A 3-D scene of series of bars, filled anew: series k stands in row k, so
+// each keeps its colour and the rows read as the chart's depth. Steps are
+// bars that touch; a combination gives each series its own shape.
+void llenaBarras3D(Q3DBars* escena, const GraficoResumen::Datos& datos, int tipo, const QString& ejeX,
+                   const QString& ejeY)
+{
+    quitaSeries(escena);
+    const bool paso = tipo == GraficoResumen::Paso3D;
+    escena->setBarThickness(1.0f);
+    escena->setBarSpacing(paso ? QSizeF(0.0, 0.0) : QSizeF(1.0, 1.0));
+    escena->columnAxis()->setTitle(ejeX);
+    escena->valueAxis()->setTitle(ejeY);
     escena->columnAxis()->setLabels(datos.categorias);
     QStringList filas;
     for (const GraficoResumen::Serie& s : datos.series)
@@ -152,11 +213,6 @@ QWidget* barras3D(const GraficoResumen::Datos& datos, int tipo, const QString& e
         serie->dataProxy()->resetArray(arreglo, filas, datos.categorias);
         escena->addSeries(serie);
     }
-    imagen = [escena](QSize tamano) { return escena->renderToImage(4, tamano); };
-    etiquetas = [escena] {
-        return QList<QStringList>{escena->columnAxis()->labels(), escena->rowAxis()->labels()};
-    };
-    return QWidget::createWindowContainer(escena);
 }
 
 // The labels of a 3-D value axis that stands for categories: the text of
@@ -208,17 +264,14 @@ private:
 };
 
 // A 3-D scene of ribbons (lines) or slabs (areas), one per series, set one
-// behind the other. Category i stands at x = i and series k at z = k, each
-// axis labelled with their names as the bar scenes label theirs.
-QWidget* superficies3D(const GraficoResumen::Datos& datos, int tipo, const QString& ejeX, const QString& ejeY,
-                       std::function<QImage(QSize)>& imagen, std::function<QList<QStringList>()>& etiquetas)
+// behind the other, filled anew. Category i stands at x = i and series k at
+// z = k, each axis labelled with their names as the bar scenes label theirs.
+void llenaSuperficie3D(Q3DSurface* escena, const GraficoResumen::Datos& datos, int tipo, const QString& ejeX,
+                       const QString& ejeY)
 {
-    auto* escena = new Q3DSurface;
-    inclina(escena);
+    quitaSeries(escena);
     escena->axisX()->setTitle(ejeX);
-    escena->axisX()->setTitleVisible(true);
     escena->axisY()->setTitle(ejeY);
-    escena->axisY()->setTitleVisible(true);
     QStringList leyendas;
     for (const GraficoResumen::Serie& s : datos.series)
         leyendas << s.leyenda;
@@ -245,9 +298,6 @@ QWidget* superficies3D(const GraficoResumen::Datos& datos, int tipo, const QStri
         serie->dataProxy()->resetArray(arreglo);
         escena->addSeries(serie);
     }
-    imagen = [escena](QSize tamano) { return escena->renderToImage(4, tamano); };
-    etiquetas = [escena] { return QList<QStringList>{escena->axisX()->labels(), escena->axisZ()->labels()}; };
-    return QWidget::createWindowContainer(escena);
 }
 
 } // namespace
@@ -295,11 +345,12 @@ bool GraficoResumen::hayOpenGL()
 void GraficoResumen::dibuja(const Datos& datos)
 {
     datos_ = datos;
-    if (vista_) {
+    // The 2-D drawings and the notice are made anew, the 3-D scenes kept.
+    if (vista_ && vista_ != vistaBarras3D_ && vista_ != vistaSuperficie3D_) {
         pila_->removeWidget(vista_);
         vista_->deleteLater();
-        vista_ = nullptr;
     }
+    vista_ = nullptr;
     imagen3D_ = {};
     etiquetas_ = {};
     const bool tres = es3D(tipo_);
@@ -309,7 +360,8 @@ void GraficoResumen::dibuja(const Datos& datos)
         dibuja3D(datos);
     else
         dibuja2D(datos);
-    pila_->addWidget(vista_);
+    if (pila_->indexOf(vista_) < 0)
+        pila_->addWidget(vista_);
     pila_->setCurrentWidget(vista_);
 }
 
@@ -321,7 +373,7 @@ void GraficoResumen::dibuja2D(const Datos& datos)
     grafico->legend()->setAlignment(Qt::AlignBottom);
     grafico->setAnimationOptions(QChart::NoAnimation);
     QAbstractAxis* ejeX = nullptr;
-    auto* ejeY = new QValueAxis;
+    auto* ejeY = new QCategoryAxis;
     ejeY->setTitleText(ejeValores_);
 
     if (tipo_ == Pastel2D) {
@@ -363,9 +415,13 @@ void GraficoResumen::dibuja2D(const Datos& datos)
                                    : QStringLiteral("QLineSeries");
     }
     if (auto* barrasX = qobject_cast<QBarCategoryAxis*>(ejeX))
-        etiquetas_ = [barrasX] { return QList<QStringList>{barrasX->categories(), {}}; };
+        etiquetas_ = [barrasX, ejeY] {
+            return QList<QStringList>{barrasX->categories(), {}, ejeY->categoriesLabels()};
+        };
     else if (auto* lineasX = qobject_cast<QCategoryAxis*>(ejeX))
-        etiquetas_ = [lineasX] { return QList<QStringList>{lineasX->categoriesLabels(), {}}; };
+        etiquetas_ = [lineasX, ejeY] {
+            return QList<QStringList>{lineasX->categoriesLabels(), {}, ejeY->categoriesLabels()};
+        };
     if (ejeX) {
         ejeX->setTitleText(ejeCategorias_);
         grafico->addAxis(ejeX, Qt::AlignBottom);
@@ -374,7 +430,7 @@ void GraficoResumen::dibuja2D(const Datos& datos)
             s->attachAxis(ejeX);
             s->attachAxis(ejeY);
         }
-        ejeY->applyNiceNumbers();
+        etiquetaValores(ejeY);
     } else {
         delete ejeY;
     }
@@ -399,10 +455,35 @@ void GraficoResumen::dibuja3D(const Datos& datos)
         clase_ = QStringLiteral("sin OpenGL");
         return;
     }
-    const bool deBarras = tipo_ == Barras3D || tipo_ == Paso3D || tipo_ == Combinacion3D;
-    vista_ = deBarras ? barras3D(datos, tipo_, ejeCategorias_, ejeValores_, imagen3D_, etiquetas_)
-                      : superficies3D(datos, tipo_, ejeCategorias_, ejeValores_, imagen3D_, etiquetas_);
-    clase_ = deBarras ? QStringLiteral("Q3DBars") : QStringLiteral("Q3DSurface");
+    if (tipo_ == Barras3D || tipo_ == Paso3D || tipo_ == Combinacion3D) {
+        if (!barras3D_) {
+            barras3D_ = nuevasBarras3D();
+            vistaBarras3D_ = QWidget::createWindowContainer(barras3D_, this);
+        }
+        llenaBarras3D(barras3D_, datos, tipo_, ejeCategorias_, ejeValores_);
+        Q3DBars* escena = barras3D_;
+        imagen3D_ = [escena](QSize tamano) { return escena->renderToImage(4, tamano); };
+        etiquetas_ = [escena] {
+            return QList<QStringList>{escena->columnAxis()->labels(), escena->rowAxis()->labels(),
+                                      escena->valueAxis()->labels()};
+        };
+        vista_ = vistaBarras3D_;
+        clase_ = QStringLiteral("Q3DBars");
+    } else {
+        if (!superficie3D_) {
+            superficie3D_ = nuevaSuperficie3D();
+            vistaSuperficie3D_ = QWidget::createWindowContainer(superficie3D_, this);
+        }
+        llenaSuperficie3D(superficie3D_, datos, tipo_, ejeCategorias_, ejeValores_);
+        Q3DSurface* escena = superficie3D_;
+        imagen3D_ = [escena](QSize tamano) { return escena->renderToImage(4, tamano); };
+        etiquetas_ = [escena] {
+            return QList<QStringList>{escena->axisX()->labels(), escena->axisZ()->labels(),
+                                      escena->axisY()->labels()};
+        };
+        vista_ = vistaSuperficie3D_;
+        clase_ = QStringLiteral("Q3DSurface");
+    }
 }
 
 QStringList GraficoResumen::etiquetasCategorias() const
@@ -413,6 +494,11 @@ QStringList GraficoResumen::etiquetasCategorias() const
 QStringList GraficoResumen::etiquetasSeries() const
 {
     return etiquetas_ ? etiquetas_().value(1) : QStringList();
+}
+
+QStringList GraficoResumen::etiquetasValores() const
+{
+    return etiquetas_ ? etiquetas_().value(2) : QStringList();
 }
 
 QImage GraficoResumen::imagen()

@@ -3,7 +3,8 @@
 // up to six series of amounts, drawn as one of eleven chart types. The 2-D
 // types are Qt Charts drawings; the 3-D types are Qt Data Visualization
 // scenes, which need OpenGL: where the screen offers none, a 3-D type says
-// so in place of the drawing instead of failing.
+// so in place of the drawing instead of failing. The amounts along the value
+// axis are written in the regional number format.
 
 #include <functional>
 #include <QImage>
@@ -15,6 +16,8 @@
 
 class QLabel;
 class QStackedLayout;
+QT_FORWARD_DECLARE_CLASS(Q3DBars)
+QT_FORWARD_DECLARE_CLASS(Q3DSurface)
 
 namespace reportwindows {
 
@@ -68,6 +71,9 @@ public:
     // before the first drawing.
     QStringList etiquetasCategorias() const;
     QStringList etiquetasSeries() const;
+    // The labels along the value axis of what stands drawn (the amounts);
+    // empty for the pies and before the first drawing.
+    QStringList etiquetasValores() const;
     // Whether this screen can draw the 3-D types.
     static bool hayOpenGL();
     static bool es3D(int tipo);
@@ -87,6 +93,14 @@ private:
     QString clase_;
     QStackedLayout* pila_;
     QWidget* vista_ = nullptr; // the current drawing
+    // The two 3-D scenes, each in the widget that holds its window. A scene
+    // made anew while an earlier one is being destroyed comes up without its
+    // background, grid and labels (seen with software OpenGL), so each is
+    // made once and filled again at every drawing.
+    Q3DBars* barras3D_ = nullptr;
+    QWidget* vistaBarras3D_ = nullptr;
+    Q3DSurface* superficie3D_ = nullptr;
+    QWidget* vistaSuperficie3D_ = nullptr;
     QLabel* titulo3D_;
     QLabel* leyenda3D_;
     std::function<QImage(QSize)> imagen3D_;

@@ -1,6 +1,8 @@
 // The monthly summary chart on the real server: its lists, its check, the
 // month codes, the figures drawn (those of the daily results), each of the
-// eleven chart types drawn as that type, and printing to a PDF file.
+// eleven chart types drawn as that type with its amounts in the regional
+// number format, a 3-D type drawn again showing on the screen what it
+// showed the first time, and printing to a PDF file.
 
 #include "datosreportes.h"
 
@@ -13,6 +15,9 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QThread>
 
 using namespace datosreportes;
 using reportwindows::Form29;
@@ -45,6 +50,44 @@ protected:
 
     Form29* v_ = nullptr;
 };
+
+// An amount as the regional settings write it: thousands grouped by ".",
+// at most two decimals after ",".
+const QRegularExpression CifraRegional(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*(,\\d{1,2})?$"));
+
+// What the screen shows of the 3-D scene the chart holds, once it has
+// drawn itself (two grabs alike in a row); null when none stands.
+QImage enPantalla(GraficoResumen* grafico)
+{
+    QWidget* vista = nullptr;
+    for (QWidget* w : grafico->findChildren<QWidget*>())
+        if (w->isVisible() && qstrcmp(w->metaObject()->className(), "QWindowContainer") == 0)
+            vista = w;
+    if (!vista)
+        return {};
+    QImage antes;
+    for (int i = 0; i < 100; ++i) {
+        platform::ui::doEvents();
+        QThread::msleep(30);
+        const QImage ahora = vista->screen()->grabWindow(vista->winId()).toImage();
+        if (!ahora.isNull() && ahora == antes)
+            return ahora;
+        antes = ahora;
+    }
+    return antes;
+}
+
+// The share of pixels in which two pictures of one size differ.
+double diferencia(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    qsizetype distintos = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            distintos += a.pixel(x, y) != b.pixel(x, y);
+    return double(distintos) / (double(a.width()) * a.height());
+}
 
 } // namespace
 
@@ -145,6 +188,12 @@ TEST_F(GraficoTest, EachTypeIsDrawnAsThatTypeAndPrintsToAPdf)
             << clases[i].first.toStdString();
         const QImage imagen = v_->MSChart1->imagen();
         EXPECT_FALSE(imagen.isNull()) << clases[i].first.toStdString();
+        // The amounts along the value axis in the regional number format.
+        const QStringList valores = v_->MSChart1->etiquetasValores();
+        EXPECT_EQ(valores.isEmpty(), pastel) << clases[i].first.toStdString();
+        for (const QString& valor : valores)
+            EXPECT_TRUE(CifraRegional.match(valor).hasMatch())
+                << clases[i].first.toStdString() << ": " << valor.toStdString();
         const QString nombre = s("Form29-") +
                                QString(clases[i].first).replace(QLatin1Char(' '), QLatin1Char('_'));
         EXPECT_FALSE(testsupport::saveImage(imagen, nombre).isEmpty());
@@ -168,4 +217,53 @@ TEST_F(GraficoTest, EachTypeIsDrawnAsThatTypeAndPrintsToAPdf)
         EXPECT_GT(QFileInfo(pdf).size(), 5000) << tipo;
     }
     EXPECT_TRUE(rec_->prompts().isEmpty()) << rec_->prompts().join(s("|")).toStdString();
+}
+
+// A 3-D type drawn again in the same window shows on the screen what it
+// showed the first time: the background, the grid and the labels too, not
+// only the bars or ribbons.
+TEST_F(GraficoTest, A3DTypeDrawnAgainShowsWhatItShowedTheFirstTime)
+{
+    ASSERT_TRUE(GraficoResumen::hayOpenGL()) << "the virtual screen offers no OpenGL";
+    marca(v_->List1, {0, 1, 3});
+    v_->resize(1000, 700);
+    for (const char* tipo : {"Barras 3D", "Lineas 3D"}) {
+        v_->Combo4->setEditText(s(tipo));
+        v_->Command1->click();
+        const QImage primera = enPantalla(v_->MSChart1);
+        ASSERT_FALSE(primera.isNull()) << tipo;
+        v_->Command1->click();
+        const QImage segunda = enPantalla(v_->MSChart1);
+        EXPECT_LT(diferencia(primera, segunda), 0.01) << tipo;
+        testsupport::saveImage(segunda,
+                               s("Form29-otra-vez-") + s(tipo).replace(QLatin1Char(' '), QLatin1Char('_')));
+    }
+    EXPECT_TRUE(rec_->prompts().isEmpty()) << rec_->prompts().join(s("|")).toStdString();
+}
+
+// The value axis of a 2-D and of a 3-D drawing: every amount in the
+// regional number format, thousands grouped, no decimals for whole ones.
+TEST(GraficoResumenTest, TheValueAxisReadsInTheRegionalNumberFormat)
+{
+    GraficoResumen grafico;
+    grafico.resize(800, 500);
+    grafico.show();
+    const GraficoResumen::Datos datos{{s("Ene"), s("Feb")}, {{s("Ventas"), {120000.0, 250000.0}}}};
+    for (int tipo : {int(GraficoResumen::Barras2D), int(GraficoResumen::Lineas2D),
+                     int(GraficoResumen::Barras3D), int(GraficoResumen::Area3D)}) {
+        if (GraficoResumen::es3D(tipo) && !GraficoResumen::hayOpenGL())
+            ADD_FAILURE() << "the virtual screen offers no OpenGL";
+        grafico.setTipo(tipo);
+        grafico.dibuja(datos);
+        EXPECT_FALSE(grafico.imagen().isNull()) << tipo;
+        // The 3-D axes run up to the largest amount; the 2-D ones to a
+        // round value above it.
+        const QStringList valores = grafico.etiquetasValores();
+        EXPECT_TRUE(GraficoResumen::es3D(tipo)
+                        ? valores.contains(s("250.000"))
+                        : !valores.filter(QRegularExpression(s("^\\d+\\.000$"))).isEmpty())
+            << tipo << ": " << valores.join(s(" ")).toStdString();
+        for (const QString& valor : valores)
+            EXPECT_TRUE(CifraRegional.match(valor).hasMatch()) << tipo << ": " << valor.toStdString();
+    }
 }
