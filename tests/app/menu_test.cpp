@@ -94,6 +94,30 @@ TEST_F(MenuDemoTest, EveryEntryOpensItsWindowAndEveryReportShowsItsPage)
         EXPECT_TRUE(abiertas.contains(ventana)) << ventana.toStdString() << " is not reached from the menu";
 }
 
+// "29 .- Historico de Tickets Caducados" on the demo data, with the sellers'
+// own five days to collect a prize: over the demo's days and every seller
+// it shows the six prizes nobody collected, and neither the prizes paid in
+// time nor the tickets that won nothing.
+TEST_F(MenuDemoTest, TheExpiredTicketsHistoryShowsTheDemosUncollectedPrizes)
+{
+    auto* v = qobject_cast<draws::caducados*>(windowRegistry().show(QStringLiteral("caducados")));
+    ASSERT_NE(v, nullptr);
+    platform::ui::doEvents();
+    v->Desdes->setDate(
+        QDate::fromString(db_->scalar(QStringLiteral("SELECT min(fechaticket) FROM tickets")), Qt::ISODate));
+    v->Combo1->setCurrentIndex(v->Combo1->count() - 1); // every seller
+    rec_->clear();
+    v->Command1->click();
+    platform::ui::doEvents();
+    EXPECT_EQ(rec_->prompts(), QStringList());
+    QFile pagina(reports::archivoReporte());
+    ASSERT_TRUE(pagina.open(QIODevice::ReadOnly));
+    const QString texto = QString::fromUtf8(pagina.readAll());
+    EXPECT_EQ(texto.count(QStringLiteral("0000000901")), 6);
+    EXPECT_FALSE(texto.contains(QStringLiteral("0000000902")));
+    EXPECT_FALSE(texto.contains(QStringLiteral("0000000903")));
+}
+
 TEST_F(MenuTest, EveryEntryOfABuiltWindowOpensIt)
 {
     const QStringList abiertas = recorridomenu::recorreMenu(*rec_);

@@ -198,8 +198,10 @@ inline const QList<std::pair<QString, Corrida>>& corridas()
               r->Text1->setText(jugadaPremiada(db).value(1));
           }}},
         {QStringLiteral("Form49"), {"active connections", [](auto*, auto&) {}}},
-        // The demo's prizes are all younger than their sellers' days to collect
-        // them: none makes the uncollected ones of the oldest days expire.
+        // No days to collect a prize make every uncollected prize of the
+        // dates expired, also those of a day's head office younger than its
+        // sellers' days (the demo's own expired tickets, with their sellers'
+        // days, have a test of their own).
         {QStringLiteral("caducados"),
          {"expired tickets",
           [](auto* v, auto& db) {

@@ -87,6 +87,23 @@ TEST(ServerLoadTest, SchemaAndDemoDataLoadTwiceIntoAnEmptyDatabase)
     EXPECT_EQ(
         serverscripts::query(empty, QStringLiteral("SELECT max(fechaticket) = current_date FROM tickets")),
         QStringLiteral("t"));
+    // Three days before them, a day whose six uncollected prizes are past
+    // their sellers' five days to collect them: the expired tickets'
+    // history lists them, and verifying one answers 7 (expired).
+    EXPECT_EQ(serverscripts::query(
+                  empty, QStringLiteral(
+                             "SELECT count(DISTINCT fechaticket) || '|' || (current_date - min(fechaticket))"
+                             " FROM tickets")),
+              QStringLiteral("5|6"));
+    EXPECT_EQ(serverscripts::query(
+                  empty, QStringLiteral("SELECT string_agg(nroticket, ',') FROM proc.hcaduca('1', "
+                                        "'01/01/2000', to_char(current_date, 'DD/MM/YYYY'), '*****')")),
+              QStringLiteral("0000000901,0000000901,0000000901,0000000901,0000000901,0000000901"));
+    EXPECT_EQ(serverscripts::query(
+                  empty, QStringLiteral("SELECT string_agg(DISTINCT (proc.PAGATICKETnew(serial, "
+                                        "codvendedor, 'ADMIN', '0', nroticket)).return_value::text, "
+                                        "',') FROM tickets WHERE nroticket = '0000000901'")),
+              QStringLiteral("7"));
     // The operator with every entry of the main menu.
     EXPECT_EQ(
         serverscripts::query(
