@@ -43,7 +43,6 @@ mastercuenta::mastercuenta()
     , Text1(new QLineEdit)
     , Text2(new QLineEdit)
     , Text3(new QLineEdit)
-    , rutinas_(Text1, Text2, Text3)
 {
     cajas(areaDetalle(), Text1, Text2, Text3);
     setEditor(QStringLiteral("editacuenta"), core::Modalidad::NoModal, core::Modalidad::Modal);

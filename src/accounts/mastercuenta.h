@@ -6,8 +6,6 @@
 // Its editor editacuenta adds (modeless, no owner) or modifies (modal) one
 // account. Enter in the code box finds the account of the typed code.
 
-#include "accounts/rutinasmaestro.h"
-
 #include "core/masteredita.h"
 
 class QLineEdit;
@@ -30,10 +28,6 @@ public:
     // when there is none.
     void buscacodigo();
 
-    // Routines nothing calls.
-    const RutinasMaestro& rutinas() const { return rutinas_; }
-    void modonormal() {}
-
 protected:
     platform::db::RecordSet leeLista() override;
     QList<core::Columna> columnas() const override;
@@ -41,9 +35,6 @@ protected:
     QString llamaEliminar() override;
     void onActivate() override;
     bool onKeyPreview(QKeyEvent* evento) override;
-
-private:
-    RutinasMaestro rutinas_;
 };
 
 class editacuenta : public core::Editor {
