@@ -5,7 +5,12 @@
 # home). In both, another local user reaches neither the superuser through
 # the socket nor over TCP, while the program's login over TCP works; a
 # cluster left open by an earlier version is closed at its next start; a
-# port in use is refused in one line that says what to set.
+# port in use is refused in one line that says what to set, before anything
+# changes. Each start says what it did to the database: a new one loaded, or
+# the data kept and which new migrations were applied (the open copy starts
+# first without the demo's expired tickets and gets them at its next start,
+# a week later by the server's clock). A reset of the private copy, whose
+# cluster lives in postgres's home, brings its data back to the demo's.
 # Run as root (scripts/test is): it acts as the user nobody.
 set -euo pipefail
 checkout="$1"
@@ -22,6 +27,7 @@ chmod 755 "$open"
 private=$(mktemp -d /tmp/demo-cluster-private.XXXXXX) # 0700: postgres cannot enter
 copies=("$open/co" "$private/co")
 places=()
+ports=()
 cleanup() {
   for c in "${copies[@]}"; do [ -x "$c/scripts/demo-cluster" ] && "$c/scripts/demo-cluster" stop || true; done
   for p in "${places[@]}"; do rm -rf "$p"; done
@@ -45,13 +51,23 @@ login_works() { # port: the program's login over TCP, from any local user
   [ "$who" = "$DUROZ_DB_ROLE" ] || fail "the program's login over TCP on port $1: $who"
 }
 
+psql_root() { # place port sql: one value, as the superuser, on duroz
+  psql -X -qAt -h "$1" -p "$2" -U postgres -d duroz -c "$3"
+}
+ultima_demo=demo/060_caducados.sql
+
 for c in "${copies[@]}"; do
   mkdir -p "$c"
   cp -r "$checkout/scripts" "$checkout/server" "$c/"
+  # An open copy's database as a start before the expired tickets left it.
+  case "$c" in "$open"/*) mv "$c/server/$ultima_demo" "$c/ultima.sql" ;; esac
   port=$(puerto_libre)
   out=$(DUROZ_PUERTO=$port "$c/scripts/demo-cluster" start 2>&1) || { fail "start in $c: $out"; continue; }
+  grep -q "^loading the schema, the server procedures and the demo data into the new database duroz$" <<<"$out" \
+    || fail "the first start in $c did not say it loaded a new database: $out"
   place=$(sed -n 's/.*its files are in //p' <<<"$out")
   places+=("$place")
+  ports+=("$port")
   case "$c" in
     "$open"/*) [ "$place" = "$c/.demo" ] || fail "the cluster of $c is in $place, not in its .demo" ;;
     *) [[ "$place" == "$(getent passwd postgres | cut -d: -f6)"/duroz-demo/* ]] \
@@ -67,22 +83,67 @@ for c in "${copies[@]}"; do
   sleep 1
   as_nobody psql -X -w -h "$place" -p "$port" -U postgres -d postgres -Atc 'SELECT 1' >/dev/null 2>&1 \
     || fail "the open cluster of the check itself was not open"
+  tickets=$(psql_root "$place" "$port" "SELECT count(*) FROM tickets")
+  case "$c" in
+    "$open"/*)
+      mv "$c/ultima.sql" "$c/server/$ultima_demo"
+      psql_root "$place" "$port" "INSERT INTO relojprueba (momento) VALUES (localtimestamp(0) + interval '7 days')"
+      nuevas="new migrations applied: $ultima_demo" ;;
+    *) nuevas="no new migrations: only the server procedures reloaded" ;;
+  esac
   DUROZ_PUERTO=$port "$c/scripts/demo-cluster" stop
-  DUROZ_PUERTO=$port "$c/scripts/demo-cluster" start >/dev/null 2>&1 || fail "second start in $c"
+  out=$(DUROZ_PUERTO=$port "$c/scripts/demo-cluster" start 2>&1) || fail "second start in $c: $out"
+  grep -q "^keeping the data of the database duroz" <<<"$out" && grep -qxF "$nuevas" <<<"$out" \
+    || fail "the second start in $c did not say \"$nuevas\": $out"
   superuser_refused "$place" "$port"
   login_works "$port"
+  case "$c" in
+    "$open"/*)
+      # 18 tickets of a day before the first one, whose six uncollected
+      # prizes are among the expired ones a week later.
+      [ "$(psql_root "$place" "$port" "SELECT count(*) FROM tickets")" = $((tickets + 18)) ] \
+        || fail "the start that applied $ultima_demo did not add its 18 tickets to the $tickets kept"
+      [ "$(psql_root "$place" "$port" "SELECT count(*) FROM tickets WHERE fechaticket < (SELECT min(fechaticket)
+             FROM tickets WHERE nroticket < '0000000901') - 2")" = 18 ] \
+        || fail "the tickets of $ultima_demo are not three days before the first day kept"
+      caducados=$(psql_root "$place" "$port" "SELECT count(*) FROM proc.hcaduca('1', '01/01/2000',
+                    to_char(proc.reloj_servidor(), 'DD/MM/YYYY'), '*****') WHERE nroticket = '0000000901'")
+      [ "$caducados" = 6 ] || fail "the expired tickets hold $caducados of $ultima_demo, not 6" ;;
+  esac
 done
 
-# A port in use by another process: one line, naming the port and the setting.
-taken=$(ss -ltnH | awk '{print $4}' | sed -n 's/^127\.0\.0\.1:\([0-9]*\)$/\1/p' | head -1)
+# Reset: the data as the demo loads them, the cluster where it was.
+privado=${copies[1]}
+psql_root "${places[1]}" "${ports[1]}" "DELETE FROM mensajes"
+out=$(DUROZ_PUERTO=${ports[1]} "$privado/scripts/demo-cluster" reset 2>&1) || fail "reset in $privado: $out"
+grep -q "^loading the schema, the server procedures and the demo data into the new database duroz$" <<<"$out" \
+  || fail "the reset did not load a new database: $out"
+[ "$(sed -n 's/.*its files are in //p' <<<"$out")" = "${places[1]}" ] || fail "the reset moved the cluster: $out"
+[ "$(psql_root "${places[1]}" "${ports[1]}" "SELECT count(*) > 0 FROM mensajes")" = t ] \
+  || fail "the reset kept the data: no message came back"
+superuser_refused "${places[1]}" "${ports[1]}"
+login_works "${ports[1]}"
+
+# A port in use by another process: one line, naming the port and the
+# setting; asked of a cluster running on another port, which keeps running
+# with its data (start and reset alike).
+taken=$(ss -ltnH | awk '{print $4}' | sed -n 's/^127\.0\.0\.1:\([0-9]*\)$/\1/p' \
+        | grep -vxF -e "${ports[0]}" -e "${ports[1]}" | head -1)
 other="$open/other"
 mkdir -p "$other" && cp -r "$checkout/scripts" "$checkout/server" "$other/" && copies+=("$other")
-if out=$(DUROZ_PUERTO=$taken "$other/scripts/demo-cluster" start 2>&1); then
-  fail "started on port $taken, which is in use"
-else
-  [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] && grep -q "port $taken is taken.*DUROZ_PUERTO" <<<"$out" \
-    || fail "a port in use was told as: $out"
-fi
+for c in "$other" "${copies[0]}"; do
+  for action in start reset; do
+    if out=$(DUROZ_PUERTO=$taken "$c/scripts/demo-cluster" "$action" 2>&1); then
+      fail "$action in $c on port $taken, which is in use"
+    else
+      [ "$(printf '%s\n' "$out" | wc -l)" = 1 ] && grep -q "port $taken is taken.*DUROZ_PUERTO" <<<"$out" \
+        || fail "a port in use was told as: $out"
+    fi
+  done
+done
+[ "$(psql_root "${places[0]}" "${ports[0]}" "SELECT count(*) > 0 FROM tickets")" = t ] \
+  || fail "asking for a port in use stopped the cluster running on port ${ports[0]}, or lost its data"
+login_works "${ports[0]}"
 
 [ "$failures" = 0 ] && echo "demo cluster access rules hold"
 exit "$failures"
