@@ -461,29 +461,33 @@ void GraficoResumen::dibuja3D(const Datos& datos)
             vistaBarras3D_ = QWidget::createWindowContainer(barras3D_, this);
         }
         llenaBarras3D(barras3D_, datos, tipo_, ejeCategorias_, ejeValores_);
-        Q3DBars* escena = barras3D_;
-        imagen3D_ = [escena](QSize tamano) { return escena->renderToImage(4, tamano); };
-        etiquetas_ = [escena] {
-            return QList<QStringList>{escena->columnAxis()->labels(), escena->rowAxis()->labels(),
-                                      escena->valueAxis()->labels()};
-        };
-        vista_ = vistaBarras3D_;
-        clase_ = QStringLiteral("Q3DBars");
+        muestra3D(barras3D_, vistaBarras3D_,
+                  {barras3D_->columnAxis(), barras3D_->rowAxis(), barras3D_->valueAxis()},
+                  QStringLiteral("Q3DBars"));
     } else {
         if (!superficie3D_) {
             superficie3D_ = nuevaSuperficie3D();
             vistaSuperficie3D_ = QWidget::createWindowContainer(superficie3D_, this);
         }
         llenaSuperficie3D(superficie3D_, datos, tipo_, ejeCategorias_, ejeValores_);
-        Q3DSurface* escena = superficie3D_;
-        imagen3D_ = [escena](QSize tamano) { return escena->renderToImage(4, tamano); };
-        etiquetas_ = [escena] {
-            return QList<QStringList>{escena->axisX()->labels(), escena->axisZ()->labels(),
-                                      escena->axisY()->labels()};
-        };
-        vista_ = vistaSuperficie3D_;
-        clase_ = QStringLiteral("Q3DSurface");
+        muestra3D(superficie3D_, vistaSuperficie3D_,
+                  {superficie3D_->axisX(), superficie3D_->axisZ(), superficie3D_->axisY()},
+                  QStringLiteral("Q3DSurface"));
     }
+}
+
+void GraficoResumen::muestra3D(QAbstract3DGraph* escena, QWidget* vista, const QList<QAbstract3DAxis*>& ejes,
+                               const QString& clase)
+{
+    imagen3D_ = [escena](QSize tamano) { return escena->renderToImage(4, tamano); };
+    etiquetas_ = [ejes] {
+        QList<QStringList> etiquetas;
+        for (const QAbstract3DAxis* eje : ejes)
+            etiquetas << eje->labels();
+        return etiquetas;
+    };
+    vista_ = vista;
+    clase_ = clase;
 }
 
 QStringList GraficoResumen::etiquetasCategorias() const

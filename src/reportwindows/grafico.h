@@ -16,6 +16,8 @@
 
 class QLabel;
 class QStackedLayout;
+QT_FORWARD_DECLARE_CLASS(QAbstract3DAxis)
+QT_FORWARD_DECLARE_CLASS(QAbstract3DGraph)
 QT_FORWARD_DECLARE_CLASS(Q3DBars)
 QT_FORWARD_DECLARE_CLASS(Q3DSurface)
 
@@ -84,6 +86,10 @@ public:
 private:
     void dibuja2D(const Datos& datos);
     void dibuja3D(const Datos& datos);
+    // Puts a filled 3-D scene in place: what imagen() paints and what its
+    // axes read (categories, series, amounts).
+    void muestra3D(QAbstract3DGraph* escena, QWidget* vista, const QList<QAbstract3DAxis*>& ejes,
+                   const QString& clase);
 
     int tipo_ = Barras2D;
     QString titulo_;
