@@ -66,8 +66,9 @@ protected:
         return l;
     }
 
-    // mensajessp1 as the window calls it; its answer.
-    static QString envia(const QString& codigo, const QString& mensaje)
+    // mensajessp1 as the window calls it (or from another sender); its answer.
+    static QString envia(const QString& codigo, const QString& mensaje,
+                         const QString& remitente = QStringLiteral("*****"))
     {
         platform::db::Command cmd(core::sesion().conexion, QStringLiteral("mensajessp1"));
         using platform::db::DataType;
@@ -75,8 +76,7 @@ protected:
         cmd.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
         cmd.append(QStringLiteral("@xcodigo_vend"), DataType::VarChar, Direction::Input, 50, codigo);
         cmd.append(QStringLiteral("@mensaje"), DataType::VarChar, Direction::Input, 1000, mensaje);
-        cmd.append(QStringLiteral("@vend_envia"), DataType::VarChar, Direction::Input, 5,
-                   QStringLiteral("*****"));
+        cmd.append(QStringLiteral("@vend_envia"), DataType::VarChar, Direction::Input, 50, remitente);
         cmd.append(QStringLiteral("@xmodo"), DataType::VarChar, Direction::Input, 1, QStringLiteral("0"));
         cmd.execute();
         return cmd.value(QStringLiteral("@RETURN_VALUE")).toString();
@@ -140,6 +140,39 @@ TEST_F(Form18Test, Mensajessp1StoresOneRowPerAddressedSeller)
     // No seller at all: nobody to address.
     db_->exec(QStringLiteral("DELETE FROM mensajes; DELETE FROM vendedor"));
     EXPECT_EQ(envia(QStringLiteral("@@@@@"), QStringLiteral("x")), QStringLiteral("6"));
+}
+
+TEST_F(Form18Test, Mensajessp1TakesTheHeadOfficeOrAnOperatorAsTheSender)
+{
+    db_->exec(
+        QStringLiteral("INSERT INTO operador (operador, nombreope, claveope) VALUES ('OPE1', 'UNO', 'x')"));
+    struct Caso {
+        QString remitente;
+        const char* retorno;
+        const char* porque;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("\U0001F600"), "7", "an emoji"},
+        {QStringLiteral("OP\nE1"), "7", "a newline"},
+        {QStringLiteral("\tOPE1"), "7", "a tab"},
+        {QStringLiteral("OPE1\u202E"), "7", "a right-to-left override"},
+        {QStringLiteral("\u0416"), "7", "a letter of another script"},
+        {QStringLiteral("   "), "3", "a blank sender"},
+        {QStringLiteral("OPE9"), "6", "a sender no operator has"},
+        {QStringLiteral("ope1"), "6", "an operator is compared whole"},
+        {QStringLiteral("OPE1X9"), "4", "longer than a code"},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(envia(QStringLiteral("00001"), QStringLiteral("x"), c.remitente),
+                  QString::fromLatin1(c.retorno))
+            << c.porque;
+        EXPECT_EQ(mensajes(), QString()) << c.porque;
+    }
+    // The head office, and an operator, taken without blanks around it.
+    EXPECT_EQ(envia(QStringLiteral("00001"), QStringLiteral("x"), QStringLiteral(" OPE1 ")),
+              QStringLiteral("0"));
+    EXPECT_EQ(envia(QStringLiteral("00002"), QStringLiteral("y")), QStringLiteral("0"));
+    EXPECT_EQ(mensajes(), QStringLiteral("00001|x|OPE1|0|N,00002|y|*****|0|N"));
 }
 
 TEST_F(Form18Test, OpensWithEverySellerAndAllChosen)

@@ -67,14 +67,8 @@ TEST(ImpuestosMigracionTest, RowByRowTaxesCarryOverToTheSameFigures)
 {
     REQUIRE_TEST_CLUSTER();
     TestDatabase fresca;
-    const QString vieja = fresca.name() + QStringLiteral("_antes");
-    fresca.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 OWNER %2")
-                    .arg(vieja, QLatin1String(testsupport::OwnerRole)));
-    struct Borra {
-        TestDatabase& db;
-        QString nombre;
-        ~Borra() { db.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(nombre)); }
-    } borra{fresca, vieja};
+    const serverscripts::EmptyDatabase anterior(fresca, QStringLiteral("_antes"));
+    const QString& vieja = anterior.name();
 
     // The earlier schema, its 5 March processed row by row, 6 March not.
     QString output;

@@ -51,6 +51,23 @@ QString fingerprint(const QString& database)
                        "FROM pg_tables WHERE schemaname = 'public' AND tablename <> 'migraciones'"));
 }
 
+EmptyDatabase::EmptyDatabase(testsupport::TestDatabase& beside, const QString& suffix)
+    : beside_(beside)
+    , name_(beside.name() + suffix)
+{
+    beside_.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 OWNER %2")
+                     .arg(name_, QLatin1String(testsupport::OwnerRole)));
+}
+
+EmptyDatabase::~EmptyDatabase()
+{
+    try {
+        beside_.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name_));
+    } catch (...) {
+        // The cluster goes away with the test run anyway.
+    }
+}
+
 std::string outcome(testsupport::TestDatabase& db, const std::string& sql)
 {
     db.exec(QStringLiteral("BEGIN"));

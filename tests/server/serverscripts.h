@@ -29,6 +29,22 @@ QString query(const QString& database, const QString& sql);
 // its name and an md5 of its rows in order.
 QString fingerprint(const QString& database);
 
+// An empty database of the test cluster beside another (that one's name and
+// a suffix), owned by the owner role, as server/load expects to find it;
+// dropped with this object.
+class EmptyDatabase {
+public:
+    EmptyDatabase(testsupport::TestDatabase& beside, const QString& suffix);
+    ~EmptyDatabase();
+    EmptyDatabase(const EmptyDatabase&) = delete;
+    EmptyDatabase& operator=(const EmptyDatabase&) = delete;
+    const QString& name() const { return name_; }
+
+private:
+    testsupport::TestDatabase& beside_;
+    QString name_;
+};
+
 // Runs SQL as superuser on a test database in a transaction rolled back
 // afterwards: the server's refusal, or else the first value it answered
 // ("" for none).

@@ -204,6 +204,18 @@ TEST_F(ValuesTest, CodesHoldNoControlOrInvisibleCharacters)
         {"seller with an emoji",
          "INSERT INTO vendedor (codvendedor, nombre_vend) VALUES (U&'0000\\+01F600', 'X') RETURNING 1",
          Refused},
+        {"message sender with a tab",
+         "INSERT INTO mensajes (codvendedor, mensaje, vend_envia, fechahora) "
+         "VALUES ('00001', 'x', E'A\\tB', '2026-03-02 10:00') RETURNING 1",
+         Refused},
+        {"message sender with an emoji",
+         "INSERT INTO mensajes (codvendedor, mensaje, vend_envia, fechahora) "
+         "VALUES ('00001', 'x', U&'\\+01F600', '2026-03-02 10:00') RETURNING 1",
+         Refused},
+        {"blank message sender",
+         "INSERT INTO mensajes (codvendedor, mensaje, vend_envia, fechahora) "
+         "VALUES ('00001', 'x', '  ', '2026-03-02 10:00') RETURNING 1",
+         Refused},
         {"a plain code with accents", "INSERT INTO jugadas VALUES ('Ñá', 'X') RETURNING especial", "Ñá"},
         {"a code with punctuation", "INSERT INTO jugadas VALUES ('*-/', 'X') RETURNING especial", "*-/"},
         {"ACTJUG with an emoji", "SELECT proc.actjug('1', U&'\\+01F600', 'X')", "7"},
@@ -212,6 +224,51 @@ TEST_F(ValuesTest, CodesHoldNoControlOrInvisibleCharacters)
         {"ACTLOT with a tab", actlot("E'7\\t7'", "1", "'12:00'"), "7"},
     };
     check(std::begin(cases), std::end(cases));
+}
+
+// Messages stored before a message's sender had to be a code, loaded again:
+// each keeps its row, a sender that is no code becomes "?", and the checks
+// then hold for every row, so each can still be marked read.
+TEST(ValuesMigrationTest, AMessageWhoseSenderIsNoCodeKeepsItsRow)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase fresca;
+    const serverscripts::EmptyDatabase anterior(fresca, QStringLiteral("_antes"));
+    const QString& vieja = anterior.name();
+
+    QString salida;
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"),
+                                 {vieja, QStringLiteral("--hasta"), QStringLiteral("250")}, false, &salida),
+              0)
+        << salida.toStdString();
+    serverscripts::query(
+        vieja,
+        QStringLiteral(
+            "INSERT INTO vendedor (codvendedor, nombre_vend) VALUES ('00001', 'UNO');"
+            "INSERT INTO mensajes (codvendedor, mensaje, vend_envia, fechahora) VALUES "
+            "('00001', 'a', '*****', '2026-03-02 10:00'), ('00001', 'b', 'ADMIN', '2026-03-02 10:00'),"
+            "('00001', 'c', E'A\\tB', '2026-03-02 10:00'), ('00001', 'd', U&'\\+01F600', '2026-03-02 10:00'),"
+            "('00001', 'e', '   ', '2026-03-02 10:00'), ('00001', 'f', U&'AD\\202EM', '2026-03-02 10:00')"));
+    const QString mensajes = QStringLiteral(
+        "SELECT string_agg(mensaje || '|' || vend_envia, ',' ORDER BY idmensaje) FROM mensajes");
+    ASSERT_EQ(serverscripts::query(vieja, QStringLiteral("SELECT count(*) FROM mensajes")),
+              QStringLiteral("6"));
+
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {vieja}, false, &salida), 0)
+        << salida.toStdString();
+    EXPECT_EQ(serverscripts::query(vieja, mensajes), QStringLiteral("a|*****,b|ADMIN,c|?,d|?,e|?,f|?"));
+    EXPECT_EQ(
+        serverscripts::query(
+            vieja,
+            QStringLiteral("WITH u AS (UPDATE mensajes SET leido = 'S' RETURNING 1) SELECT count(*) FROM u")),
+        QStringLiteral("6"));
+    EXPECT_EQ(
+        serverscripts::query(vieja, QStringLiteral("INSERT INTO mensajes (codvendedor, mensaje, vend_envia, "
+                                                   "fechahora) VALUES ('00001', 'g', E'A\\tB', "
+                                                   "'2026-03-02 10:00') RETURNING 1")),
+        QString());
+    EXPECT_EQ(serverscripts::query(vieja, QStringLiteral("SELECT count(*) FROM mensajes")),
+              QStringLiteral("6"));
 }
 
 TEST_F(ValuesTest, DatesAreDaysOfTheCalendar)

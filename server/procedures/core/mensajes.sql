@@ -40,28 +40,40 @@ END $$;
 
 -- mensajessp1: keeps a message for the sale points of one seller, or of
 -- every seller for the code "@@@@@" (one row each), with the server's time
--- and unread. Return codes: 0 stored; 3 an empty code, message, sender or
--- mode; 4 a value longer than its column; 6 no such seller (or no seller at
--- all for "@@@@@"). A refused message stores nothing.
+-- and unread. The sender is a code, taken without blanks around it: the
+-- head office ("*****", what the messages window sends) or an operator.
+-- Return codes: 0 stored; 3 an empty code, message, sender or mode; 4 a
+-- value longer than its column; 7 a sender that is no code (a character no
+-- code holds); 6 no such seller (or no seller at all for "@@@@@"), or a
+-- sender that is neither the head office nor an operator. A refused message
+-- stores nothing.
 CREATE FUNCTION mensajessp1(xcodigo_vend varchar, mensaje varchar, vend_envia varchar,
                             xmodo varchar, OUT return_value integer)
 LANGUAGE plpgsql AS $$
 DECLARE
+  remitente text := btrim(coalesce(vend_envia, ''));
   filas integer;
 BEGIN
   IF btrim(coalesce(xcodigo_vend, '')) = '' OR coalesce(mensaje, '') = ''
-     OR coalesce(vend_envia, '') = '' OR coalesce(xmodo, '') = '' THEN
+     OR remitente = '' OR coalesce(xmodo, '') = '' THEN
     return_value := 3;
     RETURN;
   END IF;
   IF char_length(xcodigo_vend) > 5 OR char_length(mensaje) > 300
-     OR char_length(vend_envia) > 5 OR char_length(xmodo) > 1 THEN
+     OR char_length(remitente) > 5 OR char_length(xmodo) > 1 THEN
     return_value := 4;
     RETURN;
   END IF;
+  IF NOT codigo_valido(remitente) THEN
+    return_value := 7;
+    RETURN;
+  END IF;
+  IF remitente <> '*****' AND NOT EXISTS (SELECT FROM operador o WHERE o.operador = remitente) THEN
+    return_value := 6;
+    RETURN;
+  END IF;
   INSERT INTO mensajes (codvendedor, mensaje, vend_envia, modo, fechahora, leido)
-  SELECT v.codvendedor, mensajessp1.mensaje, mensajessp1.vend_envia, xmodo,
-         reloj_servidor(), 'N'
+  SELECT v.codvendedor, mensajessp1.mensaje, remitente, xmodo, reloj_servidor(), 'N'
   FROM vendedor v
   WHERE xcodigo_vend = '@@@@@' OR v.codvendedor = xcodigo_vend;
   GET DIAGNOSTICS filas = ROW_COUNT;
