@@ -9,6 +9,12 @@
 
 namespace serverscripts {
 
+void start(QProcess& process, const QString& script, const QStringList& arguments)
+{
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral(DUROZ_SOURCE_DIR "/") + script, arguments);
+}
+
 int run(const QString& script, const QStringList& arguments, bool asProduct, QString* output)
 {
     QProcess process;
@@ -18,8 +24,7 @@ int run(const QString& script, const QStringList& arguments, bool asProduct, QSt
         env.insert(QStringLiteral("PGPASSWORD"), QLatin1String(testsupport::ProductPassword));
     }
     process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(DUROZ_SOURCE_DIR "/") + script, arguments);
+    start(process, script, arguments);
     process.waitForFinished(300000);
     if (output)
         *output = QString::fromUtf8(process.readAll());

@@ -7,6 +7,8 @@
 
 #include <string>
 
+class QProcess;
+
 namespace testsupport {
 class TestDatabase;
 }
@@ -17,6 +19,10 @@ namespace serverscripts {
 // as the product role when asProduct is true. Returns its exit code and puts
 // what it printed into output.
 int run(const QString& script, const QStringList& arguments, bool asProduct, QString* output = nullptr);
+
+// Starts a script of the checkout (path relative to its root) with
+// arguments in process, as the cluster's superuser, without waiting for it.
+void start(QProcess& process, const QString& script, const QStringList& arguments);
 
 // Loads the server side and the demo data into a database (server/load
 // DATABASE --demo): the loader's exit code, what it printed into output.

@@ -1,10 +1,16 @@
 // The volume-data generator: the same seed gives the same data, another
-// seed other data, and the data agree with themselves.
+// seed other data, and the data agree with themselves; a run stopped hard
+// ends its sessions and leaves the database marked incomplete.
 
 #include "serverscripts.h"
 #include "testdb.h"
 
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <signal.h>
 
 using testsupport::TestDatabase;
 
@@ -28,7 +34,93 @@ int generate(const QString& database, const QString& seed, bool replace = false,
     return code;
 }
 
+// Asks sql of database until it answers "t", for up to a minute; whether it did.
+bool espera(const QString& database, const QString& sql)
+{
+    for (QDeadlineTimer plazo(60000); !plazo.hasExpired(); QThread::msleep(20))
+        if (serverscripts::query(database, sql) == QStringLiteral("t"))
+            return true;
+    return false;
+}
+
+// A point where a run is stopped: once the database answers `alcanzado`
+// with "t" (before the run starts when empty), the test locks `tabla`, which
+// the run's next steps need, and kills the run with SIGKILL as soon as one
+// of its sessions waits for a lock.
+struct Punto {
+    const char* nombre;
+    const char* alcanzado;
+    const char* tabla;
+};
+
 } // namespace
+
+TEST(VolumeGeneratorTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatabaseMarked)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase db;
+    const QString orden =
+        QStringLiteral("bench/generate-volume %1 small 7 --hasta 2026-03-15 --replace").arg(db.name());
+    const Punto puntos[] = {
+        {"emptying the tables", "", "public.loterias"},
+        {"the sales", "SELECT EXISTS (SELECT FROM generador.tiempos WHERE tabla = 'catalogo')",
+         "generador.tiempos"},
+        {"the keys, after the sales and their indexes",
+         "SELECT EXISTS (SELECT FROM generador.tiempos WHERE tabla = 'indices')", "public.saldosdias"},
+    };
+    for (const Punto& punto : puntos) {
+        SCOPED_TRACE(punto.nombre);
+        QProcess corrida;
+        if (!*punto.alcanzado)
+            db.exec(QStringLiteral("BEGIN; LOCK TABLE %1").arg(QLatin1String(punto.tabla)));
+        serverscripts::start(corrida, orden.section(QLatin1Char(' '), 0, 0),
+                             orden.split(QLatin1Char(' ')).mid(1));
+        ASSERT_TRUE(corrida.waitForStarted());
+        // The run's sessions: its workers and its guard and watchdog.
+        const QString nombre = QStringLiteral("generate-volume %1").arg(corrida.processId());
+        const QString sesiones =
+            QStringLiteral(
+                "FROM pg_stat_activity WHERE application_name = '%1' OR application_name LIKE '%1 %'")
+                .arg(nombre);
+        if (*punto.alcanzado) {
+            ASSERT_TRUE(espera(db.name(), QLatin1String(punto.alcanzado))) << corrida.readAll().toStdString();
+            db.exec(QStringLiteral("BEGIN; LOCK TABLE %1").arg(QLatin1String(punto.tabla)));
+        }
+        ASSERT_TRUE(
+            espera(db.name(), QStringLiteral("SELECT EXISTS (SELECT FROM pg_stat_activity "
+                                             "WHERE application_name = '%1' AND wait_event_type = 'Lock')")
+                                  .arg(nombre)))
+            << corrida.readAll().toStdString();
+        ::kill(static_cast<pid_t>(corrida.processId()), SIGKILL);
+        corrida.waitForFinished();
+
+        // Every session of the run ends with it, even one that was waiting.
+        EXPECT_TRUE(espera(db.name(), QStringLiteral("SELECT NOT EXISTS (SELECT %1)").arg(sesiones)))
+            << serverscripts::query(db.name(),
+                                    QStringLiteral("SELECT string_agg(query, ' / ') %1").arg(sesiones))
+                   .toStdString();
+        db.exec(QStringLiteral("ROLLBACK"));
+        // Nobody goes on writing once the lock is gone.
+        const QString datos = serverscripts::fingerprint(db.name());
+        QThread::msleep(1500);
+        EXPECT_EQ(serverscripts::fingerprint(db.name()), datos);
+
+        // The loader refuses the database and says what fills it again.
+        QString salida;
+        EXPECT_NE(serverscripts::run(QStringLiteral("server/load"), {db.name()}, false, &salida), 0);
+        EXPECT_TRUE(salida.contains(QStringLiteral("is incomplete"))) << salida.toStdString();
+        EXPECT_TRUE(salida.contains(QStringLiteral("Fill it again with: ") + orden)) << salida.toStdString();
+    }
+
+    // The command it names fills it whole and clears the mark.
+    ASSERT_EQ(serverscripts::run(orden.section(QLatin1Char(' '), 0, 0), orden.split(QLatin1Char(' ')).mid(1),
+                                 false),
+              0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tickets")), QStringLiteral("600"));
+    QString salida;
+    EXPECT_EQ(serverscripts::run(QStringLiteral("server/load"), {db.name()}, false, &salida), 0)
+        << salida.toStdString();
+}
 
 TEST(VolumeGeneratorTest, TheSameSeedGivesTheSameData)
 {
