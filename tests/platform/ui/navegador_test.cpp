@@ -1,3 +1,4 @@
+#include "platform/ui/navegador/composicion.h"
 #include "platform/ui/navegador/documento.h"
 #include "platform/ui/navegador/navegador.h"
 #include "qtprint.h"
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 
 using platform::ui::navegador::Alineacion;
+using platform::ui::navegador::Composicion;
 using platform::ui::navegador::Documento;
 using platform::ui::navegador::Navegador;
 
@@ -173,4 +175,192 @@ TEST(Navegador, NarrowColumnsWrapTheirTextAndAMissingPageLeavesTheBrowserEmpty)
     impresora.setOutputFormat(QPrinter::PdfFormat);
     impresora.setOutputFileName(carpeta.filePath(QStringLiteral("x.pdf")));
     EXPECT_FALSE(navegador.imprime(impresora));
+}
+
+// Columns are shared as browsers share them: never under their widest word,
+// then by their percentages (those beyond 100 % in all taken from the last
+// columns), the rest to columns without one; when even the words do not
+// fit, each column gives up the same share of its word.
+TEST(Navegador, ColumnsAreSharedAsBrowsersShareThem)
+{
+    using Columna = Composicion::Columna;
+    struct Caso {
+        const char* que;
+        std::vector<Columna> columnas; // minimo, maximo, porcentaje
+        qreal ancho;
+        std::vector<qreal> anchos;
+    };
+    const Caso casos[] = {
+        {"percentages only", {{10, 10, 25}, {10, 10, 75}}, 200, {50, 150}},
+        {"percentages under 100 % in all: stretched by them", {{10, 10, 10}, {10, 10, 30}}, 400, {100, 300}},
+        {"a word wider than its 10 %: the others give up what they have above their words",
+         {{90, 90, 10}, {50, 50, 90}},
+         300,
+         {90, 210}},
+        {"three times 60 %: the last column is cut to its word",
+         {{0, 0, 60}, {0, 0, 60}, {20, 20, 60}},
+         320,
+         {180, 120, 20}},
+        {"the words do not fit: each gets the same share of its word",
+         {{100, 100, 50}, {300, 300, 50}},
+         200,
+         {50, 150}},
+        {"no percentage: towards its full line", {{20, 100, -1}, {20, 20, 50}}, 200, {100, 100}},
+        {"no percentage: beyond its full line", {{20, 100, -1}, {20, 20, 50}}, 400, {200, 200}},
+        {"no columns", {}, 100, {}},
+    };
+    for (const Caso& c : casos) {
+        const std::vector<qreal> anchos = Composicion::reparte(c.columnas, c.ancho);
+        ASSERT_EQ(anchos.size(), c.anchos.size()) << c.que;
+        for (std::size_t i = 0; i < anchos.size(); ++i)
+            EXPECT_NEAR(anchos[i], c.anchos[i], 1e-6) << c.que << ", column " << i;
+    }
+}
+
+namespace {
+
+// The ink of an image: one box per band of rows holding dark pixels, top
+// to bottom.
+std::vector<QRect> franjasDe(const QImage& imagen)
+{
+    std::vector<QRect> franjas;
+    bool enFranja = false;
+    for (int y = 0; y < imagen.height(); ++y) {
+        QRect fila;
+        for (int x = 0; x < imagen.width(); ++x)
+            if (qGray(imagen.pixel(x, y)) < 160)
+                fila |= QRect(x, y, 1, 1);
+        if (fila.isNull()) {
+            enFranja = false;
+        } else if (enFranja) {
+            franjas.back() |= fila;
+        } else {
+            franjas.push_back(fila);
+            enFranja = true;
+        }
+    }
+    return franjas;
+}
+
+// The ink of a page shown `ancho` pixels wide.
+std::vector<QRect> tintaDe(const QString& html, int ancho)
+{
+    QTemporaryDir carpeta;
+    const QString pagina = carpeta.filePath(QStringLiteral("0001.html"));
+    QFile archivo(pagina);
+    EXPECT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write(html.toUtf8());
+    archivo.close();
+    Navegador navegador;
+    navegador.resize(ancho, 300);
+    navegador.show();
+    EXPECT_TRUE(navegador.navega(pagina));
+    return franjasDe(navegador.viewport()->grab().toImage());
+}
+
+// A borderless table of two columns: the first cell's text in the first
+// row, the second's in the second row, so that each one's ink can be told
+// apart while the columns stay as wide as in one row holding both.
+QString dosFilas(const QString& primera, const QString& segunda)
+{
+    return QStringLiteral("<table border=0 width=\"100%\"><tr>") + primera +
+           QStringLiteral("<td width=\"90%\"></td></tr><tr><td></td>") + segunda +
+           QStringLiteral("</tr></table>");
+}
+
+} // namespace
+
+// The totals row of the detailed seller report: an arrow that cannot wrap
+// in a 10 % column beside an amount. However narrow the window, each
+// cell's text stays within its column: whole when the window leaves room
+// for the words, cut at the column's edge when it does not (the start of
+// the text showing, whatever its alignment).
+TEST(Navegador, ACellNeverPaintsOverItsNeighbour)
+{
+    const QString flecha = QStringLiteral("<td width=\"10%\"><font face = 'Arial' size = '2' color = "
+                                          "'black'><b>===========&gt;</b></font></td>");
+    const QString monto = QStringLiteral(
+        "<td width=\"15%\"><font face = 'Arial' size = '2' color = 'black'> <b>7.185,00</b></font></td>");
+    const QString largo = QStringLiteral("<td width=\"10%\">Prestamo_a_largo_plazo_sin_blancos</td>");
+    const QString largoDerecha = QStringLiteral(
+        "<td width=\"10%\" align=\"right\">Prestamo_a_largo_plazo_sin_blancos</td>");
+    struct Caso {
+        const char* que;
+        QString primera;
+        QString segunda;
+        int ancho;
+        bool entera; // the first cell's text shows whole
+    };
+    const Caso casos[] = {
+        {"the arrow beside an amount", flecha, monto, 300, true},
+        {"a long word beside an amount", largo, monto, 500, true},
+        {"a long word in a window narrower than the words", largo, monto, 120, false},
+        {"a long word beside another", largo, largo, 150, false},
+    };
+    for (const Caso& c : casos) {
+        const std::vector<QRect> tinta = tintaDe(dosFilas(c.primera, c.segunda), c.ancho);
+        ASSERT_EQ(tinta.size(), 2u) << c.que;
+        EXPECT_LT(tinta[0].right(), tinta[1].left()) << c.que << ": the first cell paints over the second";
+        const std::vector<QRect> holgada = tintaDe(dosFilas(c.primera, c.segunda), 1200);
+        ASSERT_EQ(holgada.size(), 2u) << c.que;
+        if (c.entera)
+            EXPECT_NEAR(tinta[0].width(), holgada[0].width(), 1) << c.que << ": cut though the words fit";
+        else
+            EXPECT_LT(tinta[0].width(), holgada[0].width()) << c.que;
+    }
+    // Cut, a right-aligned text shows its start as a left-aligned one does.
+    const std::vector<QRect> izquierda = tintaDe(dosFilas(largo, monto), 120);
+    const std::vector<QRect> derecha = tintaDe(dosFilas(largoDerecha, monto), 120);
+    ASSERT_EQ(derecha.size(), 2u);
+    EXPECT_EQ(derecha[0].left(), izquierda[0].left());
+    EXPECT_EQ(derecha[0].width(), izquierda[0].width());
+}
+
+// A word is unbreakable across a change of style, as in a browser: the
+// column is as wide as the whole word and it stays on one line, where
+// words with a blank between them wrap.
+TEST(Navegador, AWordRunsOnAcrossAChangeOfStyle)
+{
+    const auto alto = [](const char* celda) {
+        const std::vector<QRect> tinta = tintaDe(
+            QStringLiteral("<table border=0 width=\"100%\"><tr><td width=\"10%\">") +
+                QString::fromUtf8(celda) + QStringLiteral("</td><td width=\"90%\">x</td></tr></table>"),
+            300);
+        EXPECT_FALSE(tinta.empty()) << celda;
+        return tinta.empty() ? 0 : tinta.back().bottom() - tinta.front().top();
+    };
+    const int linea = alto("Totales");
+    EXPECT_LT(alto("Totales<b>Generales</b>"), linea * 3 / 2);
+    EXPECT_GT(alto("Totales <b>Generales</b>"), linea * 3 / 2);
+}
+
+// A line takes a word while the word and the blank before it fit: at
+// every width the page breaks its lines where a browser does, and no line
+// runs past its box.
+TEST(Navegador, ALineTakesTheBlankBeforeItsLastWord)
+{
+    QTemporaryDir carpeta;
+    const QString pagina = carpeta.filePath(QStringLiteral("0001.html"));
+    QFile archivo(pagina);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    const int palabras = 12;
+    archivo.write(QByteArray("<p>") + QByteArray("mmm ").repeated(palabras) + QByteArray("</p>"));
+    archivo.close();
+    Navegador navegador;
+    navegador.show();
+    QFont fuente(QStringLiteral("Arial"));
+    fuente.setPointSizeF(12);
+    const QFontMetricsF medidas(fuente, navegador.viewport());
+    const qreal palabra = medidas.horizontalAdvance(QStringLiteral("mmm"));
+    const qreal blanco = medidas.horizontalAdvance(QLatin1Char(' '));
+    for (int ancho = 200; ancho < 260; ++ancho) {
+        navegador.resize(ancho, 300);
+        ASSERT_TRUE(navegador.navega(pagina));
+        const qreal disponible = navegador.viewport()->width() -
+                                 16 * navegador.viewport()->logicalDpiY() / 96.0; // the page's margins
+        const int porLinea = int((disponible + blanco) / (palabra + blanco));
+        const int lineas = (palabras + porLinea - 1) / porLinea;
+        EXPECT_EQ(franjasDe(navegador.viewport()->grab().toImage()).size(), std::size_t(lineas))
+            << "window " << ancho << ", " << porLinea << " words a line";
+    }
 }

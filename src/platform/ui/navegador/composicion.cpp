@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
+#include <cmath>
 
 namespace platform::ui::navegador {
 
@@ -23,6 +23,11 @@ constexpr qreal RellenoCelda = 1;
 constexpr qreal MargenParrafo = 16;
 
 const QColor ColorBorde(128, 128, 128);
+
+bool terminaEnBlanco(QStringView texto)
+{
+    return texto.isEmpty() || texto.back() == QLatin1Char(' ') || texto.back() == QLatin1Char('\n');
+}
 
 } // namespace
 
@@ -42,16 +47,121 @@ Composicion::Composicion(const Documento& documento, const QPaintDevice& disposi
         ascensoFuente_.push_back(medidas_.back().ascent());
     }
     anchoTramo_.reserve(doc_.tramos.size());
-    for (const Tramo& t : doc_.tramos) {
-        const QStringView texto = doc_.textoDe(t);
-        anchoTramo_.push_back(
-            float(medidas_[t.estilo].horizontalAdvance(QString::fromRawData(texto.data(), texto.size()))));
-    }
+    for (const Tramo& t : doc_.tramos)
+        anchoTramo_.push_back(float(mideTexto(t.estilo, doc_.textoDe(t))));
+    mideTablas();
+}
+
+qreal Composicion::mideTexto(std::uint16_t estilo, QStringView texto) const
+{
+    return medidas_[estilo].horizontalAdvance(QString::fromRawData(texto.data(), texto.size()));
 }
 
 qreal Composicion::margenParrafo() const
 {
     return px(MargenParrafo);
+}
+
+// The padding inside a cell and its border line.
+qreal Composicion::marcoCelda(const Tabla& tabla) const
+{
+    return px(RellenoCelda) + (tabla.borde > 0 ? px(1) : 0);
+}
+
+// What every column of every table needs, measured once for all widths.
+void Composicion::mideTablas()
+{
+    pedidos_.resize(doc_.tablas.size());
+    AnchosPalabras anchos(doc_.estilos.size());
+    for (std::size_t indice = 0; indice < doc_.tablas.size(); ++indice) {
+        const Tabla& tabla = doc_.tablas[indice];
+        std::vector<Columna>& columnas = pedidos_[indice];
+        for (std::uint32_t f = tabla.primeraFila; f < tabla.primeraFila + tabla.filas; ++f) {
+            const Fila& fila = doc_.filas[f];
+            if (fila.celdas > columnas.size())
+                columnas.resize(fila.celdas);
+            for (std::uint32_t c = 0; c < fila.celdas; ++c) {
+                const Celda& celda = doc_.celdas[fila.primeraCelda + c];
+                mide(celda.tramos, columnas[c], anchos);
+                columnas[c].porcentaje = std::max<qreal>(columnas[c].porcentaje, celda.ancho);
+            }
+        }
+        const qreal marco = 2 * marcoCelda(tabla);
+        for (Columna& columna : columnas) {
+            columna.minimo = std::ceil(columna.minimo) + marco;
+            columna.maximo = std::ceil(columna.maximo) + marco;
+        }
+    }
+}
+
+// Widens `columna` to the widest word and the longest line of some runs. A
+// word goes on from one run into the next until a blank, as "<b>1</b>,00"
+// is one word in a browser.
+void Composicion::mide(const Tramos& tramos, Columna& columna, AnchosPalabras& anchos) const
+{
+    const qreal natural = anchoNatural(tramos);
+    if (natural <= columna.minimo)
+        return; // no word and no line of it can be wider
+    qreal palabra = 0;
+    qreal linea = 0;
+    bool partida = false; // holds a line break
+    const auto terminaPalabra = [&] {
+        columna.minimo = std::max(columna.minimo, palabra);
+        palabra = 0;
+    };
+    for (std::uint32_t t = tramos.primero; t < tramos.primero + tramos.cuantos; ++t) {
+        const Tramo& tramo = doc_.tramos[t];
+        const QStringView texto = doc_.textoDe(tramo);
+        qsizetype i = 0;
+        while (i < texto.size()) {
+            if (texto[i] == QLatin1Char('\n') || texto[i] == QLatin1Char(' ')) {
+                terminaPalabra();
+                if (texto[i] == QLatin1Char('\n')) {
+                    partida = true;
+                    columna.maximo = std::max(columna.maximo, linea);
+                    linea = 0;
+                } else {
+                    linea += medidas_[tramo.estilo].horizontalAdvance(QLatin1Char(' '));
+                }
+                ++i;
+                continue;
+            }
+            qsizetype fin = i;
+            while (fin < texto.size() && texto[fin] != QLatin1Char(' ') && texto[fin] != QLatin1Char('\n'))
+                ++fin;
+            qreal ancho = anchoTramo_[t];
+            if (i > 0 || fin < texto.size()) {
+                const QStringView esta = texto.mid(i, fin - i);
+                QHash<QStringView, qreal>& medidas = anchos[tramo.estilo];
+                const auto medida = medidas.constFind(esta);
+                ancho = medida != medidas.constEnd() ? *medida
+                                                     : *medidas.insert(esta, mideTexto(tramo.estilo, esta));
+            }
+            palabra += ancho;
+            linea += ancho;
+            i = fin;
+        }
+    }
+    terminaPalabra();
+    // Unbroken, its line is exactly as wide as laying it out finds it.
+    columna.maximo = std::max(columna.maximo, partida ? linea : natural);
+}
+
+// The width of the text that goes on, with no blank between, from the end
+// of run `tramo` into the runs after it.
+qreal Composicion::anchoPegado(const Tramos& tramos, std::uint32_t tramo) const
+{
+    qreal ancho = 0;
+    for (std::uint32_t t = tramo + 1; t < tramos.primero + tramos.cuantos; ++t) {
+        const QStringView texto = doc_.textoDe(doc_.tramos[t]);
+        qsizetype fin = 0;
+        while (fin < texto.size() && texto[fin] != QLatin1Char(' ') && texto[fin] != QLatin1Char('\n'))
+            ++fin;
+        if (fin < texto.size())
+            return ancho + mideTexto(doc_.tramos[t].estilo, texto.first(fin));
+        ancho += anchoTramo_[t];
+    }
+    return ancho;
 }
 
 qreal Composicion::anchoNatural(const Tramos& tramos) const
@@ -141,11 +251,17 @@ void Composicion::parte(const Tramos& tramos, qreal ancho, std::vector<Linea>& l
             const qsizetype finPalabra = fin;
             while (fin < texto.size() && texto[fin] == QLatin1Char(' '))
                 ++fin;
-            const QStringView palabra = texto.mid(i, finPalabra - i);
-            const qreal anchoPalabra = medidas.horizontalAdvance(
-                QString::fromRawData(palabra.data(), palabra.size()));
+            const qreal anchoPalabra = mideTexto(tramo.estilo, texto.mid(i, finPalabra - i));
             const qreal blanco = (fin - finPalabra) * medidas.horizontalAdvance(QLatin1Char(' '));
-            if (linea.cuantos > 0 && linea.ancho - blancoFinal + anchoPalabra > ancho)
+            // A word is not broken where one run ends and the next goes on
+            // without a blank: it moves to the next line whole.
+            const bool sigue = i == 0 && t > tramos.primero &&
+                               !terminaEnBlanco(doc_.textoDe(doc_.tramos[t - 1]));
+            const qreal anchoEntero = anchoPalabra +
+                                      (finPalabra == texto.size() ? anchoPegado(tramos, t) : qreal(0));
+            // The blank that ends the line so far stands between it and the
+            // word; only the blank that ends a finished line takes no room.
+            if (!sigue && linea.cuantos > 0 && linea.ancho + anchoEntero > ancho)
                 cierraLinea();
             agrega(t, std::uint32_t(tramo.inicio + i), std::uint32_t(fin - i), anchoPalabra + blanco, blanco);
             i = fin;
@@ -166,13 +282,24 @@ void Composicion::pintaTexto(QPainter& pintor, const Tramos& tramos, const QRect
     qreal alto = 0;
     for (const Linea& l : lineas)
         alto += l.alto;
+    // A word wider than its box (a window narrower than the page's words)
+    // is cut at the box's edge rather than painted over its neighbour, and
+    // its line starts at the left whatever the alignment, so that what shows
+    // is its beginning.
+    const bool desborda = std::any_of(lineas.begin(), lineas.end(),
+                                      [&caja](const Linea& l) { return l.ancho > caja.width(); });
+    if (desborda) {
+        pintor.save();
+        pintor.setClipRect(caja, Qt::IntersectClip);
+    }
     qreal y = caja.top() + std::max<qreal>(0, (caja.height() - alto) / 2);
     for (const Linea& l : lineas) {
+        const qreal sobra = std::max<qreal>(caja.width() - l.ancho, 0);
         qreal x = caja.left();
         if (alineacion == Alineacion::Centro)
-            x += (caja.width() - l.ancho) / 2;
+            x += sobra / 2;
         else if (alineacion == Alineacion::Derecha)
-            x += caja.width() - l.ancho;
+            x += sobra;
         for (std::uint32_t p = l.primero; p < l.primero + l.cuantos; ++p) {
             const Pieza& pieza = piezas[p];
             pintor.setFont(fuente(doc_.tramos[pieza.tramo].estilo));
@@ -181,49 +308,96 @@ void Composicion::pintaTexto(QPainter& pintor, const Tramos& tramos, const QRect
         }
         y += l.alto;
     }
+    if (desborda)
+        pintor.restore();
 }
 
-Composicion::Columnas Composicion::columnasDe(const Tabla& tabla) const
+std::vector<qreal> Composicion::reparte(std::vector<Columna> columnas, qreal ancho)
 {
-    // The width of a column is the first percentage a cell of it gives;
-    // columns without one share what is left, and the whole is stretched or
-    // shrunk to the table's width.
-    std::vector<qreal> porcentajes;
-    for (std::uint32_t f = tabla.primeraFila; f < tabla.primeraFila + tabla.filas; ++f) {
-        const Fila& fila = doc_.filas[f];
-        if (fila.celdas > porcentajes.size())
-            porcentajes.resize(fila.celdas, -1);
-        for (std::uint32_t c = 0; c < fila.celdas; ++c) {
-            const float ancho = doc_.celdas[fila.primeraCelda + c].ancho;
-            if (porcentajes[c] < 0 && ancho >= 0)
-                porcentajes[c] = ancho;
+    const std::size_t n = columnas.size();
+    std::vector<qreal> anchos(n, 0);
+    if (n == 0)
+        return anchos;
+    qreal dado = 0; // per cent
+    qreal minimos = 0;
+    for (Columna& c : columnas) {
+        if (c.porcentaje >= 0) {
+            c.porcentaje = std::min(c.porcentaje, std::max<qreal>(100 - dado, 0));
+            dado += c.porcentaje;
+        }
+        minimos += c.minimo;
+    }
+    if (minimos >= ancho) {
+        for (std::size_t i = 0; i < n; ++i)
+            anchos[i] = minimos > 0 ? ancho * columnas[i].minimo / minimos : ancho / qreal(n);
+        return anchos;
+    }
+    // A column's share of the table, never under its minimum.
+    const auto suParte = [ancho](const Columna& c) { return std::max(c.minimo, ancho * c.porcentaje / 100); };
+    // The guesses, each wider than the one before: the percentages given
+    // (the other columns at their minimum), and besides the other columns
+    // at their full lines.
+    qreal porcentual = 0;
+    qreal maximos = 0;
+    qreal sobreMinimo = 0;      // what the shares add to the minimums
+    qreal sobreMinimoOtras = 0; // what the full lines of the others add
+    qreal maximosOtras = 0;
+    std::size_t conPorcentaje = 0;
+    for (const Columna& c : columnas) {
+        if (c.porcentaje >= 0) {
+            ++conPorcentaje;
+            porcentual += suParte(c);
+            maximos += suParte(c);
+            sobreMinimo += suParte(c) - c.minimo;
+        } else {
+            porcentual += c.minimo;
+            maximos += c.maximo;
+            sobreMinimoOtras += c.maximo - c.minimo;
+            maximosOtras += c.maximo;
         }
     }
+    const std::size_t otras = n - conPorcentaje;
+    // `reparto` shared by weight, or evenly when no column weighs anything.
+    const auto porPeso = [](qreal reparto, qreal peso, qreal pesos, std::size_t cuantas) {
+        return pesos > 0 ? reparto * peso / pesos : reparto / qreal(cuantas);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        const Columna& c = columnas[i];
+        if (porcentual >= ancho) {
+            // Between the minimums and the shares.
+            anchos[i] = c.minimo;
+            if (c.porcentaje >= 0)
+                anchos[i] += porPeso(ancho - minimos, suParte(c) - c.minimo, sobreMinimo, conPorcentaje);
+        } else if (c.porcentaje >= 0) {
+            // Beyond the shares, the rest goes to the other columns if any.
+            anchos[i] = suParte(c);
+            if (otras == 0)
+                anchos[i] += porPeso(ancho - maximos, c.porcentaje, dado, n);
+        } else if (maximos >= ancho) {
+            anchos[i] = c.minimo + porPeso(ancho - porcentual, c.maximo - c.minimo, sobreMinimoOtras, otras);
+        } else {
+            anchos[i] = c.maximo + porPeso(ancho - maximos, c.maximo, maximosOtras, otras);
+        }
+    }
+    return anchos;
+}
+
+Composicion::Columnas Composicion::columnasDe(std::uint32_t indice) const
+{
+    const Tabla& tabla = doc_.tablas[indice];
+    const std::vector<Columna>& pedidos = pedidos_[indice];
     Columnas columnas;
     const qreal disponible = ancho_ - 2 * px(MargenPagina);
     columnas.anchoTabla = tabla.ancho >= 0 ? disponible * tabla.ancho / 100 : disponible;
     columnas.izquierda = px(MargenPagina);
-    if (porcentajes.empty())
+    if (pedidos.empty())
         return columnas;
-    const qreal dados = std::accumulate(porcentajes.begin(), porcentajes.end(), qreal(0),
-                                        [](qreal s, qreal p) { return p > 0 ? s + p : s; });
-    const auto sinAncho = std::count_if(porcentajes.begin(), porcentajes.end(),
-                                        [](qreal p) { return p < 0; });
-    const qreal resto = sinAncho > 0 ? std::max<qreal>(100 - dados, 0) / sinAncho : 0;
-    for (qreal& p : porcentajes)
-        p = p < 0 ? resto : p;
-    qreal total = std::accumulate(porcentajes.begin(), porcentajes.end(), qreal(0));
-    if (total <= 0) {
-        std::fill(porcentajes.begin(), porcentajes.end(), 1);
-        total = qreal(porcentajes.size());
-    }
     const qreal espacio = px(EspacioCeldas);
     const qreal borde = px(tabla.borde);
     const qreal interior = std::max<qreal>(
-        columnas.anchoTabla - 2 * borde - espacio * qreal(porcentajes.size() + 1), 0);
+        columnas.anchoTabla - 2 * borde - espacio * qreal(pedidos.size() + 1), 0);
     qreal x = columnas.izquierda + borde + espacio;
-    for (qreal p : porcentajes) {
-        const qreal ancho = interior * p / total;
+    for (const qreal ancho : reparte(pedidos, interior)) {
         columnas.x.push_back(x);
         columnas.ancho.push_back(ancho);
         x += ancho + espacio;
@@ -236,11 +410,11 @@ void Composicion::componeTabla(std::uint32_t indice, qreal& y)
     const Tabla& tabla = doc_.tablas[indice];
     if (columnas_.size() <= indice)
         columnas_.resize(indice + 1);
-    columnas_[indice] = columnasDe(tabla);
+    columnas_[indice] = columnasDe(indice);
     const Columnas& columnas = columnas_[indice];
     const qreal espacio = px(EspacioCeldas);
     const qreal borde = px(tabla.borde);
-    const qreal marco = px(RellenoCelda) + (tabla.borde > 0 ? px(1) : 0);
+    const qreal marco = marcoCelda(tabla);
     y += borde + espacio;
     for (std::uint32_t f = tabla.primeraFila; f < tabla.primeraFila + tabla.filas; ++f) {
         const Fila& fila = doc_.filas[f];
@@ -294,7 +468,7 @@ void Composicion::pintaFila(QPainter& pintor, const Caja& caja) const
     const Tabla& tabla = doc_.tablas[caja.tabla];
     const Columnas& columnas = columnas_[caja.tabla];
     const Fila& fila = doc_.filas[caja.indice];
-    const qreal marco = px(RellenoCelda) + (tabla.borde > 0 ? px(1) : 0);
+    const qreal marco = marcoCelda(tabla);
     if (tabla.borde > 0) {
         const qreal espacio = px(EspacioCeldas);
         const qreal borde = px(tabla.borde);

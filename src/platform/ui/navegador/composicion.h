@@ -1,16 +1,19 @@
 #pragma once
 // The layout of a report page for one device (the screen or a printer):
-// blocks one under the other, table rows as boxes of cells whose widths are
-// the cells' percentages of the table, text wrapped at blanks within its
-// box. Each run's width is measured once; laying the page out again for
-// another width (the window resized) only compares those widths with the
-// new columns, so even pages of a hundred thousand rows follow a resize at
-// once.
+// blocks one under the other, table rows as boxes of cells, text wrapped at
+// blanks within its box. Columns are sized as browsers size them: none
+// narrower than its widest word, the rest shared by the cells'
+// percentages; what does not fit even so (a window narrower than the words)
+// is clipped at its cell's edge. Each run's width, and what each column
+// needs, is measured once; laying the page out again for another width (the
+// window resized) only compares those widths with the new columns, so even
+// pages of a hundred thousand rows follow a resize at once.
 
 #include "platform/ui/navegador/documento.h"
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QRectF>
 
 #include <vector>
@@ -22,6 +25,26 @@ namespace platform::ui::navegador {
 
 class Composicion {
 public:
+    // What the cells of one column ask for, in device pixels: the width of
+    // their widest word (text is wrapped only at blanks), the width of their
+    // longest line unwrapped, and the largest percentage of the table they
+    // give (negative: none).
+    struct Columna {
+        qreal minimo = 0;
+        qreal maximo = 0;
+        qreal porcentaje = -1;
+    };
+    // The widths of the columns sharing `ancho` (the table's inside, without
+    // the spaces between cells) the way browsers share it: percentages
+    // beyond 100 in all are taken from the last columns; every column gets
+    // at least its `minimo` and a column with a percentage that much of
+    // `ancho` when both fit, giving up in proportion to what it has above
+    // its minimum when not; what is left goes to the columns without a
+    // percentage up to their `maximo`, then beyond it, or to the
+    // percentages when every column has one. When even the minimums do not
+    // fit, each column gets the same share of its minimum.
+    static std::vector<qreal> reparte(std::vector<Columna> columnas, qreal ancho);
+
     // Measures the page's text for `dispositivo` (its resolution decides the
     // sizes); the document must outlive the layout.
     Composicion(const Documento& documento, const QPaintDevice& dispositivo);
@@ -81,13 +104,21 @@ private:
 
     const QFont& fuente(std::uint16_t estilo) const { return fuentes_[estilo]; }
     qreal px(qreal pixelesPantalla) const { return pixelesPantalla * escala_; }
+    qreal mideTexto(std::uint16_t estilo, QStringView texto) const;
+    qreal marcoCelda(const Tabla& tabla) const;
     qreal anchoNatural(const Tramos& tramos) const;
+    qreal anchoPegado(const Tramos& tramos, std::uint32_t tramo) const;
+    // Widths of the words met while sizing columns, per style: report pages
+    // repeat their words (names, kinds of movement) row after row.
+    using AnchosPalabras = std::vector<QHash<QStringView, qreal>>;
+    void mide(const Tramos& tramos, Columna& columna, AnchosPalabras& anchos) const;
+    void mideTablas();
     qreal altoDeLinea(const Tramos& tramos) const;
     qreal altoTexto(const Tramos& tramos, qreal ancho) const;
     void parte(const Tramos& tramos, qreal ancho, std::vector<Linea>& lineas,
                std::vector<Pieza>& piezas) const;
     void pintaTexto(QPainter& pintor, const Tramos& tramos, const QRectF& caja, Alineacion alineacion) const;
-    Columnas columnasDe(const Tabla& tabla) const;
+    Columnas columnasDe(std::uint32_t indice) const;
     void componeTabla(std::uint32_t indice, qreal& y);
     void pintaFila(QPainter& pintor, const Caja& caja) const;
     void pintaCajas(QPainter& pintor, std::size_t primera, std::size_t fin) const;
@@ -100,6 +131,7 @@ private:
     std::vector<qreal> altoFuente_;
     std::vector<qreal> ascensoFuente_;
     std::vector<float> anchoTramo_;
+    std::vector<std::vector<Columna>> pedidos_; // per table, per column
     std::vector<Caja> cajas_;
     std::vector<Columnas> columnas_;
     qreal ancho_ = -1; // not laid out yet
