@@ -364,3 +364,42 @@ TEST(Navegador, ALineTakesTheBlankBeforeItsLastWord)
             << "window " << ancho << ", " << porLinea << " words a line";
     }
 }
+
+// Measured word by word, a line can come out a hair wider than measured
+// whole (kerning across blanks). A cell whose text fits whole, however
+// close, is laid out and painted on one line: never painted on two lines
+// in a row laid out one line high, the second running into the next row.
+TEST(Navegador, TextThatFitsWholeIsPaintedOnOneLine)
+{
+    const QString texto = QStringLiteral("Total Agencia Cabimas Centro");
+    QTemporaryDir carpeta;
+    const QString pagina = carpeta.filePath(QStringLiteral("0001.html"));
+    Navegador navegador;
+    navegador.resize(600, 300);
+    navegador.show();
+    const qreal escala = navegador.viewport()->logicalDpiY() / 96.0;
+    QFont fuente(QStringLiteral("Arial"));
+    fuente.setPointSizeF(10); // <font size='2'>
+    const QFontMetricsF medidas(fuente, navegador.viewport());
+    const qreal entero = medidas.horizontalAdvance(texto);
+    qreal porPalabras = 0;
+    for (const QString& palabra : texto.split(QLatin1Char(' ')))
+        porPalabras += medidas.horizontalAdvance(palabra) + medidas.horizontalAdvance(QLatin1Char(' '));
+    porPalabras -= medidas.horizontalAdvance(QLatin1Char(' '));
+    // A table as wide as puts the cell's text box between the two widths:
+    // the page's margins, the spaces around the cell and its padding aside.
+    const qreal caja = (entero + std::max(entero, porPalabras)) / 2;
+    const qreal disponible = navegador.viewport()->width() - 16 * escala;
+    const qreal porcentaje = (caja + 6 * escala) * 100 / disponible;
+    QFile archivo(pagina);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write((QStringLiteral("<table border=0 width=\"%1%\"><tr><td width=\"100%\"><font size='2'>%2"
+                                  "</font></td></tr></table>")
+                       .arg(QString::number(porcentaje, 'f', 6), texto))
+                      .toUtf8());
+    archivo.close();
+    ASSERT_TRUE(navegador.navega(pagina));
+    const std::vector<QRect> tinta = franjasDe(navegador.viewport()->grab().toImage());
+    ASSERT_EQ(tinta.size(), 1u) << "box " << caja << ", whole " << entero << ", word by word " << porPalabras;
+    EXPECT_LT(tinta[0].height(), medidas.height() * 3 / 2);
+}

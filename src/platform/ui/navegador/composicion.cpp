@@ -200,6 +200,11 @@ qreal Composicion::altoTexto(const Tramos& tramos, qreal ancho) const
 void Composicion::parte(const Tramos& tramos, qreal ancho, std::vector<Linea>& lineas,
                         std::vector<Pieza>& piezas) const
 {
+    // Text that fits whole stays on one line, as altoTexto counts it:
+    // measured word by word it can come out a hair wider (kerning across
+    // blanks) and would otherwise be painted on two lines in a row one line
+    // high.
+    const bool entera = !doc_.conSaltos && anchoNatural(tramos) <= ancho;
     Linea linea{std::uint32_t(piezas.size()), 0, 0, 0, 0};
     qreal blancoFinal = 0; // width of the blank that ends the line so far
     const auto cierraLinea = [&] {
@@ -261,7 +266,7 @@ void Composicion::parte(const Tramos& tramos, qreal ancho, std::vector<Linea>& l
                                       (finPalabra == texto.size() ? anchoPegado(tramos, t) : qreal(0));
             // The blank that ends the line so far stands between it and the
             // word; only the blank that ends a finished line takes no room.
-            if (!sigue && linea.cuantos > 0 && linea.ancho + anchoEntero > ancho)
+            if (!entera && !sigue && linea.cuantos > 0 && linea.ancho + anchoEntero > ancho)
                 cierraLinea();
             agrega(t, std::uint32_t(tramo.inicio + i), std::uint32_t(fin - i), anchoPalabra + blanco, blanco);
             i = fin;
