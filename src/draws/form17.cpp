@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <tuple>
+#include <utility>
 
 namespace draws {
 
@@ -343,8 +344,34 @@ void Form17::refrescaDetalles()
         llenaDetalles(especial);
 }
 
+// The special play's triple or terminal goes out only with its special
+// play and detail: empty, the server keeps the recorded ones, so a number
+// typed without either would be dropped while the save says it saved. The
+// save is refused instead, naming the empty box. A lottery without special
+// plays has the boxes locked: nothing can be typed there.
+bool Form17::especialCompleto()
+{
+    if (!Text8->isEnabled() || (trim(Text8->text()).isEmpty() && trim(Text10->text()).isEmpty()))
+        return true;
+    const std::pair<QComboBox*, const char*> cajas[] = {{Combo2, "Jugada Especial"},
+                                                        {Combo3, "Detalle Especial"}};
+    for (const auto& [caja, nombre] : cajas) {
+        if (!trim(core::primerapalabra(caja->currentText())).isEmpty())
+            continue;
+        platform::msgbox(QStringLiteral("Debe llenar el campo %1 para guardar el Triple y el Terminal "
+                                        "Ganador de la jugada especial")
+                             .arg(QLatin1String(nombre)),
+                         msg::Exclamation, core::TituloAtencion);
+        caja->setFocus();
+        return false;
+    }
+    return true;
+}
+
 void Form17::guardar()
 {
+    if (!especialCompleto())
+        return;
     core::manejoerrores(core::Trampa::reejecuta().numerada(), [this] {
         core::renuevaconexion();
         grabapremios();
@@ -354,9 +381,10 @@ void Form17::guardar()
     });
 }
 
-// One call with the whole result. Without a special play and a detail the
-// special play's four values go empty, and the server keeps the recorded
-// ones, as it does with an empty pair value.
+// One call with the whole result. Without a special play and a detail (and
+// then without a special number, see especialCompleto) the special play's
+// four values go empty, and the server keeps the recorded ones, as it does
+// with an empty pair value.
 void Form17::grabapremios()
 {
     QString especial = core::primerapalabra(Combo2->currentText());

@@ -70,6 +70,9 @@ private:
     // Empties the detail box and lists the details of `especial`.
     bool llenaDetalles(const QString& especial);
     void refrescaDetalles();
+    // False, after telling the operator, when a special number is typed
+    // without its special play or detail.
+    bool especialCompleto();
     void guardar();
     void grabapremios();
 

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <functional>
+
 using namespace datossorteos;
 using platform::ui::windowRegistry;
 
@@ -23,14 +25,17 @@ namespace {
 
 class Form17Test : public ConVentanas {
 protected:
-    // A second special play on 001 (read after T1), with a detail.
+    // A second special play on 001 (read after T1), with a detail; lottery
+    // 020 takes the same two, 014 none, so that a window offering another
+    // lottery's special plays shows.
     void especiales()
     {
         db_->exec(
             QStringLiteral("INSERT INTO jugadas (especial, desc_espec) VALUES ('Z2', 'ZODIACAL');"
                            "INSERT INTO jugadeta (especial, jugada, desc_jugada) VALUES ('Z2', '07', 'LEO');"
                            "INSERT INTO lotespec (cod_lot, especial) VALUES ('001', 'T1');"
-                           "INSERT INTO lotespec (cod_lot, especial) VALUES ('001', 'Z2');"));
+                           "INSERT INTO lotespec (cod_lot, especial) VALUES ('001', 'Z2');"
+                           "INSERT INTO lotespec (cod_lot, especial) VALUES ('020', 'T1'), ('020', 'Z2');"));
     }
 
     static draws::Form17* entrada() { return windowRegistry().get<draws::Form17>(QStringLiteral("Form17")); }
@@ -140,6 +145,7 @@ TEST_F(Form17Test, OffersTheLotterysSpecialPlaysAndSavesTheChosenDetail)
 // a lottery without special plays sends the four values empty.
 TEST_F(Form17Test, EmptyValuesKeepTheRecordedPairsAndSpecialPlay)
 {
+    especiales();
     Resultado r{QStringLiteral("014"), {QStringLiteral("100")}, {QStringLiteral("00")}};
     r.tripleEspecial = QStringLiteral("345");
     r.terminalEspecial = QStringLiteral("45");
@@ -284,4 +290,78 @@ TEST_F(Form17Test, AStarInEachPositionOfTheFirstTripleIsSavedAsDerived)
         v->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// A special triple retyped after the detail list was refilled (leaving the
+// special-play box empties the detail) is refused naming the empty box,
+// with nothing written; chosen again, the detail goes with the new triple.
+// The same for an emptied special-play box.
+TEST_F(Form17Test, ASpecialTripleTypedWithoutItsDetailIsRefusedNeverDropped)
+{
+    especiales();
+    Resultado r{QStringLiteral("001"),
+                {QStringLiteral("124")},
+                {QStringLiteral("24"), QStringLiteral("12")},
+                QStringLiteral("4")};
+    r.especial = QStringLiteral("T1");
+    r.jugada = QStringLiteral("02");
+    r.tripleEspecial = QStringLiteral("345");
+    r.terminalEspecial = QStringLiteral("45");
+    grabapremios(conexion(), r);
+    const QString columnas = QStringLiteral(
+        "pri_triple, especial, jugada, triple_especial, terminal_especial");
+    const QString registrado = premiar(QStringLiteral("001"), columnas);
+    ASSERT_EQ(registrado, QStringLiteral("124|T1|02|345|45"));
+
+    struct Caso {
+        const char* caja; // the box the message names
+        std::function<void(draws::Form17&)> vacia;
+    };
+    const Caso casos[] = {
+        {"Detalle Especial", [](draws::Form17& e) { saleDe(e.Combo2); }},
+        {"Jugada Especial",
+         [](draws::Form17& e) {
+             e.Combo2->setEditText(QString());
+             saleDe(e.Combo2);
+         }},
+    };
+    draws::Form38* v = abreCatalogo();
+    ASSERT_TRUE(v);
+    for (const Caso& c : casos) {
+        rec_->clear();
+        const bool visto = enLaEntrada(*v, 0, [&](draws::Form17& e) {
+            ASSERT_EQ(e.Combo3->currentText(), QStringLiteral("02 - TAURO"));
+            c.vacia(e);
+            e.Text8->clear();
+            QTest::keyClicks(e.Text8, QStringLiteral("678"));
+            EXPECT_EQ(e.Text10->text(), QStringLiteral("78"));
+            e.Premiar->click();
+            EXPECT_EQ(
+                rec_->prompts(),
+                QStringList{QStringLiteral("Debe llenar el campo %1 para guardar el Triple y el Terminal "
+                                           "Ganador de la jugada especial")
+                                .arg(QLatin1String(c.caja))});
+            ASSERT_FALSE(e.isUnloaded()) << "the window keeps what was typed";
+            EXPECT_EQ(e.Text8->text(), QStringLiteral("678"));
+            // Enter saves the same way.
+            QTest::keyClick(e.windowHandle(), Qt::Key_Return);
+            EXPECT_EQ(rec_->prompts().size(), 2);
+            EXPECT_FALSE(e.isUnloaded());
+        });
+        ASSERT_TRUE(visto) << c.caja;
+        EXPECT_EQ(premiar(QStringLiteral("001"), columnas), registrado) << c.caja << ": nothing written";
+    }
+
+    rec_->clear();
+    const bool visto = enLaEntrada(*v, 0, [](draws::Form17& e) {
+        saleDe(e.Combo2);
+        e.Text8->clear();
+        QTest::keyClicks(e.Text8, QStringLiteral("678"));
+        e.Combo3->setCurrentIndex(0);
+        e.Premiar->click();
+        EXPECT_TRUE(e.isUnloaded());
+    });
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(rec_->prompts(), (QStringList{QStringLiteral("Premios registrados sin problemas")}));
+    EXPECT_EQ(premiar(QStringLiteral("001"), columnas), QStringLiteral("124|T1|01|678|78"));
 }
