@@ -124,6 +124,17 @@ TEST_F(JugadasServidorTest, DspjugadaseListsEveryPlayByCodeUnderBothSpellings)
     }
 }
 
+// The special-play grid of a seller opens on the first play of this list:
+// by code, also after a rename has moved a row on disk.
+TEST_F(JugadasServidorTest, ListaJugadasListsEveryPlayByCodeAfterARename)
+{
+    ASSERT_EQ(actjug(QStringLiteral("2"), QStringLiteral("T1"), QStringLiteral("TRIPLETAZO PLUS")),
+              QStringLiteral("0"));
+    const RecordSet rs = conexion().execute(callText(QStringLiteral("lista_jugadas")));
+    EXPECT_EQ(filas(rs, {0, 1}),
+              (QStringList{QStringLiteral("T1|TRIPLETAZO PLUS"), QStringLiteral("Z|ZODIACAL")}));
+}
+
 TEST_F(JugadasServidorTest, ActjugAnswersItsReturnCodes)
 {
     struct Caso {

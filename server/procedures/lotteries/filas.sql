@@ -47,9 +47,10 @@ LANGUAGE sql STABLE AS $$
   SELECT * FROM jugadeta WHERE especial = xespecial
 $$;
 
--- Every special play (paramvendespe fills its box with them).
+-- Every special play, by code (paramvendespe fills its box with them and
+-- opens on the first).
 CREATE FUNCTION lista_jugadas()
 RETURNS SETOF jugadas
 LANGUAGE sql STABLE AS $$
-  SELECT * FROM jugadas
+  SELECT * FROM jugadas ORDER BY especial
 $$;
