@@ -32,7 +32,7 @@ EditorFila::EditorFila(const core::BloqueVenta::Opciones& opciones)
     bloque_->ponSeleccionaTodo(cajas);
     // The columns hold numeric(9,3); the values travel as texts of ten
     // characters.
-    bloque_->ponLimites(cajas, 9, 3);
+    bloque_->ponLimites(cajas, EscalaMonto.precision, EscalaMonto.escala);
     bloque_->ponLargos(cajas, AnchoImporte);
     botones_->addStretch(1);
     for (QPushButton* boton : {Grabar, Eliminar, Salir}) {

@@ -30,7 +30,9 @@ public:
     QPushButton* XPButton1; // "Aceptar"
     QPushButton* XPButton2; // "Cancelar"
 
-    // What the opener writes before showing the dialog.
+    // What the opener writes before showing the dialog, once per opening
+    // (the dialog is unloaded when it closes); the value box gets the
+    // limits of the column.
     void prepara(GrillaParametros* origen, int columna, const QString& titulo);
 
     // The column name sent for a grid column of a store ("" for none).

@@ -126,13 +126,13 @@ QComboBox* listaPago()
     return lista;
 }
 
-QLineEdit* cajaDecimal(const QString& nombre, int precision, int escala)
+QLineEdit* cajaDecimal(const QString& nombre, EscalaColumna escala)
 {
     auto* caja = new QLineEdit;
     caja->setObjectName(nombre);
     core::conectafiltrodecimal(caja);
     core::conectaseleccionatodo(caja);
-    core::conectaLimiteImporte(caja, precision, escala);
+    limitaimporte(caja, escala);
     return caja;
 }
 
@@ -145,7 +145,7 @@ std::unique_ptr<core::BloqueVenta> bloque(int partes, const QString& titulo, con
     auto b = std::make_unique<core::BloqueVenta>(o);
     b->ponFiltro(b->campos(), core::FiltroCaja::Decimal);
     b->ponSeleccionaTodo(b->campos());
-    b->ponLimites(b->campos(), 9, 3);
+    b->ponLimites(b->campos(), EscalaMonto.precision, EscalaMonto.escala);
     return b;
 }
 
@@ -172,12 +172,12 @@ Form48::Form48()
     , TabStrip1(new QTabBar)
     , Frame1(new QWidget)
     , Frame4(new QWidget)
-    , COMISJEFE(cajaDecimal(QStringLiteral("COMISJEFE"), 18, 2))
-    , impuesto(cajaDecimal(QStringLiteral("impuesto"), 18, 2))
+    , COMISJEFE(cajaDecimal(QStringLiteral("COMISJEFE"), EscalaPorcentaje))
+    , impuesto(cajaDecimal(QStringLiteral("impuesto"), EscalaPorcentaje))
     , Combo1(listaPago())
     , Combo2(listaPago())
     , Combo3(new QComboBox)
-    , Text29(cajaDecimal(QStringLiteral("Text29"), 18, 2))
+    , Text29(cajaDecimal(QStringLiteral("Text29"), EscalaPorcentaje))
     , XPButton1(new QPushButton(QStringLiteral("Aplicar ajustes de Parámetros")))
     , XPButton3(new QPushButton(QStringLiteral("Regresar")))
 {

@@ -438,6 +438,54 @@ TEST_F(ParametrosVendedorTest, TheColumnUpdateOfTheSpecialGridTouchesOnlyItsSpec
     EXPECT_EQ(grilla->DataGrid1->textoColumna(9), u"4"_s);
 }
 
+// The value takes the whole digits and decimals of the column it sets, as
+// that column's box in the row editors does: typed beyond them is dropped,
+// pasted is refused whole, and what the box holds is stored as typed.
+TEST_F(ParametrosVendedorTest, TheColumnUpdateTakesTheDigitsOfTheColumnItSets)
+{
+    using testsupport::Pegado;
+    struct Caso {
+        bool especial; // from the special-play grid, else the per-lottery one
+        int columna;
+        const char* tecleado;
+        const char* queda;
+        const char* campo;
+        const char* guardado;
+    };
+    const Caso casos[] = {
+        {false, 12, "2.555", "2.55", "comision_jefe", "2.55"},
+        {false, 2, "1.23456", "1.234", "lim_tri", "1.234"},
+        {false, 8, "12345678.5", "123456.5", "p_tri_1", "123456.500"},
+        {true, 9, "4.125", "4.12", "comision_jefe", "4.12"},
+        {true, 6, "1.23456", "1.234", "p_tri_1", "1.234"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.especial ? "vendespec " : "ven_lot ") + c.campo);
+        GrillaParametros* grilla = c.especial ? static_cast<GrillaParametros*>(abreEspeciales(1))
+                                              : static_cast<GrillaParametros*>(abreForm44(1));
+        ASSERT_NE(grilla, nullptr);
+        const QString tabla = c.especial ? u"vendespec"_s : u"ven_lot"_s;
+        const QString donde = c.especial ? u"codvendedor = '00002' AND especial = 'T1'"_s
+                                         : u"codvendedor = '00002'"_s;
+        const QStringList otras = fila(tabla, u"NOT ("_s + donde + u")"_s);
+        clicEncabezado(grilla, c.columna, [&c](Form45* d) {
+            testsupport::pega(d->Text4, QLatin1String(c.tecleado), Pegado::Teclado);
+            EXPECT_EQ(d->Text4->text(), QString()) << "refused whole";
+            QTest::keyClicks(d->Text4, QLatin1String(c.tecleado));
+            EXPECT_EQ(d->Text4->text(), QLatin1String(c.queda));
+            d->XPButton1->click();
+        });
+        cierra();
+        EXPECT_EQ(
+            db_->rows(u"SELECT DISTINCT %1 FROM %2 WHERE %3"_s.arg(QLatin1String(c.campo), tabla, donde)),
+            QStringList{QLatin1String(c.guardado)});
+        EXPECT_EQ(fila(tabla, u"NOT ("_s + donde + u")"_s), otras);
+        grilla->close();
+        cierra();
+    }
+    EXPECT_EQ(rec_->prompts(), QStringList());
+}
+
 TEST_F(ParametrosVendedorTest, EveryWindowOpensWithEveryValueShown)
 {
     Form44* grilla = abreForm44(1);
