@@ -337,7 +337,22 @@ TEST_F(ParametrosVendedorTest, ASpecialPlayRowIsModifiedAndDeleted)
     EXPECT_EQ(rec_->prompts().value(1), u"Se Borro esto perfectamente 001Z"_s);
     EXPECT_EQ(db_->rows(u"SELECT especial FROM vendespec WHERE codvendedor = '00002'"_s),
               QStringList{u"T1"_s});
+    EXPECT_EQ(tabla(u"vendespec"_s), sin(antes, u"00002|001|Z"_s)) << "the other sellers' rows of Z stay";
     EXPECT_EQ(grilla->DataGrid1->model()->rowCount(), 0);
+}
+
+// The grid opens on the first special play by code, also after a rename
+// has moved its row on disk.
+TEST_F(ParametrosVendedorTest, TheSpecialGridOpensOnTheFirstSpecialPlayByCode)
+{
+    db_->exec(u"UPDATE jugadas SET desc_espec = 'TRIPLETAZO PLUS' WHERE especial = 'T1'"_s);
+    paramvendespe* grilla = abreEspeciales(1);
+    ASSERT_NE(grilla, nullptr);
+    ASSERT_EQ(grilla->Combo1->count(), 2);
+    EXPECT_EQ(grilla->Combo1->itemText(1), u"Z - ZODIACAL"_s);
+    EXPECT_EQ(grilla->Combo1->currentText(), u"T1 - TRIPLETAZO PLUS"_s);
+    EXPECT_EQ(grilla->especial(), u"T1"_s);
+    EXPECT_EQ(grilla->DataGrid1->textoColumna(6), u"12,5"_s) << "the seller's T1 row";
 }
 
 TEST_F(ParametrosVendedorTest, TheEditorReadsAgainWhenTheGridOpensItForAnotherRow)
