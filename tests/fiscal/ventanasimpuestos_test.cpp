@@ -55,9 +55,12 @@ protected:
             "  porcentaje_impuesto) VALUES ('IVA', 'VALOR AGREGADO', 'NACIONAL', 'Ventas', 12),"
             "  ('ISLR', 'IMPUESTO SOBRE LA RENTA', 'PREMIOS', 'Premiación', 16.5), ('IMUN', 'MUNICIPAL', '', "
             "'Ventas', 1);"
+            // 00015, with no daily results, holds the same taxes as 00012.
+            "INSERT INTO vendedor (codvendedor, nombre_vend) VALUES ('00015', 'AGENCIA GEMELA');"
             "INSERT INTO vend_imp VALUES ('00012', 'IVA', 1.5, '1', 'Venta'), ('00012', 'ISLR', 16, '1', "
             "'Premio'),"
-            "  ('00013', 'IVA', 2, '1', 'Venta');"
+            "  ('00013', 'IVA', 2, '1', 'Venta'), ('00015', 'IVA', 1.5, '1', 'Venta'),"
+            "  ('00015', 'ISLR', 16, '1', 'Premio');"
             "INSERT INTO saldosdias (vendedor, fecha, cod_lot, tipo_jugada, total_venta, comision, premios, "
             "subtotal)"
             "  VALUES ('00012', '2026-03-06', '001', '1', 200, 20, 50, 130);"));
@@ -314,7 +317,15 @@ TEST_F(VentanasImpuestosTest, TheSellerCatalogueOpensTheSellersTaxesWhichAreAdde
     platform::ui::doEvents();
     EXPECT_EQ(grilla->model()->rowCount(), 3) << "read again on the return";
 
-    // Delete the highlighted row only, and say so only when it went.
+    // Delete the highlighted row only, and say so only when it went; the
+    // other sellers' rows stay, the same tax of 00015 too.
+    const auto otrosVendedores = [this] {
+        return db_->rows(
+            QStringLiteral("SELECT codvendedor, codigo_impuesto, porcentaje_impuesto FROM vend_imp"
+                           " WHERE codvendedor <> '00012' ORDER BY 1, 2"));
+    };
+    const QStringList otros = otrosVendedores();
+    ASSERT_TRUE(otros.contains(QStringLiteral("00015|ISLR|16.000")));
     rec_->clear();
     irAFila(grilla, QStringLiteral("ISLR"));
     rec_->answerNext(AnswerNo);
@@ -326,7 +337,7 @@ TEST_F(VentanasImpuestosTest, TheSellerCatalogueOpensTheSellersTaxesWhichAreAdde
     EXPECT_EQ(rec_->boxes().at(1).style, platform::msg::YesNo + platform::msg::Critical) << "Yes the default";
     EXPECT_EQ(delVendedor(QStringLiteral("00012")),
               (QStringList{QStringLiteral("IMUN|0.500|1|Premio"), QStringLiteral("IVA|1.500|1|Venta")}));
-    EXPECT_EQ(delVendedor(QStringLiteral("00013")).size(), 1) << "another seller's row stays";
+    EXPECT_EQ(otrosVendedores(), otros) << "the other sellers' rows stay";
 
     rec_->clear();
     irAFila(grilla, QStringLiteral("IMUN"));

@@ -2,7 +2,8 @@
 // Fixtures of the seller-parameter suites: the sellers' seed (three sellers,
 // lotteries 001 and 002) with a third lottery 003, a second special play Z
 // on 001, lottery 001 sold on the special tab only (juegaespecial "S"), and
-// every seller's parameter rows made as a seller add makes them; seller
+// every seller's parameter rows made as a seller add makes them (so every
+// row of a seller has a twin of every other seller); seller
 // 00002's rows of lottery 001 hold decimals (prize 12.5, chief commission
 // 2.5, tax 12.5). Without the test cluster every test fails.
 
@@ -50,6 +51,14 @@ protected:
                              .arg(especial ? QStringLiteral("especial, ") : QString(),
                                   especial ? ColumnasVendespec : ColumnasVenLot, nombre,
                                   especial ? QStringLiteral(", 3") : QString()));
+    }
+    // The rows of tabla() but those of one key ("seller|lottery" or
+    // "seller|lottery|special"): what deleting that row leaves, the other
+    // sellers' rows of the same lottery and special play included.
+    static QStringList sin(QStringList filas, const QString& clave)
+    {
+        filas.removeIf([&clave](const QString& f) { return f.startsWith(clave + QLatin1Char('|')); });
+        return filas;
     }
     QStringList fila(const QString& nombre, const QString& donde)
     {

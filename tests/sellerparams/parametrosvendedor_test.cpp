@@ -168,12 +168,14 @@ TEST_F(ParametrosVendedorTest, ALotteryRowIsModifiedAndDeleted)
     EXPECT_EQ(grilla->DataGrid1->textoColumna(2), u"777"_s);
     EXPECT_EQ(core::sesion().modoedicion, QString());
 
-    // Delete, answered No then Yes.
+    // Delete, answered No then Yes: only that seller's row of that lottery
+    // goes.
+    const QStringList antes = tabla(u"ven_lot"_s);
     editor = abreForm12(grilla, 1);
     rec_->answerNext(AnswerNo);
     editor->Eliminar->click();
     cierra();
-    EXPECT_EQ(db_->rows(u"SELECT count(*) FROM ven_lot WHERE codvendedor = '00002'"_s), QStringList{u"3"_s});
+    EXPECT_EQ(tabla(u"ven_lot"_s), antes);
     rec_->clear();
     editor = abreForm12(grilla, 1);
     rec_->answerNext(AnswerYes);
@@ -183,6 +185,7 @@ TEST_F(ParametrosVendedorTest, ALotteryRowIsModifiedAndDeleted)
                                             u"Se Borro esto perfectamente 00002002"_s}));
     EXPECT_EQ(db_->rows(u"SELECT cod_lot FROM ven_lot WHERE codvendedor = '00002' ORDER BY 1"_s),
               (QStringList{u"001"_s, u"003"_s}));
+    EXPECT_EQ(tabla(u"ven_lot"_s), sin(antes, u"00002|002"_s));
     EXPECT_EQ(grilla->DataGrid1->model()->rowCount(), 2);
 }
 
@@ -329,6 +332,7 @@ TEST_F(ParametrosVendedorTest, ASpecialPlayRowIsModifiedAndDeleted)
     EXPECT_EQ(fila(u"vendespec"_s, u"NOT (codvendedor = '00002' AND especial = 'Z')"_s), otras);
     EXPECT_EQ(grilla->DataGrid1->textoColumna(2), u"650"_s);
 
+    const QStringList antes = tabla(u"vendespec"_s);
     editor = abreForm16(grilla, 0);
     EXPECT_EQ(editor->Text(3)->text(), u"650"_s);
     rec_->answerNext(AnswerYes);

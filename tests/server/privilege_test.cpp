@@ -209,7 +209,7 @@ protected:
             "INSERT INTO jugadeta VALUES ('01', '99', 'NINGUNO');"
             "INSERT INTO lotespec (cod_lot, especial) VALUES ('001', '01');"
             "INSERT INTO operador (operador, nombreope, claveope) VALUES ('ADMIN', 'A', 'secreta');"
-            "INSERT INTO vendedor (codvendedor, nombre_vend) VALUES ('00001', 'AGENCIA');"
+            "INSERT INTO vendedor (codvendedor, nombre_vend) VALUES ('00001', 'AGENCIA'), ('00002', 'OTRA');"
             "INSERT INTO impuesto (codigo_impuesto, descri_impuesto) VALUES ('IVA', 'VALOR AGREGADO')"));
         login_ = connectAsLoginRole(db_->name());
         ASSERT_EQ(PQstatus(login_.get()), CONNECTION_OK) << PQerrorMessage(login_.get());
@@ -314,33 +314,39 @@ TEST_F(PrivilegeTest, TheLoginRoleHasNoRightOnAnyTable)
         QStringLiteral("NULL"));
 }
 
+// Every row has a twin of another seller, lottery or special play, so that
+// a delete missing a condition of its key shows.
 TEST_F(PrivilegeTest, TheWindowsDeletesTakeOneRowByItsKey)
 {
     db_->exec(QStringLiteral(
         "INSERT INTO loterias (cod_lot, desc_lot) VALUES ('002', 'OTRA');"
-        "INSERT INTO jugadeta VALUES ('01', '98', 'OTRO');"
-        "INSERT INTO lotespec (cod_lot, especial) VALUES ('002', '01');"
-        "INSERT INTO ven_lot (codvendedor, cod_lot) VALUES ('00001', '001'), ('00001', '002');"
-        "INSERT INTO vendespec (codvendedor, cod_lot, especial) VALUES ('00001', '001', '01'), "
-        "('00001', '002', '01');"
+        "INSERT INTO jugadas VALUES ('02', 'OTRA');"
+        "INSERT INTO jugadeta VALUES ('01', '98', 'OTRO'), ('02', '99', 'NINGUNO');"
+        "INSERT INTO lotespec (cod_lot, especial) VALUES ('002', '01'), ('001', '02');"
+        "INSERT INTO ven_lot (codvendedor, cod_lot) SELECT v, l FROM unnest(ARRAY['00001', '00002']) v,"
+        "  unnest(ARRAY['001', '002']) l;"
+        "INSERT INTO vendespec (codvendedor, cod_lot, especial) SELECT v, l, e"
+        "  FROM unnest(ARRAY['00001', '00002']) v, unnest(ARRAY['001', '002']) l, unnest(ARRAY['01', '02']) "
+        "e;"
         "INSERT INTO impuesto (codigo_impuesto, descri_impuesto) VALUES ('ISLR', 'SOBRE LA RENTA');"
-        "INSERT INTO vend_imp (codvendedor, codigo_impuesto, porcentaje_impuesto) VALUES ('00001', 'IVA', "
-        "1), "
-        "('00001', 'ISLR', 2)"));
+        "INSERT INTO vend_imp (codvendedor, codigo_impuesto, porcentaje_impuesto) SELECT v, i, 1"
+        "  FROM unnest(ARRAY['00001', '00002']) v, unnest(ARRAY['IVA', 'ISLR']) i"));
     struct Borrado {
         const char* call;  // as the login role
         const char* left;  // the rows of the table afterwards
         const char* table; // its key, for the listing
     };
     const Borrado cases[] = {
-        {"SELECT borra_vendespec('001', '01', '00001')", "00001 002 01", "vendespec"},
-        {"SELECT borra_lotespec('001', '01')", "002 01", "lotespec"},
-        {"SELECT borra_jugadeta('01', '99')", "01 98", "jugadeta"},
-        {"SELECT borra_ven_lot('001', '00001')", "00001 002", "ven_lot"},
-        {"SELECT * FROM borra_vend_imp('00001', 'IVA')", "00001 ISLR", "vend_imp"},
+        {"SELECT borra_vendespec('001', '01', '00001')",
+         "00001 001 02,00001 002 01,00001 002 02,00002 001 01,00002 001 02,00002 002 01,00002 002 02",
+         "vendespec"},
+        {"SELECT borra_lotespec('001', '01')", "001 02,002 01", "lotespec"},
+        {"SELECT borra_jugadeta('01', '99')", "01 98,02 99", "jugadeta"},
+        {"SELECT borra_ven_lot('001', '00001')", "00001 002,00002 001,00002 002", "ven_lot"},
+        {"SELECT * FROM borra_vend_imp('00001', 'IVA')", "00001 ISLR,00002 ISLR,00002 IVA", "vend_imp"},
         // A key of no row, or a pattern, deletes nothing.
-        {"SELECT borra_ven_lot('%', '%')", "00001 002", "ven_lot"},
-        {"SELECT * FROM borra_vend_imp('00001', 'IVA')", "00001 ISLR", "vend_imp"},
+        {"SELECT borra_ven_lot('%', '%')", "00001 002,00002 001,00002 002", "ven_lot"},
+        {"SELECT * FROM borra_vend_imp('00001', 'IVA')", "00001 ISLR,00002 ISLR,00002 IVA", "vend_imp"},
     };
     const auto key = [](const std::string& table) {
         if (table == "vendespec")
@@ -355,7 +361,7 @@ TEST_F(PrivilegeTest, TheWindowsDeletesTakeOneRowByItsKey)
     };
     for (const Borrado& c : cases) {
         EXPECT_EQ(run(login_.get(), c.call), "") << c.call;
-        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT string_agg(%1, ',' ORDER BY 1) FROM %2")
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT string_agg(%1, ',' ORDER BY %1 COLLATE \"C\") FROM %2")
                                   .arg(key(c.table), QLatin1String(c.table)))
                       .toStdString(),
                   c.left)
