@@ -1,6 +1,7 @@
 // The regions (mastergobernacion, editagobernacion) and the municipalities
 // (masteralcaldia, editaalcaldia) on the real server: add, modify, delete
-// with their messages, and the codes wider than their parameters refused.
+// with their messages, and the codes, names and observations wider than
+// their parameters refused.
 
 #include "datosvendedores.h"
 #include "pegado.h"
@@ -156,10 +157,11 @@ TEST_F(UbicacionTest, TextsBeyondTheirParametersAreRefusedNeverCut)
     struct Caso {
         const char* lista;
         const char* editor;
-        int fila; // a row of the fixture, modified below
+        int fila;          // a row of the fixture, modified below
+        int observaciones; // what the observations' parameter holds
     };
-    for (const Caso& caso :
-         {Caso{"mastergobernacion", "editagobernacion", 2}, Caso{"masteralcaldia", "editaalcaldia", 1}}) {
+    for (const Caso& caso : {Caso{"mastergobernacion", "editagobernacion", 2, 60},
+                             Caso{"masteralcaldia", "editaalcaldia", 1, 50}}) {
         const QString nombreLista = QString::fromLatin1(caso.lista);
         const QString nombreEditor = QString::fromLatin1(caso.editor);
         const QStringList antes = regiones() + alcaldias();
@@ -175,9 +177,19 @@ TEST_F(UbicacionTest, TextsBeyondTheirParametersAreRefusedNeverCut)
         editor->Text1->setFocus();
         testsupport::pega(editor->Text1, QStringLiteral("ABCDEF"), Pegado::Teclado);
         testsupport::pega(editor->Text2, largo, Pegado::Menu);
+        const QString observaciones(caso.observaciones, u'x');
+        testsupport::pega(editor->Text3, observaciones + u'y', Pegado::Teclado);
         EXPECT_EQ(editor->Text1->text(), QString()) << caso.editor;
         EXPECT_EQ(editor->Text2->text(), QString()) << caso.editor;
-        EXPECT_EQ(rec().prompts(), (QStringList{codigoLargo, nombreLargo})) << caso.editor;
+        EXPECT_EQ(editor->Text3->text(), QString()) << caso.editor;
+        EXPECT_EQ(rec().prompts(),
+                  (QStringList{codigoLargo, nombreLargo,
+                               QStringLiteral("El campo Observaciones no puede tener más de %1 caracteres")
+                                   .arg(caso.observaciones)}))
+            << caso.editor;
+        // As many as it holds go in whole.
+        testsupport::pega(editor->Text3, observaciones, Pegado::Teclado);
+        EXPECT_EQ(editor->Text3->text(), observaciones) << caso.editor;
         editor->botonDeshacer()->click();
         platform::ui::doEvents();
 
