@@ -348,8 +348,7 @@ TEST(Navegador, ALineTakesTheBlankBeforeItsLastWord)
     archivo.close();
     Navegador navegador;
     navegador.show();
-    QFont fuente(QStringLiteral("Arial"));
-    fuente.setPointSizeF(12);
+    const QFont fuente = Composicion::fuente(3); // a paragraph's text
     const QFontMetricsF medidas(fuente, navegador.viewport());
     const qreal palabra = medidas.horizontalAdvance(QStringLiteral("mmm"));
     const qreal blanco = medidas.horizontalAdvance(QLatin1Char(' '));
@@ -378,8 +377,7 @@ TEST(Navegador, TextThatFitsWholeIsPaintedOnOneLine)
     navegador.resize(600, 300);
     navegador.show();
     const qreal escala = navegador.viewport()->logicalDpiY() / 96.0;
-    QFont fuente(QStringLiteral("Arial"));
-    fuente.setPointSizeF(10); // <font size='2'>
+    const QFont fuente = Composicion::fuente(2); // <font size='2'>
     const QFontMetricsF medidas(fuente, navegador.viewport());
     const qreal entero = medidas.horizontalAdvance(texto);
     qreal porPalabras = 0;

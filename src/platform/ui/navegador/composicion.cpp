@@ -36,11 +36,7 @@ Composicion::Composicion(const Documento& documento, const QPaintDevice& disposi
     , escala_(dispositivo.logicalDpiY() / 96.0)
 {
     for (const Estilo& estilo : doc_.estilos) {
-        QFont f(QStringLiteral("Arial"));
-        f.setStyleHint(QFont::SansSerif);
-        f.setPointSizeF(PuntosDeTamano[std::clamp<int>(estilo.tamano, 1, 7) - 1]);
-        f.setBold(estilo.negrita);
-        f.setItalic(estilo.cursiva);
+        const QFont f = fuente(estilo.tamano, estilo.negrita, estilo.cursiva);
         medidas_.emplace_back(f, &dispositivo);
         fuentes_.push_back(f);
         altoFuente_.push_back(medidas_.back().height());
@@ -50,6 +46,16 @@ Composicion::Composicion(const Documento& documento, const QPaintDevice& disposi
     for (const Tramo& t : doc_.tramos)
         anchoTramo_.push_back(float(mideTexto(t.estilo, doc_.textoDe(t))));
     mideTablas();
+}
+
+QFont Composicion::fuente(int tamano, bool negrita, bool cursiva)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(PuntosDeTamano[std::clamp<int>(tamano, 1, 7) - 1]);
+    f.setBold(negrita);
+    f.setItalic(cursiva);
+    return f;
 }
 
 qreal Composicion::mideTexto(std::uint16_t estilo, QStringView texto) const
