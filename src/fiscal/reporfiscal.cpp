@@ -60,7 +60,8 @@ QString item(const platform::db::RecordSet& rs, const QString& codigo, const QSt
 } // namespace
 
 reporfiscal::reporfiscal()
-    : VentanaReporte({.titulo = QStringLiteral("Reporte Fiscal Comercializdora")})
+    : VentanaReporte({.titulo = QStringLiteral("Reporte Fiscal Comercializdora"),
+                      .marcoFechas = QStringLiteral("Defina el Rango de Fechas para el Reporte")})
     , ELGRUPO(caja(this))
     , VEND_DESDE(caja(this))
     , VEND_HASTA(caja(this))

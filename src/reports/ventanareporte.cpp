@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,14 +39,22 @@ VentanaReporte::VentanaReporte(const Forma& forma) : forma_(forma)
     auto* disposicion = new QVBoxLayout(this);
     parametros_ = new QFormLayout;
     disposicion->addLayout(parametros_);
+    QFormLayout* filasFechas = parametros_;
+    if (!forma.marcoFechas.isEmpty() && forma.fechas != Fechas::Ninguna) {
+        auto* marco = new QGroupBox(forma.marcoFechas, this);
+        filasFechas = new QFormLayout(marco);
+        parametros_->addRow(marco);
+    }
     if (forma.fechas != Fechas::Ninguna) {
         Desdes = selectorFecha(this);
-        parametros_->addRow(
-            forma.fechas == Fechas::SoloDesde ? QStringLiteral("Fecha:") : QStringLiteral("Desde"), Desdes);
+        QString etiqueta = forma.etiquetaDesde;
+        if (etiqueta.isEmpty())
+            etiqueta = forma.fechas == Fechas::SoloDesde ? QStringLiteral("Fecha:") : QStringLiteral("Desde");
+        filasFechas->addRow(etiqueta, Desdes);
     }
     if (forma.fechas == Fechas::DesdeHasta) {
         Hastas = selectorFecha(this);
-        parametros_->addRow(QStringLiteral("Hasta"), Hastas);
+        filasFechas->addRow(QStringLiteral("Hasta"), Hastas);
     }
     Bordes = new QCheckBox(QStringLiteral("Ver Borde de Separacion del Reporte"), this);
     Bordes->setChecked(forma.bordes);

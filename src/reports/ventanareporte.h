@@ -51,6 +51,11 @@ public:
     struct Forma {
         QString titulo;
         Fechas fechas = Fechas::DesdeHasta;
+        // The label of the first date; by default "Desde" beside a last
+        // date, "Fecha:" alone.
+        QString etiquetaDesde = {};
+        // The title of a frame the dates stand in; none when empty.
+        QString marcoFechas = {};
         // Whether the border box starts ticked.
         bool bordes = false;
         // After a reconnection "Generar" runs again instead of ending.

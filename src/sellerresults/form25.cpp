@@ -209,20 +209,11 @@ const Informe PorGrupos{
 
 } // namespace
 
-Form25::Form25() : VentanaReporte({.titulo = s("Resultados de Vendedores"), .renuevaDosVeces = false})
+Form25::Form25()
+    : VentanaReporte({.titulo = s("Resultados de Vendedores"),
+                      .marcoFechas = s("Defina el Rango de Fechas para el Reporte"),
+                      .renuevaDosVeces = false})
 {
-    // The dates go into their own frame.
-    auto* fechas = new QGroupBox(s("Defina el Rango de Fechas para el Reporte"), this);
-    auto* filasFechas = new QFormLayout(fechas);
-    for (QDateEdit* fecha : {Desdes, Hastas}) {
-        const QFormLayout::TakeRowResult fila = parametros()->takeRow(0);
-        delete fila.labelItem->widget();
-        delete fila.labelItem;
-        delete fila.fieldItem;
-        filasFechas->addRow(fecha == Desdes ? s("Desde") : s("Hasta"), fecha);
-    }
-    parametros()->addRow(fechas);
-
     auto* vendedores = new QGroupBox(s("Elija el Grupo de Vendedores y los Vendedores a REPORTAR"), this);
     auto* filasVendedores = new QFormLayout(vendedores);
     ELGRUPO = cajaEditable(vendedores);

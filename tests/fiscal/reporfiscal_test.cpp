@@ -10,12 +10,15 @@
 #include "reports/registro.h"
 
 #include "capturas.h"
+#include "etiquetas.h"
+#include "tabulacion.h"
 
 #include "platform/db/calltext.h"
 #include "platform/ui/navegador/navegador.h"
 #include "platform/ui/windowregistry.h"
 
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -120,6 +123,27 @@ TEST_F(ReporfiscalTest, OpensWithTheServerDateTheGroupsAndTheSellersOfNoGroup)
     v->ELGRUPO_Validate();
     EXPECT_EQ(v->VEND_DESDE->currentText(), QStringLiteral("00012 - AGENCIA CENTRO"));
     EXPECT_EQ(v->VEND_HASTA->currentText(), QStringLiteral("00013 - AGENCIA ORIENTE"));
+}
+
+TEST_F(ReporfiscalTest, TheDatesStandInTheirFrameAboveTheSellersAndTabFollowsTheWindow)
+{
+    fiscal::reporfiscal* v = abre();
+    ASSERT_TRUE(v);
+    for (const QDateEdit* fecha : {v->Desdes, v->Hastas})
+        EXPECT_EQ(testsupport::marcoDe(fecha), QStringLiteral("Defina el Rango de Fechas para el Reporte"));
+    EXPECT_EQ(testsupport::etiquetaDe(v->Desdes), QStringLiteral("Desde"));
+    EXPECT_EQ(testsupport::etiquetaDe(v->Hastas), QStringLiteral("Hasta"));
+    EXPECT_EQ(testsupport::marcoDe(v->ELGRUPO),
+              QStringLiteral("Elija el Grupo de Vendedores y los Vendedores a REPORTAR"));
+    const QWidget* marcoFechas = v->Desdes->parentWidget();
+    const QWidget* marcoVendedores = v->ELGRUPO->parentWidget();
+    EXPECT_LE(marcoFechas->geometry().bottom(), marcoVendedores->geometry().top()) << "top to bottom";
+    EXPECT_EQ(marcoFechas->width(), marcoVendedores->width()) << "both across the width";
+
+    EXPECT_EQ(testsupport::enfocado(), v->Desdes);
+    EXPECT_EQ(testsupport::cadenaTabulacion(v->Desdes),
+              (QList<QWidget*>{v->Desdes, v->Hastas, v->ELGRUPO, v->VEND_DESDE, v->VEND_HASTA, v->TIPORPT,
+                               v->LALOTERIA, v->Combo1, v->Command1, v->Command2, v->Bordes, v->Combo2}));
 }
 
 TEST_F(ReporfiscalTest, OnlyNoTypeOrResumidoRunTheReport)

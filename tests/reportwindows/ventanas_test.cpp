@@ -5,6 +5,7 @@
 #include "datosreportes.h"
 
 #include "capturas.h"
+#include "etiquetas.h"
 #include "platform/ui/window.h"
 #include "reportwindows/form23.h"
 #include "reportwindows/form40.h"
@@ -95,6 +96,7 @@ TEST_F(VentanasTest, Form40ListsTheNumbersOfAPlayTypeWithTheirTotal)
     auto* v = abre<reportwindows::Form40>("Form40");
     ASSERT_TRUE(v);
     vistaUna(v, "Form40");
+    EXPECT_EQ(testsupport::etiquetaDe(v->Desdes), s("Desde"));
     EXPECT_EQ(v->Combo1->currentText(), s("1 - Triples"));
     EXPECT_EQ(v->LALOTERIA->currentText(), s("001 - ZULIA 12M"));
     EXPECT_FALSE(v->Bordes->isChecked());

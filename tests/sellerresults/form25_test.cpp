@@ -6,6 +6,7 @@
 #include "core/acceso.h"
 #include "core/sesion.h"
 #include "datosresultados.h"
+#include "etiquetas.h"
 #include "paginas.h"
 #include "platform/ui/windowregistry.h"
 #include "reports/entregareporte.h"
@@ -105,6 +106,10 @@ TEST_F(Form25Test, ItOpensOnTheServersDateWithTheGroupsTheSellersOfNoGroupAndThe
     EXPECT_EQ(f->windowTitle(), s("Resultados de Vendedores"));
     EXPECT_EQ(f->Desdes->date(), QDate(2024, 3, 2));
     EXPECT_EQ(f->Hastas->date(), QDate(2024, 3, 2));
+    for (const QDateEdit* fecha : {f->Desdes, f->Hastas})
+        EXPECT_EQ(testsupport::marcoDe(fecha), s("Defina el Rango de Fechas para el Reporte"));
+    EXPECT_EQ(testsupport::etiquetaDe(f->Desdes), s("Desde"));
+    EXPECT_EQ(testsupport::etiquetaDe(f->Hastas), s("Hasta"));
     EXPECT_EQ(elementos(f->ELGRUPO), QStringList({s("00001 - JEFE NORTE"), s("00005 - JEFE SUR")}));
     const QStringList sinGrupo{s("00001 - JEFE NORTE"), s("00004 - PEDRO"), s("00005 - JEFE SUR")};
     EXPECT_EQ(elementos(f->VEND_DESDE), sinGrupo);
