@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QHeaderView>
+#include <QLabel>
 #include <QStyleOptionHeader>
 
 namespace core {
@@ -28,6 +29,18 @@ protected:
             opcion->text = *titulo;
     }
 };
+
+QLabel* tituloGrilla(const QString& titulo)
+{
+    auto* barra = new QLabel(titulo);
+    barra->setAlignment(Qt::AlignCenter);
+    barra->setFrameShape(QFrame::StyledPanel);
+    barra->setBackgroundRole(QPalette::Button);
+    barra->setForegroundRole(QPalette::ButtonText);
+    barra->setAutoFillBackground(true);
+    barra->setMargin(2);
+    return barra;
+}
 
 GrillaCatalogo::GrillaCatalogo(QWidget* parent) : DataGrid(parent), encabezado_(new Encabezado(this))
 {

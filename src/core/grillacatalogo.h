@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+class QLabel;
+
 namespace core {
 
 // One shown column: its position in the list, caption and width in twips
@@ -21,6 +23,11 @@ struct Columna {
     // Number format of the column's values ("###,###0.00"); none when empty.
     QString formato = {};
 };
+
+// The title bar of a grid: its text centred over the column headers, as wide
+// as the grid, in the headers' colours. The caller lays it out right above
+// the grid.
+QLabel* tituloGrilla(const QString& titulo);
 
 class GrillaCatalogo : public platform::ui::DataGrid {
     Q_OBJECT

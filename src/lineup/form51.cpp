@@ -15,9 +15,9 @@ namespace lineup {
 using core::rslineup;
 using core::sesion;
 
-Form51::Form51() : VentanaLineup(QStringLiteral("Line Up - Vendedores"))
+Form51::Form51()
+    : VentanaLineup(QStringLiteral("Line Up - Vendedores"), QStringLiteral("Saldos de Vendedores"))
 {
-    DataGrid1->setToolTip(QStringLiteral("Saldos de Vendedores"));
 }
 
 Form51::~Form51()
@@ -50,7 +50,7 @@ bool Form51::enlaza()
     if (!lineup.vigente() || lineup.rs.recordCount() == 0)
         return false;
     DataGrid1->muestra(lineup.rs);
-    ajustaAlContenido();
+    DataGrid1->ajustaVentana();
     DataGrid1->irAMarcador(sesion().marcador);
     return true;
 }

@@ -1,9 +1,11 @@
 #include "lineup/grillalineup.h"
 
 #include "platform/regional.h"
+#include "platform/ui/placement.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QScreen>
 #include <QStyle>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -93,6 +95,27 @@ QSize GrillaLineup::tamanoCompleto() const
     const int alto = horizontalHeader()->sizeHint().height() +
                      filas * verticalHeader()->defaultSectionSize() + 2 * frameWidth();
     return {ancho, alto};
+}
+
+void GrillaLineup::ajustaVentana()
+{
+    QWidget* ventana = window();
+    QScreen* pantalla = ventana->screen();
+    if (!ventana->isVisible() || !pantalla)
+        return;
+    const QMargins marco = platform::ui::desktopFrameMargins(ventana);
+    const QRect area = pantalla->availableGeometry();
+    const QSize resto = ventana->size() - size(); // the dates, the buttons, the margins
+    const QSize deseado = (tamanoCompleto() + resto)
+                              .boundedTo(area.marginsRemoved(marco).size())
+                              .expandedTo(ventana->size()); // never smaller than it opened
+    if (deseado == ventana->size())
+        return;
+    // Where its frame stands: pos() is the frame's corner, also in the moment
+    // before the desktop has framed a window that has just opened.
+    const QRect antes(ventana->pos(), ventana->size().grownBy(marco));
+    ventana->setFixedSize(deseado);
+    ventana->move(platform::ui::openingPosition(deseado.grownBy(marco), antes, area));
 }
 
 QString GrillaLineup::textoMostrado(int fila, int columna) const

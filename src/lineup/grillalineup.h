@@ -33,6 +33,10 @@ public:
     // The size that shows every column and every row whole, headers and
     // frame included.
     QSize tamanoCompleto() const;
+    // Once rows are bound: the grid's window grows so that the grid shows
+    // every column whole and as many rows as the screen has room for,
+    // keeping its centre and staying inside the screen; it never shrinks.
+    void ajustaVentana();
 
     // The text a cell shows (amounts formatted), for the row of that number
     // (0 first).

@@ -95,6 +95,7 @@ void VentanaHistorico::consulta()
     if (rs.recordCount() < 1)
         return;
     DataGrid1->muestra(rs);
+    DataGrid1->ajustaVentana();
 }
 
 bool VentanaHistorico::onKeyPreview(QKeyEvent* evento)

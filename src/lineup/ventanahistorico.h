@@ -3,7 +3,8 @@
 // one seller's line-up rows between two dates from historicolup, laid out as
 // a line-up. They open on the 30 days before the server date; becoming
 // active renews the connection and asks again, and so does each change of
-// either date. A result without rows leaves the grid as it was. A member
+// either date; the window grows to show the rows whole (a longer name, a
+// longer period). A result without rows leaves the grid as it was. A member
 // says where the seller comes from (vendedor()).
 
 #include "lineup/grillalineup.h"

@@ -23,7 +23,8 @@ namespace lineup {
 class VentanaLineup : public platform::ui::Window {
     Q_OBJECT
 public:
-    explicit VentanaLineup(const QString& titulo);
+    // `tituloGrilla`: the title bar over the grid; none when empty.
+    explicit VentanaLineup(const QString& titulo, const QString& tituloGrilla = {});
 
     QLabel* Label1;    // "Fecha"
     QDateEdit* Desdes; // the line-up date
@@ -72,10 +73,6 @@ protected:
     platform::db::RecordSet consultaLineup();
     // "Movimientos" enabled when there are rows.
     void habilita(bool hayFilas);
-    // Once the grid is bound: the window grows so that the grid shows every
-    // column whole and as many rows as the screen has room for, keeping its
-    // centre and staying inside the screen.
-    void ajustaAlContenido();
     QDate fechaServidor() const;
 
     bool onKeyPreview(QKeyEvent* evento) override;

@@ -9,6 +9,7 @@
 #include "core/sesion.h"
 #include "capturas.h"
 #include "datoslineup.h"
+#include "etiquetas.h"
 #include "lineup/form26.h"
 #include "lineup/form42.h"
 #include "lineup/form47.h"
@@ -21,6 +22,8 @@
 #include "ventanasprueba.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QDateEdit>
 #include <QFile>
 #include <QLabel>
@@ -30,6 +33,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 
 using namespace datoslineup;
 using lineup::Form26;
@@ -106,6 +110,24 @@ protected:
         return todas;
     }
 
+    // Every column shows its caption (in the bold face of a selected row's
+    // headers) and every value whole, and the grid shows every column.
+    static void columnasCompletas(const lineup::GrillaLineup* grilla)
+    {
+        QFont negrita = grilla->horizontalHeader()->font();
+        negrita.setBold(true);
+        for (int c = 0; c < grilla->model()->columnCount(); ++c) {
+            EXPECT_GT(grilla->columnWidth(c),
+                      QFontMetrics(negrita).horizontalAdvance(grilla->titulo(c).trimmed()))
+                << c;
+            for (int fila = 0; fila < grilla->model()->rowCount(); ++fila)
+                EXPECT_GT(grilla->columnWidth(c),
+                          grilla->fontMetrics().horizontalAdvance(grilla->textoMostrado(fila, c)))
+                    << c << " " << fila;
+        }
+        EXPECT_LE(grilla->horizontalHeader()->length(), grilla->viewport()->width());
+    }
+
     QString cuotas(const QString& fechaSql)
     {
         return db().scalar(
@@ -140,21 +162,23 @@ TEST_F(VentanasLineupTest, OpensOnTheServerDateAndChangesDate)
     }
     // The layout's width at least, and wide enough for the 50-character name.
     EXPECT_GE(w->DataGrid1->anchoTwips(1), 1800 - 30);
-    for (int c = 0; c < 10; ++c) {
-        QFont negrita = w->DataGrid1->horizontalHeader()->font();
-        negrita.setBold(true);
-        EXPECT_GT(w->DataGrid1->columnWidth(c), QFontMetrics(negrita).horizontalAdvance(titulos[c])) << c;
-        for (int fila = 0; fila < w->DataGrid1->model()->rowCount(); ++fila)
-            EXPECT_GT(w->DataGrid1->columnWidth(c),
-                      w->DataGrid1->fontMetrics().horizontalAdvance(w->DataGrid1->textoMostrado(fila, c)))
-                << c << " " << fila;
-    }
+    columnasCompletas(w->DataGrid1);
     EXPECT_EQ(filasGrilla(w->DataGrid1).value(1),
               QStringLiteral("00002|AGENCIA DOS CON NOMBRE DE CINCUENTA CARACTERES: 50|05/03/2026|"
                              "90,25|0,00|0,00|0,00|90,25|0,00|90,25"));
     EXPECT_EQ(
         filasGrilla(w->DataGrid1).value(0),
         QStringLiteral("00001|AGENCIA UNO|09/03/2026|650,00|450,00|100,00|600,00|450,00|800,00|1.250,00"));
+    // The grid's title bar, as wide as the grid, right above its headers.
+    const QList<QLabel*> titulos51 = w->findChildren<QLabel*>();
+    const auto barra = std::find_if(titulos51.begin(), titulos51.end(), [](const QLabel* l) {
+        return l->text() == QStringLiteral("Saldos de Vendedores");
+    });
+    ASSERT_NE(barra, titulos51.end());
+    EXPECT_TRUE((*barra)->isVisible());
+    EXPECT_EQ((*barra)->geometry().left(), w->DataGrid1->geometry().left());
+    EXPECT_EQ((*barra)->width(), w->DataGrid1->width());
+    EXPECT_EQ((*barra)->geometry().bottom() + 1, w->DataGrid1->geometry().top());
     testsupport::saveScreenshot(w, QStringLiteral("Form51"));
 
     // An earlier date: no question; the amounts keep their decimals.
@@ -219,6 +243,8 @@ TEST_F(VentanasLineupTest, HistoryMovementsAndTheMovementInMemory)
     QStringList hoy = filasGrilla(w->DataGrid1).value(0).split(u'|');
     hoy[2] = Hoy;
     EXPECT_EQ(historicas.value(2), hoy.join(u'|'));
+    EXPECT_TRUE(historia->DataGrid1->selectionModel()->isRowSelected(0));
+    columnasCompletas(historia->DataGrid1);
     testsupport::saveScreenshot(historia, QStringLiteral("Form47"));
 
     // Another row selected in the line-up: the next query follows it; a
@@ -227,6 +253,11 @@ TEST_F(VentanasLineupTest, HistoryMovementsAndTheMovementInMemory)
     historia->Desdes->setDate(QDate(2026, 3, 1));
     ASSERT_EQ(historia->DataGrid1->model()->rowCount(), 1);
     EXPECT_EQ(historia->DataGrid1->textoColumna(0), QStringLiteral("00002"));
+    // The queried rows are laid out as the first ones were: the current row
+    // selected (its headers bold), every column whole, the grid whole.
+    EXPECT_TRUE(historia->DataGrid1->selectionModel()->isRowSelected(0));
+    columnasCompletas(historia->DataGrid1);
+    testsupport::saveScreenshot(historia, QStringLiteral("Form47-consultado"));
     historia->Hastas->setDate(QDate(2026, 3, 2));
     EXPECT_EQ(historia->DataGrid1->model()->rowCount(), 1);
 
@@ -324,6 +355,7 @@ TEST_F(VentanasLineupTest, TheReportPageHasTheLineUpsRowsAndTheirTotals)
     ASSERT_TRUE(r);
     EXPECT_EQ(r->windowTitle(), QStringLiteral("Reporte de Line - Up de Vendedores"));
     EXPECT_EQ(r->Desdes->date(), HoyFecha);
+    EXPECT_EQ(testsupport::etiquetaDe(r->Desdes), QStringLiteral("Fecha"));
     testsupport::saveScreenshot(r, QStringLiteral("Form42"));
     r->Bordes->setChecked(true);
     r->Command1->click();
