@@ -4,7 +4,6 @@
 
 #include "core/sesion.h"
 
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -44,10 +43,7 @@ Form4::Form4()
     botonEliminar()->setText(QStringLiteral("F3 - &Eliminar"));
     botonModificar()->setText(QStringLiteral("F4 - &Modificar"));
     Command1->setAutoDefault(false);
-    QBoxLayout* fila = filaBotones();
-    fila->removeWidget(botonEliminar());
-    fila->insertWidget(fila->indexOf(botonNuevo()) + 1, botonEliminar());
-    fila->insertWidget(fila->indexOf(botonRegresar()), Command1);
+    ordenaBotones({botonNuevo(), botonEliminar(), botonModificar(), Command1, botonRegresar()});
     connect(Command1, &QPushButton::clicked, this, &Form4::permisos);
 }
 

@@ -45,6 +45,7 @@ mastercuenta::mastercuenta()
     , Text3(new QLineEdit)
 {
     cajas(areaDetalle(), Text1, Text2, Text3);
+    ordenaBotones({botonNuevo(), botonEliminar(), botonModificar(), botonRegresar()});
     setEditor(QStringLiteral("editacuenta"), core::Modalidad::NoModal, core::Modalidad::Modal);
     setRenuevaAlActivar(true);
     setTituloConfirmacion(QStringLiteral("DOVEV UZ ARAR"));

@@ -182,6 +182,24 @@ Catalogo::Catalogo(const QString& titulo) : grilla_(new GrillaCatalogo), detalle
     connect(grilla_, &GrillaCatalogo::rowChanged, this, &Catalogo::filaCambiada);
 }
 
+void Catalogo::ordenaBotones(const QList<QPushButton*>& orden)
+{
+    int inicio = botones_->count();
+    for (QPushButton* b : orden) {
+        const int donde = botones_->indexOf(b);
+        if (donde >= 0) {
+            inicio = qMin(inicio, donde);
+            botones_->removeWidget(b);
+        }
+    }
+    QList<QWidget*> cadena{grilla_};
+    for (QPushButton* b : orden) {
+        botones_->insertWidget(inicio++, b);
+        cadena << b;
+    }
+    encadenaTabulacion(cadena);
+}
+
 void Catalogo::daAnchoAlDetalle()
 {
     raiz_->setStretch(0, 0);

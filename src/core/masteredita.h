@@ -297,6 +297,10 @@ protected:
     QWidget* areaDetalle() const { return detalle_; }
     // The row of buttons under the grid.
     QBoxLayout* filaBotones() const { return botones_; }
+    // Puts `orden` (buttons of the row, the member's own among them) in that
+    // order, from where the first of them stood, and Tab from the grid
+    // through them in the same order.
+    void ordenaBotones(const QList<QPushButton*>& orden);
     // Under the grid and its buttons, for a member's further row.
     QBoxLayout* columnaLista() const { return columna_; }
     // The grid's side keeps its own width; the detail area takes the rest

@@ -4,6 +4,7 @@
 
 #include "capturas.h"
 #include "datoscuentas.h"
+#include "tabulacion.h"
 
 #include "accounts/editagasto.h"
 #include "accounts/mastercuenta.h"
@@ -124,6 +125,30 @@ TEST_F(VentanasTest, AnAccountIsAddedModifiedAndDeleted)
     enterEnCodigo(lista, QStringLiteral("ZZZ"));
     EXPECT_EQ(rec().prompts(),
               QStringList{QStringLiteral("El Código Ingresado no existe... Verifique por favor...")});
+}
+
+TEST_F(VentanasTest, TheAccountListsButtonsStandAndTabInTheirOrder)
+{
+    auto* lista = abre<mastercuenta>(QStringLiteral("mastercuenta"));
+    ASSERT_NE(lista, nullptr);
+    const QList<QPushButton*> botones = {lista->botonNuevo(), lista->botonEliminar(), lista->botonModificar(),
+                                         lista->botonRegresar()};
+    QStringList izquierdaADerecha;
+    for (QPushButton* b : botones) {
+        if (!izquierdaADerecha.isEmpty()) {
+            const QPushButton* anterior = botones[izquierdaADerecha.size() - 1];
+            EXPECT_GT(b->x(), anterior->x()) << b->text().toStdString();
+            EXPECT_EQ(b->y(), anterior->y()) << "one row";
+        }
+        izquierdaADerecha << b->text();
+    }
+    EXPECT_EQ(izquierdaADerecha, (QStringList{QStringLiteral("&Nuevo"), QStringLiteral("&Eliminar"),
+                                              QStringLiteral("&Modificar"), QStringLiteral("&Regresar")}));
+    EXPECT_EQ(testsupport::enfocado(), lista->grilla()) << "the grid has the focus when the list opens";
+    EXPECT_EQ(testsupport::cadenaTabulacion(lista->grilla()),
+              (QList<QWidget*>{lista->grilla(), lista->botonNuevo(), lista->botonEliminar(),
+                               lista->botonModificar(), lista->botonRegresar(), lista->Text1, lista->Text2,
+                               lista->Text3}));
 }
 
 TEST_F(VentanasTest, AnExpenseIsAddedModifiedAndDeletedUnderTheSellerTheWindowLists)
