@@ -186,6 +186,19 @@ RegistroLoteria Form5::registro() const
     return loteria;
 }
 
+RegistroLoteria Form5::registroMostrado() const
+{
+    RegistroLoteria loteria = registro();
+    for (int d = 0; d < 7; ++d)
+        loteria.dias[d] = core::bandera(dias[d]);
+    loteria.juegaespecial = core::bandera(Check11);
+    loteria.juegapar = core::bandera(Check9);
+    loteria.juegadigito = core::bandera(Check8);
+    loteria.jueganormal = core::bandera(Check10);
+    loteria.pagacomodin = core::bandera(Check12());
+    return loteria;
+}
+
 void Form5::muestraFila()
 {
     const RegistroLoteria loteria = registro();

@@ -1,6 +1,7 @@
 #pragma once
 // The lottery catalogue: every lottery by code and name, and beside the grid
-// the whole record of the selected one, read-only: the sale-parameter block,
+// the whole record of the selected one (its boxes read-only, its check
+// boxes clickable, saved by nothing here): the sale-parameter block,
 // the sale days with their closing hours, the kinds of play, the tax
 // percentage, the board and the operator. The list is read once per
 // opening and replaced only by the editor's save and by the delete; every
@@ -51,9 +52,15 @@ public:
     void parametrosespeciales();
 
     // The lottery of the grid's current row, read from the list (what the
-    // detail area shows and the editor starts from); empty texts and "N"
+    // detail area shows and the delete sends); empty texts and "N"
     // switches when the list stands on no row.
     RegistroLoteria registro() const;
+    // What the editor starts from: that lottery with its sale days, kinds
+    // of play and comodin switch as the detail's check boxes stand. They
+    // are ordinary check boxes: a click changes them until the next row is
+    // shown, and an editor opened before then starts from the clicked
+    // state, which it shows before anything is saved.
+    RegistroLoteria registroMostrado() const;
 
 protected:
     platform::db::RecordSet leeLista() override;

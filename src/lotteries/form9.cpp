@@ -190,13 +190,13 @@ void Form9::muestra(const RegistroLoteria& loteria, bool conCodigo)
 void Form9::preparaModificar()
 {
     if (const Form5* origen = catalogo<Form5>())
-        muestra(origen->registro(), true);
+        muestra(origen->registroMostrado(), true);
 }
 
 void Form9::preparaAgregar()
 {
     if (const Form5* origen = catalogo<Form5>())
-        muestra(origen->registro(), false);
+        muestra(origen->registroMostrado(), false);
     else {
         Text1->clear();
         Text2->clear();

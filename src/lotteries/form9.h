@@ -1,7 +1,7 @@
 #pragma once
 // The lottery editor: one lottery with everything its record holds, started
-// from the record of the catalogue "Form5"'s selected lottery (in add mode
-// as a copy with an empty code and name). "&Grabar" and Enter send it with
+// from what the catalogue "Form5" shows of its selected lottery, check boxes
+// as they stand (in add mode as a copy with an empty code and name). "&Grabar" and Enter send it with
 // ACTLOT; a refused save keeps the editor open with what was typed;
 // "&Deshacer" and Esc close without sending. Every way of closing puts the
 // catalogue's grid back on its saved row. No amount box takes more digits

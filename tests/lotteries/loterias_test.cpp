@@ -213,6 +213,52 @@ TEST_F(LoteriasTest, MainRoadAddModifyAndDelete)
     EXPECT_NEAR(catalogo->grilla()->anchoTwips(1), 2800, 15);
 }
 
+TEST_F(LoteriasTest, TheEditorStartsFromTheCatalogueCheckBoxesAsTheOperatorLeftThem)
+{
+    Form5* catalogo = abreCatalogo();
+    vaAFila(*catalogo, 0); // 001: Tuesday off, special plays and comodin on
+    struct Estado {
+        bool martes, miercoles, especiales, comodin;
+        bool operator==(const Estado&) const = default;
+    };
+    const auto estadoDe = [](const QList<QCheckBox*>& dias, const QCheckBox* especiales,
+                             const QCheckBox* comodin) {
+        return Estado{dias[1]->isChecked(), dias[2]->isChecked(), especiales->isChecked(),
+                      comodin->isChecked()};
+    };
+    const auto clicEnCatalogo = [catalogo] {
+        for (QCheckBox* casilla : {catalogo->dias[1], catalogo->Check11, catalogo->Check12()})
+            casilla->click();
+    };
+
+    // Modify: the editor shows the clicked boxes; closing it saves nothing
+    // and the catalogue shows the stored lottery again.
+    clicEnCatalogo();
+    Estado enEditor{};
+    enElEditor([&](Form9& editor) { enEditor = estadoDe(editor.dias, editor.Check11, editor.Check12()); });
+    catalogo->modificar();
+    EXPECT_EQ(enEditor, (Estado{true, true, false, false}));
+    EXPECT_EQ(fila(QStringLiteral("001"), QStringLiteral("dia_2, dia_3, juegaespecial, pagacomodin")),
+              QStringLiteral("N|S|S|S"));
+    EXPECT_EQ(estadoDe(catalogo->dias, catalogo->Check11, catalogo->Check12()),
+              (Estado{false, true, true, true}));
+
+    // Add: the same copy, but the special plays are never copied.
+    clicEnCatalogo();
+    enElEditor([&](Form9& editor) { enEditor = estadoDe(editor.dias, editor.Check11, editor.Check12()); });
+    catalogo->nuevo();
+    EXPECT_EQ(enEditor, (Estado{true, true, false, false}));
+
+    // A row shown anew drops the clicks: the editor starts from what is stored.
+    clicEnCatalogo();
+    vaAFila(*catalogo, 1);
+    vaAFila(*catalogo, 0);
+    enElEditor([&](Form9& editor) { enEditor = estadoDe(editor.dias, editor.Check11, editor.Check12()); });
+    catalogo->modificar();
+    EXPECT_EQ(enEditor, (Estado{false, true, true, true}));
+    EXPECT_TRUE(rec().boxes().isEmpty());
+}
+
 TEST_F(LoteriasTest, ARefusedSaveTellsTheProblemKeepsTheEditorOpenWithWhatWasTypedAndKeepsTheList)
 {
     Form5* catalogo = abreCatalogo();
