@@ -38,6 +38,23 @@ QString detallesDelError(const DbError& e)
            e.source() + crlf;
 }
 
+// A text longer than its parameter never left the program: the operator
+// is told which value and which parameter, instead of the general message.
+void muestraValorLargo(const DbError& e)
+{
+    platform::msgbox(e.description() + QChar(13) + QStringLiteral("La operación no se realizó."),
+                     platform::msg::Critical, QStringLiteral("Atención!"));
+}
+
+// The message of an error a trap or the program's last resort catches.
+void muestraError(const DbError& e, bool numerada)
+{
+    if (e.number() == err::TooLong)
+        muestraValorLargo(e);
+    else
+        muestraMensajeGeneral(e.number(), numerada);
+}
+
 } // namespace
 
 QString puertoservidor()
@@ -167,7 +184,7 @@ void Trampa::ejecutar(const std::function<void()>& manejador, int reejecuciones)
         if (e.number() == err::ConnectionClosed && reejecuciones < MaxReejecuciones)
             reconectar(manejador, reejecuciones);
         else
-            muestraMensajeGeneral(e.number(), numerada_);
+            muestraError(e, numerada_);
     } catch (const std::exception&) {
         muestraMensajeGeneral(ErrorInterno, numerada_);
     }
@@ -207,7 +224,7 @@ void installEscapedErrorReport()
         try {
             std::rethrow_exception(error);
         } catch (const DbError& e) {
-            muestraMensajeGeneral(e.number(), true);
+            muestraError(e, true);
         } catch (const platform::ProgramEnded&) {
             throw;
         } catch (...) {

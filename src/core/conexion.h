@@ -88,7 +88,8 @@ void manejoerrores(const Trampa& trampa, const std::function<void()>& manejador)
 void muestraMensajeGeneral(int numero, bool numerada);
 
 // An error that escapes a handler without a trap of its own shows the
-// trap's general message with its number, and the program goes on. The
+// trap's message (the general one with its number, or the too-long one),
+// and the program goes on. The
 // program installs it at start, once its application object exists.
 void installEscapedErrorReport();
 

@@ -1,6 +1,7 @@
 #include "core/filtros.h"
 
 #include "core/masteredita.h"
+#include "core/rutinas.h"
 
 #include "platform/messages.h"
 
@@ -51,24 +52,43 @@ public:
         parametro_ = std::max(caracteres, parametro);
         vigilaTexto();
     }
+    void limitaCodigo(int caracteres, const QString& campo)
+    {
+        codigo_ = caracteres;
+        campo_ = campo;
+    }
     void limitaImporte(int precision, int escala)
     {
         importes_.append({precision, escala});
         vigilaTexto();
     }
 
-    // What the save allows of the box's text (0: no length limit).
-    int largoParametro() const { return parametro_; }
+    // The save's check of the box: false, after telling the operator and
+    // giving the box the focus, when what the box sends is longer than its
+    // parameter (the whole text, or the code of an editable list's text).
+    bool cabe() const
+    {
+        const bool porCodigo = codigo_ > 0;
+        const int ancho = porCodigo ? codigo_ : parametro_;
+        if (ancho == 0 ||
+            cabeTexto(porCodigo ? primerapalabra(caja_->text()) : caja_->text(), ancho, campo()))
+            return true;
+        QWidget* destino = representante();
+        if (destino->isVisibleTo(destino->window()) && destino->isEnabled())
+            destino->setFocus();
+        return false;
+    }
     // What the messages call the box: the name it was given, its accessible
     // name, or the caption of the label that stands for it in its window.
     QString campo() const
     {
         if (!campo_.isEmpty())
             return campo_;
-        if (!caja_->accessibleName().isEmpty())
-            return caja_->accessibleName();
-        for (const QLabel* etiqueta : caja_->window()->findChildren<QLabel*>())
-            if (etiqueta->buddy() == caja_)
+        const QWidget* caja = representante();
+        if (!caja->accessibleName().isEmpty())
+            return caja->accessibleName();
+        for (const QLabel* etiqueta : caja->window()->findChildren<QLabel*>())
+            if (etiqueta->buddy() == caja)
                 return etiqueta->text().remove(QLatin1Char('&')).trimmed();
         return {};
     }
@@ -128,6 +148,14 @@ private:
 
     explicit ManejadorCaja(QLineEdit* caja) : QObject(caja), caja_(caja) { caja->installEventFilter(this); }
 
+    // The control the operator sees: the editable list that holds the
+    // box, or the box itself.
+    QWidget* representante() const
+    {
+        auto* lista = qobject_cast<QComboBox*>(caja_->parentWidget());
+        return lista && lista->lineEdit() == caja_ ? static_cast<QWidget*>(lista) : caja_;
+    }
+
     // Every change of the text, typed, pasted, dropped or set, goes through
     // the box's validator: one that refuses leaves the box as it was.
     void vigilaTexto()
@@ -154,6 +182,7 @@ private:
     bool selecciona_ = false;
     int caracteres_ = 0;
     int parametro_ = 0;
+    int codigo_ = 0;
     QString campo_;
     QList<std::pair<int, int>> importes_;
     Validador* validador_ = nullptr;
@@ -258,6 +287,12 @@ void conectaLimite(QLineEdit* caja, int caracteres, const QString& campo, int pa
     manejador->limitaLargo(caracteres, campo, parametro);
 }
 
+void conectaLimiteCodigo(QComboBox* lista, int caracteres, const QString& campo)
+{
+    Q_ASSERT(lista->lineEdit());
+    ManejadorCaja::de(lista->lineEdit())->limitaCodigo(caracteres, campo);
+}
+
 void conectaLimiteImporte(QLineEdit* caja, int precision, int escala)
 {
     ManejadorCaja* manejador = ManejadorCaja::de(caja);
@@ -278,19 +313,20 @@ bool cabeTexto(const QString& texto, int ancho, const QString& campo)
     return false;
 }
 
+bool cabeLimite(QComboBox* lista)
+{
+    const ManejadorCaja* manejador = lista->lineEdit() ? ManejadorCaja::de(lista->lineEdit(), false)
+                                                       : nullptr;
+    return !manejador || manejador->cabe();
+}
+
 bool cabenLimites(const QWidget* ventana)
 {
-    for (QLineEdit* caja : ventana->findChildren<QLineEdit*>()) {
+    const QList<QLineEdit*> cajas = ventana->findChildren<QLineEdit*>();
+    return std::all_of(cajas.cbegin(), cajas.cend(), [](QLineEdit* caja) {
         const ManejadorCaja* manejador = ManejadorCaja::de(caja, false);
-        if (!manejador || manejador->largoParametro() == 0)
-            continue;
-        if (!cabeTexto(caja->text(), manejador->largoParametro(), manejador->campo())) {
-            if (caja->isVisibleTo(caja->window()) && caja->isEnabled())
-                caja->setFocus();
-            return false;
-        }
-    }
-    return true;
+        return !manejador || manejador->cabe();
+    });
 }
 
 bool teclasventana(const QKeyEvent& evento, const std::function<void()>& cerrar,

@@ -11,7 +11,13 @@
 //   limit are dropped, a paste or a drop that would go beyond it is refused
 //   whole (never cut) and the operator is told; a longer text the window
 //   itself puts in the box stays whole, and the save refuses it with the
-//   same message (cabenLimites) instead of letting the data layer cut it;
+//   same message (cabenLimites) instead of sending what the data layer
+//   refuses;
+// - a code limit: an editable list whose code (the text before the first
+//   blank, `primerapalabra`) goes to a text parameter: its items may be
+//   longer, but the save refuses a code longer than the parameter, typed or
+//   picked, with the same message, so a typed code is never stored as
+//   another;
 // - an amount limit: an amount never gets more whole digits or more
 //   decimals than the parameter it is sent in holds (precision and scale),
 //   typed or pasted, so a value can never overflow on its way to the server;
@@ -74,6 +80,10 @@ void conectaseleccionatodo(QComboBox* lista); // an editable list's text
 // parameter holds more than the box takes, is what the save allows of a
 // text the window put in.
 void conectaLimite(QLineEdit* caja, int caracteres, const QString& campo = {}, int parametro = 0);
+// The code limit of an editable list whose `primerapalabra` is sent in a
+// text parameter of `caracteres` characters; `campo` names the list in the
+// message (by default as for conectaLimite). Only the save looks at it.
+void conectaLimiteCodigo(QComboBox* lista, int caracteres, const QString& campo = {});
 // A typed or pasted text that would give an amount beyond the parameter's
 // precision and scale is refused.
 void conectaLimiteImporte(QLineEdit* caja, int precision, int escala);
@@ -83,8 +93,11 @@ void conectaLimiteImporte(QLineEdit* caja, int precision, int escala);
 bool cabeTexto(const QString& texto, int ancho, const QString& campo);
 // The check every save runs before it sends: false, after telling the
 // operator (cabeTexto) and giving the box the focus, when a box of `ventana`
-// with a length limit holds more than its parameter takes.
+// with a length or code limit holds more than its parameter takes.
 bool cabenLimites(const QWidget* ventana);
+// The same check for one editable list, for a save that sends it only in
+// some of its paths: true when it has no code limit.
+bool cabeLimite(QComboBox* lista);
 
 // A window's key preview (platform::ui::Window::onKeyPreview): Esc runs
 // `cerrar`, Enter runs `principal` when given. The key always goes on to

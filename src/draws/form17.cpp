@@ -97,6 +97,8 @@ Form17::Form17()
     eslafeCha->setDateRange(QDate(2004, 1, 1), QDate(9999, 12, 31));
     for (QLineEdit* c : {Text3, Text4, Text5, Text6, Text7, Text1, Text13, Text12, Text11, Text8, Text10})
         core::conectafiltroentero(c);
+    core::conectaLimiteCodigo(Combo2, 3, QStringLiteral("Jugada Especial"));
+    core::conectaLimiteCodigo(Combo3, 2, QStringLiteral("Detalle Especial"));
     Text2->installEventFilter(this);
     Combo2->installEventFilter(this);
     List1->setMaximumHeight(70);
@@ -373,6 +375,8 @@ void Form17::guardar()
     if (!especialCompleto())
         return;
     core::manejoerrores(core::Trampa::reejecuta().numerada(), [this] {
+        if (!core::cabenLimites(this))
+            return;
         core::renuevaconexion();
         grabapremios();
         platform::msgbox(QStringLiteral("Premios registrados sin problemas"), msg::Information,

@@ -28,6 +28,9 @@ namespace msg = platform::msg;
 
 namespace {
 
+// The special play's code, as `@especial` holds it.
+constexpr int AnchoEspecial = 3;
+
 // Removes trailing blanks, then one trailing ",".
 QString cierra(QString texto)
 {
@@ -184,6 +187,7 @@ Form48::Form48()
     setFrame({.fixedBorder = true, .minButton = false, .maxButton = false, .centred = true});
     setWindowTitle(QStringLiteral("Parámetros de Vendedores"));
     Combo3->setEditable(true);
+    core::conectaLimiteCodigo(Combo3, AnchoEspecial, QStringLiteral("Jugada Especial"));
     const QStringList filas = core::BloqueVenta::Opciones().filasNormal;
     QStringList filasNormal = filas;
     filasNormal[5] = QStringLiteral("3cer Premio");
@@ -380,20 +384,25 @@ void Form48::aplica()
         Combo3->setFocus();
         return;
     }
+    if (tipoajuste_ == 2 && !core::cabeLimite(Combo3))
+        return;
     db::Command comando = core::comandoact(
         tipoajuste_ == 1 ? QStringLiteral("ajustaparametrosn") : QStringLiteral("ajustaparametrose"), 900);
     const auto texto = [&comando](const QString& nombre, int tamano, const QString& valor) {
-        // Never cut: a selection longer than the declared size goes whole.
-        comando.append(nombre, db::DataType::VarChar, db::Direction::Input, qMax(tamano, int(valor.size())),
-                       valor);
+        comando.append(nombre, db::DataType::VarChar, db::Direction::Input, tamano, valor);
     };
-    texto(QStringLiteral("@vendedores"), 5000, vendedores_);
-    texto(QStringLiteral("@loterias"), 1000, loterias_);
-    texto(QStringLiteral("@cadenaajuste"), 8000, textos.cadenaajuste);
+    // The lists and texts the window builds go whole, however long the
+    // selection: their parameters are as long as what they carry.
+    const auto lista = [&texto](const QString& nombre, int tamano, const QString& valor) {
+        texto(nombre, qMax(tamano, int(valor.size())), valor);
+    };
+    lista(QStringLiteral("@vendedores"), 5000, vendedores_);
+    lista(QStringLiteral("@loterias"), 1000, loterias_);
+    lista(QStringLiteral("@cadenaajuste"), 8000, textos.cadenaajuste);
     if (tipoajuste_ == 2)
-        texto(QStringLiteral("@especial"), 3, core::primerapalabra(Combo3->currentText()));
-    texto(QStringLiteral("@campos"), 8000, textos.campos);
-    texto(QStringLiteral("@valores"), 8000, textos.valores);
+        texto(QStringLiteral("@especial"), AnchoEspecial, core::primerapalabra(Combo3->currentText()));
+    lista(QStringLiteral("@campos"), 8000, textos.campos);
+    lista(QStringLiteral("@valores"), 8000, textos.valores);
     comando.execute();
     if (core::respuesta(comando) == QLatin1String("0")) {
         msgbox(QStringLiteral("Ajuste de parámetros realizada sin problemas"), msg::Information,

@@ -137,19 +137,20 @@ const Informe TotalGral{
     }};
 
 // No time-out of its own: the data access default.
-const Informe PorLoteria{s("rpt_res_ven_loteria"),
-                         db::Command::DefaultCommandTimeout,
-                         [](const Form25& f) {
-                             return vendedoresRecortados(f)
-                                    << Entrada{s("@LALOTERIA"), 3,
-                                               Form25::loteriaTres(f.LALOTERIA->currentText())}
-                                    << Entrada{s("@Xmodo"), 3, Form25::modoJugada(f.Combo1->currentText())};
-                         },
-                         Destino::General2,
-                         encabezadoVendedores,
-                         [](db::RecordSet& rs, const QString& borde) {
-                             reports::htmlloterias(rs, ses().reportelinea1, ses().reportelinea2, borde);
-                         }};
+const Informe PorLoteria{
+    s("rpt_res_ven_loteria"),
+    db::Command::DefaultCommandTimeout,
+    [](const Form25& f) {
+        return vendedoresRecortados(f)
+               << Entrada{s("@LALOTERIA"), 3, Form25::loteriaTres(f.LALOTERIA->currentText())}
+               // The mode's code: "Tp2 " goes as "Tp2".
+               << Entrada{s("@Xmodo"), 3, core::primerapalabra(Form25::modoJugada(f.Combo1->currentText()))};
+    },
+    Destino::General2,
+    encabezadoVendedores,
+    [](db::RecordSet& rs, const QString& borde) {
+        reports::htmlloterias(rs, ses().reportelinea1, ses().reportelinea2, borde);
+    }};
 
 const Informe PorFecha{s("rpt_res_ven_totales_fecha"),
                        900,

@@ -42,7 +42,8 @@ void ponDefectos(core::BloqueVenta& bloque)
 }
 
 // Each box takes no more than the ACTVEN parameter its value is sent in
-// holds: characters for texts, whole digits and decimals for amounts.
+// holds: characters for texts, whole digits and decimals for amounts, and
+// the code of the group, municipality and region lists.
 void ponLimites(FichaVendedor& f)
 {
     for (auto [caja, caracteres, campo] : {std::tuple{f.Text1, AnchoCodigo, "Vendedor"},
@@ -54,6 +55,9 @@ void ponLimites(FichaVendedor& f)
                                            {f.Text31, 20, "R.I.F."},
                                            {f.Text33, 20, "N.I.T."}})
         core::conectaLimite(caja, caracteres, QString::fromUtf8(campo));
+    for (auto [lista, campo] : {std::pair{f.Combo1, "Grupo al Que Pertenece"},
+                                std::pair{f.Combo4, "Alcaldia"}, std::pair{f.Combo5, "Gobernación"}})
+        core::conectaLimiteCodigo(lista, AnchoCodigo, QString::fromUtf8(campo));
     core::conectaLimiteImporte(f.Text7, 18, 2);
     core::conectaLimiteImporte(f.Text30, 18, 2);
     core::conectaLimiteImporte(f.Text34, 9, 0);

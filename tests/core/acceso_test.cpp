@@ -68,11 +68,11 @@ TEST_F(AccesoTest, VldusrbAnswersTheOperatorsRowOnlyForHisOwnPassword)
     const Caso rechazos[] = {
         {"ADMIN", "secreta1", "case counts in the password"},
         {"ADMIN", "Secreta", "a prefix is no password"},
-        {"ADMIN", "Secreta1x", "cut to 10 characters, still not his"},
+        {"ADMIN", "Secreta1x", "a longer text is not his either"},
         {"admin", "Secreta1", "codes compare as stored"},
         {"NADIE", "Secreta1", "unknown operator"},
         {"SINCL", "", "a blank password never matches"},
-        {"ADMIN", "' OR '1'='1", "typed text is a value, never SQL"},
+        {"ADMIN", "' OR 1=1--", "typed text is a value, never SQL"},
     };
     for (const Caso& c : rechazos) {
         const Validacion v = valida(QString::fromUtf8(c.usuario), QString::fromUtf8(c.clave));

@@ -2,6 +2,7 @@
 #include "core/rutinas.h"
 #include "core/sesion.h"
 #include "databasetest.h"
+#include "platform/db/command.h"
 #include "platform/db/dberror.h"
 
 #include <gtest/gtest.h>
@@ -194,6 +195,29 @@ TEST_F(ConexionTest, OtherErrorsShowTheGeneralMessagePlainOrNumbered)
                                            QString::number(platform::db::err::ServerError));
     EXPECT_EQ(rec_->boxes()[1].style, 64);
     EXPECT_EQ(rec_->boxes()[1].title, QStringLiteral("Atención!"));
+}
+
+// A text the data layer refuses for its length is told as what it is, with
+// the value and the parameter, in either variant of the trap; nothing runs.
+TEST_F(ConexionTest, ATextLongerThanItsParameterIsToldWithTheValueAndTheParameter)
+{
+    ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
+    const auto graba = [] {
+        platform::db::Command c(sesion().conexion, QStringLiteral("mensajessp1"));
+        c.append(QStringLiteral("@xvendedor"), platform::db::DataType::VarChar,
+                 platform::db::Direction::Input, 5, QStringLiteral("000019"));
+        c.execute();
+        FAIL() << "sent";
+    };
+    manejoerrores(Trampa::reejecuta(), graba);
+    manejoerrores(Trampa::reejecuta().numerada(), graba);
+    const QString mensaje = QStringLiteral(
+                                "Valor demasiado largo: \"000019\" para el parámetro @xvendedor, que "
+                                "admite 5 caracteres.") +
+                            QChar(13) + QStringLiteral("La operación no se realizó.");
+    EXPECT_EQ(rec_->prompts(), (QStringList{mensaje, mensaje}));
+    EXPECT_EQ(rec_->boxes()[0].style, 16);
+    EXPECT_EQ(rec_->boxes()[0].title, QStringLiteral("Atención!"));
 }
 
 TEST_F(ConexionTest, FechaservidorFollowsTheServerClockNotTheWorkstation)

@@ -89,6 +89,7 @@ TEST_F(EscapedErrorTest, AHandlerThatThrowsShowsTheGeneralMessageAndTheProgramGo
         const char* que;
         std::function<void()> lanza;
         QString mensaje;
+        int estilo = 64;
     };
     const Caso casos[] = {
         {"a refused call",
@@ -97,6 +98,12 @@ TEST_F(EscapedErrorTest, AHandlerThatThrowsShowsTheGeneralMessageAndTheProgramGo
          },
          mensajeNumerado(platform::db::err::ServerError)},
         {"a lost connection", [] { throw DbError::closed(); }, mensajeNumerado(3704)},
+        {"a text too long for its parameter",
+         [] { throw DbError::tooLong(QStringLiteral("012"), QStringLiteral("@xjugada"), 2); },
+         QStringLiteral(
+             "Valor demasiado largo: \"012\" para el parámetro @xjugada, que admite 2 caracteres.") +
+             QChar(13) + QStringLiteral("La operación no se realizó."),
+         16},
         {"a fault of the program", [] { throw std::logic_error("fault"); }, mensajeNumerado(0)},
         {"something thrown that is no exception", [] { throw 42; }, mensajeNumerado(0)},
     };
@@ -107,7 +114,7 @@ TEST_F(EscapedErrorTest, AHandlerThatThrowsShowsTheGeneralMessageAndTheProgramGo
         clic();
         EXPECT_EQ(rec_.prompts(), QStringList{c.mensaje});
         ASSERT_EQ(rec_.boxes().size(), 1);
-        EXPECT_EQ(rec_.boxes()[0].style, 64);
+        EXPECT_EQ(rec_.boxes()[0].style, c.estilo);
         EXPECT_EQ(rec_.boxes()[0].title, QStringLiteral("Atención!"));
     }
     // Still running: the next click is handled as usual.

@@ -155,10 +155,20 @@ TEST_F(Form14Test, RefusalsAndTheQuestionsNo)
 
     // A quote in the amount reaches the server bound, and is refused there.
     v->List1->item(0)->setSelected(true);
-    v->Text2->setText(QStringLiteral("1'; DELETE FROM bloqueos; --"));
+    v->Text2->setText(QStringLiteral("1';DELETE"));
     v->Grabar->click();
     EXPECT_EQ(rec_->prompts().size(), 1);
     EXPECT_TRUE(rec_->prompts().value(0).startsWith(QStringLiteral("Ha ocurrido un error")));
+    EXPECT_EQ(bloqueos(), QStringList());
+    // Longer than its parameter, it is refused whole before it is sent.
+    rec_->clear();
+    v->Text1->setText(QStringLiteral("7"));
+    v->Text2->setText(QStringLiteral("1'; DELETE FROM bloqueos; --"));
+    v->Grabar->click();
+    EXPECT_EQ(rec_->prompts(),
+              QStringList{QStringLiteral("Valor demasiado largo: \"1'; DELETE FROM bloqueos; --\" "
+                                         "para el parámetro @xmonto, que admite 10 caracteres.") +
+                          QChar(13) + QStringLiteral("La operación no se realizó.")});
     EXPECT_EQ(bloqueos(), QStringList());
 }
 

@@ -365,3 +365,53 @@ TEST_F(Form17Test, ASpecialTripleTypedWithoutItsDetailIsRefusedNeverDropped)
     EXPECT_EQ(rec_->prompts(), (QStringList{QStringLiteral("Premios registrados sin problemas")}));
     EXPECT_EQ(premiar(QStringLiteral("001"), columnas), QStringLiteral("124|T1|01|678|78"));
 }
+
+// A special play or detail typed longer than its code is refused, naming
+// the box, instead of being stored as another one (detail 012 as 01): the
+// window stays open with what was typed and the recorded result is kept.
+TEST_F(Form17Test, ASpecialPlayOrDetailLongerThanItsCodeIsRefusedAndNothingIsStored)
+{
+    struct Caso {
+        const char* especial;
+        const char* jugada;
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {"T1 - TRIPLETAZO", "012", "El campo Detalle Especial no puede tener más de 2 caracteres"},
+        {"T1XX", "01", "El campo Jugada Especial no puede tener más de 3 caracteres"},
+    };
+    especiales();
+    Resultado r{QStringLiteral("001"), {QStringLiteral("124")}, {QStringLiteral("24")}};
+    r.especial = QStringLiteral("T1");
+    r.jugada = QStringLiteral("02");
+    r.tripleEspecial = QStringLiteral("345");
+    r.terminalEspecial = QStringLiteral("45");
+    grabapremios(conexion(), r);
+    const QString columnas = QStringLiteral(
+        "pri_triple, especial, jugada, triple_especial, terminal_especial");
+    const QString antes = premiar(QStringLiteral("001"), columnas);
+    ASSERT_EQ(antes, QStringLiteral("124|T1|02|345|45"));
+    for (const Caso& c : casos) {
+        rec_->clear();
+        draws::Form38* v = abreCatalogo();
+        ASSERT_TRUE(v);
+        const bool visto = enLaEntrada(*v, 0, [&](draws::Form17& e) {
+            e.Combo2->setEditText(QLatin1String(c.especial));
+            saleDe(e.Combo2);
+            e.Combo3->lineEdit()->clear();
+            QTest::keyClicks(e.Combo3->lineEdit(), QLatin1String(c.jugada));
+            ASSERT_EQ(e.Combo3->currentText(), QLatin1String(c.jugada));
+            e.Text2->clear();
+            QTest::keyClicks(e.Text2, QStringLiteral("555"));
+            e.Text8->setText(QStringLiteral("678"));
+            e.Premiar->click();
+            EXPECT_EQ(rec_->prompts(), QStringList{QString::fromUtf8(c.mensaje)});
+            EXPECT_FALSE(e.isUnloaded()) << "the window stays open";
+            EXPECT_EQ(e.Combo3->currentText(), QLatin1String(c.jugada));
+        });
+        ASSERT_TRUE(visto) << c.jugada;
+        EXPECT_EQ(premiar(QStringLiteral("001"), columnas), antes) << c.jugada;
+        v->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

@@ -336,7 +336,7 @@ TEST_F(ImpuestosServidorTest, TheCatalogueAddsModifiesAndDeletesWithItsAnswers)
         const char* respuesta;
     };
     const Caso casos[] = {
-        {"1", " IVA ", "IMPUESTO AL VALOR", 1.5, "0"},
+        {"1", " IVA", "IMPUESTO AL VALOR", 1.5, "0"},
         {"1", "IVA", "OTRO", 2, "1"},
         {"2", "IVA", "IVA CORREGIDO", 12.25, "0"},
         {"2", "NADA", "X", 1, "2"},
@@ -350,7 +350,8 @@ TEST_F(ImpuestosServidorTest, TheCatalogueAddsModifiesAndDeletesWithItsAnswers)
             actimp(QLatin1String(c.modo), QLatin1String(c.codigo), QLatin1String(c.nombre), c.porcentaje),
             QLatin1String(c.respuesta))
             << c.modo << " " << c.codigo;
-    // A code longer than the column (the typed call cuts at 4; a text call does not).
+    // A code longer than the column (the typed call refuses it before it is
+    // sent; a text call reaches the server).
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT proc.ACTIMP('1', 'LARGO', 'X', 1, '', '', '')")),
               QStringLiteral("4"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT concat_ws('|', codigo_impuesto, descri_impuesto,"

@@ -168,9 +168,10 @@ TEST_F(ResultadosServidorTest, PorLoteriaListsTheSellersOfEachLotteryTogether)
                            s("011|00003 - LUIS|TRIPLE ORIENTE|30.00|3.00|0.00|27.00")}));
 }
 
-// The play modes arrive three characters wide ("Tp2 " is cut to "Tp2" by its
-// parameter's size) and "Tp2"/"Te2" stay apart from "Tp"/"Te"; the lottery
-// is matched by its whole three-character code.
+// The play modes arrive as their codes, at most three characters ("Tp2",
+// "Te2"; the window sends the code before the blank of "Tp2 ") and
+// "Tp2"/"Te2" stay apart from "Tp"/"Te"; the lottery is matched by its whole
+// three-character code.
 TEST_F(ResultadosServidorTest, PorLoteriaFiltersByPlayModeAndLottery)
 {
     struct Caso {
@@ -182,8 +183,8 @@ TEST_F(ResultadosServidorTest, PorLoteriaFiltersByPlayModeAndLottery)
         {" ", "Tp ", "340.00|34.00|60.00|246.00"},
         {" ", "Te ", "50.00|5.00|70.00|-25.00"},
         {" ", "D  ", "30.00|3.00|0.00|27.00"},
-        {" ", "Tp2 ", "20.00|2.00|0.00|18.00"},
-        {" ", "Te2 ", "10.00|1.00|0.00|9.00"},
+        {" ", "Tp2", "20.00|2.00|0.00|18.00"},
+        {" ", "Te2", "10.00|1.00|0.00|9.00"},
         {"001", "000", "330.00|33.00|50.00|247.00"},
         {"001", "Tp ", "300.00|30.00|50.00|220.00"},
         {"0", "000", "0.00|0.00|0.00|0.00"},

@@ -356,6 +356,58 @@ TEST_F(VendedoresTest, TextsBeyondTheirParametersAreRefusedNeverCut)
     EXPECT_EQ(vendedor(QStringLiteral("00002")), antes) << "nothing reached the server";
 }
 
+// A group chief typed longer than a seller code is refused, naming the box,
+// instead of being stored as another chief (000019 as 00001): an add adds
+// nothing and a modify changes nothing; the code typed whole is taken.
+TEST_F(VendedoresTest, AGroupTypedLongerThanASellerCodeIsRefusedNotStoredAsAnotherChief)
+{
+    const QString refusal = QStringLiteral(
+        "El campo Grupo al Que Pertenece no puede tener más de 5 caracteres");
+    Form3* catalogo = abreCatalogo();
+    ASSERT_NE(catalogo, nullptr);
+    const auto tecleaGrupo = [](FichaVendedor& f, const QString& grupo) {
+        f.Combo1->lineEdit()->clear();
+        QTest::keyClicks(f.Combo1->lineEdit(), grupo);
+        ASSERT_EQ(f.Combo1->currentText(), grupo);
+    };
+
+    catalogo->botonNuevo()->click();
+    Form11* e = editor();
+    ASSERT_NE(e, nullptr);
+    FichaVendedor& f = *e->ficha();
+    QTest::keyClicks(f.Text1, QStringLiteral("00010"));
+    QTest::keyClicks(f.Text2, QStringLiteral("NUEVO"));
+    f.Combo5->setCurrentIndex(2);
+    dejaRegion(f);
+    f.Combo4->setCurrentIndex(0);
+    tecleaGrupo(f, QStringLiteral("000019"));
+    e->botonGrabar()->click();
+    EXPECT_EQ(rec().prompts(), QStringList{refusal});
+    EXPECT_EQ(editor(), e) << "still open";
+    EXPECT_EQ(vendedor(QStringLiteral("00010")), QString()) << "not added";
+    e->botonDeshacer()->click();
+    platform::ui::doEvents();
+
+    rec().clear();
+    irAFila(catalogo->grilla(), 2); // 00003, of no group
+    const QString antes = vendedor(QStringLiteral("00003"));
+    catalogo->botonModificar()->click();
+    e = editor();
+    ASSERT_NE(e, nullptr);
+    FichaVendedor& m = *e->ficha();
+    tecleaGrupo(m, QStringLiteral("000019"));
+    e->botonGrabar()->click();
+    EXPECT_EQ(rec().prompts(), QStringList{refusal});
+    EXPECT_EQ(vendedor(QStringLiteral("00003")), antes) << "not changed";
+
+    rec().clear();
+    tecleaGrupo(m, QStringLiteral("00001"));
+    e->botonGrabar()->click();
+    EXPECT_EQ(rec().prompts(), QStringList{QStringLiteral("Se Actualizo perfectamente 00003")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT perteneceal FROM vendedor WHERE codvendedor = '00003'")),
+              QStringLiteral("00001"));
+}
+
 TEST_F(VendedoresTest, ModifyingOnlyTheNameKeepsEveryOtherColumn)
 {
     const QString columnas = QStringLiteral(

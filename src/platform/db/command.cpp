@@ -33,16 +33,15 @@ Decimal fitted(const Decimal& value, const Parameter& p)
     return rounded;
 }
 
-// The first `size` characters as the server counts them (code points: an
-// emoji is one character, and never split in two).
-QString firstCharacters(const QString& text, int size)
+// The count of characters as the server counts them (code points: an emoji
+// is one character).
+qsizetype characterCount(const QString& text)
 {
-    qsizetype end = 0;
-    for (int counted = 0; counted < size && end < text.size(); ++counted)
-        end += text.at(end).isHighSurrogate() && end + 1 < text.size() && text.at(end + 1).isLowSurrogate()
-                   ? 2
-                   : 1;
-    return text.left(end);
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i, ++count)
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+    return count;
 }
 
 } // namespace
@@ -96,8 +95,11 @@ QVariant Parameter::boundValue() const
         return {};
     if (isDecimalType(type_))
         return QVariant::fromValue(fitted(converted->value<Decimal>(), *this));
-    if ((type_ == DataType::VarChar || type_ == DataType::Char) && size_ > 0)
-        return QVariant(firstCharacters(converted->toString(), size_));
+    if ((type_ == DataType::VarChar || type_ == DataType::Char) && size_ > 0) {
+        const QString text = converted->toString();
+        if (characterCount(text) > size_)
+            throw DbError::tooLong(text, name_, size_);
+    }
     return *converted;
 }
 

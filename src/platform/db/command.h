@@ -30,7 +30,9 @@
 //   set when there are none.
 //
 // Values before binding:
-// - VarChar / Char: as text, cut to the parameter's size (when it has one).
+// - VarChar / Char: as text. A text longer than the parameter's size (when
+//   it has one; characters counted as the server counts them) is refused
+//   with TooLong (3721), never cut: the call is not made.
 // - Integer: a number, or text ("12"; "12,5" rounds half to even).
 // - Decimal / Numeric: a platform::Decimal, a number, or text with the
 //   regional separators (decimal comma, thousands point: "1.234,5"); then
@@ -71,8 +73,8 @@ public:
     Parameter& setNumericScale(int scale);
 
     bool isInput() const;
-    // The value as it is bound: converted, cut and rounded as described
-    // above. Throws WrongType or ServerError.
+    // The value as it is bound: converted, checked and rounded as described
+    // above. Throws WrongType, TooLong or ServerError.
     QVariant boundValue() const;
 
 private:

@@ -36,6 +36,13 @@ DbError DbError::wrongType(const QString& what)
     return {err::WrongType, QStringLiteral("Valor de tipo incorrecto: %1").arg(what)};
 }
 
+DbError DbError::tooLong(const QString& value, const QString& parameter, int size)
+{
+    return {err::TooLong,
+            QStringLiteral("Valor demasiado largo: \"%1\" para el parámetro %2, que admite %3 caracteres.")
+                .arg(value, parameter, QString::number(size))};
+}
+
 DbError DbError::badArgument(const QString& what)
 {
     return {err::BadArgument, QStringLiteral("Argumentos fuera del intervalo o en conflicto: %1").arg(what)};

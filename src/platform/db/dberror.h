@@ -26,6 +26,9 @@
 //   ItemNotFound            3265 no field or parameter of that name
 //   WrongType               3421 a value that does not convert to the type
 //                                of its parameter or field
+//   TooLong                 3721 a text longer than the size of its
+//                                parameter: refused whole, never cut, and
+//                                nothing is sent
 //   BadArgument             3001 arguments out of range or in conflict
 //                                (a bookmark of no row, a position beyond
 //                                the rows, a find criterion that cannot be
@@ -49,6 +52,7 @@ inline constexpr int Timeout = -2147217871;
 inline constexpr int NoCurrentRecord = 3021;
 inline constexpr int ItemNotFound = 3265;
 inline constexpr int WrongType = 3421;
+inline constexpr int TooLong = 3721;
 inline constexpr int BadArgument = 3001;
 } // namespace err
 
@@ -68,6 +72,8 @@ public:
     static DbError noCurrentRecord();
     static DbError itemNotFound(const QString& name);
     static DbError wrongType(const QString& what);
+    // `value` does not fit `parameter`, which holds `size` characters.
+    static DbError tooLong(const QString& value, const QString& parameter, int size);
     static DbError badArgument(const QString& what);
     // A server-side failure found by this layer before the server was asked
     // (unknown procedure, wrong count of arguments, overflow): the number the

@@ -139,7 +139,7 @@ TEST_F(ConnectionTest, TypedCallFillsReturnValueAndInOutParameter)
     cmd.append(s("@xtexto"), DataType::VarChar, Direction::Input, 5);
     cmd.appendDecimal(s("@xmonto"), DataType::Decimal, Direction::Input, 9, 3);
     cmd.appendDecimal(s("@XTOTAL"), DataType::Numeric, Direction::InputOutput, 12, 3);
-    cmd.setValue(s("@xtexto"), s("abcdefgh")); // cut to 5
+    cmd.setValue(s("@xtexto"), s("abcde"));
     cmd.setValue(s("@xmonto"), s("1.234,5678"));
     cmd.setValue(s("@xtotal"), QVariant::fromValue(*Decimal::parse(s("0.5"))));
     const RecordSet rows = cmd.execute();
@@ -271,17 +271,43 @@ TEST_F(ConnectionTest, RefcursorCallsInsideAndOutsideTheWindowsTransaction)
     EXPECT_EQ(registro(), s("2|luego"));
 }
 
-TEST_F(ConnectionTest, TextIsCutByCharactersAndANulIsRefusedNeverCut)
+TEST_F(ConnectionTest, TextLongerThanItsParameterOrWithANulIsRefusedAndNothingIsWritten)
 {
     Command cmd(conn_, s("prueba_suma"));
     cmd.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
     cmd.append(s("@xtexto"), DataType::VarChar, Direction::Input, 5);
     cmd.appendDecimal(s("@xmonto"), DataType::Decimal, Direction::Input, 9, 3, 1);
     cmd.appendDecimal(s("@xtotal"), DataType::Numeric, Direction::InputOutput, 12, 3, 0);
-    cmd.setValue(s("@xtexto"), s("ab\U0001F600\U0001F600\U0001F600\U0001F600"));
+    // Exactly the parameter's size, counted as the server counts: sent whole.
+    cmd.setValue(s("@xtexto"), s("ab\U0001F600\U0001F600\U0001F600"));
     cmd.execute();
     EXPECT_EQ(cmd.value(s("@RETURN_VALUE")), QVariant(qint64(5)));
     EXPECT_EQ(registro(), s("5|ab\U0001F600\U0001F600\U0001F600"));
+    db_->exec(s("DELETE FROM registro"));
+
+    // One character more, as VarChar or Char: refused, not cut, not sent.
+    for (const DataType type : {DataType::VarChar, DataType::Char}) {
+        Command larga(conn_, s("prueba_suma"));
+        larga.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
+        larga.append(s("@xtexto"), type, Direction::Input, 5,
+                     s("ab\U0001F600\U0001F600\U0001F600\U0001F600"));
+        larga.appendDecimal(s("@xmonto"), DataType::Decimal, Direction::Input, 9, 3, 1);
+        larga.appendDecimal(s("@xtotal"), DataType::Numeric, Direction::InputOutput, 12, 3, 0);
+        QString description;
+        EXPECT_EQ(errorOf([&] { larga.execute(); }, &description), err::TooLong);
+        EXPECT_TRUE(description.contains(s("@xtexto"))) << description.toStdString();
+        EXPECT_EQ(larga.value(s("@xtotal")), QVariant(0));
+    }
+    EXPECT_EQ(registro(), s(""));
+    // Inside a transaction of the windows: the refused call adds nothing,
+    // and the window decides about what it did before.
+    conn_.beginTrans();
+    conn_.execute(s("INSERT INTO registro VALUES (1, 'antes')"));
+    cmd.setValue(s("@xtexto"), s("abcdef"));
+    EXPECT_EQ(errorOf([&] { cmd.execute(); }), err::TooLong);
+    EXPECT_TRUE(conn_.inTransaction());
+    conn_.commitTrans();
+    EXPECT_EQ(registro(), s("1|antes"));
     db_->exec(s("DELETE FROM registro"));
 
     const QString nul = s("a") + QChar(0) + s("b");
@@ -327,11 +353,11 @@ TEST_F(ConnectionTest, VoidProcedureGivesAnEmptySetAndReturnValueZero)
 {
     Command cmd(conn_, s("prueba_nada"));
     cmd.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
-    cmd.append(s("@xtexto"), DataType::VarChar, Direction::Input, 3, s("vacío"));
+    cmd.append(s("@xtexto"), DataType::VarChar, Direction::Input, 5, s("vacío"));
     RecordSet rs = cmd.execute();
     EXPECT_TRUE(rs.bof() && rs.eof());
     EXPECT_EQ(cmd.value(s("@RETURN_VALUE")), QVariant(qint64(0)));
-    EXPECT_EQ(registro(), s("0|vac"));
+    EXPECT_EQ(registro(), s("0|vacío"));
 }
 
 TEST_F(ConnectionTest, StatementsRunAsTheyStandWithTheSessionSettings)

@@ -1,5 +1,5 @@
-// What a typed parameter binds, without a server: conversions, cutting,
-// rounding and the errors of values that do not fit.
+// What a typed parameter binds, without a server: conversions, rounding
+// and the errors of values that do not fit.
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
 #include "qtprint.h"
@@ -85,10 +85,11 @@ TEST(ParameterTest, ValuesThatDoNotFitOrConvertAreRefused)
               err::WrongType);
 }
 
-TEST(ParameterTest, TextIsCutToItsSizeAndIntegersReadFromText)
+TEST(ParameterTest, TextUpToItsSizeGoesAsItIsAndIntegersReadFromText)
 {
-    EXPECT_EQ(bound(Parameter(s("@t"), DataType::VarChar, Direction::Input, 5, s("abcdefgh"))),
+    EXPECT_EQ(bound(Parameter(s("@t"), DataType::VarChar, Direction::Input, 5, s("abcde"))),
               QVariant(s("abcde")));
+    EXPECT_EQ(bound(Parameter(s("@t"), DataType::Char, Direction::Input, 5, s("ab"))), QVariant(s("ab")));
     EXPECT_EQ(bound(Parameter(s("@t"), DataType::VarChar, Direction::Input, 0, s("abcdefgh"))),
               QVariant(s("abcdefgh")));
     // Numbers become text the regional way, as the windows always saw them.
@@ -103,26 +104,48 @@ TEST(ParameterTest, TextIsCutToItsSizeAndIntegersReadFromText)
     EXPECT_FALSE(bound(Parameter(s("@t"), DataType::VarChar, Direction::Input)).isValid());
 }
 
-TEST(ParameterTest, TextIsCutByCharactersAsTheServerCountsThem)
+// A text longer than its parameter is refused whole, never cut, counted in
+// characters as the server counts them; the refusal names the value and
+// the parameter.
+TEST(ParameterTest, TextLongerThanItsSizeIsRefusedNeverCut)
 {
     struct Case {
+        DataType type;
         const char* text;
         int size;
-        const char* expected;
+        bool fits;
     };
     const Case cases[] = {
-        {"a\U0001F600bc", 3, "a\U0001F600b"}, // an emoji is one character
-        {"\U0001F600\U0001F600\U0001F600", 2, "\U0001F600\U0001F600"},
-        {"x\U0001F600", 1, "x"}, // never half of one
-        {"\U0001F600x", 1, "\U0001F600"},
-        {"ñandú", 4, "ñand"},
-        {"e\u0301t", 1, "e"}, // a combining mark counts alone
-        {"abc", 5, "abc"},
+        {DataType::VarChar, "000019", 5, false},
+        {DataType::VarChar, "00001", 5, true},
+        {DataType::Char, "012", 2, false},
+        {DataType::Char, "01", 2, true},
+        {DataType::VarChar, "a\U0001F600b", 3, true}, // an emoji is one character
+        {DataType::VarChar, "a\U0001F600bc", 3, false},
+        {DataType::VarChar, "\U0001F600\U0001F600", 1, false},
+        {DataType::VarChar, "ñandú", 5, true},
+        {DataType::VarChar, "ñandú", 4, false},
+        {DataType::VarChar, "e\u0301", 1, false}, // a combining mark counts alone
+        {DataType::VarChar, "%1%2%3", 2, false},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(bound(Parameter(s("@t"), DataType::VarChar, Direction::Input, c.size, s(c.text))),
-                  QVariant(s(c.expected)))
-            << c.text << " / " << c.size;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " / " + std::to_string(c.size));
+        const Parameter p(s("@perteneceal"), c.type, Direction::Input, c.size, s(c.text));
+        if (c.fits) {
+            EXPECT_EQ(bound(p), QVariant(s(c.text)));
+            continue;
+        }
+        try {
+            p.boundValue();
+            ADD_FAILURE() << "not refused";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.number(), err::TooLong);
+            EXPECT_EQ(e.source(), DbError::ClientSource);
+            EXPECT_EQ(e.description(), s("Valor demasiado largo: \"%1\" para el parámetro @perteneceal, que "
+                                         "admite %2 caracteres.")
+                                           .arg(s(c.text), QString::number(c.size)));
+        }
+    }
 }
 
 TEST(ParameterTest, CommandFindsParametersByNameWithoutRegardToCase)
