@@ -242,6 +242,17 @@ TEST_F(AjusteTest, TheSpecialAdjustmentChangesTheRowsOfItsSpecialPlay)
     EXPECT_EQ(rec_->prompts().value(1), u"Debe seleccionar al menos una jugada especial!"_s);
     EXPECT_EQ(windowRegistry().find(u"Form48"_s), ventana);
 
+    // A special play typed longer than its code is refused, naming the box.
+    rec_->clear();
+    const QStringList todas = tabla(u"vendespec"_s);
+    ventana->Combo3->setEditText(u"Z123"_s);
+    ventana->XPButton1->click();
+    EXPECT_EQ(rec_->prompts(),
+              (QStringList{u"Desea en realidar aplicar los ajustes?"_s,
+                           u"El campo Jugada Especial no puede tener más de 3 caracteres"_s}));
+    EXPECT_EQ(windowRegistry().find(u"Form48"_s), ventana);
+    EXPECT_EQ(tabla(u"vendespec"_s), todas);
+
     const QString fuera = u"NOT (codvendedor IN ('00002', '00003') AND especial = 'Z')"_s;
     const QStringList otras = fila(u"vendespec"_s, fuera);
     rec_->clear();
