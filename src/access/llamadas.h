@@ -1,8 +1,9 @@
 #pragma once
 // The server calls of the users, operators and terminal serial windows,
 // each built in one place with its values bound, and the length check the
-// editors run before sending (a text longer than its parameter would be
-// cut on its way to the server: a cut password would no longer log in).
+// editors run before sending (a text longer than its parameter is refused
+// naming its box, before the data layer would refuse it naming the
+// parameter).
 
 #include "platform/db/command.h"
 #include "platform/db/recordset.h"

@@ -1,8 +1,8 @@
 #pragma once
 // What the tax windows share: the length check their saves run before
-// sending (a text longer than its column would otherwise be cut on its way
-// to the server, and the operator would never know), the percentage as its
-// box holds it, and the two list texts of where a tax applies.
+// sending (a text longer than its column is refused naming its box, before
+// the data layer would refuse it naming the parameter), the percentage as
+// its box holds it, and the two list texts of where a tax applies.
 
 #include "platform/decimal.h"
 

@@ -46,8 +46,8 @@ rpn::rpn()
     Combo1 = cajaEditable(this);
     Combo2 = cajaEditable(this);
     Text1 = new QLineEdit(this);
-    // A longer number would be cut to its first three figures by the call
-    // while the header showed it whole.
+    // A longer number would be refused by the call while the header
+    // showed it whole.
     Text1->setMaxLength(3);
     XPButton1 = new QPushButton(QString::fromUtf8("14 . - Premiación"), this);
     auto* fila = new QHBoxLayout;
