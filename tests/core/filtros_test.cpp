@@ -3,6 +3,8 @@
 #include "pegado.h"
 #include "qtprint.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -351,4 +353,70 @@ TEST(FiltrosTest, TheSaveRefusesATextTheWindowPutInBeyondItsParameter)
     QTest::keyClick(nombre, Qt::Key_Backspace);
     EXPECT_EQ(nombre->text(), QString(25, QLatin1Char('N')));
     EXPECT_TRUE(cabenLimites(&ventana));
+}
+
+// An editable list whose code goes to a text parameter: items longer than
+// the parameter pass, as their code fits; a typed or picked code beyond it
+// is refused by the save, naming the list (by the name given or by its
+// label) and giving it the focus; the one-list check refuses the same.
+TEST(FiltrosTest, TheSaveRefusesAListsCodeBeyondItsParameter)
+{
+    testsupport::MessageRecorder mensajes;
+    QWidget ventana;
+    auto* layout = new QVBoxLayout(&ventana);
+    auto* grupo = new QComboBox;
+    auto* detalle = new QComboBox;
+    auto* etiqueta = new QLabel(QStringLiteral("&Detalle"));
+    etiqueta->setBuddy(detalle);
+    auto* libre = new QLineEdit;
+    for (QComboBox* lista : {grupo, detalle}) {
+        lista->setEditable(true);
+        lista->setInsertPolicy(QComboBox::NoInsert);
+    }
+    grupo->addItems({QStringLiteral("00001 .- GRUPO NORTE"), QStringLiteral("000019 .- OTRO")});
+    layout->addWidget(grupo);
+    layout->addWidget(etiqueta);
+    layout->addWidget(detalle);
+    layout->addWidget(libre);
+    conectaLimiteCodigo(grupo, 5, QStringLiteral("Grupo al Que Pertenece"));
+    conectaLimiteCodigo(detalle, 2);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+
+    struct Caso {
+        QString grupo;
+        QString detalle;
+        QString mensaje; // empty: it fits
+        QWidget* enfocado;
+    };
+    const QString largoGrupo = QStringLiteral(
+        "El campo Grupo al Que Pertenece no puede tener más de 5 caracteres");
+    const Caso casos[] = {
+        {QStringLiteral("00001 .- GRUPO NORTE"), QStringLiteral("01 - ARIES"), {}, nullptr},
+        {QStringLiteral("00001"), QString(), {}, nullptr},
+        {QStringLiteral("000019"), QStringLiteral("01"), largoGrupo, grupo},
+        {QStringLiteral("000019 .- OTRO"), QStringLiteral("01"), largoGrupo, grupo},
+        {QStringLiteral("00001"), QStringLiteral("012"),
+         QStringLiteral("El campo Detalle no puede tener más de 2 caracteres"), detalle},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.grupo.toStdString() + " / " + c.detalle.toStdString());
+        mensajes.clear();
+        grupo->setEditText(c.grupo);
+        detalle->setEditText(c.detalle);
+        libre->setFocus();
+        EXPECT_EQ(cabenLimites(&ventana), c.mensaje.isEmpty());
+        EXPECT_EQ(mensajes.prompts(), c.mensaje.isEmpty() ? QStringList() : QStringList{c.mensaje});
+        if (c.enfocado) {
+            QWidget* foco = QApplication::focusWidget();
+            EXPECT_TRUE(foco == c.enfocado || c.enfocado->isAncestorOf(foco)) << "the list has the focus";
+        }
+        EXPECT_EQ(grupo->currentText(), c.grupo) << "never cut";
+    }
+    mensajes.clear();
+    grupo->setEditText(QStringLiteral("000019"));
+    detalle->setEditText(QStringLiteral("02 - TAURO"));
+    EXPECT_FALSE(cabeLimite(grupo));
+    EXPECT_EQ(mensajes.prompts(), QStringList{largoGrupo});
+    EXPECT_TRUE(cabeLimite(detalle));
 }
