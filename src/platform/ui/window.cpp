@@ -1,5 +1,6 @@
 #include "platform/ui/window.h"
 
+#include "platform/ui/filledbox.h"
 #include "platform/ui/placement.h"
 
 #include <QApplication>
@@ -214,6 +215,7 @@ void Window::setFrame(const Frame& frame)
 void Window::applyFrameGeometry()
 {
     frameApplied_ = true;
+    showStartOfFilledBoxes(this); // and the boxes its load made
     // Sizes as shown: styles and fonts are applied to controls at their first
     // showing, which may make them larger than they were asked before.
     ensurePolished();
@@ -293,6 +295,7 @@ void Window::ensureLoaded()
     if (loaded_)
         return;
     loaded_ = true;
+    showStartOfFilledBoxes(this);
     onLoad();
 }
 

@@ -13,6 +13,9 @@
 //   the focused control and may swallow it.
 //
 // Windows live on the heap: closing one deletes it.
+//
+// Its text boxes show the start of the values it fills them with
+// (filledbox.h).
 
 #include <QPointer>
 #include <QWidget>

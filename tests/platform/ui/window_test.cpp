@@ -222,4 +222,39 @@ TEST_F(WindowTest, EnterSwallowedByThePreviewCanMoveOnWithATab)
     EXPECT_EQ(window->previewedKeys, QList<int>({Qt::Key_Return, Qt::Key_Tab}));
 }
 
+// A box the window fills shows the start of its value, when the window
+// fills it before it opens and afterwards; what the operator types keeps
+// the cursor where the typing left it.
+TEST_F(WindowTest, BoxesTheWindowFillsShowTheStartOfTheirValue)
+{
+    const QString value = QStringLiteral("Administrador del Sistema de la Banca");
+    auto* window = new ProbeWindow;
+    for (QLineEdit* box : {window->first, window->second})
+        box->setFixedWidth(60);
+    window->first->setText(value); // by its constructor
+    window->loadAction = [&value](ProbeWindow& w) { w.second->setText(value); };
+    window->showModeless();
+    doEvents();
+    EXPECT_EQ(window->first->cursorPosition(), 0);
+    EXPECT_EQ(window->second->cursorPosition(), 0);
+
+    window->third->setText(value); // once open
+    EXPECT_EQ(window->third->cursorPosition(), 0);
+    window->second->setText(value); // again, the same value
+    EXPECT_EQ(window->second->cursorPosition(), 0);
+
+    // The operator's typing and moving stay where the operator put them.
+    window->third->setFocus();
+    window->third->end(false);
+    QTest::keyClicks(window->third, QStringLiteral("xyz"));
+    EXPECT_EQ(window->third->text(), value + QStringLiteral("xyz"));
+    EXPECT_EQ(window->third->cursorPosition(), value.size() + 3);
+    QTest::keyClick(window->third, Qt::Key_Home);
+    QTest::keyClick(window->third, Qt::Key_Right);
+    EXPECT_EQ(window->third->cursorPosition(), 1);
+    window->first->setFocus();
+    window->third->setText(QStringLiteral("Gracias por su compra. Revise su ticket"));
+    EXPECT_EQ(window->third->cursorPosition(), 0);
+}
+
 } // namespace
