@@ -46,7 +46,7 @@ GrillaCatalogo::GrillaCatalogo(QWidget* parent) : DataGrid(parent), encabezado_(
 {
     encabezado_->setSectionsClickable(true);
     encabezado_->setHighlightSections(true);
-    setHorizontalHeader(encabezado_);
+    setColumnHeader(encabezado_);
 }
 
 void GrillaCatalogo::disponeColumnas(const QList<Columna>& columnas)
@@ -68,6 +68,7 @@ void GrillaCatalogo::ponTitulo(int posicion, const QString& titulo)
 {
     encabezado_->titulos.insert(posicion, titulo);
     encabezado_->headerDataChanged(Qt::Horizontal, posicion, posicion);
+    captionChanged(posicion);
 }
 
 void GrillaCatalogo::ponAnchoTwips(int posicion, int twips)

@@ -60,6 +60,9 @@ public:
     // list no longer has is its last row. Nothing for an empty list.
     void irAMarcador(const platform::db::Bookmark& marcador);
 
+protected:
+    QString caption(int column) const override { return titulo(column); }
+
 private:
     class Encabezado;
     Encabezado* encabezado_;

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
@@ -195,6 +196,26 @@ TEST_F(MasterEditaTest, ActivationBindsTheListWithOnlyTheMembersColumns)
     EXPECT_EQ(catalogo->codigo->text(), QStringLiteral("001"));
     EXPECT_TRUE(grilla->hasFocus());
     EXPECT_EQ(server.lecturas, 1);
+}
+
+// A caption wider than the width its member gives the column ("Prem. 1ero"
+// in 765 twips), given before the width or after it: the column shows it
+// whole; a column wide enough keeps its width.
+TEST_F(MasterEditaTest, AColumnShowsTheWholeCaptionItsMemberGivesIt)
+{
+    ProbeCatalogo* catalogo = abre();
+    GrillaCatalogo* grilla = catalogo->grilla();
+    const QString ancha = QStringLiteral("Prem. 1ero Terminal Especial");
+    grilla->disponeColumnas({{0, ancha, 300}, {1, QStringLiteral("Nombre"), 3000}});
+    QFont negrita = grilla->horizontalHeader()->font();
+    negrita.setBold(true);
+    const QFontMetrics medida(negrita);
+    EXPECT_GT(grilla->columnWidth(0), medida.horizontalAdvance(ancha));
+    EXPECT_NEAR(grilla->anchoTwips(1), 3000, 15);
+
+    const QString larguisima = ancha + QStringLiteral(" del Vendedor por Loteria y Jugada");
+    grilla->ponTitulo(1, larguisima);
+    EXPECT_GT(grilla->columnWidth(1), medida.horizontalAdvance(larguisima));
 }
 
 TEST_F(MasterEditaTest, AKeptListReturnsToTheSavedPositionOnEveryActivation)

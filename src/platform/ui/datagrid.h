@@ -2,6 +2,11 @@
 // A grid bound to a record set: the grid's current row and the record set's
 // cursor follow each other. Clicking or moving in the grid moves the cursor;
 // after code moved the cursor, syncFromCursor() puts the grid on that row.
+//
+// What it shows: no column is narrower than its whole caption, whatever
+// width a window gives it (the operator may still narrow one by hand); bound
+// to a list it shows its first column, and following the cursor moves it up
+// and down, never sideways.
 
 #include "platform/db/recordset.h"
 #include "platform/ui/recordsetmodel.h"
@@ -37,7 +42,22 @@ signals:
     // The cursor moved because the operator moved in the grid.
     void rowChanged();
 
+protected:
+    // Replaces the header over the columns (one that shows captions of its
+    // own); the grid's rules hold for it too.
+    void setColumnHeader(QHeaderView* header);
+    // The caption the header shows over `column`.
+    virtual QString caption(int column) const;
+    // A grid whose header shows captions of its own tells it here when one
+    // changed: its column widens to show it whole.
+    void captionChanged(int column);
+
 private:
+    // The width `column` needs for its caption, in the bold face of the
+    // header of the current row's columns.
+    int captionWidth(int column) const;
+    void keepCaptionWhole(int column);
+    int firstShownColumn() const;
     // Rows looked at to fit a column to its values.
     static constexpr int ContentsPrecision = 100;
     void followGrid(const QModelIndex& current);

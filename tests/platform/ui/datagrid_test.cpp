@@ -5,6 +5,9 @@
 #include "qtprint.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -77,4 +80,100 @@ TEST(DataGridTest, GridAndCursorFollowEachOther)
     grid.refresh();
     EXPECT_EQ(grid.model()->rowCount(), 4);
     EXPECT_EQ(grid.currentIndex().row(), 3);
+}
+
+namespace {
+
+// The special-play parameters as a grid lists them: captions longer than
+// the values.
+RecordSet parametros()
+{
+    RecordSet rs;
+    for (const char* caption : {"Codigo", "Lim. Tri.", "Comi. Ter.", "Prem. 1ero", "Prem. 2do"})
+        rs.appendField(QString::fromLatin1(caption), DataType::VarChar, 10);
+    for (int row = 0; row < 30; ++row) {
+        rs.addNew();
+        for (int column = 0; column < rs.fieldCount(); ++column)
+            rs.setValue(column, QString::number(row));
+        rs.update();
+    }
+    rs.moveFirst();
+    return rs;
+}
+
+// The width a caption takes, in the bold face of the headers of the
+// current row's columns.
+int boldWidth(const DataGrid& grid, const QString& caption)
+{
+    QFont bold = grid.horizontalHeader()->font();
+    bold.setBold(true);
+    return QFontMetrics(bold).horizontalAdvance(caption);
+}
+
+} // namespace
+
+// A window gives its columns widths of its own ("Prem. 1ero" in 45 pixels):
+// each column still shows its whole caption; a hidden one stays hidden.
+TEST(DataGridTest, NoColumnIsNarrowerThanItsCaption)
+{
+    DataGrid grid;
+    grid.setDataSource(parametros());
+    grid.setColumnHidden(2, true);
+    for (const int width : {1, 10, 45}) {
+        for (int column = 0; column < 5; ++column)
+            grid.setColumnWidth(column, width);
+        for (const int column : {0, 1, 3, 4}) {
+            const QString caption = grid.model()->headerData(column, Qt::Horizontal).toString();
+            EXPECT_GT(grid.columnWidth(column), boldWidth(grid, caption))
+                << qPrintable(caption) << " at " << width;
+        }
+        EXPECT_TRUE(grid.isColumnHidden(2));
+    }
+    // Shown again, it is whole too.
+    grid.setColumnHidden(2, false);
+    EXPECT_GT(grid.columnWidth(2), boldWidth(grid, QStringLiteral("Comi. Ter.")));
+    // Hidden, it takes no room.
+    const int shown = grid.horizontalHeader()->length() - grid.columnWidth(4);
+    grid.setColumnHidden(4, true);
+    EXPECT_EQ(grid.horizontalHeader()->length(), shown);
+}
+
+// A grid narrower than its columns shows its first column when bound to a
+// list, and following the cursor moves it up and down only.
+TEST(DataGridTest, BoundToAListItShowsItsFirstColumnAndFollowsTheCursorUpAndDownOnly)
+{
+    DataGrid grid;
+    grid.resize(160, 160);
+    RecordSet rs = parametros();
+    grid.setDataSource(rs);
+    for (int column = 0; column < 5; ++column)
+        grid.setColumnWidth(column, 150);
+    grid.show();
+    QApplication::processEvents();
+    QScrollBar* across = grid.horizontalScrollBar();
+    ASSERT_GT(across->maximum(), 0);
+
+    across->setValue(across->maximum()); // the operator scrolled to the last column
+    grid.setDataSource(parametros());
+    QApplication::processEvents();
+    EXPECT_EQ(across->value(), across->minimum());
+
+    // The operator stood on the last column, then scrolled back to the
+    // first; the window moves the cursor.
+    grid.setCurrentIndex(grid.model()->index(0, 4));
+    across->setValue(across->minimum());
+    rs = grid.dataSource();
+    rs.moveLast();
+    grid.syncFromCursor();
+    QApplication::processEvents();
+    EXPECT_EQ(across->value(), across->minimum());
+    EXPECT_EQ(grid.currentIndex().row(), 29);
+    EXPECT_GT(grid.verticalScrollBar()->value(), 0);
+
+    // A first column the window hides once bound: the grid stands on the
+    // first one shown.
+    grid.setDataSource(parametros());
+    grid.setColumnHidden(0, true);
+    grid.syncFromCursor();
+    EXPECT_EQ(grid.currentIndex().column(), 1);
 }
