@@ -172,8 +172,10 @@ Catalogo::Catalogo(const QString& titulo) : grilla_(new GrillaCatalogo), detalle
     eliminar_ = boton(QStringLiteral("&Eliminar"), botones_);
     regresar_ = boton(QStringLiteral("&Regresar"), botones_);
     izquierda->addLayout(botones_);
-    raiz->addLayout(izquierda, 2);
-    raiz->addWidget(detalle_, 3);
+    // Each side as wide as it asks (the grid, its shown columns), so the
+    // window opens with every column in view; room beyond that is shared.
+    raiz->addLayout(izquierda);
+    raiz->addWidget(detalle_);
 
     connect(nuevo_, &QPushButton::clicked, this, &Catalogo::nuevo);
     connect(modificar_, &QPushButton::clicked, this, &Catalogo::modificar);

@@ -303,8 +303,8 @@ protected:
     void ordenaBotones(const QList<QPushButton*>& orden);
     // Under the grid and its buttons, for a member's further row.
     QBoxLayout* columnaLista() const { return columna_; }
-    // The grid's side keeps its own width; the detail area takes the rest
-    // (a detail of many boxes), instead of sharing the width two to three.
+    // The grid's side keeps its own width; the detail area takes all the
+    // room beyond (a detail of many boxes), instead of sharing it.
     void daAnchoAlDetalle();
 
     // Shows the registered editor window modal, owned by this window.

@@ -1,13 +1,19 @@
 // Every window of the program, on the smallest screen it is used on
 // (1280×800, the offscreen platform set by this test's configuration): each
 // opens inside the screen and centred over the window it was opened from,
-// moved in only as far as the screen's edge asks.
+// moved in only as far as the screen's edge asks, as wide as its whole
+// title, its grids at their first column with every caption whole and its
+// text boxes showing the start of what it filled them with.
 #include "app/registerallwindows.h"
 #include "core/form1.h"
+#include "core/grillacatalogo.h"
 #include "core/sesion.h"
 #include "lineup/form51.h"
 #include "capturas.h"
+#include "qtprint.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/textwidth.h"
 #include "platform/ui/window.h"
 #include "platform/ui/windowregistry.h"
 #include "recorridomenu.h"
@@ -17,7 +23,11 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollBar>
 #include <QPointer>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -90,6 +100,55 @@ protected:
         }
     }
 
+    // What the window shows cut: its title in the desktop's bar, a grid not
+    // at its first column or a caption wider than its column, a box the
+    // window filled that shows the end of its value.
+    static QStringList cortes(const QWidget* ventana)
+    {
+        QStringList cortes;
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        // A window's title bar: close, minimise and maximise.
+        const int titulo = qMin(platform::ui::titleBarWidth(*ventana, ventana->windowTitle(), 3),
+                                area.width() - (ventana->frameGeometry().width() - ventana->width()));
+        if (ventana->width() < titulo)
+            cortes << QStringLiteral("title %1 in %2").arg(titulo).arg(ventana->width());
+        for (const platform::ui::DataGrid* grilla : ventana->findChildren<platform::ui::DataGrid*>()) {
+            if (!grilla->isVisibleTo(ventana))
+                continue;
+            if (grilla->horizontalScrollBar()->value() != grilla->horizontalScrollBar()->minimum())
+                cortes << QStringLiteral("%1 scrolled sideways").arg(grilla->objectName());
+            // Its columns in view, unless they are wider than the screen allows.
+            if (grilla->horizontalHeader()->length() > grilla->viewport()->width() &&
+                ventana->frameGeometry().width() < area.width())
+                cortes << QStringLiteral("%1 columns %2 wide in %3")
+                              .arg(grilla->objectName())
+                              .arg(grilla->horizontalHeader()->length())
+                              .arg(grilla->viewport()->width());
+            const auto* catalogo = qobject_cast<const core::GrillaCatalogo*>(grilla);
+            QFont negrita = grilla->horizontalHeader()->font();
+            negrita.setBold(true);
+            for (int columna = 0; columna < grilla->model()->columnCount(); ++columna) {
+                if (grilla->isColumnHidden(columna))
+                    continue;
+                const QString leyenda = catalogo
+                                            ? catalogo->titulo(columna)
+                                            : grilla->model()->headerData(columna, Qt::Horizontal).toString();
+                if (grilla->columnWidth(columna) <= QFontMetrics(negrita).horizontalAdvance(leyenda))
+                    cortes
+                        << QStringLiteral("caption %1 in %2").arg(leyenda).arg(grilla->columnWidth(columna));
+            }
+        }
+        for (const QLineEdit* caja : ventana->findChildren<QLineEdit*>()) {
+            const QWidget* dueno = caja->parentWidget();
+            if (qobject_cast<const QAbstractSpinBox*>(dueno) || qobject_cast<const QComboBox*>(dueno) ||
+                caja->hasFocus() || caja->isModified())
+                continue;
+            if (caja->cursorPosition() != 0)
+                cortes << QStringLiteral("box showing the end of %1").arg(caja->text());
+        }
+        return cortes;
+    }
+
     // Whatever the window left open besides the menu (a window it opened).
     static void cierraOtras(QWidget* menu)
     {
@@ -138,6 +197,8 @@ TEST_F(UbicacionTest, EveryRegisteredWindowOpensInsideTheScreenCentredOverItsOpe
         platform::ui::doEvents();
         if (ventana->isVisible()) {
             compruebaUbicacion(nombre, ventana, menu);
+            EXPECT_EQ(cortes(ventana), QStringList())
+                << nombre.toStdString() << ": " << ventana->windowTitle().toStdString();
             ++abiertas;
         }
         if (Window* sigue = windowRegistry().find(nombre))

@@ -1,7 +1,8 @@
 #include "platform/ui/messagebox.h"
 
+#include "platform/ui/textwidth.h"
+
 #include <QApplication>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -43,19 +44,14 @@ QMessageBox::Icon iconOf(msg::Icon icon)
     return QMessageBox::NoIcon;
 }
 
-// The desktop draws a box's title in the bar above it and cuts it ("Quo...")
-// when the box is narrower: the box is made wide enough for its title, in a
-// bold face as title bars use, with room for the bar's icon and buttons.
+// The desktop cuts a box's title wider than the box ("Quo..."): the box is
+// made wide enough for it; its bar has a close button.
 void widenForTitle(QMessageBox& box, const QString& title)
 {
-    QFont bold = box.font();
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    const int bar = metrics.height() + 10; // one button of the title bar
-    const int width = metrics.horizontalAdvance(title) + 4 * bar;
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
-        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(),
-                      0, 1, grid->columnCount());
+        grid->addItem(
+            new QSpacerItem(titleBarWidth(box, title, 1), 0, QSizePolicy::Minimum, QSizePolicy::Minimum),
+            grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 } // namespace

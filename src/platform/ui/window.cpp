@@ -2,6 +2,7 @@
 
 #include "platform/ui/filledbox.h"
 #include "platform/ui/placement.h"
+#include "platform/ui/textwidth.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,6 +19,10 @@
 namespace platform::ui {
 
 namespace {
+
+// The buttons the desktop puts in a window's title bar: close, minimise and
+// maximise (a fixed border greys the last out but keeps its place).
+constexpr int TitleBarButtons = 3;
 
 // Some controls settle their size only at their first showing (a status bar
 // lays itself out then): a window they make larger keeps its centre where it
@@ -137,6 +142,8 @@ public:
             return event->type() == QEvent::KeyPress && window_.onKeyPreview(static_cast<QKeyEvent*>(event));
         if (event->type() == QEvent::Show && window_.windowHandle())
             window_.windowHandle()->installEventFilter(this); // installing again replaces
+        else if (event->type() == QEvent::WindowTitleChange && window_.frameApplied_ && window_.isVisible())
+            window_.growKeepingCentre(QSize(window_.titleWidth(), 0));
         else if (event->type() == QEvent::WindowActivate && window_.isVisible())
             ActivationWatcher::instance().desktopActivated(&window_);
         return false;
@@ -163,13 +170,17 @@ void Window::showModeless()
     if (unloaded_)
         return;
     const bool wasVisible = isVisible();
+    const bool opening = !frameApplied_;
     if (isMinimized())
         showNormal();
     else
         show();
     if (wasVisible)
         raise(); // a window being shown comes up in front anyway
+    const QPointer<Window> self(this);
     makeActive();
+    if (opening && self && isVisible())
+        settleOpeningSize();
 }
 
 void Window::showModal(QWidget* owner)
@@ -216,6 +227,7 @@ void Window::applyFrameGeometry()
 {
     frameApplied_ = true;
     showStartOfFilledBoxes(this); // and the boxes its load made
+    askedSize_ = testAttribute(Qt::WA_Resized);
     // Sizes as shown: styles and fonts are applied to controls at their first
     // showing, which may make them larger than they were asked before.
     ensurePolished();
@@ -233,23 +245,79 @@ void Window::applyFrameGeometry()
     QScreen* onScreen = opener ? opener->screen() : screen();
     const QRect area = onScreen ? onScreen->availableGeometry() : QRect();
     const QMargins frame = desktopFrameMargins(opener);
-    // The size it opens with: what it asked for, or else what its controls
-    // would like within the screen, frame included (not the desktop's two
-    // thirds of it, which cuts a wide grid); never less than its controls
-    // need. A fixed-border window opens whole, as designed, whatever the
-    // screen.
-    QSize opening = size();
-    if (!testAttribute(Qt::WA_Resized))
-        opening = area.isValid() && !frame_.fixedBorder
-                      ? sizeHint().boundedTo(area.marginsRemoved(frame).size())
-                      : sizeHint();
-    opening = opening.expandedTo(minimumSizeHint());
+    const QSize opening = openingSize(area, frame);
     if (frame_.fixedBorder)
         setFixedSize(opening);
     else
         resize(opening);
     if (area.isValid()) // a window's position is its frame's
         move(openingPosition(opening.grownBy(frame), opener ? opener->frameGeometry() : QRect(), area));
+}
+
+QSize Window::openingSize(const QRect& area, const QMargins& frame) const
+{
+    // What it asked for, or else what its controls would like within the
+    // screen, frame included (not the desktop's two thirds of it, which cuts
+    // a wide grid); never less than its controls need, nor narrower than its
+    // title. A fixed-border window opens whole, as designed, whatever the
+    // screen.
+    QSize opening = size();
+    if (!askedSize_)
+        opening = area.isValid() && !frame_.fixedBorder
+                      ? sizeHint().boundedTo(area.marginsRemoved(frame).size())
+                      : sizeHint();
+    opening = opening.expandedTo(minimumSizeHint());
+    opening.setWidth(qMax(opening.width(), titleWidth()));
+    return opening;
+}
+
+int Window::titleWidth() const
+{
+    const int whole = titleBarWidth(*this, windowTitle(), TitleBarButtons);
+    const QScreen* onScreen = screen();
+    if (!onScreen)
+        return whole;
+    const QMargins frame = desktopFrameMargins(this);
+    return qMin(whole, onScreen->availableGeometry().width() - frame.left() - frame.right());
+}
+
+void Window::settleOpeningSize()
+{
+    if (isMinimized() || isMaximized() || isFullScreen())
+        return;
+    if (layout())
+        layout()->activate();
+    const QRect area = screen() ? screen()->availableGeometry() : QRect();
+    const QMargins frame = desktopFrameMargins(this);
+    QSize wanted = openingSize(area, frame);
+    if (area.isValid()) // what came after the opening grows it only as far as the screen
+        wanted = wanted.boundedTo(area.marginsRemoved(frame).size());
+    growKeepingCentre(wanted);
+}
+
+void Window::growKeepingCentre(const QSize& wanted)
+{
+    const QSize was = size();
+    const QSize grown = wanted.expandedTo(was);
+    if (grown == was)
+        return;
+    // Moved by half its growth, then into the screen. A window's position
+    // is its frame's, which the desktop may not have drawn yet: it is placed
+    // as such, as it was when it opened.
+    const QSize growth = grown - was;
+    const QPoint centred = pos() - QPoint(growth.width() / 2, growth.height() / 2);
+    if (frame_.fixedBorder)
+        setFixedSize(grown);
+    else
+        resize(grown);
+    if (!screen())
+        return;
+    const QSize frameSize = grown.grownBy(desktopFrameMargins(this));
+    const QPoint at = openingPosition(frameSize, QRect(centred, frameSize), screen()->availableGeometry());
+    if (windowHandle())
+        windowHandle()->setFramePosition(at);
+    else
+        move(at);
 }
 
 void Window::setVisible(bool visible)

@@ -14,8 +14,12 @@
 //
 // Windows live on the heap: closing one deletes it.
 //
-// Its text boxes show the start of the values it fills them with
-// (filledbox.h).
+// A window opens with the size its controls ask for once its load and its
+// first activation have filled them (a grid whose columns come with the
+// activation's list), and is never narrower than its whole title, which the
+// desktop would otherwise cut in the title bar; a title set later widens it
+// too. It grows about its centre and stays inside the screen. Its text
+// boxes show the start of the values it fills them with (filledbox.h).
 
 #include <QPointer>
 #include <QWidget>
@@ -105,11 +109,24 @@ private:
     void ensureLoaded();
     void makeActive();
     void applyFrameGeometry();
+    // The size the window opens with on `area` inside a desktop frame of
+    // `frame`.
+    QSize openingSize(const QRect& area, const QMargins& frame) const;
+    // The width its whole title needs in the desktop's title bar, within the
+    // screen.
+    int titleWidth() const;
+    // Once its opening activation has run: a window whose controls were
+    // filled then (a grid's columns) grows to what they need, as it would
+    // have opened with them.
+    void settleOpeningSize();
+    // Grows to at least `wanted`, its frame's centre kept, inside the screen.
+    void growKeepingCentre(const QSize& wanted);
 
     QEventLoop* modalLoop_ = nullptr;
     QPointer<QWidget> opener_; // the owner a modal showing was given
     Frame frame_;
     bool frameApplied_ = false;
+    bool askedSize_ = false; // had asked for its size before its first showing
     bool loaded_ = false;
     bool unloaded_ = false;
 };

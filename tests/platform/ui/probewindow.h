@@ -30,6 +30,9 @@ public:
     int activations = 0;
     bool refuseUnload = false;
     std::function<void(ProbeWindow&)> loadAction;
+    std::function<void(ProbeWindow&)> activationAction;
+
+    using platform::ui::Window::setFrame;
 
     std::function<void(QKeyEvent*)> previewAction;
     QList<int> swallowedKeys;
@@ -43,7 +46,12 @@ protected:
         if (loadAction)
             loadAction(*this);
     }
-    void onActivate() override { ++activations; }
+    void onActivate() override
+    {
+        ++activations;
+        if (activationAction)
+            activationAction(*this);
+    }
     bool onQueryUnload() override { return !refuseUnload; }
     bool onKeyPreview(QKeyEvent* event) override
     {

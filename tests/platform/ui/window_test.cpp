@@ -1,8 +1,13 @@
+#include "platform/db/recordset.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/messagebox.h"
+#include "platform/ui/textwidth.h"
 #include "platform/ui/window.h"
 #include "probewindow.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScreen>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -220,6 +225,84 @@ TEST_F(WindowTest, EnterSwallowedByThePreviewCanMoveOnWithATab)
 
     EXPECT_TRUE(window->second->hasFocus());
     EXPECT_EQ(window->previewedKeys, QList<int>({Qt::Key_Return, Qt::Key_Tab}));
+}
+
+// A window's title bar: close, minimise and maximise.
+constexpr int BarButtons = 3;
+
+// The frames a window may have: sized by the operator or fixed.
+const Window::Frame Frames[] = {{}, {.fixedBorder = true, .maxButton = false}};
+
+QPoint centreOf(const QWidget* window)
+{
+    return window->frameGeometry().center();
+}
+
+// The desktop cuts a title wider than its window ("Agrega... Cuenta"): a
+// window opens at least as wide as its whole title, whatever its frame, and
+// a title it takes once open widens it about its centre.
+TEST_F(WindowTest, AWindowIsAtLeastAsWideAsItsWholeTitle)
+{
+    for (const Window::Frame& frame : Frames) {
+        SCOPED_TRACE(frame.fixedBorder ? "fixed" : "sizable");
+        auto* window = new ProbeWindow;
+        window->setFrame(frame);
+        window->setWindowTitle(QStringLiteral("Reporte de Movimientos Administrativos"));
+        window->showModeless();
+        doEvents();
+        EXPECT_GE(window->width(), titleBarWidth(*window, window->windowTitle(), BarButtons));
+
+        const QPoint centre = centreOf(window);
+        window->setWindowTitle(QStringLiteral("Reporte de Consolidacion de saldos por Cuentas Bancarias"));
+        doEvents();
+        EXPECT_GE(window->width(), titleBarWidth(*window, window->windowTitle(), BarButtons));
+        EXPECT_LE((centreOf(window) - centre).manhattanLength(), 1);
+        if (frame.fixedBorder) {
+            EXPECT_EQ(window->minimumSize(), window->maximumSize()) << "still fixed";
+        }
+        window->close();
+        doEvents();
+    }
+}
+
+// A list with columns `width` pixels wide in all, at 96 dots an inch.
+platform::db::RecordSet wideList(int width)
+{
+    platform::db::RecordSet rs;
+    for (int column = 0; column < 4; ++column)
+        rs.appendField(QStringLiteral("c%1").arg(column), platform::db::DataType::VarChar, 10);
+    rs.addNew();
+    rs.setValue(0, QString(width / 8, QLatin1Char('x')));
+    rs.update();
+    rs.moveFirst();
+    return rs;
+}
+
+// A window whose grid gets its list and columns at its first activation
+// (after it was placed, as catalogues do) opens with room for every column,
+// whatever its frame, centred over the window it was opened from.
+TEST_F(WindowTest, AWindowOpensWithTheRoomItsFirstActivationFilledIn)
+{
+    ProbeWindow* opener = openWindow();
+    for (const Window::Frame& frame : Frames) {
+        SCOPED_TRACE(frame.fixedBorder ? "fixed" : "sizable");
+        auto* window = new ProbeWindow;
+        window->setFrame(frame);
+        auto* grid = new DataGrid;
+        window->layout()->addWidget(grid);
+        window->activationAction = [grid](ProbeWindow&) {
+            grid->setDataSource(wideList(700));
+            for (int column = 0; column < 4; ++column)
+                grid->setColumnWidth(column, 180);
+        };
+        window->showModeless();
+        doEvents();
+        EXPECT_GE(grid->viewport()->width(), grid->horizontalHeader()->length());
+        EXPECT_LE((centreOf(window) - centreOf(opener)).manhattanLength(), 2);
+        window->close();
+        doEvents();
+        opener->showModeless();
+    }
 }
 
 // A box the window fills shows the start of its value, when the window
