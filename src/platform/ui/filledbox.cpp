@@ -9,15 +9,16 @@ namespace {
 
 constexpr char Watched[] = "duroz_showsStartWhenFilled";
 
-// setText() clears the box's modified flag and typing sets it; the operator
-// moves the cursor only in the box that has the focus. A box the operator
-// is not in whose text (or cursor) changed without an edit of the
-// operator's was filled by the program: it shows the start. The box the
+// setText() clears the box's modified flag and any selection, and typing
+// sets the flag; the operator moves the cursor only in the box that has the
+// focus. A box the operator is not in whose text (or cursor) changed without
+// an edit of the operator's, and without a selection the program made on
+// purpose, was filled by the program: it shows the start. The box the
 // operator is in keeps the cursor where the program's fill left it, ready
 // for typing.
 void toStartWhenSetByProgram(QLineEdit* box)
 {
-    if (!box->hasFocus() && !box->isModified() && box->cursorPosition() != 0)
+    if (!box->hasFocus() && !box->isModified() && !box->hasSelectedText() && box->cursorPosition() != 0)
         box->setCursorPosition(0);
 }
 

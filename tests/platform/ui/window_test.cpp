@@ -338,6 +338,10 @@ TEST_F(WindowTest, BoxesTheWindowFillsShowTheStartOfTheirValue)
     window->first->setFocus();
     window->third->setText(QStringLiteral("Gracias por su compra. Revise su ticket"));
     EXPECT_EQ(window->third->cursorPosition(), 0);
+
+    // A selection the window makes stays, to be typed over.
+    window->third->selectAll();
+    EXPECT_EQ(window->third->selectedText(), window->third->text());
 }
 
 } // namespace
