@@ -97,6 +97,7 @@ Form17::Form17()
     eslafeCha->setDateRange(QDate(2004, 1, 1), QDate(9999, 12, 31));
     for (QLineEdit* c : {Text3, Text4, Text5, Text6, Text7, Text1, Text13, Text12, Text11, Text8, Text10})
         core::conectafiltroentero(c);
+    core::conectaLimiteCodigo(Combo1, 3, QStringLiteral("Loteria"));
     core::conectaLimiteCodigo(Combo2, 3, QStringLiteral("Jugada Especial"));
     core::conectaLimiteCodigo(Combo3, 2, QStringLiteral("Detalle Especial"));
     Text2->installEventFilter(this);
@@ -341,7 +342,7 @@ bool Form17::llenaDetalles(const QString& especial)
 // left empty for the operator to choose.
 void Form17::refrescaDetalles()
 {
-    const QString especial = trim(Combo2->currentText().left(3));
+    const QString especial = trim(core::primerapalabra(Combo2->currentText()));
     if (!especial.isEmpty())
         llenaDetalles(especial);
 }
@@ -417,7 +418,7 @@ void Form17::grabapremios()
         {"@Premio_ParA", 3, trim(Text13->text())},
         {"@Premio_ParB", 3, trim(Text12->text())},
         {"@Premio_simple", 3, trim(Text11->text())},
-        {"@xloteria", 3, Combo1->currentText().left(3)},
+        {"@xloteria", 3, core::primerapalabra(Combo1->currentText())},
     };
     for (const auto& [nombre, ancho, valor] : valores)
         cmd.append(QLatin1String(nombre), db::DataType::VarChar, db::Direction::Input, ancho, valor);

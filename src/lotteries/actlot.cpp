@@ -1,6 +1,7 @@
 #include "lotteries/actlot.h"
 
 #include "core/masteredita.h"
+#include "core/rutinas.h"
 #include "core/sesion.h"
 
 #include "platform/db/calltext.h"
@@ -103,8 +104,11 @@ db::Command comandograbaloteria(const RegistroLoteria& loteria, const QString& m
                           monto(loteria.montos.value(core::campos::MontoComodin.toLower())));
     comando.appendDecimal(QStringLiteral("@ximpuesto"), db::DataType::Decimal, db::Direction::Input, 9, 3,
                           monto(loteria.impuesto));
-    texto(comando, QStringLiteral("@codigo_junta"), 3, platform::vb::left(loteria.junta, 3));
-    texto(comando, QStringLiteral("@codigo_operadora"), 3, platform::vb::left(loteria.operadora, 3));
+    // The codes of the lists' texts ("001 - NAME" goes as "001"); the editor
+    // refuses a code longer than its parameter before it gets here.
+    texto(comando, QStringLiteral("@codigo_junta"), AnchoCodigoEntidad, core::primerapalabra(loteria.junta));
+    texto(comando, QStringLiteral("@codigo_operadora"), AnchoCodigoEntidad,
+          core::primerapalabra(loteria.operadora));
     return comando;
 }
 

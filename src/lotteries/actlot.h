@@ -13,6 +13,9 @@
 
 namespace lotteries {
 
+// What `@codigo_junta` and `@codigo_operadora` hold.
+inline constexpr int AnchoCodigoEntidad = 3;
+
 // One lottery as a window holds it: texts of its boxes, "S"/"N" switches.
 struct RegistroLoteria {
     QString codigo;           // as typed; trimmed when sent
@@ -36,8 +39,8 @@ const QList<core::ParametroVenta>& parametrosventaactlot();
 
 // ACTLOT to add ("1") or modify ("2"): 51 parameters, time-out 900. Every
 // amount, the tax percentage included, goes with its "." as the decimal
-// point (typed 12.5 arrives as 12.5); board and operator are the first three
-// characters of their lists' texts.
+// point (typed 12.5 arrives as 12.5); board and operator are the codes of
+// their lists' texts (the text before the first blank).
 platform::db::Command comandograbaloteria(const RegistroLoteria& loteria, const QString& modo);
 // ACTLOT to delete ("3"): 49 parameters, the amounts as numeric 9,0 (the
 // number each text begins with), fixed days, hours, state and switches.

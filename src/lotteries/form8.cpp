@@ -5,6 +5,7 @@
 
 #include "core/conexion.h"
 #include "core/filtros.h"
+#include "core/rutinas.h"
 #include "core/sesion.h"
 
 #include "platform/db/calltext.h"
@@ -24,10 +25,14 @@ using platform::vb::trim;
 
 namespace {
 
-// The special play's code: the first three characters of the list's text.
+// What ACTDETJUG's special play holds.
+constexpr int AnchoEspecial = 3;
+
+// The special play's code: the list's text before its first blank ("001
+// DOBLE" is "001"); a longer code is refused by the save, never cut.
 QString codigoEspecial(const QComboBox* lista)
 {
-    return platform::vb::left(lista->currentText(), 3);
+    return core::primerapalabra(lista->currentText());
 }
 
 } // namespace
@@ -45,6 +50,7 @@ Form8::Form8()
     setVaciaModoAlDeshacer(true);
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
+    core::conectaLimiteCodigo(Combo1, AnchoEspecial, QStringLiteral("Jugada"));
     core::conectaLimite(Text3, 2, QStringLiteral("Detalle"));
     core::conectaLimite(Text4, 20, QStringLiteral("Descripción"));
     auto* campos = new QFormLayout(areaCampos());

@@ -78,6 +78,8 @@ Form9::Form9()
     // What the code and name parameters hold.
     core::conectaLimite(Text1, 3, QStringLiteral("Còdigo"));
     core::conectaLimite(Text2, 25, QStringLiteral("Nombre"));
+    core::conectaLimiteCodigo(Combo5, AnchoCodigoEntidad, QStringLiteral("Junta de Beneficencia"));
+    core::conectaLimiteCodigo(Combo1, AnchoCodigoEntidad, QStringLiteral("Operadora del Sorteo"));
     setCajaCodigo(Text1);
     for (QLineEdit* caja : {Text1, Text2, Text33})
         core::conectaseleccionatodo(caja);

@@ -214,7 +214,7 @@ TEST_F(JugadasTest, DetailsAreAddedModifiedAndDeletedFromTheirCatalogue)
         e->botonGrabar()->click();
     });
     catalogo->botonNuevo()->click();
-    EXPECT_EQ(rec_->prompts(), QStringList{QStringLiteral("Se Agrego perfectamente Z  ")});
+    EXPECT_EQ(rec_->prompts(), QStringList{QStringLiteral("Se Agrego perfectamente Z")});
     EXPECT_EQ(detalles().last(), QStringLiteral("Z|02|VIRGO"));
     EXPECT_EQ(grilla->model()->rowCount(), 4);
     EXPECT_EQ(core::sesion().modoedicion, QString());
@@ -263,6 +263,52 @@ TEST_F(JugadasTest, ARefusedDetailSaveKeepsTheEditorOpenAndWritesNothing)
     });
     catalogo->botonNuevo()->click();
     EXPECT_EQ(detalles().first(), QStringLiteral("T1|01|ARIES"));
+}
+
+// The special play goes as the code of the list's text: an item is saved
+// under its code, a code typed longer than the parameter is refused naming
+// the list and nothing is written (a typed ABCD was saved under ABC).
+TEST_F(JugadasTest, ASpecialPlayTypedLongerThanItsCodeIsRefusedNeverSavedAsAnother)
+{
+    struct Caso {
+        const char* jugada;
+        const char* detalle;
+        const char* mensaje;
+        const char* guardado; // nullptr: nothing written
+    };
+    const Caso casos[] = {
+        {"ABCD", "05", "El campo Jugada no puede tener más de 3 caracteres", nullptr},
+        {"ABCD TRES LETRAS", "05", "El campo Jugada no puede tener más de 3 caracteres", nullptr},
+        {"ABC TRES LETRAS", "05", "Se Agrego perfectamente ABC", "ABC|05|NUEVO"},
+        {"Z   ZODIACAL", "06", "Se Agrego perfectamente Z", "Z|06|NUEVO"},
+    };
+    db_->exec(QStringLiteral("INSERT INTO jugadas VALUES ('ABC', 'TRES LETRAS')"));
+    auto* catalogo = abre<Form6>(QStringLiteral("Form6"));
+    ASSERT_NE(catalogo, nullptr);
+    for (const Caso& c : casos) {
+        rec_->clear();
+        const QStringList antes = detalles();
+        enEditor<Form8>(QStringLiteral("Form8"), [&c](Form8* e) {
+            e->Combo1->setFocus();
+            QTest::keyClicks(e->Combo1->lineEdit(), QLatin1String(c.jugada));
+            ASSERT_EQ(e->Combo1->currentText(), QLatin1String(c.jugada));
+            QTest::keyClicks(e->Text3, QLatin1String(c.detalle));
+            QTest::keyClicks(e->Text4, QStringLiteral("NUEVO"));
+            e->botonGrabar()->click();
+            if (!c.guardado) {
+                EXPECT_TRUE(e->isVisible()) << c.jugada << ": the editor stays open";
+                EXPECT_TRUE(e->focusWidget() == e->Combo1 || e->focusWidget() == e->Combo1->lineEdit())
+                    << c.jugada << ": the focus on the list";
+                e->close();
+            }
+        });
+        catalogo->botonNuevo()->click();
+        EXPECT_EQ(rec_->prompts(), QStringList{QString::fromUtf8(c.mensaje)}) << c.jugada;
+        if (c.guardado)
+            EXPECT_TRUE(detalles().contains(QLatin1String(c.guardado))) << c.jugada;
+        else
+            EXPECT_EQ(detalles(), antes) << c.jugada << ": nothing written";
+    }
 }
 
 TEST_F(JugadasTest, QuotesInCodesAreDataNotSql)

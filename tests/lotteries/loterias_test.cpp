@@ -430,3 +430,64 @@ TEST_F(LoteriasTest, AfterADeleteNuevoCopiesTheRowNowCurrent)
     catalogo->nuevo();
     EXPECT_EQ(impuesto, catalogo->Text33->text());
 }
+
+// The board and the operator go as the codes of their lists' texts: an item
+// ("002 - …") is saved as its code, a code typed longer than the parameter
+// is refused naming the list, with the focus on it, and nothing is written
+// (a typed 0012 was saved as board 001 with success reported).
+TEST_F(LoteriasTest, ABoardOrOperatorTypedLongerThanItsCodeIsRefusedNeverSavedAsAnother)
+{
+    struct Caso {
+        QComboBox* Form9::*lista;
+        const char* texto;
+        const char* columna;
+        const char* guardado; // nullptr: refused
+        const char* mensaje;
+    };
+    const Caso casos[] = {
+        {&Form9::Combo5, "0012", "codigo_junta", nullptr,
+         "El campo Junta de Beneficencia no puede tener más de 3 caracteres"},
+        {&Form9::Combo1, "0021", "codigo_operadora", nullptr,
+         "El campo Operadora del Sorteo no puede tener más de 3 caracteres"},
+        {&Form9::Combo5, "0012 - Beneficencia Zulia", "codigo_junta", nullptr,
+         "El campo Junta de Beneficencia no puede tener más de 3 caracteres"},
+        {&Form9::Combo5, "002 - Beneficencia Capital", "codigo_junta", "002",
+         "La transacción ha sido realizada con éxito!"},
+        {&Form9::Combo1, "001 - Sorteos del Lago", "codigo_operadora", "001",
+         "La transacción ha sido realizada con éxito!"},
+        {&Form9::Combo1, "002", "codigo_operadora", "002", "La transacción ha sido realizada con éxito!"},
+    };
+    Form5* catalogo = abreCatalogo();
+    ASSERT_NE(catalogo, nullptr);
+    for (const Caso& c : casos) {
+        vaAFila(*catalogo, 1); // 002: no board, no operator
+        const QString antes = fila(QStringLiteral("002"), QStringLiteral("codigo_junta, codigo_operadora"));
+        rec().clear();
+        bool visto = false;
+        enElEditor([&](Form9& editor) {
+            visto = true;
+            QComboBox* lista = editor.*c.lista;
+            lista->setFocus();
+            lista->lineEdit()->clear();
+            QTest::keyClicks(lista->lineEdit(), QString::fromUtf8(c.texto));
+            ASSERT_EQ(lista->currentText(), QString::fromUtf8(c.texto));
+            editor.Text2->setFocus();
+            editor.grabar();
+            if (!c.guardado) {
+                EXPECT_FALSE(editor.isUnloaded()) << c.texto << ": the editor stays open";
+                EXPECT_TRUE(editor.focusWidget() == lista || editor.focusWidget() == lista->lineEdit())
+                    << c.texto << ": the focus on the list";
+                EXPECT_EQ(lista->currentText(), QString::fromUtf8(c.texto)) << "kept as typed";
+            }
+        });
+        catalogo->modificar();
+        ASSERT_TRUE(visto) << c.texto;
+        EXPECT_EQ(rec().prompts(), QStringList{QString::fromUtf8(c.mensaje)}) << c.texto;
+        if (c.guardado)
+            EXPECT_EQ(fila(QStringLiteral("002"), QLatin1String(c.columna)), QLatin1String(c.guardado))
+                << c.texto;
+        else
+            EXPECT_EQ(fila(QStringLiteral("002"), QStringLiteral("codigo_junta, codigo_operadora")), antes)
+                << c.texto << ": nothing written";
+    }
+}
