@@ -1,6 +1,7 @@
 #include "draws/caducados.h"
 
 #include "core/conexion.h"
+#include "core/filtros.h"
 #include "core/sesion.h"
 #include "platform/db/command.h"
 #include "platform/vbtext.h"
@@ -28,6 +29,8 @@ caducados::caducados()
     Combo1->setEditable(true);
     Combo1->setMinimumContentsLength(30);
     parametros()->addRow(QStringLiteral("Vendedor"), Combo1);
+    // The seller goes as its code: a longer code is refused, never cut.
+    core::conectaLimiteCodigo(Combo1, 5);
     parametros()->addRow(QStringLiteral("Mostrar:"), Combo2);
     Combo2->addItems({QStringLiteral("0.- Todos"), QStringLiteral("1.- Anulados"),
                       QStringLiteral("2.- Por Pagar"), QStringLiteral("3.- Pagados")});

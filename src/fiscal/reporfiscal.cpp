@@ -1,6 +1,7 @@
 #include "fiscal/reporfiscal.h"
 
 #include "core/conexion.h"
+#include "core/filtros.h"
 #include "core/masteredita.h"
 #include "core/rutinas.h"
 #include "core/sesion.h"
@@ -29,6 +30,9 @@ using platform::regional::toText;
 namespace vb = platform::vb;
 
 namespace {
+
+// What `@VENDEDOR1` and `@VENDEDOR2` hold.
+constexpr int AnchoVendedor = 5;
 
 QComboBox* caja(QWidget* padre)
 {
@@ -99,6 +103,9 @@ reporfiscal::reporfiscal()
     for (std::size_t i = 1; i < std::size(orden); ++i)
         setTabOrder(orden[i - 1], orden[i]);
     ELGRUPO->installEventFilter(this);
+    // The range goes as seller codes: a longer code is refused, never cut.
+    for (QComboBox* c : {VEND_DESDE, VEND_HASTA})
+        core::conectaLimiteCodigo(c, AnchoVendedor);
 }
 
 bool reporfiscal::eventFilter(QObject* objeto, QEvent* evento)
@@ -189,7 +196,7 @@ void reporfiscal::rpttotales()
 
 QString reporfiscal::codigoReporte(const QComboBox* c)
 {
-    const QString codigo = vb::trim(c->currentText().left(5));
+    const QString codigo = core::primerapalabra(vb::trim(c->currentText()));
     return codigo.isEmpty() ? QStringLiteral(" ") : codigo;
 }
 
@@ -200,8 +207,8 @@ platform::db::RecordSet reporfiscal::consulta()
     cmd.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
     cmd.append(QStringLiteral("@FECHAREPORT1"), DataType::VarChar, Direction::Input, 10);
     cmd.append(QStringLiteral("@FECHAREPORT2"), DataType::VarChar, Direction::Input, 10);
-    cmd.append(QStringLiteral("@VENDEDOR1"), DataType::VarChar, Direction::Input, 5);
-    cmd.append(QStringLiteral("@VENDEDOR2"), DataType::VarChar, Direction::Input, 5);
+    cmd.append(QStringLiteral("@VENDEDOR1"), DataType::VarChar, Direction::Input, AnchoVendedor);
+    cmd.append(QStringLiteral("@VENDEDOR2"), DataType::VarChar, Direction::Input, AnchoVendedor);
     cmd.setValue(QStringLiteral("@FECHAREPORT1"), fechatexto(Desdes->date()));
     cmd.setValue(QStringLiteral("@FECHAREPORT2"), fechatexto(Hastas->date()));
     cmd.setValue(QStringLiteral("@VENDEDOR1"), codigoReporte(VEND_DESDE));

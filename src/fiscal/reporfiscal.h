@@ -36,9 +36,10 @@ public:
     // first in VEND_DESDE and the last in VEND_HASTA.
     void ELGRUPO_Validate();
 
-    // A seller box's code as the report sends it: the first five
-    // characters of its text without surrounding blanks, " " when nothing
-    // is left.
+    // A seller box's code as the report sends it: its text without
+    // surrounding blanks up to the first blank ("00012 - NAME" is "00012"),
+    // " " when nothing is left; a code longer than the parameter is refused
+    // by "Generar", never cut.
     static QString codigoReporte(const QComboBox* caja);
 
 protected:

@@ -139,7 +139,9 @@ void VentanaReporte::corre()
 
 void VentanaReporte::informa()
 {
-    if (!validaParametros())
+    // The window's own checks first, then the lists whose code goes to a
+    // parameter: a code longer than it is refused naming the list.
+    if (!validaParametros() || !core::cabenLimites(this))
         return;
     platform::db::RecordSet rs = consulta();
     fijaEncabezados();

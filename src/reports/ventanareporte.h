@@ -118,7 +118,8 @@ protected:
     // What "Generar" runs after renewing the connection: the report
     // (informa()). A member that chooses among several reports overrides it.
     virtual void despacha() { informa(); }
-    // The report: the checks, the server procedure, the header lines, then
+    // The report: the checks (the member's, then the code limits of its
+    // lists, cabenLimites), the server procedure, the header lines, then
     // the writer or the empty-result message.
     void informa();
 

@@ -1,6 +1,7 @@
 #include "sellerresults/form25.h"
 
 #include "core/conexion.h"
+#include "core/filtros.h"
 #include "core/masteredita.h"
 #include "core/rutinas.h"
 #include "core/sesion.h"
@@ -162,15 +163,15 @@ const Informe PorFecha{s("rpt_res_ven_totales_fecha"),
                                                           borde);
                        }};
 
-// The sellers go as their first five characters untouched; the lottery as
-// its three-character code (its first character alone would match every
+// The sellers go as their codes untouched (not trimmed); the lottery as
+// its code (its first character alone would match every
 // lottery that starts with it, or none).
 const Informe PorTipoJugada{
     s("rpt_res_ven_resumido_loteria"),
     900,
     [](const Form25& f) {
-        return QList<Entrada>{{s("@VENDEDOR1"), 5, vb::left(f.VEND_DESDE->currentText(), 5)},
-                              {s("@VENDEDOR2"), 5, vb::left(f.VEND_HASTA->currentText(), 5)},
+        return QList<Entrada>{{s("@VENDEDOR1"), 5, core::primerapalabra(f.VEND_DESDE->currentText())},
+                              {s("@VENDEDOR2"), 5, core::primerapalabra(f.VEND_HASTA->currentText())},
                               {s("@LALOTERIA"), 5, Form25::loteriaTres(f.LALOTERIA->currentText())}};
     },
     Destino::General2,
@@ -237,6 +238,11 @@ Form25::Form25()
     marco("Elija el Tipo de jugada", Combo1);
     for (QComboBox* caja : {ELGRUPO, VEND_DESDE, VEND_HASTA, LALOTERIA, TIPORPT, Combo1})
         caja->setMinimumContentsLength(36);
+    // The group, the sellers and the lottery go as codes: a longer code is
+    // refused, never cut.
+    for (QComboBox* caja : {ELGRUPO, VEND_DESDE, VEND_HASTA})
+        core::conectaLimiteCodigo(caja, 5);
+    core::conectaLimiteCodigo(LALOTERIA, 3, s("Loteria"));
 
     ELGRUPO->installEventFilter(this);
 }
@@ -455,7 +461,7 @@ void Form25::escribe(db::RecordSet& rs, const QString& borde)
 
 QString Form25::codigoRecortado(const QString& texto)
 {
-    const QString codigo = vb::trim(vb::left(texto, 5));
+    const QString codigo = core::primerapalabra(vb::trim(texto));
     return codigo.isEmpty() ? s(" ") : codigo;
 }
 
@@ -463,7 +469,7 @@ QString Form25::loteriaTres(const QString& texto)
 {
     if (vb::trim(vb::left(texto, 1)).isEmpty())
         return s(" ");
-    return vb::trim(vb::left(texto, 3));
+    return core::primerapalabra(vb::trim(texto));
 }
 
 QString Form25::modoJugada(const QString& texto)

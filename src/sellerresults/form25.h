@@ -54,10 +54,12 @@ public:
     static Operacion eligeOperacion(const QString& grupo, const QString& vendDesde, const QString& vendHasta,
                                     const QString& tipo);
 
-    // Values cut from the boxes' texts.
-    // The first five characters, trimmed; " " when nothing is left.
+    // Values taken from the boxes' texts: codes, never cut ("Generar"
+    // refuses a code longer than its parameter, naming the box).
+    // The seller or group code: the trimmed text up to its first blank;
+    // " " when nothing is left.
     static QString codigoRecortado(const QString& texto);
-    // The lottery's three-character code, trimmed; " " when the text
+    // The lottery's code: the text up to its first blank; " " when the text
     // starts with a blank or is empty.
     static QString loteriaTres(const QString& texto);
     // The play mode of a play-type text: "" gives "000", "1" … "5" give

@@ -209,6 +209,43 @@ TEST_F(ReporfiscalTest, GenerarWritesEachSellerOnceWithTotalsAndTheSummary)
     EXPECT_FALSE(testsupport::saveScreenshot(visor, QStringLiteral("Form15-fiscal")).isEmpty());
 }
 
+// The seller range goes as seller codes: a code typed longer than the
+// parameter is refused naming the box and no page is written (a typed
+// 000130 showed seller 00013's report); an item goes as its code.
+TEST_F(ReporfiscalTest, ASellerTypedLongerThanItsCodeIsRefusedNeverCut)
+{
+    ASSERT_EQ(datosfiscales::procesa(conexion(), datosfiscales::Fecha), QStringLiteral("0"));
+    struct Caso {
+        const char* desde;
+        const char* hasta;
+        const char* mensaje; // nullptr: the report of seller 00013 alone
+    };
+    const Caso casos[] = {
+        {"000130", "000130", "El campo Desde no puede tener más de 5 caracteres"},
+        {"00013 - AGENCIA ORIENTE", "000130 - AGENCIA ORIENTE",
+         "El campo Hasta no puede tener más de 5 caracteres"},
+        {"00013 - AGENCIA ORIENTE", "00013", nullptr},
+    };
+    fiscal::reporfiscal* v = abre();
+    ASSERT_TRUE(v);
+    for (const Caso& c : casos) {
+        rec_->clear();
+        QFile::remove(reports::archivoReporte());
+        v->VEND_DESDE->setEditText(QLatin1String(c.desde));
+        v->VEND_HASTA->setEditText(QLatin1String(c.hasta));
+        v->Command1->click();
+        if (c.mensaje) {
+            EXPECT_EQ(rec_->prompts(), QStringList{QString::fromUtf8(c.mensaje)}) << c.hasta;
+            EXPECT_FALSE(QFile::exists(reports::archivoReporte())) << c.hasta;
+            continue;
+        }
+        EXPECT_TRUE(rec_->prompts().isEmpty()) << rec_->prompts().join(u'\n').toStdString();
+        const QString p = pagina();
+        EXPECT_TRUE(p.contains(QStringLiteral("00013 - AGENCIA ORIENTE")));
+        EXPECT_FALSE(p.contains(QStringLiteral("00012 - AGENCIA CENTRO")));
+    }
+}
+
 TEST_F(ReporfiscalTest, AnEmptyRangeShowsTheMessageAndWritesNoPage)
 {
     fiscal::reporfiscal* v = abre();

@@ -271,14 +271,17 @@ TEST(Form25, TheValuesCutFromTheBoxes)
     };
     const Caso casos[] = {
         {"", " ", " ", "000"},
-        {"00002 - ANA", "00002", "000", ""},
-        {"001 - TRIPLE ZULIA", "001 -", "001", ""},
+        {"00002 - ANA", "00002", "00002", ""},
+        {"001 - TRIPLE ZULIA", "001", "001", ""},
         {" 12", "12", " ", ""},
-        {"1.- Triples", "1.- T", "1.-", "Tp "},
-        {"2.- Terminales", "2.- T", "2.-", "Te "},
-        {"3.- Digito", "3.- D", "3.-", "D  "},
-        {"4.- Trip. Especial", "4.- T", "4.-", "Tp2 "},
-        {"5.- Term. Especial", "5.- T", "5.-", "Te2 "},
+        // Typed codes go whole: "Generar" refuses them when too long.
+        {"000019", "000019", "000019", ""},
+        {"0012 - TRIPLE ZULIA", "0012", "0012", ""},
+        {"1.- Triples", "1.-", "1.-", "Tp "},
+        {"2.- Terminales", "2.-", "2.-", "Te "},
+        {"3.- Digito", "3.-", "3.-", "D  "},
+        {"4.- Trip. Especial", "4.-", "4.-", "Tp2 "},
+        {"5.- Term. Especial", "5.-", "5.-", "Te2 "},
         {"6", "6", "6", ""},
     };
     for (const Caso& c : casos) {
@@ -348,6 +351,39 @@ TEST_F(Form25Test, TheLotteryFilterSendsTheWholeCode)
     f->Command1->click();
     EXPECT_EQ(core::sesion().rsreporte.recordCount(), 1);
     EXPECT_TRUE(rec().boxes().isEmpty()) << rec().prompts().join(s("|")).toStdString();
+}
+
+// A seller or lottery typed longer than its code is refused naming the box
+// and no report is written (a typed 000020 ran the report of 00002); items
+// go as their codes.
+TEST_F(Form25Test, ACodeTypedLongerThanItsParameterIsRefusedNeverCut)
+{
+    struct Caso {
+        const char* tipo;
+        const char* desde;
+        const char* loteria;
+        const char* mensaje; // nullptr: the report is written
+    };
+    const Caso casos[] = {
+        {"5.- Resumido", "000020", "", "El campo Desde no puede tener más de 5 caracteres"},
+        {"0.- Por Loteria", "00001", "0112", "El campo Loteria no puede tener más de 3 caracteres"},
+        {"0.- Por Loteria", "00001", "0112 - TRIPLE ORIENTE",
+         "El campo Loteria no puede tener más de 3 caracteres"},
+        {"0.- Por Loteria", "00001 - JEFE NORTE", "011 - TRIPLE ORIENTE", nullptr},
+    };
+    Form25* f = enRango();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.desde);
+        rec().clear();
+        QFile::remove(reports::archivoReporte());
+        f->TIPORPT->setEditText(s(c.tipo));
+        f->VEND_DESDE->setEditText(s(c.desde));
+        f->VEND_HASTA->setEditText(s("00009"));
+        f->LALOTERIA->setEditText(s(c.loteria));
+        f->Command1->click();
+        EXPECT_EQ(rec().prompts(), c.mensaje ? QStringList{s(c.mensaje)} : QStringList());
+        EXPECT_EQ(QFile::exists(reports::archivoReporte()), c.mensaje == nullptr);
+    }
 }
 
 TEST_F(Form25Test, ThePlayTypeChoosesThePlayKind)
