@@ -126,9 +126,10 @@ login_works "${ports[1]}"
 
 # A port in use by another process: one line, naming the port and the
 # setting; asked of a cluster running on another port, which keeps running
-# with its data (start and reset alike).
-taken=$(ss -ltnH | awk '{print $4}' | sed -n 's/^127\.0\.0\.1:\([0-9]*\)$/\1/p' \
-        | grep -vxF -e "${ports[0]}" -e "${ports[1]}" | head -1)
+# with its data (start and reset alike). The port in use is the private
+# copy's cluster, which this test holds open throughout (a port some other
+# process happens to listen on may be freed while the test runs).
+taken=${ports[1]}
 other="$open/other"
 mkdir -p "$other" && cp -r "$checkout/scripts" "$checkout/server" "$other/" && copies+=("$other")
 for c in "$other" "${copies[0]}"; do
@@ -143,6 +144,8 @@ for c in "$other" "${copies[0]}"; do
 done
 [ "$(psql_root "${places[0]}" "${ports[0]}" "SELECT count(*) > 0 FROM tickets")" = t ] \
   || fail "asking for a port in use stopped the cluster running on port ${ports[0]}, or lost its data"
+[ "$(psql_root "${places[1]}" "$taken" "SELECT count(*) > 0 FROM tickets")" = t ] \
+  || fail "asking for the port in use disturbed the cluster holding it"
 login_works "${ports[0]}"
 
 [ "$failures" = 0 ] && echo "demo cluster access rules hold"
