@@ -40,6 +40,25 @@ protected:
 
     static draws::Form17* entrada() { return windowRegistry().get<draws::Form17>(QStringLiteral("Form17")); }
 
+    // The columns of a recorded special play, as `premiar` lists them.
+    static QString columnasEspeciales()
+    {
+        return QStringLiteral("pri_triple, especial, jugada, triple_especial, terminal_especial");
+    }
+
+    // Lottery 001's result recorded with special play T1, detail 02,
+    // triple 345 and terminal 45 (the special plays of especiales()).
+    void registraEspecial(Resultado r)
+    {
+        especiales();
+        r.especial = QStringLiteral("T1");
+        r.jugada = QStringLiteral("02");
+        r.tripleEspecial = QStringLiteral("345");
+        r.terminalEspecial = QStringLiteral("45");
+        grabapremios(conexion(), r);
+        ASSERT_EQ(premiar(QStringLiteral("001"), columnasEspeciales()), QStringLiteral("124|T1|02|345|45"));
+    }
+
     static QStringList lista(const QListWidget* l)
     {
         QStringList textos;
@@ -298,20 +317,12 @@ TEST_F(Form17Test, AStarInEachPositionOfTheFirstTripleIsSavedAsDerived)
 // The same for an emptied special-play box.
 TEST_F(Form17Test, ASpecialTripleTypedWithoutItsDetailIsRefusedNeverDropped)
 {
-    especiales();
-    Resultado r{QStringLiteral("001"),
-                {QStringLiteral("124")},
-                {QStringLiteral("24"), QStringLiteral("12")},
-                QStringLiteral("4")};
-    r.especial = QStringLiteral("T1");
-    r.jugada = QStringLiteral("02");
-    r.tripleEspecial = QStringLiteral("345");
-    r.terminalEspecial = QStringLiteral("45");
-    grabapremios(conexion(), r);
-    const QString columnas = QStringLiteral(
-        "pri_triple, especial, jugada, triple_especial, terminal_especial");
+    ASSERT_NO_FATAL_FAILURE(registraEspecial(Resultado{QStringLiteral("001"),
+                                                       {QStringLiteral("124")},
+                                                       {QStringLiteral("24"), QStringLiteral("12")},
+                                                       QStringLiteral("4")}));
+    const QString columnas = columnasEspeciales();
     const QString registrado = premiar(QStringLiteral("001"), columnas);
-    ASSERT_EQ(registrado, QStringLiteral("124|T1|02|345|45"));
 
     struct Caso {
         const char* caja; // the box the message names
@@ -380,17 +391,10 @@ TEST_F(Form17Test, ASpecialPlayOrDetailLongerThanItsCodeIsRefusedAndNothingIsSto
         {"T1 - TRIPLETAZO", "012", "El campo Detalle Especial no puede tener más de 2 caracteres"},
         {"T1XX", "01", "El campo Jugada Especial no puede tener más de 3 caracteres"},
     };
-    especiales();
-    Resultado r{QStringLiteral("001"), {QStringLiteral("124")}, {QStringLiteral("24")}};
-    r.especial = QStringLiteral("T1");
-    r.jugada = QStringLiteral("02");
-    r.tripleEspecial = QStringLiteral("345");
-    r.terminalEspecial = QStringLiteral("45");
-    grabapremios(conexion(), r);
-    const QString columnas = QStringLiteral(
-        "pri_triple, especial, jugada, triple_especial, terminal_especial");
+    ASSERT_NO_FATAL_FAILURE(
+        registraEspecial(Resultado{QStringLiteral("001"), {QStringLiteral("124")}, {QStringLiteral("24")}}));
+    const QString columnas = columnasEspeciales();
     const QString antes = premiar(QStringLiteral("001"), columnas);
-    ASSERT_EQ(antes, QStringLiteral("124|T1|02|345|45"));
     for (const Caso& c : casos) {
         rec_->clear();
         draws::Form38* v = abreCatalogo();
