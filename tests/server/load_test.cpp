@@ -116,40 +116,53 @@ TEST(ServerLoadTest, SchemaAndDemoDataLoadTwiceIntoAnEmptyDatabase)
     maintenance.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(empty));
 }
 
+// The roles are the test's own: every load hands what the login role owns
+// to the owner role, so a load of another test running beside this one
+// would otherwise take the database from the product's login role before
+// this test's set-up had made its table.
 TEST(ServerLoadTest, ADatabaseTheLoginRoleOwnedPassesToTheOwnerRole)
 {
     REQUIRE_TEST_CLUSTER();
     TestDatabase maintenance;
+    const QString owner = maintenance.name() + QStringLiteral("_dueno");
+    const QString login = maintenance.name() + QStringLiteral("_login");
     const QString old = maintenance.name() + QStringLiteral("_vieja");
-    maintenance.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 OWNER %2")
-                         .arg(old, QLatin1String(testsupport::ProductRole)));
+    maintenance.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login));
+    maintenance.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 OWNER %2").arg(old, login));
     // What an earlier load, run as the login role, left behind.
-    serverscripts::query(old, QStringLiteral("SET ROLE duroz; CREATE TABLE public.migraciones ("
-                                             "archivo varchar(200) PRIMARY KEY, aplicada timestamp)"));
+    serverscripts::query(old, QStringLiteral("SET ROLE %1; CREATE TABLE public.migraciones ("
+                                             "archivo varchar(200) PRIMARY KEY, aplicada timestamp)")
+                                  .arg(login));
     ASSERT_EQ(serverscripts::query(
                   old, QStringLiteral(
                            "SELECT pg_get_userbyid(relowner) FROM pg_class WHERE relname = 'migraciones'")),
-              QStringLiteral("duroz"));
+              login);
 
-    QString output;
-    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {old}, false, &output), 0)
-        << output.toStdString();
+    const Carga carga = cargaALaVez({old}, owner, login).front();
+    ASSERT_EQ(carga.codigo, 0) << carga.salida.toStdString();
     EXPECT_EQ(
         serverscripts::query(
             old, QStringLiteral("SELECT string_agg(DISTINCT pg_get_userbyid(relowner), ' ') FROM pg_class "
                                 "WHERE relnamespace = 'public'::regnamespace")),
-        QStringLiteral("duroz_dueno"));
+        owner);
     EXPECT_EQ(
         serverscripts::query(
             old, QStringLiteral(
                      "SELECT pg_get_userbyid(datdba) FROM pg_database WHERE datname = current_database()")),
-        QStringLiteral("duroz_dueno"));
-
-    // The login role cannot run the loader.
-    EXPECT_NE(serverscripts::run(QStringLiteral("server/load"), {old}, true, &output), 0);
-    EXPECT_TRUE(output.contains(QStringLiteral("superuser"))) << output.toStdString();
+        owner);
 
     maintenance.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(old));
+    maintenance.exec(QStringLiteral("DROP ROLE %1").arg(login));
+    maintenance.exec(QStringLiteral("DROP ROLE %1").arg(owner));
+}
+
+TEST(ServerLoadTest, TheLoginRoleCannotRunTheLoader)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase db;
+    QString output;
+    EXPECT_NE(serverscripts::run(QStringLiteral("server/load"), {db.name()}, true, &output), 0);
+    EXPECT_TRUE(output.contains(QStringLiteral("superuser"))) << output.toStdString();
 }
 
 // Loads into several databases of one cluster at the same moment all succeed,

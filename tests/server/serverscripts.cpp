@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <gtest/gtest.h>
 
 #include <stdexcept>
 
@@ -36,14 +37,48 @@ int loadDemo(const QString& database, QString* output)
     return run(QStringLiteral("server/load"), {database, QStringLiteral("--demo")}, false, output);
 }
 
-QString query(const QString& database, const QString& sql)
+namespace {
+
+struct Psql {
+    bool ran;
+    QString output;
+    QString errors;
+};
+
+Psql psql(const QString& database, const QString& sql)
 {
     QProcess process;
     process.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-At"),
                                            QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                                            QStringLiteral("-d"), database, QStringLiteral("-c"), sql});
     process.waitForFinished(120000);
-    return QString::fromUtf8(process.readAllStandardOutput()).section(QLatin1Char('\n'), 0, 0);
+    return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+} // namespace
+
+QString query(const QString& database, const QString& sql)
+{
+    const Psql r = psql(database, sql);
+    // A query a test relies on must not fail unseen: the test fails with
+    // what psql said.
+    if (!r.ran)
+        ADD_FAILURE() << "psql on " << database.toStdString() << " failed (" << sql.toStdString() << "):\n"
+                      << r.errors.toStdString();
+    return r.output.section(QLatin1Char('\n'), 0, 0);
+}
+
+QString answerIfAny(const QString& database, const QString& sql)
+{
+    return psql(database, sql).output.section(QLatin1Char('\n'), 0, 0);
+}
+
+QString refusal(const QString& database, const QString& sql)
+{
+    const Psql r = psql(database, sql);
+    return r.ran ? QString() : r.errors;
 }
 
 QString fingerprint(const QString& database)

@@ -28,8 +28,16 @@ void start(QProcess& process, const QString& script, const QStringList& argument
 // DATABASE --demo): the loader's exit code, what it printed into output.
 int loadDemo(const QString& database, QString* output = nullptr);
 
-// First column of the first row of a query on a database ("" for no row).
+// First column of the first row of a query on a database ("" for no row);
+// a query psql refuses fails the calling test with psql's message.
 QString query(const QString& database, const QString& sql);
+
+// As query, but a refusal answers "" and the test goes on: for a poll that
+// may ask before what it asks about exists.
+QString answerIfAny(const QString& database, const QString& sql);
+
+// What psql said when it refused SQL on a database; "" when it ran.
+QString refusal(const QString& database, const QString& sql);
 
 // One text per table of schema public (but the migration bookkeeping):
 // its name and an md5 of its rows in order.

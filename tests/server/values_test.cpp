@@ -262,11 +262,11 @@ TEST(ValuesMigrationTest, AMessageWhoseSenderIsNoCodeKeepsItsRow)
             vieja,
             QStringLiteral("WITH u AS (UPDATE mensajes SET leido = 'S' RETURNING 1) SELECT count(*) FROM u")),
         QStringLiteral("6"));
-    EXPECT_EQ(
-        serverscripts::query(vieja, QStringLiteral("INSERT INTO mensajes (codvendedor, mensaje, vend_envia, "
-                                                   "fechahora) VALUES ('00001', 'g', E'A\\tB', "
-                                                   "'2026-03-02 10:00') RETURNING 1")),
-        QString());
+    EXPECT_TRUE(serverscripts::refusal(
+                    vieja, QStringLiteral("INSERT INTO mensajes (codvendedor, mensaje, vend_envia, "
+                                          "fechahora) VALUES ('00001', 'g', E'A\\tB', "
+                                          "'2026-03-02 10:00')"))
+                    .contains(QStringLiteral("mensajes")));
     EXPECT_EQ(serverscripts::query(vieja, QStringLiteral("SELECT count(*) FROM mensajes")),
               QStringLiteral("6"));
 }

@@ -38,7 +38,7 @@ int generate(const QString& database, const QString& seed, bool replace = false,
 bool espera(const QString& database, const QString& sql)
 {
     for (QDeadlineTimer plazo(60000); !plazo.hasExpired(); QThread::msleep(20))
-        if (serverscripts::query(database, sql) == QStringLiteral("t"))
+        if (serverscripts::answerIfAny(database, sql) == QStringLiteral("t"))
             return true;
     return false;
 }
