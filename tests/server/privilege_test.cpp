@@ -502,8 +502,9 @@ TEST_F(PrivilegeTest, TheLoginRolesStatementsEndAfterFifteenMinutes)
 TEST_F(PrivilegeTest, TheLoginRoleOwnsNothingAndOnlyItCarriesTheSessionSettings)
 {
     EXPECT_EQ(
-        // This database and the cluster-wide objects (another suite makes a
-        // database of the login role's on purpose, for the loader to mend).
+        // This database and the cluster-wide objects (of the databases, only
+        // this one: another the login role still owns is its own load's to
+        // mend).
         db_->scalar(
             QStringLiteral("SELECT count(*) FROM pg_shdepend d JOIN pg_roles r ON r.oid = d.refobjid "
                            "WHERE r.rolname = 'duroz' AND d.deptype = 'o' AND CASE"
@@ -518,12 +519,14 @@ TEST_F(PrivilegeTest, TheLoginRoleOwnsNothingAndOnlyItCarriesTheSessionSettings)
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT rolcanlogin FROM pg_roles WHERE rolname = 'duroz_dueno'")),
               QStringLiteral("f"));
     // search_path and DateStyle are set for the login role, for no other role
-    // and not for every role at once.
+    // and not for every role at once. (The loader tests load with roles of
+    // their own, named after their test database "t_...", which get the
+    // login role's settings while they run.)
     EXPECT_EQ(
         db_->scalar(QStringLiteral(
             "SELECT string_agg(coalesce(r.rolname, 'ALL') || ':' || array_to_string(s.setconfig, ','), ' ') "
             "FROM pg_db_role_setting s LEFT JOIN pg_roles r ON r.oid = s.setrole "
-            "WHERE s.setdatabase = 0")),
+            "WHERE s.setdatabase = 0 AND coalesce(r.rolname, '') NOT LIKE 't\\_%'")),
         QStringLiteral("duroz:search_path=proc, public,DateStyle=ISO, DMY,statement_timeout=15min"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT has_schema_privilege('duroz', 'public', 'CREATE') OR "
                                          "has_schema_privilege('duroz', 'proc', 'CREATE') OR "
