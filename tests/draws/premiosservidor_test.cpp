@@ -653,3 +653,52 @@ TEST_F(PremiosServidorTest, DailyResultsCarryTheirTaxingBodiesAsTaxProcessingDer
     EXPECT_EQ(db_->scalar(procesados), QStringLiteral("00000|001|1|J1|O1|MBO|ZUL, 00000|001|3|J1|O1|MBO|ZUL,"
                                                       " 00000|014|2|-|-|MBO|ZUL, 00001|001|2|J2|O1|-|-"));
 }
+
+// A day whose sales came in after the last ANALYZE is one the statistics do
+// not hold: the processings plan it without nested loops, for their own
+// statements only (the caller's transaction gets its setting back), and
+// award it as any other day.
+TEST_F(PremiosServidorTest, ADayTheStatisticsLackIsAwardedAndTheCallersPlanningIsKept)
+{
+    const QString nuevo = QStringLiteral("'2026-03-06'");
+    const QString sabe = QStringLiteral("SELECT proc.estadisticas_con_dia('%1', '%2', %3)");
+    EXPECT_EQ(db_->scalar(sabe.arg(QStringLiteral("jugadasticket"), QStringLiteral("fechaticket"), FechaSql)),
+              QStringLiteral("f"))
+        << "a table never analysed holds no day";
+    ticket(*db_, QStringLiteral("00000"), QStringLiteral("A"),
+           {{QStringLiteral("001"), QStringLiteral("123")}});
+    ticket(*db_, QStringLiteral("00001"), QStringLiteral("C"),
+           {{QStringLiteral("014"), QStringLiteral("77")}});
+    db_->exec(QStringLiteral("ANALYZE tickets, jugadasticket, ventas_jugadas"));
+    ticket(*db_, QStringLiteral("00001"), QStringLiteral("B"),
+           {{QStringLiteral("001"), QStringLiteral("123")}}, QStringLiteral("SER-1"), false, nuevo);
+    for (const char* tabla : {"jugadasticket", "tickets", "ventas_jugadas"}) {
+        EXPECT_EQ(db_->scalar(sabe.arg(QLatin1String(tabla), QStringLiteral("fechaticket"), FechaSql)),
+                  QStringLiteral("t"))
+            << tabla;
+        EXPECT_EQ(db_->scalar(sabe.arg(QLatin1String(tabla), QStringLiteral("fechaticket"), nuevo)),
+                  QStringLiteral("f"))
+            << tabla;
+    }
+
+    Resultado r{QStringLiteral("001"),
+                {QStringLiteral("123"), QStringLiteral("456"), QStringLiteral("789")},
+                {QStringLiteral("23"), QStringLiteral("12"), QStringLiteral("89")},
+                QStringLiteral("3")};
+    r.fecha = QStringLiteral("06/03/2026");
+    grabapremios(conexion(), r);
+    db_->exec(QStringLiteral("BEGIN; SET LOCAL enable_nestloop = on"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT proc.Procesepremios2('06/03/2026')")), QStringLiteral("0"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT current_setting('enable_nestloop')")), QStringLiteral("on"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT proc.Proceseimpuestos('06/03/2026')")), QStringLiteral("0"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT current_setting('enable_nestloop')")), QStringLiteral("on"));
+    db_->exec(QStringLiteral("COMMIT"));
+
+    // Awarded as the same day analysed is.
+    EXPECT_EQ(db_->scalar(
+                  QStringLiteral("SELECT premiado || ' ' || montopremio FROM tickets WHERE nroticket = 'B'")),
+              db_->scalar(QStringLiteral("SELECT 'S ' || premio FROM jugadasticket WHERE nroticket = 'B'")));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT premiado FROM tickets WHERE nroticket = 'B'")),
+              QStringLiteral("S"));
+    EXPECT_EQ(sumasDescuadradas(), QStringLiteral("0"));
+}

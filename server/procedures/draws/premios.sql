@@ -312,6 +312,7 @@ DECLARE
   mes_comisiones numeric[];
   mes_premios numeric[];
   mes_filas bigint[];
+  ciclos text := current_setting('enable_nestloop');
 BEGIN
   BEGIN
     fsorteo := lee_fecha(xfecha, 'fecha');
@@ -373,6 +374,13 @@ BEGIN
   -- pass over it.
   INSERT INTO saldosdias_sumas_directas (pid, xid) VALUES (pg_backend_pid(), pg_current_xact_id());
 
+  -- A day whose sales the statistics do not hold yet, the day every house
+  -- processes, is planned without nested loops (core/estadisticas.sql).
+  IF NOT (estadisticas_con_dia('jugadasticket', 'fechaticket', fsorteo)
+          AND estadisticas_con_dia('tickets', 'fechaticket', fsorteo)
+          AND estadisticas_con_dia('ventas_jugadas', 'fechaticket', fsorteo)) THEN
+    PERFORM set_config('enable_nestloop', 'off', true);
+  END IF;
   WITH j AS MATERIALIZED (
     SELECT * FROM jugadas_premiadas(fsorteo, lots, false)
   ), nuevos AS (
@@ -413,10 +421,13 @@ BEGIN
      GROUP BY j.codvendedor, j.cod_lot, j.clase
   ), anuladas AS (
     -- The plays of the day's annulled tickets, summed as the kept sums are.
+    -- A play repeats its ticket's date: the day's plays are read, never
+    -- every day's, however the join is planned.
     SELECT p.codvendedor, p.cod_lot, clase_saldo(p.tipo_jugada, p.numero) AS clase,
            coalesce(p.especial, '') AS especial, count(*) AS jugadas, sum(p.monto) AS venta
       FROM tickets t
       JOIN jugadasticket p ON p.codvendedor = t.codvendedor AND p.nroticket = t.nroticket
+                          AND p.fechaticket = t.fechaticket
      WHERE t.fechaticket = fsorteo AND t.anulado = 'S' AND p.cod_lot = ANY (lots)
      GROUP BY 1, 2, 3, 4
   ), ventas AS (
@@ -627,6 +638,7 @@ BEGIN
                  array_agg(m.comision) AS comisiones, array_agg(m.premios) AS premios,
                  array_agg(m.filas) AS filas
             FROM (SELECT * FROM mes ORDER BY 1, 2, 3) m) o;
+  PERFORM set_config('enable_nestloop', ciclos, true);
 
   DELETE FROM saldosdias_sumas_directas d WHERE d.pid = pg_backend_pid() AND d.xid = pg_current_xact_id();
   -- A key whose rows are gone, or all zeros, keeps no sum.

@@ -38,6 +38,7 @@ LANGUAGE plpgsql AS $$
 DECLARE
   dia date;
   primer_dia date;
+  ciclos text := current_setting('enable_nestloop');
 BEGIN
   BEGIN
     dia := lee_fecha(xfecha, 'fecha');
@@ -81,6 +82,12 @@ BEGIN
     FROM loterias l
     LEFT JOIN juntas ju ON ju.codigo_junta = l.codigo_junta;
 
+  -- Daily results the statistics do not hold yet, those prize processing
+  -- has just written, are planned without nested loops
+  -- (core/estadisticas.sql).
+  IF NOT estadisticas_con_dia('saldosdias', 'fecha', dia) THEN
+    PERFORM set_config('enable_nestloop', 'off', true);
+  END IF;
   -- The day's daily results read once, summed per seller and lottery.
   WITH porlot AS MATERIALIZED (
     SELECT s.vendedor, s.cod_lot, sum(s.total_venta) AS venta, sum(s.comision) AS comision,
@@ -146,6 +153,7 @@ BEGIN
      SET total_venta = m.total_venta + excluded.total_venta, comision = m.comision + excluded.comision,
          premios = m.premios + excluded.premios, subtotal = m.subtotal + excluded.subtotal,
          filas = m.filas + excluded.filas, dias = m.dias + 1;
+  PERFORM set_config('enable_nestloop', ciclos, true);
   DELETE FROM impuestos_sumas_mes m WHERE m.mes = primer_dia AND m.dias = 0;
   return_value := 0;
 END $$;
