@@ -13,7 +13,8 @@
 // that a busy machine weighs on all of them alike; each alternation runs
 // CALLS calls of each way in a row. Every way's mean call and every call
 // way's ratio to libpq are printed alternation by alternation as figures
-// (bench/cifras.h), which the script prints as min / median / max.
+// (bench/cifras.h), which the script prints as min / median / max. The
+// ratios have aims: under 1.3 for the two lists, under 1.5 for the cursor.
 //   llamadas_bench SERVER PORT DATABASE USER PASSWORD [ALTERNATIONS [CALLS]]
 // Exits non-zero, saying why, when a call fails or returns no rows.
 
@@ -181,8 +182,9 @@ struct Forma {
 // Runs the ways in turn, ALTERNATIONS times after a warm-up (the order
 // turning each time; each way CALLS calls in a row, its figure the mean
 // call), and prints each way's times and, alternation by alternation, each
-// call way's ratio to libpq (the last way).
-void compara(const std::string& titulo, std::vector<Forma> formas, int alternancias, int llamadas)
+// call way's ratio to libpq (the last way), with its aim.
+void compara(const std::string& titulo, double objetivo, std::vector<Forma> formas, int alternancias,
+             int llamadas)
 {
     int filas = -1;
     for (Forma& f : formas) {
@@ -213,7 +215,7 @@ void compara(const std::string& titulo, std::vector<Forma> formas, int alternanc
     for (const Forma& f : formas)
         cifras::imprime(titulo + ", " + f.nombre + ", a call", " us", 0, f.tiempos);
     for (std::size_t k = 0; k + 1 < formas.size(); ++k)
-        cifras::imprime(titulo + ", " + formas[k].nombre + "/libpq", "x", 0,
+        cifras::imprime(titulo + ", " + formas[k].nombre + "/libpq", "x", objetivo,
                         cifras::razones(formas[k].tiempos, formas.back().tiempos));
 }
 
@@ -258,7 +260,7 @@ int main(int argc, char** argv)
         cursor.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
         cursor.append(QStringLiteral("@xmodo"), DataType::VarChar, Direction::Input, 1, QStringLiteral("5"));
 
-        compara("list DSPLOT '0', ''",
+        compara("list DSPLOT '0', ''", 1.3,
                 {{"typed", [&] { return leeFilas(lista.execute()); }, {}},
                  {"text", [&] { return leeFilas(conexion.execute(QStringLiteral("DSPLOT '0', ''"))); }, {}},
                  {"libpq",
@@ -267,7 +269,7 @@ int main(int argc, char** argv)
                   },
                   {}}},
                 rondas, llamadas);
-        compara("small xDSPLOT '4', 'A'",
+        compara("small xDSPLOT '4', 'A'", 1.3,
                 {{"typed", [&] { return leeFilas(pequena.execute()); }, {}},
                  {"text", [&] { return leeFilas(conexion.execute(QStringLiteral("xDSPLOT '4', 'A'"))); }, {}},
                  {"libpq",
@@ -276,7 +278,7 @@ int main(int argc, char** argv)
                   },
                   {}}},
                 rondas, llamadas);
-        compara("cursor dspven2 '5'",
+        compara("cursor dspven2 '5'", 1.5,
                 {{"typed",
                   [&] {
                       const int n = leeFilas(cursor.execute());
