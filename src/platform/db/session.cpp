@@ -267,9 +267,11 @@ RecordSet Session::statement(const QString& sql)
 RecordSet Session::statement(const QString& sql, const QList<QVariant>& values)
 {
     live();
+    // Everything that may be refused before the time-out is counted as set.
+    Statement run{withoutNul(sql, QStringLiteral("El texto de la sentencia")), boundValues(values)};
     std::vector<Statement> batch;
     adjustTimeout(std::nullopt, batch);
-    batch.push_back({withoutNul(sql, QStringLiteral("El texto de la sentencia")), boundValues(values)});
+    batch.push_back(std::move(run));
     auto results = sendAbandoning(batch);
     if (PQresultStatus(results.back().get()) == PGRES_TUPLES_OK)
         return makeRecordSet(decodeResult(shared(std::move(results.back()))));
@@ -290,11 +292,13 @@ Session::CallResult Session::call(const QString& procedure, const QList<QVariant
     // transaction of its own, begun in the same round trip as the call and
     // ended in the same one as the fetch.
     const bool own = signature.returnsCursor && !userTransaction_;
+    // Everything that may be refused before the time-out is counted as set.
+    Statement run{signature.callSql(int(inputs.size())), boundValues(inputs), types};
     std::vector<Statement> batch;
     adjustTimeout(timeoutSeconds, batch);
     if (own)
         batch.push_back({"BEGIN"});
-    batch.push_back({signature.callSql(int(inputs.size())), boundValues(inputs), types});
+    batch.push_back(std::move(run));
     auto results = sendAbandoning(batch);
     const auto kept = shared(std::move(results.back()));
     const PGresult* result = kept.get();

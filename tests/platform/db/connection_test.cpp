@@ -411,6 +411,30 @@ TEST_F(ConnectionTest, CommandTimeOutCancelsTheCall)
               QVariant(s("15min")));
 }
 
+// A call or statement refused before anything was sent (a NUL in a value)
+// sends no time-out either: the next one still gets the time-out it asks
+// for.
+TEST_F(ConnectionTest, ARefusedCallLeavesTheNextItsTimeOut)
+{
+    const QString nul = s("a") + QChar(0) + s("b");
+    Command espera(conn_, s("prueba_espera"));
+    espera.setCommandTimeout(1);
+    espera.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
+    espera.append(s("@xsegundos"), DataType::Decimal, Direction::Input, 0, 1.5);
+    Command nula(conn_, s("prueba_eco"));
+    nula.setCommandTimeout(1);
+    nula.append(s("@xtexto"), DataType::VarChar, Direction::Input, 0, nul);
+
+    conn_.execute(s("SELECT 1")); // the login role's time-out
+    EXPECT_EQ(errorOf([&] { nula.execute(); }), err::ServerError);
+    EXPECT_EQ(errorOf([&] { espera.execute(); }), err::Timeout);
+
+    nula.setValue(s("@xtexto"), s("x"));
+    nula.execute(); // one second
+    EXPECT_EQ(errorOf([&] { conn_.execute(s("SELECT '%1' AS t").arg(nul)); }), err::ServerError);
+    EXPECT_EQ(errorOf([&] { conn_.execute(s("SELECT pg_sleep(1.5)")); }), 0);
+}
+
 // Statements and call texts end at the login role's statement time-out; a
 // command with a time-out of its own (the long runs' hour) is not held to
 // it. The role's limit is made one second here, for this database only.
