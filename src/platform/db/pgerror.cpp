@@ -9,6 +9,11 @@ namespace {
 // SQLSTATE codes and classes this layer tells apart.
 const QLatin1String QueryCanceled("57014");
 const QLatin1String InvalidAuthorizationClass("28");
+const QLatin1String FeatureNotSupported("0A000");
+// The server's routine that plans a prepared statement again and refuses
+// it when its result changed (its message depends on the server's language,
+// the routine does not).
+const QLatin1String Replanning("RevalidateCachedQuery");
 
 // Verbose messages read "FATAL:  28P01: password authentication failed…"
 // followed by a "LOCATION:" line: the code is taken out, the rest kept
@@ -57,6 +62,14 @@ DbError statementError(PGconn* connection, const PGresult* result)
     if (state && QLatin1String(state) == QueryCanceled)
         return {err::Timeout, description, DbError::ServerSource};
     return {err::ServerError, description, DbError::ServerSource};
+}
+
+bool resultChangedSincePrepared(const PGresult* result)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* routine = result ? PQresultErrorField(result, PG_DIAG_SOURCE_FUNCTION) : nullptr;
+    return state && routine && QLatin1String(state) == FeatureNotSupported &&
+           QLatin1String(routine) == Replanning;
 }
 
 } // namespace platform::db::detail

@@ -18,5 +18,9 @@ DbError connectTimeout(int seconds);
 // A statement that failed: Timeout for a cancelled statement, CannotConnect
 // when the connection broke, otherwise ServerError with the server's message.
 DbError statementError(PGconn* connection, const PGresult* result);
+// The server refused to run a statement it had prepared because, planned
+// again, its result columns came out different (what it returns changed
+// since it was prepared). Nothing of it ran.
+bool resultChangedSincePrepared(const PGresult* result);
 
 } // namespace platform::db::detail

@@ -184,12 +184,19 @@ int RecordSet::fieldIndex(const QString& name) const
 
 QVariant RecordSet::value(int index) const
 {
-    return field(index).value();
+    // As field(index).value(), without a Field of its own for each value a
+    // grid reads.
+    Cursor& c = cursor();
+    const detail::Column& column = c.column(index);
+    return column.get(c.currentRow());
 }
 
 QVariant RecordSet::value(const QString& name) const
 {
-    return field(name).value();
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw DbError::itemNotFound(name);
+    return value(index);
 }
 
 void RecordSet::setValue(int index, const QVariant& value)

@@ -110,6 +110,10 @@ private:
 
 struct Table {
     std::vector<Column> columns;
+    // What the columns' pending decoders read from, let go when the last of
+    // them has run.
+    std::shared_ptr<const void> source;
+    std::size_t pendingDecoders = 0;
     std::vector<std::uint32_t> order; // ids of the visible rows, ascending
     std::size_t storedRows = 0;
     std::uint64_t version = 0; // bumped whenever rows come or go

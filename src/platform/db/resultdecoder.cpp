@@ -231,21 +231,29 @@ std::shared_ptr<Table> decodeResult(std::shared_ptr<const PGresult> result)
     const int rows = PQntuples(result.get());
     const int columns = PQnfields(result.get());
     table->columns.reserve(std::size_t(columns));
-    for (int column = 0; column < columns; ++column) {
+    for (int column = 0; column < columns; ++column)
         table->addColumn(fieldInfo(result.get(), column));
-        if (rows == 0)
-            continue;
-        table->columns.back().setPendingDecoder([result, column, rows](Column& c) {
-            std::visit(
-                [&](auto& values) {
-                    if constexpr (!std::is_same_v<std::decay_t<decltype(values)>, Texts>)
-                        values.resize(std::size_t(rows));
-                },
-                c.values());
-            c.nulls().assign(std::size_t(rows), 1);
-            std::visit([&](auto& values) { fill(result.get(), column, rows, values, c.nulls()); },
-                       c.values());
-        });
+    if (rows > 0) {
+        // The table keeps the result for the decoders, which hold no more
+        // than where to read: waiting costs a column nothing.
+        Table* t = table.get();
+        t->source = std::move(result);
+        t->pendingDecoders = std::size_t(columns);
+        for (int column = 0; column < columns; ++column)
+            t->columns[std::size_t(column)].setPendingDecoder([t, column](Column& c) {
+                const auto* r = static_cast<const PGresult*>(t->source.get());
+                const int count = PQntuples(r);
+                std::visit(
+                    [&](auto& values) {
+                        if constexpr (!std::is_same_v<std::decay_t<decltype(values)>, Texts>)
+                            values.resize(std::size_t(count));
+                    },
+                    c.values());
+                c.nulls().assign(std::size_t(count), 1);
+                std::visit([&](auto& values) { fill(r, column, count, values, c.nulls()); }, c.values());
+                if (--t->pendingDecoders == 0)
+                    t->source.reset();
+            });
     }
     table->setLoadedRows(std::size_t(rows));
     return table;

@@ -64,11 +64,17 @@ int refcursorColumn(const PGresult* r)
 // Texts travel to the server NUL-terminated, and the server keeps no NUL
 // in a text: a text holding one is refused whole, never cut there (a
 // statement cut at a NUL may do something else than the one written).
-QByteArray withoutNul(const QString& text, const QString& what)
+// `what` names the text, built only for the refusal.
+template <class What> void refuseNul(const QString& text, What what)
 {
     if (text.contains(QChar(0)))
         throw DbError::serverRule(
-            QStringLiteral("%1 contiene un carácter nulo (U+0000), que el servidor no admite.").arg(what));
+            QStringLiteral("%1 contiene un carácter nulo (U+0000), que el servidor no admite.").arg(what()));
+}
+
+template <class What> QByteArray withoutNul(const QString& text, What what)
+{
+    refuseNul(text, what);
     return text.toUtf8();
 }
 
@@ -81,10 +87,26 @@ std::vector<std::optional<QByteArray>> boundValues(const QList<QVariant>& inputs
         if (!input.isValid() || input.isNull())
             values.emplace_back();
         else
-            values.emplace_back(withoutNul(sqlText(input), QStringLiteral("El argumento %1").arg(i + 1)));
+            values.emplace_back(
+                withoutNul(sqlText(input), [i] { return QStringLiteral("El argumento %1").arg(i + 1); }));
     }
     return values;
 }
+
+std::vector<const char*> valuePointers(const std::vector<std::optional<QByteArray>>& values)
+{
+    std::vector<const char*> pointers;
+    pointers.reserve(values.size());
+    for (const auto& value : values)
+        pointers.push_back(value ? value->constData() : nullptr);
+    return pointers;
+}
+
+// A prepared call the server refused because its result changed: the
+// caller may prepare it anew and run it again.
+struct PreparedResultChanged : DbError {
+    explicit PreparedResultChanged(const DbError& error) : DbError(error) {}
+};
 
 } // namespace
 
@@ -135,6 +157,8 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
     PQsetErrorVerbosity(c, PQERRORS_DEFAULT);
     connection_ = c;
     params_ = params;
+    databaseKey_ = params.databaseKey();
+    prepared_.clear();
     userTransaction_ = false;
     timeout_ = std::optional<int>();
 }
@@ -144,6 +168,7 @@ void Session::close()
     if (connection_)
         PQfinish(connection_);
     connection_ = nullptr;
+    prepared_.clear();
     userTransaction_ = false;
 }
 
@@ -157,15 +182,42 @@ PGconn* Session::live()
 PgResult Session::exec(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values,
                        const std::vector<Oid>& types)
 {
+    return execOne({sql, values, types});
+}
+
+PgResult Session::execOne(const Statement& statement)
+{
     PGconn* c = live();
-    std::vector<const char*> pointers;
-    pointers.reserve(values.size());
-    for (const auto& value : values)
-        pointers.push_back(value ? value->constData() : nullptr);
-    PgResult result(PQexecParams(c, sql.constData(), int(values.size()),
-                                 types.empty() ? nullptr : types.data(), pointers.data(), nullptr, nullptr,
-                                 0));
+    if (!queue(c, statement))
+        return checked(c, nullptr);
+    PgResult result(PQgetResult(c));
+    while (PGresult* extra = PQgetResult(c))
+        PQclear(extra);
+    notePrepared(statement, result.get());
     return checked(c, std::move(result));
+}
+
+bool Session::queue(PGconn* c, const Statement& s)
+{
+    const auto pointers = valuePointers(s.values);
+    const Oid* types = s.types.empty() ? nullptr : s.types.data();
+    switch (s.kind) {
+    case Statement::Kind::Text:
+        return PQsendQueryParams(c, s.sql.constData(), int(s.values.size()), types, pointers.data(), nullptr,
+                                 nullptr, 0) == 1;
+    case Statement::Kind::Prepare:
+        return PQsendPrepare(c, s.name.constData(), s.sql.constData(), int(s.types.size()), types) == 1;
+    case Statement::Kind::RunPrepared:
+        return PQsendQueryPrepared(c, s.name.constData(), int(s.values.size()), pointers.data(), nullptr,
+                                   nullptr, 0) == 1;
+    }
+    return false;
+}
+
+void Session::notePrepared(const Statement& statement, const PGresult* result)
+{
+    if (statement.kind == Statement::Kind::Prepare && result && PQresultStatus(result) == PGRES_COMMAND_OK)
+        prepared_.insert(statement.name);
 }
 
 void Session::run(const char* sql)
@@ -182,6 +234,8 @@ PgResult Session::checked(PGconn* c, PgResult result)
     const DbError error = statementError(c, result.get());
     if (PQstatus(c) == CONNECTION_BAD)
         close();
+    if (resultChangedSincePrepared(result.get()))
+        throw PreparedResultChanged(error);
     throw error;
 }
 
@@ -190,35 +244,32 @@ std::vector<PgResult> Session::send(const std::vector<Statement>& statements)
     PGconn* c = live();
     std::vector<PgResult> results;
     if (statements.size() == 1) {
-        results.push_back(exec(statements[0].sql, statements[0].values, statements[0].types));
+        results.push_back(execOne(statements[0]));
         return results;
     }
     if (PQenterPipelineMode(c) != 1)
         throw statementError(c, nullptr);
     bool sent = true;
-    for (const Statement& s : statements) {
-        std::vector<const char*> pointers;
-        pointers.reserve(s.values.size());
-        for (const auto& value : s.values)
-            pointers.push_back(value ? value->constData() : nullptr);
-        sent = sent && PQsendQueryParams(c, s.sql.constData(), int(s.values.size()),
-                                         s.types.empty() ? nullptr : s.types.data(), pointers.data(), nullptr,
-                                         nullptr, 0) == 1;
-    }
+    for (const Statement& s : statements)
+        sent = sent && queue(c, s);
     sent = sent && PQpipelineSync(c) == 1;
 
     // Every answer is read, up to the end of the batch, before any error is
     // thrown: the connection must be out of pipeline mode for what follows.
     std::optional<DbError> failure;
+    bool resultChanged = false;
     if (!sent)
         failure = statementError(c, nullptr);
     for (std::size_t i = 0; sent && i < statements.size(); ++i) {
         PgResult result(PQgetResult(c));
         while (PGresult* extra = PQgetResult(c))
             PQclear(extra);
+        notePrepared(statements[i], result.get());
         const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-        if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK)
+        if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             failure = statementError(c, result.get());
+            resultChanged = resultChangedSincePrepared(result.get());
+        }
         results.push_back(std::move(result));
         if (PQstatus(c) == CONNECTION_BAD)
             sent = false;
@@ -234,6 +285,8 @@ std::vector<PgResult> Session::send(const std::vector<Statement>& statements)
         throw failure ? *failure : DbError::closed();
     }
     PQexitPipelineMode(c);
+    if (failure && resultChanged)
+        throw PreparedResultChanged(*failure);
     if (failure)
         throw *failure;
     return results;
@@ -268,7 +321,8 @@ RecordSet Session::statement(const QString& sql, const QList<QVariant>& values)
 {
     live();
     // Everything that may be refused before the time-out is counted as set.
-    Statement run{withoutNul(sql, QStringLiteral("El texto de la sentencia")), boundValues(values)};
+    Statement run{withoutNul(sql, [] { return QStringLiteral("El texto de la sentencia"); }),
+                  boundValues(values)};
     std::vector<Statement> batch;
     adjustTimeout(std::nullopt, batch);
     batch.push_back(std::move(run));
@@ -282,25 +336,24 @@ Session::CallResult Session::call(const QString& procedure, const QList<QVariant
                                   std::optional<int> timeoutSeconds)
 {
     live();
-    withoutNul(procedure, QStringLiteral("El nombre del procedimiento"));
+    refuseNul(procedure, [] { return QStringLiteral("El nombre del procedimiento"); });
     const Signature& signature = signatureFor(*this, procedure, int(inputs.size()));
-    std::vector<Oid> types = signature.inputTypes();
-    types.resize(std::size_t(inputs.size()));
 
     // One statement is atomic as it stands; a cursor lives only as long as
     // the transaction that opened it, so a call returning one gets a
     // transaction of its own, begun in the same round trip as the call and
     // ended in the same one as the fetch.
-    const bool own = signature.returnsCursor && !userTransaction_;
-    // Everything that may be refused before the time-out is counted as set.
-    Statement run{signature.callSql(int(inputs.size())), boundValues(inputs), types};
-    std::vector<Statement> batch;
-    adjustTimeout(timeoutSeconds, batch);
-    if (own)
-        batch.push_back({"BEGIN"});
-    batch.push_back(std::move(run));
-    auto results = sendAbandoning(batch);
-    const auto kept = shared(std::move(results.back()));
+    const bool named = !userTransaction_;
+    const bool own = signature.returnsCursor && named;
+    PgResult first;
+    try {
+        first = startCall(signature, inputs, timeoutSeconds, own, named, false);
+    } catch (const PreparedResultChanged&) {
+        if (!named)
+            throw;
+        first = startCall(signature, inputs, timeoutSeconds, own, named, true);
+    }
+    const auto kept = shared(std::move(first));
     const PGresult* result = kept.get();
 
     CallResult out;
@@ -324,6 +377,28 @@ Session::CallResult Session::call(const QString& procedure, const QList<QVariant
     if (cursorColumn < 0 && (signature.returnsSet || (!signature.hasOutputs() && !signature.returnsVoid)))
         out.rows = makeRecordSet(table);
     return out;
+}
+
+PgResult Session::startCall(const Signature& signature, const QList<QVariant>& inputs,
+                            std::optional<int> timeoutSeconds, bool own, bool named, bool replace)
+{
+    const Signature::Call& how = signature.call(int(inputs.size()));
+    // Everything that may be refused before the time-out is counted as set.
+    auto values = boundValues(inputs);
+    std::vector<Statement> batch;
+    adjustTimeout(timeoutSeconds, batch);
+    if (own)
+        batch.push_back({"BEGIN"});
+    if (!named) {
+        batch.push_back({how.sql, std::move(values), how.types});
+    } else {
+        if (replace)
+            batch.push_back({"DEALLOCATE " + quotedIdentifier(how.statement)});
+        if (replace || !prepared_.contains(how.statement))
+            batch.push_back({how.sql, {}, how.types, Statement::Kind::Prepare, how.statement});
+        batch.push_back({{}, std::move(values), {}, Statement::Kind::RunPrepared, how.statement});
+    }
+    return std::move(sendAbandoning(batch).back());
 }
 
 void Session::begin()

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <libpq-fe.h>
 #include <memory>
 #include <optional>
@@ -20,6 +21,8 @@ struct ResultDeleter {
     void operator()(PGresult* result) const { PQclear(result); }
 };
 using PgResult = std::unique_ptr<PGresult, ResultDeleter>;
+
+struct Signature;
 
 class Session {
 public:
@@ -33,6 +36,8 @@ public:
     void close();
     bool isOpen() const { return connection_ != nullptr; }
     const ConnectionParams& params() const { return params_; }
+    // params().databaseKey(), kept from open().
+    const QString& databaseKey() const { return databaseKey_; }
 
     // One SQL statement with its parameters bound as text (nullopt: NULL;
     // types 0: let the server infer). Throws DbError; a broken connection
@@ -46,9 +51,15 @@ public:
     // pipeline mode); their results in order. The first that fails throws,
     // after every answer was read; the ones after it did not run.
     struct Statement {
+        // Text: `sql` run with `values` bound; Prepare: `sql` prepared
+        // under `name` for parameters of `types`; RunPrepared: the statement
+        // prepared under `name` run with `values` bound.
+        enum class Kind { Text, Prepare, RunPrepared };
         QByteArray sql;
         std::vector<std::optional<QByteArray>> values = {};
         std::vector<Oid> types = {};
+        Kind kind = Kind::Text;
+        QByteArray name = {};
     };
     std::vector<PgResult> send(const std::vector<Statement>& statements);
 
@@ -62,6 +73,15 @@ public:
     // inside the open transaction of the windows), with the statement
     // time-out given (nullopt: the server's default). `outputs` holds the values of the
     // function's OUT columns by lower-case name.
+    //
+    // Outside the windows' transactions the session prepares each call once
+    // (in the round trip of its first run) and runs it by name afterwards,
+    // so the server does not parse and plan it on every call. When the
+    // procedure's result columns changed since (the server side was
+    // updated), the server refuses the prepared call before running it:
+    // the call is prepared anew and run once more. Inside a transaction of
+    // the windows that refusal would end the transaction, so there every
+    // call goes as its text.
     struct CallResult {
         RecordSet rows;
         QHash<QString, QVariant> outputs;
@@ -79,6 +99,17 @@ public:
 
 private:
     PGconn* live();
+    // One statement in its own round trip.
+    PgResult execOne(const Statement& statement);
+    // Sends one statement into the pipeline; false when libpq could not.
+    bool queue(PGconn* c, const Statement& statement);
+    // Keeps the names of the statements the server prepared.
+    void notePrepared(const Statement& statement, const PGresult* result);
+    // The call's statement (after the time-out and BEGIN when `own`), as
+    // its text, or prepared by name when `named` (`replace`: the server's
+    // statement of that name is dropped and prepared anew); its result.
+    PgResult startCall(const Signature& signature, const QList<QVariant>& inputs,
+                       std::optional<int> timeoutSeconds, bool own, bool named, bool replace);
     // The result when it succeeded; otherwise the error, after closing a
     // connection that broke.
     PgResult checked(PGconn* c, PgResult result);
@@ -97,6 +128,9 @@ private:
     // for the server's default.
     std::optional<std::optional<int>> timeout_;
     ConnectionParams params_;
+    QString databaseKey_;
+    // Names of the statements prepared on this connection.
+    QSet<QByteArray> prepared_;
     bool userTransaction_ = false;
 };
 

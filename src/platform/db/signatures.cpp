@@ -41,15 +41,41 @@ QString text(const PGresult* r, int row, int column)
     return QString::fromUtf8(PQgetvalue(r, row, column));
 }
 
+QByteArray callSql(const QString& name, int inputs)
+{
+    QStringList placeholders;
+    for (int i = 1; i <= inputs; ++i)
+        placeholders << QStringLiteral("$%1").arg(i);
+    const QString quotedName = QLatin1Char('"') +
+                               QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+                               QLatin1Char('"');
+    return QStringLiteral("SELECT * FROM proc.%1(%2)")
+        .arg(quotedName, placeholders.join(QLatin1String(", ")))
+        .toUtf8();
+}
+
+// The calls of an overload read whole, one per count of inputs it takes,
+// named after the function's oid and that count.
+void addCalls(Signature& s, const QByteArray& oid)
+{
+    std::vector<Oid> types;
+    for (const Signature::Argument& a : s.arguments)
+        if (isInput(a.mode))
+            types.push_back(a.type);
+    for (int inputs = int(types.size()) - s.defaults; inputs <= int(types.size()); ++inputs)
+        s.calls.push_back({callSql(s.name, inputs), "proc_" + oid + '_' + QByteArray::number(inputs),
+                           std::vector<Oid>(types.begin(), types.begin() + inputs)});
+}
+
 Overloads readCatalogue(Session& session, const QString& procedure)
 {
     ++lookups;
     const PgResult r = session.exec(CatalogueQuery, {procedure.toUtf8()});
     Overloads overloads;
-    QString currentOid;
+    std::vector<QByteArray> oids;
     for (int row = 0; row < PQntuples(r.get()); ++row) {
-        if (text(r.get(), row, 0) != currentOid) {
-            currentOid = text(r.get(), row, 0);
+        if (oids.empty() || oids.back() != PQgetvalue(r.get(), row, 0)) {
+            oids.emplace_back(PQgetvalue(r.get(), row, 0));
             Signature s;
             s.name = text(r.get(), row, 1);
             s.returnsSet = text(r.get(), row, 2) == QLatin1String("t");
@@ -68,12 +94,14 @@ Overloads readCatalogue(Session& session, const QString& procedure)
         if (a.type == RefcursorOid && a.mode != 'i' && a.mode != 'v')
             s.returnsCursor = true;
     }
+    for (std::size_t i = 0; i < overloads.size(); ++i)
+        addCalls(overloads[i], oids[i]);
     return overloads;
 }
 
 const Overloads& overloadsOf(Session& session, const QString& procedure)
 {
-    auto& names = cache[session.params().databaseKey()];
+    auto& names = cache[session.databaseKey()];
     const QString key = procedure.toLower();
     auto it = names.find(key);
     if (it == names.end()) {
@@ -89,7 +117,7 @@ QString expectedCounts(const Overloads& overloads)
 {
     QStringList counts;
     for (const Signature& s : overloads) {
-        const int all = int(s.inputTypes().size());
+        const int all = s.inputCount();
         counts << (s.defaults > 0 ? QStringLiteral("%1 a %2").arg(all - s.defaults).arg(all)
                                   : QString::number(all));
     }
@@ -98,13 +126,9 @@ QString expectedCounts(const Overloads& overloads)
 
 } // namespace
 
-std::vector<Oid> Signature::inputTypes() const
+int Signature::inputCount() const
 {
-    std::vector<Oid> types;
-    for (const Argument& a : arguments)
-        if (isInput(a.mode))
-            types.push_back(a.type);
-    return types;
+    return calls.empty() ? 0 : int(calls.back().types.size()); // the last call takes them all
 }
 
 bool Signature::hasOutputs() const
@@ -115,17 +139,9 @@ bool Signature::hasOutputs() const
     return false;
 }
 
-QByteArray Signature::callSql(int inputs) const
+const Signature::Call& Signature::call(int inputs) const
 {
-    QStringList placeholders;
-    for (int i = 1; i <= inputs; ++i)
-        placeholders << QStringLiteral("$%1").arg(i);
-    const QString quotedName = QLatin1Char('"') +
-                               QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
-                               QLatin1Char('"');
-    return QStringLiteral("SELECT * FROM proc.%1(%2)")
-        .arg(quotedName, placeholders.join(QLatin1String(", ")))
-        .toUtf8();
+    return calls.at(std::size_t(inputs - (inputCount() - defaults)));
 }
 
 const Signature& signatureFor(Session& session, const QString& procedure, int inputs)
@@ -133,7 +149,7 @@ const Signature& signatureFor(Session& session, const QString& procedure, int in
     const Overloads& overloads = overloadsOf(session, procedure);
     const Signature* withDefaults = nullptr;
     for (const Signature& s : overloads) {
-        const int all = int(s.inputTypes().size());
+        const int all = s.inputCount();
         if (all == inputs)
             return s;
         if (!withDefaults && inputs < all && inputs >= all - s.defaults)

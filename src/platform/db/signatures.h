@@ -17,6 +17,13 @@ struct Signature {
         char mode = 'i'; // i in, o out, b inout, v variadic, t table column
         Oid type = 0;
     };
+    // The call of this overload with a given count of inputs (the trailing
+    // ones left out take their defaults).
+    struct Call {
+        QByteArray sql;         // "SELECT * FROM proc."name"($1, …)"
+        QByteArray statement;   // the name a session prepares `sql` under
+        std::vector<Oid> types; // of the inputs given
+    };
     QString name; // as the catalogue spells it
     std::vector<Argument> arguments;
     int defaults = 0; // trailing inputs that may be left out
@@ -25,11 +32,13 @@ struct Signature {
     // A refcursor among its results: the call needs a transaction that lasts
     // until the cursor's rows are fetched.
     bool returnsCursor = false;
+    // One per count of inputs it takes, the fewest first.
+    std::vector<Call> calls;
 
-    std::vector<Oid> inputTypes() const; // of the in, inout and variadic arguments
-    bool hasOutputs() const;             // out or inout arguments (not table columns)
-    // "SELECT * FROM proc."name"($1, …)" for that many inputs.
-    QByteArray callSql(int inputs) const;
+    int inputCount() const;  // in, inout and variadic arguments
+    bool hasOutputs() const; // out or inout arguments (not table columns)
+    // For a count of inputs the overload takes.
+    const Call& call(int inputs) const;
 };
 
 // The overload of `procedure` that takes `inputs` inputs. Throws ServerError

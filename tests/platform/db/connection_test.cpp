@@ -84,9 +84,27 @@ CREATE FUNCTION proc.prueba_ip(xserver varchar, INOUT dir_ipdevuelta varchar,
                                OUT return_value integer)
 LANGUAGE plpgsql AS $$
 BEGIN dir_ipdevuelta := '10.0.0.' || length(xserver); return_value := 0; END $$;
+CREATE FUNCTION proc.prueba_forma(xn integer) RETURNS TABLE (n integer)
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF xn < 0 THEN RAISE EXCEPTION 'negativo'; END IF;
+  RETURN QUERY SELECT xn;
+END $$;
 GRANT SELECT, INSERT, DELETE ON registro, victima TO duroz;
 RESET ROLE;
 )sql";
+
+// prueba_forma replaced as the loader replaces a procedure whose result
+// changes: dropped and made again, here with `columns` result columns.
+QString prueba_forma(int columns)
+{
+    const char* const forms[] = {"", "xn", "xn, xn * 2"};
+    const char* const tables[] = {"", "n integer", "n integer, doble integer"};
+    return QStringLiteral("SET ROLE duroz_dueno; DROP FUNCTION proc.prueba_forma(integer);"
+                          "CREATE FUNCTION proc.prueba_forma(xn integer) RETURNS TABLE (%1) "
+                          "LANGUAGE plpgsql AS $$ BEGIN RETURN QUERY SELECT %2; END $$; RESET ROLE")
+        .arg(QLatin1String(tables[columns]), QLatin1String(forms[columns]));
+}
 
 class ConnectionTest : public ::testing::Test {
 protected:
@@ -433,6 +451,45 @@ TEST_F(ConnectionTest, ARefusedCallLeavesTheNextItsTimeOut)
     nula.execute(); // one second
     EXPECT_EQ(errorOf([&] { conn_.execute(s("SELECT '%1' AS t").arg(nul)); }), err::ServerError);
     EXPECT_EQ(errorOf([&] { conn_.execute(s("SELECT pg_sleep(1.5)")); }), 0);
+}
+
+// Calls outside the windows' transactions run as statements the connection
+// prepared: a failed first call, a new connection and a procedure whose
+// result changed on the server all leave the calls working, each call
+// prepared once.
+TEST_F(ConnectionTest, PreparedCallsOutliveFailuresReconnectionAndChangedProcedures)
+{
+    const QString prepared = s("SELECT count(*) AS n FROM pg_prepared_statements WHERE statement LIKE "
+                               "'%prueba_forma%'");
+    const auto forma = [&](int n) { return conn_.execute(s("prueba_forma %1").arg(n)); };
+    QString description;
+    EXPECT_EQ(errorOf([&] { forma(-1); }, &description), err::ServerError);
+    EXPECT_EQ(description, s("negativo"));
+    EXPECT_EQ(forma(2).value(s("n")), QVariant(qint64(2)));
+    conn_.close();
+    conn_.open(db_->connectionString());
+    EXPECT_EQ(forma(3).value(s("n")), QVariant(qint64(3)));
+
+    db_->exec(prueba_forma(2));
+    RecordSet rs = forma(4);
+    ASSERT_EQ(rs.fieldCount(), 2);
+    EXPECT_EQ(rs.value(s("doble")), QVariant(qint64(8)));
+    EXPECT_EQ(forma(5).value(s("doble")), QVariant(qint64(10)));
+
+    // Inside a transaction of the windows the changed procedure is called as
+    // it stands and the transaction goes on.
+    db_->exec(prueba_forma(1));
+    conn_.beginTrans();
+    conn_.execute(s("INSERT INTO registro VALUES (1, 'dentro')"));
+    EXPECT_EQ(forma(6).fieldCount(), 1);
+    conn_.commitTrans();
+    EXPECT_EQ(registro(), s("1|dentro"));
+    Command cmd(conn_, s("prueba_forma"));
+    cmd.append(s("@xn"), DataType::Integer, Direction::Input, 0, 7);
+    rs = cmd.execute();
+    EXPECT_EQ(rs.fieldCount(), 1);
+    EXPECT_EQ(rs.value(s("n")), QVariant(qint64(7)));
+    EXPECT_EQ(conn_.execute(prepared).value(0), QVariant(qint64(1)));
 }
 
 // Statements and call texts end at the login role's statement time-out; a
