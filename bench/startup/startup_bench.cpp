@@ -13,6 +13,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/messagebox.h"
 #include "platform/ui/windowregistry.h"
+#include "startup/momento.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,18 +21,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include <chrono>
 #include <cstdio>
-
-namespace {
-
-long long ahoraNs()
-{
-    using namespace std::chrono;
-    return duration_cast<nanoseconds>(system_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -62,7 +52,7 @@ int main(int argc, char** argv)
             return;
         }
         menu->repaint(); // on the screen, not merely asked for
-        const long long pintado = ahoraNs();
+        const long long pintado = startup::ahoraNs();
         std::printf("menu_ns=%lld login_ms=%lld menu_ms=%lld\n", pintado, loginMs,
                     static_cast<long long>(reloj.elapsed()));
         resultado = 0;
