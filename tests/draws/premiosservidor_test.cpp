@@ -656,8 +656,8 @@ TEST_F(PremiosServidorTest, DailyResultsCarryTheirTaxingBodiesAsTaxProcessingDer
 
 // A day whose sales came in after the last ANALYZE is one the statistics do
 // not hold: the processings plan it without nested loops, for their own
-// statements only (the caller's transaction gets its setting back), and
-// award it as any other day.
+// statements only (the caller's transaction gets its planner settings
+// back), and award it as any other day.
 TEST_F(PremiosServidorTest, ADayTheStatisticsLackIsAwardedAndTheCallersPlanningIsKept)
 {
     const QString nuevo = QStringLiteral("'2026-03-06'");
@@ -687,11 +687,13 @@ TEST_F(PremiosServidorTest, ADayTheStatisticsLackIsAwardedAndTheCallersPlanningI
                 QStringLiteral("3")};
     r.fecha = QStringLiteral("06/03/2026");
     grabapremios(conexion(), r);
-    db_->exec(QStringLiteral("BEGIN; SET LOCAL enable_nestloop = on"));
+    db_->exec(QStringLiteral("BEGIN; SET LOCAL enable_nestloop = on; SET LOCAL plan_cache_mode = auto"));
+    const QString planes = QStringLiteral(
+        "SELECT current_setting('enable_nestloop') || ' ' || current_setting('plan_cache_mode')");
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT proc.Procesepremios2('06/03/2026')")), QStringLiteral("0"));
-    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT current_setting('enable_nestloop')")), QStringLiteral("on"));
+    EXPECT_EQ(db_->scalar(planes), QStringLiteral("on auto"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT proc.Proceseimpuestos('06/03/2026')")), QStringLiteral("0"));
-    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT current_setting('enable_nestloop')")), QStringLiteral("on"));
+    EXPECT_EQ(db_->scalar(planes), QStringLiteral("on auto"));
     db_->exec(QStringLiteral("COMMIT"));
 
     // Awarded as the same day analysed is.
