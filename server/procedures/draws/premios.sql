@@ -277,10 +277,15 @@ BEGIN
                  WHERE x.numero ~ '^[0-9]+$')::varchar[] AS numeros
          FROM premiar r0
         WHERE r0.fechapremio = $1 AND r0.cod_lot = ANY ($2))
+     -- Each number's plays through the index of the numbers, however the
+     -- planner estimates the day: OFFSET 0 keeps the look-up from being
+     -- turned into a join that reads every play of the lottery.
      SELECT p0.* FROM numeros n
        CROSS JOIN LATERAL unnest(n.numeros) u(numero)
-       JOIN jugadasticket p0 ON p0.cod_lot = n.cod_lot AND p0.fechaticket = n.fechapremio
-                            AND p0.numero = u.numero
+       CROSS JOIN LATERAL (SELECT p1.* FROM jugadasticket p1
+                            WHERE p1.cod_lot = n.cod_lot AND p1.fechaticket = n.fechapremio
+                              AND p1.numero = u.numero
+                           OFFSET 0) p0
      UNION ALL
      -- The prizes of an earlier result on other numbers.
      SELECT p0.* FROM jugadasticket p0
@@ -312,7 +317,24 @@ DECLARE
   mes_comisiones numeric[];
   mes_premios numeric[];
   mes_filas bigint[];
+  -- The plays priced (jugadas_premiadas) and the prizes they leave per
+  -- daily result, handed from one statement to the next.
+  j_vendedores varchar[];
+  j_tickets varchar[];
+  j_lineas smallint[];
+  j_loterias varchar[];
+  j_clases varchar[];
+  j_premios numeric[];
+  j_nuevos numeric[];
+  j_activas boolean[];
+  p_vendedores varchar[];
+  p_loterias varchar[];
+  p_clases varchar[];
+  p_premios numeric[];
   ciclos text := current_setting('enable_nestloop');
+  -- Without nested loops when the statistics lack the day, else as the
+  -- caller plans.
+  ciclos_dia text;
 BEGIN
   BEGIN
     fsorteo := lee_fecha(xfecha, 'fecha');
@@ -358,31 +380,34 @@ BEGIN
     RETURN;
   END IF;
 
-  -- One statement. Only the plays that can win or have won are priced.
-  -- The tickets and plays it updates are the date's: the date bounds what
-  -- their updates read (the whole tables otherwise, every day of them).
-  -- Tickets first: their update locks each one and skips those paid (a
-  -- paid ticket keeps what was paid); only the plays of tickets it updated change, and
-  -- the daily results count the prize each play keeps. The daily results
-  -- of those lotteries are rebuilt from the sales kept as they were sold
-  -- and those prizes; a new row carries its taxing bodies' codes as the tax
-  -- processing derives them (tasas_vigentes), a row whose taxes are not
-  -- processed yet gets them brought up to date, processed tax columns are
-  -- kept.
-  -- The sums kept beside the daily results are fed by this statement from
-  -- the rows it writes (220_saldosdias_sumas_directas.sql): their triggers
-  -- pass over it.
-  INSERT INTO saldosdias_sumas_directas (pid, xid) VALUES (pg_backend_pid(), pg_current_xact_id());
-
   -- A day whose sales the statistics do not hold yet, the day every house
-  -- processes, is planned without nested loops (core/estadisticas.sql).
-  IF NOT (estadisticas_con_dia('jugadasticket', 'fechaticket', fsorteo)
-          AND estadisticas_con_dia('tickets', 'fechaticket', fsorteo)
-          AND estadisticas_con_dia('ventas_jugadas', 'fechaticket', fsorteo)) THEN
-    PERFORM set_config('enable_nestloop', 'off', true);
-  END IF;
+  -- processes, is planned without nested loops (core/estadisticas.sql):
+  -- pricing the plays and rebuilding the daily results.
+  ciclos_dia := CASE WHEN estadisticas_con_dia('jugadasticket', 'fechaticket', fsorteo)
+                          AND estadisticas_con_dia('tickets', 'fechaticket', fsorteo)
+                          AND estadisticas_con_dia('ventas_jugadas', 'fechaticket', fsorteo)
+                     THEN ciclos ELSE 'off' END;
+
+  -- Only the plays that can win or have won are priced; the date's plays
+  -- and tickets are read through their keys, never the day whole.
+  PERFORM set_config('enable_nestloop', ciclos_dia, true);
+  SELECT array_agg(j.codvendedor), array_agg(j.nroticket), array_agg(j.linea), array_agg(j.cod_lot),
+         array_agg(j.clase), array_agg(j.premio), array_agg(j.premio_nuevo), array_agg(j.activo)
+    INTO j_vendedores, j_tickets, j_lineas, j_loterias, j_clases, j_premios, j_nuevos, j_activas
+    FROM jugadas_premiadas(fsorteo, lots, false) j;
+
+  -- The tickets and plays whose prize changes, in one statement planned on
+  -- how many they are (the plays priced are handed over as arrays, whose
+  -- length the planner knows), not on the statistics of the date: each is
+  -- looked up by its key. Tickets first: their update locks each one and
+  -- skips those paid (a paid ticket keeps what was paid); only the plays of
+  -- tickets it updated change, and the daily results count the prize each
+  -- play keeps (premios). A play repeats its ticket's date, so a key of the
+  -- date's plays finds the date's ticket and play.
+  PERFORM set_config('enable_nestloop', 'on', true);
   WITH j AS MATERIALIZED (
-    SELECT * FROM jugadas_premiadas(fsorteo, lots, false)
+    SELECT * FROM unnest(j_vendedores, j_tickets, j_lineas, j_loterias, j_clases, j_premios, j_nuevos, j_activas)
+                  AS x(codvendedor, nroticket, linea, cod_lot, clase, premio, premio_nuevo, activo)
   ), nuevos AS (
     SELECT * FROM j WHERE j.premio_nuevo IS DISTINCT FROM j.premio
   ), totales AS MATERIALIZED (
@@ -401,8 +426,7 @@ BEGIN
        SET montopremio = nullif(tt.total, 0),
            premiado = CASE WHEN tt.total > 0 THEN 'S' ELSE 'N' END
       FROM totales tt
-     WHERE t.codvendedor = tt.codvendedor AND t.nroticket = tt.nroticket
-       AND t.fechaticket = fsorteo AND t.pagado = 'N'
+     WHERE t.codvendedor = tt.codvendedor AND t.nroticket = tt.nroticket AND t.pagado = 'N'
     RETURNING t.codvendedor, t.nroticket
   ), jugadas AS (
     UPDATE jugadasticket p
@@ -410,25 +434,42 @@ BEGIN
       FROM nuevos n
       JOIN hechos h ON h.codvendedor = n.codvendedor AND h.nroticket = n.nroticket
      WHERE p.codvendedor = n.codvendedor AND p.nroticket = n.nroticket AND p.linea = n.linea
-       AND p.fechaticket = fsorteo
     RETURNING 1
-  ), premios AS (
-    SELECT j.codvendedor, j.cod_lot, j.clase,
-           sum(CASE WHEN h.codvendedor IS NULL THEN j.premio ELSE j.premio_nuevo END) AS premios
-      FROM j
-      LEFT JOIN hechos h ON h.codvendedor = j.codvendedor AND h.nroticket = j.nroticket
-     WHERE j.activo
-     GROUP BY j.codvendedor, j.cod_lot, j.clase
+  )
+  SELECT array_agg(p.codvendedor), array_agg(p.cod_lot), array_agg(p.clase), array_agg(p.premios)
+    INTO p_vendedores, p_loterias, p_clases, p_premios
+    FROM (SELECT j.codvendedor, j.cod_lot, j.clase,
+                 sum(CASE WHEN h.codvendedor IS NULL THEN j.premio ELSE j.premio_nuevo END) AS premios
+            FROM j
+            LEFT JOIN hechos h ON h.codvendedor = j.codvendedor AND h.nroticket = j.nroticket
+           WHERE j.activo
+           GROUP BY j.codvendedor, j.cod_lot, j.clase) p;
+
+  -- One statement: the daily results of those lotteries are rebuilt from
+  -- the sales kept as they were sold and those prizes; a new row carries its
+  -- taxing bodies' codes as the tax processing derives them
+  -- (tasas_vigentes), a row whose taxes are not processed yet gets them
+  -- brought up to date, processed tax columns are kept.
+  -- The sums kept beside the daily results are fed by this statement from
+  -- the rows it writes (220_saldosdias_sumas_directas.sql): their triggers
+  -- pass over it.
+  INSERT INTO saldosdias_sumas_directas (pid, xid) VALUES (pg_backend_pid(), pg_current_xact_id());
+
+  PERFORM set_config('enable_nestloop', ciclos_dia, true);
+  WITH premios AS (
+    SELECT * FROM unnest(p_vendedores, p_loterias, p_clases, p_premios) AS x(codvendedor, cod_lot, clase, premios)
   ), anuladas AS (
-    -- The plays of the day's annulled tickets, summed as the kept sums are.
-    -- A play repeats its ticket's date: the day's plays are read, never
-    -- every day's, however the join is planned.
+    -- The plays of the day's annulled tickets, summed as the kept sums are:
+    -- each annulled ticket's plays looked up by its key (OFFSET 0 keeps the
+    -- look-up from being turned into a join that reads the day's plays).
     SELECT p.codvendedor, p.cod_lot, clase_saldo(p.tipo_jugada, p.numero) AS clase,
            coalesce(p.especial, '') AS especial, count(*) AS jugadas, sum(p.monto) AS venta
       FROM tickets t
-      JOIN jugadasticket p ON p.codvendedor = t.codvendedor AND p.nroticket = t.nroticket
-                          AND p.fechaticket = t.fechaticket
-     WHERE t.fechaticket = fsorteo AND t.anulado = 'S' AND p.cod_lot = ANY (lots)
+      CROSS JOIN LATERAL (SELECT p0.* FROM jugadasticket p0
+                           WHERE p0.codvendedor = t.codvendedor AND p0.nroticket = t.nroticket
+                             AND p0.fechaticket = t.fechaticket AND p0.cod_lot = ANY (lots)
+                          OFFSET 0) p
+     WHERE t.fechaticket = fsorteo AND t.anulado = 'S'
      GROUP BY 1, 2, 3, 4
   ), ventas AS (
     -- The kept sums less the annulled plays; a key whose every play is
