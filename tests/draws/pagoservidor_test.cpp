@@ -210,6 +210,11 @@ TEST_F(PagoServidorTest, ATicketIsPaidOnlyWhenEveryLotteryItPlaysIsProcessed)
     };
     EXPECT_EQ(responde("0"), QStringLiteral("10")) << "020 has no result recorded yet";
     EXPECT_EQ(responde("1"), QStringLiteral("10")) << "020 has no result recorded yet";
+    EXPECT_EQ(pagaticket(conexion(), QStringLiteral("AB12"), QStringLiteral("00000"), QStringLiteral("0"),
+                         QStringLiteral("0000000001"))
+                  .codigo,
+              QStringLiteral("0"))
+        << "a ticket of the same seller and day that plays only 001";
 
     grabapremios(conexion(), Resultado{QStringLiteral("020"),
                                        {QStringLiteral("555"), QStringLiteral("600"), QStringLiteral("700")},
