@@ -381,16 +381,19 @@ BEGIN
   END IF;
 
   -- A day whose sales the statistics do not hold yet, the day every house
-  -- processes, is planned without nested loops (core/estadisticas.sql):
-  -- pricing the plays and rebuilding the daily results.
+  -- processes, has its daily results rebuilt without nested loops
+  -- (core/estadisticas.sql).
   ciclos_dia := CASE WHEN estadisticas_con_dia('jugadasticket', 'fechaticket', fsorteo)
                           AND estadisticas_con_dia('tickets', 'fechaticket', fsorteo)
                           AND estadisticas_con_dia('ventas_jugadas', 'fechaticket', fsorteo)
                      THEN ciclos ELSE 'off' END;
 
-  -- Only the plays that can win or have won are priced; the date's plays
-  -- and tickets are read through their keys, never the day whole.
-  PERFORM set_config('enable_nestloop', ciclos_dia, true);
+  -- Only the plays that can win or have won are priced, looked up through
+  -- the numbers' index; the rest is joined without nested loops, whatever
+  -- the statistics hold of the day: the day's annulled tickets and the
+  -- sellers' values are hashed once (a few thousand plays are priced on any
+  -- day, too many to look each one's ticket up).
+  PERFORM set_config('enable_nestloop', 'off', true);
   SELECT array_agg(j.codvendedor), array_agg(j.nroticket), array_agg(j.linea), array_agg(j.cod_lot),
          array_agg(j.clase), array_agg(j.premio), array_agg(j.premio_nuevo), array_agg(j.activo)
     INTO j_vendedores, j_tickets, j_lineas, j_loterias, j_clases, j_premios, j_nuevos, j_activas
