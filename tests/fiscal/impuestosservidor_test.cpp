@@ -236,11 +236,14 @@ TEST_F(ImpuestosServidorTest, TheProcessedSumsAreTheDayCountedAndTheMonthItsDays
 
 TEST_F(ImpuestosServidorTest, TheReportFromTheKeptSumsIsTheDailyResultsSummed)
 {
-    // 5 March processed, then its prizes processed again and a row added;
-    // the board's rate raised; 6 March not processed.
+    // 5 March processed, then its prizes processed again, a row added and
+    // one seller's sales undone (his day's results hold no amount any
+    // more); the board's rate raised; 6 March not processed.
     ASSERT_EQ(procesa(conexion(), Fecha), QStringLiteral("0"));
     db_->exec(QStringLiteral("UPDATE saldosdias SET premios = 200, subtotal = 25"
                              " WHERE vendedor = '00012' AND cod_lot = '003'"));
+    db_->exec(QStringLiteral("UPDATE saldosdias SET total_venta = 0, comision = 0, premios = 0, subtotal = 0"
+                             " WHERE vendedor = '00014'"));
     db_->exec(SegundoDia);
     db_->exec(QStringLiteral("UPDATE juntas SET tasa_junta = 6 WHERE codigo_junta = '001'"));
 

@@ -202,16 +202,19 @@ CREATE VIEW saldosdias_impuestos AS
 -- after its taxes is reported on its new prizes. A municipality's code is
 -- region "-" code, so two regions' municipalities of one code stay apart.
 --
--- What it reads: the processed sums of the months the range covers from
--- impuestos_sumas_mes, and of a month covered in part whichever is fewer
--- processed days, its days inside the range or the month less its days
--- outside (impuestos_sumas); a processed seller-day whose daily results no
--- longer add up to the amounts its processing taxed (its sales,
--- commission, prizes or rows with an amount, as saldosdias_importes_dia
--- keeps them), or that prize processing marked as changed since
--- (impuestos_dia_cambiados), is read from its daily results at its stored
--- rates instead, and a seller-day not processed from its daily results at
--- the rates in force.
+-- What it reads: the sales and prizes per board and operator line from the
+-- processed sums of the months the range covers (impuestos_sumas_mes), and
+-- of a month covered in part whichever is fewer processed days, its days
+-- inside the range or the month less its days outside (impuestos_sumas);
+-- a processed seller-day whose daily results no longer add up to the
+-- amounts its processing taxed (its sales, commission, prizes or rows with
+-- an amount, as saldosdias_importes_dia keeps them), or that prize
+-- processing marked as changed since (impuestos_dia_cambiados), from its
+-- daily results at its stored rates instead, and a seller-day not processed
+-- from its daily results at the rates in force. A seller's totals and the
+-- bases of his municipal and national taxes are his seller-days' sums of
+-- saldosdias_importes_dia (what his daily results add up to now, as the
+-- lines do), each day at his rates of that day.
 CREATE FUNCTION rpt_res_ven_totales_fiscal(xfechareport1 varchar, xfechareport2 varchar,
                                            xvendedor1 varchar, xvendedor2 varchar)
 RETURNS TABLE (vendedor varchar, vendedor_texto varchar, nombre_vend varchar, procesado varchar,
@@ -244,6 +247,11 @@ BEGIN
   -- The sums are hashed in memory: the planner, blind to how many of a
   -- day's daily results are not processed yet, would sort them to group.
   PERFORM set_config('enable_sort', 'off', true);
+  -- The daily results of a day not processed (a few hundred thousand at
+  -- large) are read by parallel workers: the planner, charging each row
+  -- they hand over, left that reading to the call's own process.
+  PERFORM set_config('parallel_setup_cost', '0', true);
+  PERFORM set_config('parallel_tuple_cost', '0.01', true);
   -- Which kept sums make up the range: whole months, and the days of a
   -- month covered in part added, or the month with its days outside taken
   -- away, whichever reads fewer processed days.
@@ -273,149 +281,164 @@ BEGIN
   -- their daily results are read a day at a time through the date index.
   dias_sin_procesar := ARRAY(SELECT DISTINCT sd.fecha FROM saldosdias_dia sd
                               WHERE sd.fecha BETWEEN desde AND hasta
+                                AND (v1 = '' OR sd.vendedor >= v1) AND (v2 = '' OR sd.vendedor <= v2)
                                 AND NOT EXISTS (SELECT FROM impuestos_dia d
-                                                 WHERE d.fecha = sd.fecha AND d.vendedor = sd.vendedor));
+                                                 WHERE d.fecha = sd.fecha AND d.vendedor = sd.vendedor
+                                                   AND d.fecha BETWEEN desde AND hasta));
 
   RETURN QUERY
-  WITH marcas AS MATERIALIZED (
-    -- The range's processed seller-days; cambiado: its daily results are no
-    -- longer what its processing summed (or are gone), or prize processing
-    -- changed them since (marked: their split between the bodies may have
-    -- moved with the day's totals unchanged).
-    SELECT d.fecha, d.vendedor, d.codigo_alcaldia, d.codigo_gobernacion, d.tasa_alcaldia, d.tasa_venta,
-           d.tasa_premio, sd.vendedor IS NOT NULL AS quedan,
+  WITH dias AS MATERIALIZED (
+    -- The range's seller-days, each once: processed (impuestos_dia), with
+    -- daily results (quedan) or both, and what those results add up to now
+    -- (saldosdias_importes_dia; 0.000 when they hold no amount, as a sum of
+    -- them reads). cambiado: a processed seller-day whose daily results are
+    -- no longer what its processing summed (or are gone), or that prize
+    -- processing changed since (marked: their split between the bodies may
+    -- have moved with the day's totals unchanged).
+    SELECT coalesce(d.fecha, sd.fecha) AS fecha, coalesce(d.vendedor, sd.vendedor) AS vendedor,
+           d.fecha IS NOT NULL AS procesado, sd.vendedor IS NOT NULL AS quedan,
+           d.codigo_alcaldia, d.codigo_gobernacion, d.tasa_alcaldia, d.tasa_venta, d.tasa_premio,
+           coalesce(i.total_venta, 0.000) AS venta, coalesce(i.comision, 0.000) AS comision,
+           coalesce(i.premios, 0.000) AS premios,
            sd.vendedor IS NULL OR m.vendedor IS NOT NULL
              OR (d.total_venta, d.comision, d.premios, d.filas)
                 IS DISTINCT FROM (coalesce(i.total_venta, 0), coalesce(i.comision, 0), coalesce(i.premios, 0),
                                   coalesce(i.filas, 0)) AS cambiado
-      FROM impuestos_dia d
-      LEFT JOIN saldosdias_dia sd ON sd.vendedor = d.vendedor AND sd.fecha = d.fecha
-      LEFT JOIN saldosdias_importes_dia i ON i.vendedor = d.vendedor AND i.fecha = d.fecha
+      FROM (SELECT d.fecha, d.vendedor, d.codigo_alcaldia, d.codigo_gobernacion, d.tasa_alcaldia, d.tasa_venta,
+                   d.tasa_premio, d.total_venta, d.comision, d.premios, d.filas
+              FROM impuestos_dia d
+             WHERE d.fecha BETWEEN desde AND hasta
+               AND (v1 = '' OR d.vendedor >= v1) AND (v2 = '' OR d.vendedor <= v2)) d
+      FULL JOIN (SELECT sd.vendedor, sd.fecha
+                   FROM saldosdias_dia sd
+                  WHERE sd.fecha BETWEEN desde AND hasta
+                    AND (v1 = '' OR sd.vendedor >= v1) AND (v2 = '' OR sd.vendedor <= v2)) sd
+             ON sd.vendedor = d.vendedor AND sd.fecha = d.fecha
+      LEFT JOIN saldosdias_importes_dia i ON i.vendedor = sd.vendedor AND i.fecha = sd.fecha
       LEFT JOIN impuestos_dia_cambiados m ON m.fecha = d.fecha AND m.vendedor = d.vendedor
-     WHERE d.fecha BETWEEN desde AND hasta
-       AND (v1 = '' OR d.vendedor >= v1) AND (v2 = '' OR d.vendedor <= v2)
-  ), sin_procesar AS MATERIALIZED (
-    SELECT sd.vendedor, sd.fecha
-      FROM saldosdias_dia sd
-     WHERE sd.fecha BETWEEN desde AND hasta
-       AND (v1 = '' OR sd.vendedor >= v1) AND (v2 = '' OR sd.vendedor <= v2)
-       AND NOT EXISTS (SELECT FROM impuestos_dia d WHERE d.fecha = sd.fecha AND d.vendedor = sd.vendedor)
   ), guardadas AS (
-    -- The kept sums of the range, signed, per seller and combination.
-    SELECT x.vendedor, x.tasas, sum(x.total_venta) AS venta, sum(x.comision) AS comision,
-           sum(x.premios) AS premios
-      FROM (SELECT m.vendedor, m.tasas, m.total_venta, m.comision, m.premios, m.filas
-              FROM impuestos_sumas_mes m
-             WHERE m.mes = ANY (meses) AND (v1 = '' OR m.vendedor >= v1) AND (v2 = '' OR m.vendedor <= v2)
-            UNION ALL
-            SELECT s.vendedor, s.tasas, s.total_venta, s.comision, s.premios, s.filas
-              FROM impuestos_sumas s
-             WHERE s.fecha = ANY (dias_mas) AND (v1 = '' OR s.vendedor >= v1) AND (v2 = '' OR s.vendedor <= v2)
-            UNION ALL
-            SELECT s.vendedor, s.tasas, -s.total_venta, -s.comision, -s.premios, -s.filas
-              FROM impuestos_sumas s
-             WHERE s.fecha = ANY (dias_menos) AND (v1 = '' OR s.vendedor >= v1) AND (v2 = '' OR s.vendedor <= v2)
-            UNION ALL
-            SELECT s.vendedor, s.tasas, -s.total_venta, -s.comision, -s.premios, -s.filas
-              FROM marcas c
-              JOIN impuestos_sumas s ON s.fecha = c.fecha AND s.vendedor = c.vendedor
-             WHERE c.cambiado) x
+    -- The kept sums of the range per seller and combination of bodies and
+    -- rates, from their pieces, signed (a changed seller-day's taken away,
+    -- to be read from its daily results); a combination whose pieces add
+    -- up to no row holds no amount either.
+    SELECT x.vendedor, x.tasas, sum(x.total_venta) AS venta, sum(x.premios) AS premios
+      FROM (SELECT m.vendedor, m.tasas, m.total_venta, m.premios, m.filas
+            FROM impuestos_sumas_mes m
+           WHERE m.mes = ANY (meses) AND (v1 = '' OR m.vendedor >= v1) AND (v2 = '' OR m.vendedor <= v2)
+          UNION ALL
+          SELECT s.vendedor, s.tasas, s.total_venta, s.premios, s.filas
+            FROM impuestos_sumas s
+           WHERE s.fecha = ANY (dias_mas) AND (v1 = '' OR s.vendedor >= v1) AND (v2 = '' OR s.vendedor <= v2)
+          UNION ALL
+          SELECT s.vendedor, s.tasas, -s.total_venta, -s.premios, -s.filas
+            FROM impuestos_sumas s
+           WHERE s.fecha = ANY (dias_menos) AND (v1 = '' OR s.vendedor >= v1) AND (v2 = '' OR s.vendedor <= v2)
+          UNION ALL
+          SELECT s.vendedor, s.tasas, -s.total_venta, -s.premios, -s.filas
+            FROM dias c
+            JOIN impuestos_sumas s ON s.fecha = c.fecha AND s.vendedor = c.vendedor
+           WHERE c.procesado AND c.cambiado) x
      GROUP BY x.vendedor, x.tasas
     HAVING sum(x.filas) <> 0
-  ), grupos AS (
-    -- The range summed by everything the report tells apart; the rest
-    -- works on these few sums.
-    SELECT g.vendedor, true AS hecho, nullif(t.codigo_junta, '') AS junta, t.tasa_junta AS tjunta,
-           nullif(t.codigo_operadora, '') AS operadora, t.tasa_operadora AS toperadora,
-           g.venta, g.comision, g.premios, t.tasa_alcaldia AS talcaldia, t.tasa_venta AS tventa,
-           t.tasa_premio AS tpremio
-      FROM guardadas g
-      JOIN impuestos_tasas t ON t.id = g.tasas
-    UNION ALL
-    -- The daily results read again, each summed per seller and the board
-    -- and operator of its lottery (the seller's own rates are one a day).
-    SELECT x.vendedor, true, x.codigo_junta, x.tasa_junta, x.codigo_operadora, x.tasa_operadora, x.venta,
-           x.comision, x.premios, c.tasa_alcaldia, c.tasa_venta, c.tasa_premio
-      FROM (SELECT r.vendedor, r.fecha, l.codigo_junta, coalesce(l.tasa_junta, 0)::numeric(9,3) AS tasa_junta,
-                   l.codigo_operadora, coalesce(l.tasa_operadora, 0)::numeric(9,3) AS tasa_operadora,
-                   sum(r.total_venta) AS venta, sum(r.comision) AS comision, sum(r.premios) AS premios
-              FROM saldosdias r
-              JOIN marcas c ON c.fecha = r.fecha AND c.vendedor = r.vendedor
+  ), entes AS (
+    -- Sales and prizes per seller, board and operator with their rates (a
+    -- line): of the kept sums; of the daily results read again, a changed
+    -- seller-day at its stored rates, one not processed at the rates in
+    -- force (as tasas_vigentes gives them). The kept sums come first, so a
+    -- rate they share with the daily results shows as they store it.
+    SELECT x.vendedor, x.junta, x.tjunta, x.operadora, x.toperadora, sum(x.venta) AS venta,
+           sum(x.premios) AS premios
+      FROM (SELECT g.vendedor, nullif(t.codigo_junta, '') AS junta, t.tasa_junta AS tjunta,
+                   nullif(t.codigo_operadora, '') AS operadora, t.tasa_operadora AS toperadora, g.venta,
+                   g.premios
+              FROM guardadas g
+              JOIN impuestos_tasas t ON t.id = g.tasas
+            UNION ALL
+            SELECT r.vendedor, l.codigo_junta, coalesce(l.tasa_junta, 0)::numeric(9,3), l.codigo_operadora,
+                   coalesce(l.tasa_operadora, 0)::numeric(9,3), r.total_venta, r.premios
+              FROM dias c
+              JOIN saldosdias r ON r.fecha = c.fecha AND r.vendedor = c.vendedor
               LEFT JOIN impuestos_loterias l ON l.fecha = r.fecha AND l.cod_lot = r.cod_lot
-             WHERE c.cambiado AND c.quedan
-             GROUP BY 1, 2, 3, 4, 5, 6) x
-      JOIN marcas c ON c.fecha = x.fecha AND c.vendedor = x.vendedor
-    UNION ALL
-    SELECT x.vendedor, false, x.codigo_junta, x.tasa_junta, x.codigo_operadora, x.tasa_operadora, x.venta,
-           x.comision, x.premios, coalesce(a.tasa_alcaldia, 0), coalesce(pb.tasa_venta, 0),
-           coalesce(pb.tasa_premio, 0)
-      FROM (SELECT r.vendedor, l.codigo_junta, coalesce(ju.tasa_junta, 0) AS tasa_junta, l.codigo_operadora,
-                   coalesce(l.impuesto, 0) AS tasa_operadora, sum(r.total_venta) AS venta,
-                   sum(r.comision) AS comision, sum(r.premios) AS premios
+             WHERE c.procesado AND c.cambiado AND c.quedan
+            UNION ALL
+            SELECT r.vendedor, l.codigo_junta, coalesce(ju.tasa_junta, 0), l.codigo_operadora,
+                   coalesce(l.impuesto, 0), r.total_venta, r.premios
               FROM saldosdias r
-              -- The rates in force, as tasas_vigentes gives them.
               JOIN loterias l ON l.cod_lot = r.cod_lot
               LEFT JOIN juntas ju ON ju.codigo_junta = l.codigo_junta
              WHERE r.fecha = ANY (dias_sin_procesar)
                AND (v1 = '' OR r.vendedor >= v1) AND (v2 = '' OR r.vendedor <= v2)
-               AND NOT EXISTS (SELECT FROM impuestos_dia d WHERE d.fecha = r.fecha AND d.vendedor = r.vendedor)
-             GROUP BY 1, 2, 3, 4, 5) x
-      JOIN vendedor v ON v.codvendedor = x.vendedor
-      LEFT JOIN alcaldia a ON a.codigo_alcaldia = v.codigo_alcaldia AND a.codigo_gobernacion = v.codigo_gobernacion
-      LEFT JOIN parametrosbanca pb ON pb.id = 1
-  ), primeros AS (
-    -- The municipality and national rates of each seller's first day: as
-    -- its processing stored them, or in force.
-    -- (A seller-day is processed or not, never both.)
-    SELECT x.vendedor, x.alcaldia, x.region, x.talcaldia, x.tventa, x.tpremio
-      FROM (SELECT c.vendedor, c.fecha, c.codigo_alcaldia AS alcaldia,
+               AND NOT EXISTS (SELECT FROM impuestos_dia d
+                                WHERE d.fecha = r.fecha AND d.vendedor = r.vendedor
+                                  AND d.fecha = ANY (dias_sin_procesar))) x
+     GROUP BY x.vendedor, x.junta, x.tjunta, x.operadora, x.toperadora
+  ), propias AS MATERIALIZED (
+    -- Per seller, municipality and the rates of his own (one set a day, so
+    -- one in a range, but for a rate changed within it): what his daily
+    -- results add up to, as the lines do, and the first day of each; each
+    -- seller-day with daily results at the municipality and national rates
+    -- of that day, as its processing stored them or in force.
+    SELECT j.vendedor, j.alcaldia, j.region, j.talcaldia, j.tventa, j.tpremio, min(j.fecha) AS primero,
+           sum(j.venta) AS venta, sum(j.comision) AS comision, sum(j.premios) AS premios,
+           bool_and(j.hecho) AS hecho
+      FROM (SELECT c.vendedor, c.fecha, true AS hecho, c.codigo_alcaldia AS alcaldia,
                    c.codigo_gobernacion AS region, c.tasa_alcaldia AS talcaldia, c.tasa_venta AS tventa,
-                   c.tasa_premio AS tpremio
-              FROM marcas c WHERE c.quedan
+                   c.tasa_premio AS tpremio, c.venta, c.comision, c.premios
+              FROM dias c
+             WHERE c.procesado AND c.quedan
             UNION ALL
-            SELECT u.vendedor, u.fecha, a.codigo_alcaldia, a.codigo_gobernacion,
+            SELECT u.vendedor, u.fecha, false, a.codigo_alcaldia, a.codigo_gobernacion,
                    coalesce(a.tasa_alcaldia, 0)::numeric(9,3), coalesce(pb.tasa_venta, 0)::numeric(9,3),
-                   coalesce(pb.tasa_premio, 0)::numeric(9,3)
-              FROM sin_procesar u
+                   coalesce(pb.tasa_premio, 0)::numeric(9,3), u.venta, u.comision, u.premios
+              FROM dias u
               JOIN vendedor v ON v.codvendedor = u.vendedor
               LEFT JOIN alcaldia a ON a.codigo_alcaldia = v.codigo_alcaldia
                                   AND a.codigo_gobernacion = v.codigo_gobernacion
-              LEFT JOIN parametrosbanca pb ON pb.id = 1) x
-     WHERE (x.vendedor, x.fecha) IN (SELECT y.vendedor, min(y.fecha) FROM
-                                       (SELECT c.vendedor, c.fecha FROM marcas c WHERE c.quedan
-                                        UNION ALL
-                                        SELECT u.vendedor, u.fecha FROM sin_procesar u) y
-                                      GROUP BY y.vendedor)
+              LEFT JOIN parametrosbanca pb ON pb.id = 1
+             WHERE NOT u.procesado) j
+     GROUP BY j.vendedor, j.alcaldia, j.region, j.talcaldia, j.tventa, j.tpremio
+  ), primeros AS (
+    -- The municipality and national rates of each seller's first day (a
+    -- seller-day has one municipality and one set of rates).
+    SELECT p.vendedor, p.alcaldia, p.region, p.talcaldia, p.tventa, p.tpremio
+      FROM propias p
+     WHERE (p.vendedor, p.primero) IN (SELECT q.vendedor, min(q.primero) FROM propias q GROUP BY q.vendedor)
   ), vendedores AS (
     -- The total: sales less commission less prizes, as every daily
     -- result's subtotal is.
-    SELECT g.vendedor, sum(g.venta) AS venta, sum(g.comision) AS comision,
-           sum(g.premios) AS premios, sum(g.venta) - sum(g.comision) - sum(g.premios) AS subtotal,
-           bool_and(g.hecho) AS hecho
-      FROM grupos g GROUP BY g.vendedor
+    SELECT p.vendedor, sum(p.venta) AS venta, sum(p.comision) AS comision,
+           sum(p.premios) AS premios, sum(p.venta) - sum(p.comision) - sum(p.premios) AS subtotal,
+           bool_and(p.hecho) AS hecho
+      FROM propias p GROUP BY p.vendedor
   ), nacionales AS (
     -- Each rate in force in the range taxes its own part of the bases.
     SELECT x.vendedor, sum(x.ialcaldia) AS ialcaldia, sum(x.iventa) AS iventa,
            sum(x.ipremio) AS ipremio
-      FROM (SELECT g.vendedor, round(sum(g.venta) * g.talcaldia / 100, 2) AS ialcaldia,
+      FROM (SELECT p.vendedor, round(sum(p.venta) * p.talcaldia / 100, 2) AS ialcaldia,
                    0::numeric AS iventa, 0::numeric AS ipremio
-              FROM grupos g GROUP BY g.vendedor, g.talcaldia
+              FROM propias p GROUP BY p.vendedor, p.talcaldia
             UNION ALL
-            SELECT g.vendedor, 0, round(sum(g.venta) * g.tventa / 100, 2), 0
-              FROM grupos g GROUP BY g.vendedor, g.tventa
+            SELECT p.vendedor, 0, round(sum(p.venta) * p.tventa / 100, 2), 0
+              FROM propias p GROUP BY p.vendedor, p.tventa
             UNION ALL
-            SELECT g.vendedor, 0, 0, round(sum(g.premios) * g.tpremio / 100, 2)
-              FROM grupos g GROUP BY g.vendedor, g.tpremio) x
+            SELECT p.vendedor, 0, 0, round(sum(p.premios) * p.tpremio / 100, 2)
+              FROM propias p GROUP BY p.vendedor, p.tpremio) x
      GROUP BY x.vendedor
-  ), entes AS (
-    SELECT g.vendedor, g.junta, g.tjunta, g.operadora, g.toperadora,
-           sum(g.venta) AS venta, sum(g.premios) AS premios
-      FROM grupos g GROUP BY g.vendedor, g.junta, g.tjunta, g.operadora, g.toperadora
-  ), filas AS (
-    SELECT e.*, row_number() OVER (PARTITION BY e.vendedor
-                                   ORDER BY e.junta NULLS FIRST, e.operadora NULLS FIRST,
-                                            e.tjunta, e.toperadora) AS n
-      FROM entes e
+  ), ordenes AS (
+    -- The order of the board (J) and operator (O) codes the rows are
+    -- sorted by, as numbers, so that the rows are sorted once, by numbers,
+    -- instead of comparing their texts: every code a line can show (kept,
+    -- stored with a day's rates, or a lottery's now), each once.
+    SELECT x.ente, x.codigo, row_number() OVER (PARTITION BY x.ente ORDER BY x.codigo) AS orden
+      FROM (SELECT DISTINCT e.ente, e.codigo
+              FROM (SELECT t.codigo_junta, t.codigo_operadora FROM impuestos_tasas t
+                    UNION ALL
+                    SELECT l.codigo_junta, l.codigo_operadora FROM impuestos_loterias l
+                    UNION ALL
+                    SELECT l.codigo_junta, l.codigo_operadora FROM loterias l) c
+             CROSS JOIN LATERAL (VALUES ('J', nullif(c.codigo_junta, '')),
+                                        ('O', nullif(c.codigo_operadora, ''))) e (ente, codigo)
+             WHERE e.codigo IS NOT NULL) x
   )
   SELECT f.vendedor,
          (f.vendedor || ' - ' || btrim(coalesce(ve.nombre_vend, ''))
@@ -430,18 +453,29 @@ BEGIN
          f.toperadora, round(f.venta * f.toperadora / 100, 2),
          (CASE WHEN pr.alcaldia IS NULL THEN '' ELSE pr.region || '-' || pr.alcaldia END)::varchar,
          coalesce(al.descri_alcaldia, '')::varchar, pr.talcaldia,
-         CASE WHEN f.n = 1 THEN na.ialcaldia ELSE 0 END,
-         pr.tventa, CASE WHEN f.n = 1 THEN na.iventa ELSE 0 END,
-         pr.tpremio, CASE WHEN f.n = 1 THEN na.ipremio ELSE 0 END
-    FROM filas f
+         CASE WHEN row_number() OVER fila = 1 THEN na.ialcaldia ELSE 0 END,
+         pr.tventa, CASE WHEN row_number() OVER fila = 1 THEN na.iventa ELSE 0 END,
+         pr.tpremio, CASE WHEN row_number() OVER fila = 1 THEN na.ipremio ELSE 0 END
+    FROM entes f
     JOIN vendedores vs ON vs.vendedor = f.vendedor
     JOIN primeros pr ON pr.vendedor = f.vendedor
     JOIN nacionales na ON na.vendedor = f.vendedor
-    JOIN vendedor ve ON ve.codvendedor = f.vendedor
+    JOIN (SELECT v.codvendedor, v.nombre_vend, row_number() OVER (ORDER BY v.codvendedor) AS orden
+            FROM vendedor v) ve ON ve.codvendedor = f.vendedor
+    LEFT JOIN ordenes oj ON oj.ente = 'J' AND oj.codigo = f.junta
+    LEFT JOIN ordenes oo ON oo.ente = 'O' AND oo.codigo = f.operadora
     LEFT JOIN juntas ju ON ju.codigo_junta = f.junta
     LEFT JOIN operadoras op ON op.codigo_operadora = f.operadora
-    LEFT JOIN alcaldia al ON al.codigo_alcaldia = pr.alcaldia AND al.codigo_gobernacion = pr.region
-   ORDER BY al.codigo_gobernacion NULLS FIRST, al.codigo_alcaldia NULLS FIRST, f.vendedor, f.n;
+    LEFT JOIN (SELECT a.codigo_alcaldia, a.codigo_gobernacion, a.descri_alcaldia,
+                      row_number() OVER (ORDER BY a.codigo_gobernacion, a.codigo_alcaldia) AS orden
+                 FROM alcaldia a) al ON al.codigo_alcaldia = pr.alcaldia AND al.codigo_gobernacion = pr.region
+  -- Sellers by region and municipality (none first), then code; a
+  -- seller's lines by board and operator (none first) and their rates: the
+  -- one sort of the rows serves both the first line of each seller and the
+  -- order.
+  WINDOW fila AS (PARTITION BY coalesce(al.orden, 0), ve.orden
+                  ORDER BY oj.orden NULLS FIRST, oo.orden NULLS FIRST, f.tjunta, f.toperadora)
+   ORDER BY coalesce(al.orden, 0), ve.orden, oj.orden NULLS FIRST, oo.orden NULLS FIRST, f.tjunta, f.toperadora;
 END $$;
 
 -- LIST_IMP: the tax catalogue by code; columns 0 to 2 are what its grid
