@@ -84,6 +84,8 @@ const Case Cases[] = {
      "permission denied"},
     {"walking the months from minus infinity", "SELECT proc.resultados_tramos('-infinity', 'infinity')",
      "permission denied"},
+    {"adding up amounts with the reports' sum", "SELECT public.suma(x) FROM unnest(ARRAY[1, 2]::numeric[]) x",
+     "permission denied"},
     {"collecting instalments dated infinity", "SELECT proc.lineup_cobra_cuotas('infinity')",
      "permission denied"},
     // What the program does.

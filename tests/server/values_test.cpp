@@ -337,6 +337,31 @@ TEST_F(ValuesTest, AmountTextsTakeEitherDecimalMark)
     check(std::begin(cases), std::end(cases));
 }
 
+// suma() answers what sum() answers, to the decimals shown: the amounts of
+// one key, NULLs among them, none, signs that cancel out.
+TEST_F(ValuesTest, SumaAddsUpAsSumDoes)
+{
+    const char* const sumas[][2] = {
+        {"ARRAY[12.500, 3]", "15.500"},
+        {"ARRAY[1.5, 2.25, NULL, 0.125]", "3.875"},
+        {"ARRAY[7]", "7"},
+        {"ARRAY[0.000]", "0.000"},
+        {"ARRAY[10.000, -4.5, -5.500]", "0.000"},
+        {"ARRAY[999999999999999.999, 0.001]", "1000000000000000.000"},
+        {"ARRAY[NULL]", ""},
+        {"ARRAY[]", ""},
+    };
+    for (const auto& c : sumas) {
+        const QString valores = QLatin1String(c[0]);
+        EXPECT_EQ(
+            db_->scalar(QStringLiteral("SELECT coalesce(suma(x)::text, '') || '|' || coalesce(sum(x)::text, "
+                                       "'') FROM unnest(%1::numeric[]) x")
+                            .arg(valores)),
+            QLatin1String(c[1]) + QLatin1Char('|') + QLatin1String(c[1]))
+            << c[0];
+    }
+}
+
 TEST_F(ValuesTest, LookUpsUseTheirIndexes)
 {
     struct Lookup {

@@ -36,10 +36,11 @@ END $$;
 
 -- The rows of saldosdias s a request reads, as the condition of a query
 -- run with EXECUTE … USING desde, hasta, vdesde, vhasta, lottery (NULL:
--- every one), play kinds. Nothing in these queries calls a function of
--- schema proc per row: each of those runs as its owner with its own search
--- path, which costs more per call than the row's aggregation. EXECUTE plans each call for its own values, so
--- an open end or "every lottery" costs nothing and the estimates stay
+-- every one), play kinds (NULL: every one). Nothing in these queries calls
+-- a function of schema proc per row: each of those runs as its owner with
+-- its own search path, which costs more per call than the row's
+-- aggregation. EXECUTE plans each call for its own values, so an open end,
+-- "every lottery" or "every kind" costs nothing and the estimates stay
 -- right (a plan made for any value sorted a month of rows instead of
 -- hashing them).
 CREATE FUNCTION resultados_filtro()
@@ -49,7 +50,7 @@ LANGUAGE sql IMMUTABLE AS $$
          ' AND ($3::varchar IS NULL OR s.vendedor >= $3)'
          ' AND ($4::varchar IS NULL OR s.vendedor <= $4)'
          ' AND ($5::varchar IS NULL OR s.cod_lot = $5)'
-         ' AND s.tipo_jugada = ANY ($6)'
+         ' AND ($6::varchar[] IS NULL OR s.tipo_jugada = ANY ($6))'
          ' AND (s.total_venta, s.comision, s.premios) <> (0, 0, 0)'
 $$;
 
@@ -62,15 +63,16 @@ LANGUAGE sql IMMUTABLE AS $$
 $$;
 
 -- The play kinds (saldosdias.tipo_jugada) of a play mode as the window
--- sends it, three characters wide: "000" every kind, "Tp " Triples,
--- "Te " Terminales, "D  " Digito, "Tp2" Trip. Especial, "Te2" Term.
--- Especial ("Tp2 " and "Te2 " arrive cut to three). Any other text (the
--- window sends "" for a play type it does not know) selects no kind.
+-- sends it, three characters wide: "000" every kind (NULL: a daily result
+-- holds one of the five, so no row is compared), "Tp " Triples, "Te "
+-- Terminales, "D  " Digito, "Tp2" Trip. Especial, "Te2" Term. Especial
+-- ("Tp2 " and "Te2 " arrive cut to three). Any other text (the window
+-- sends "" for a play type it does not know) selects no kind.
 CREATE FUNCTION resultados_tipos(xmodo varchar)
 RETURNS varchar[]
 LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE rtrim(coalesce(xmodo, ''))
-           WHEN '000' THEN ARRAY['1', '2', '3', '4', '5']
+           WHEN '000' THEN NULL
            WHEN 'Tp' THEN ARRAY['1']
            WHEN 'Te' THEN ARRAY['2']
            WHEN 'D' THEN ARRAY['3']
@@ -204,7 +206,7 @@ LANGUAGE sql IMMUTABLE AS $$
               AND ($3::varchar IS NULL OR m.vendedor >= $3)
               AND ($4::varchar IS NULL OR m.vendedor <= $4)
               AND ($5::varchar IS NULL OR m.cod_lot = $5)
-              AND m.tipo_jugada = ANY ($6)'
+              AND ($6::varchar[] IS NULL OR m.tipo_jugada = ANY ($6))'
          || CASE WHEN con_dias THEN '
            UNION ALL
            SELECT s.vendedor COLLATE "C", s.cod_lot COLLATE "C", s.tipo_jugada COLLATE "C",
@@ -216,7 +218,7 @@ LANGUAGE sql IMMUTABLE AS $$
               AND ($3::varchar IS NULL OR s.vendedor >= $3)
               AND ($4::varchar IS NULL OR s.vendedor <= $4)
               AND ($5::varchar IS NULL OR s.cod_lot = $5)
-              AND s.tipo_jugada = ANY ($6)
+              AND ($6::varchar[] IS NULL OR s.tipo_jugada = ANY ($6))
               AND (s.total_venta, s.comision, s.premios) <> (0, 0, 0)' ELSE '' END
          || ') p'
 $$;
@@ -331,7 +333,9 @@ END $$;
 -- (shown), 5 play kind name, 6 sales, 7 commission, 8 prizes, 9 net.
 -- A month of every seller is a few hundred thousand rows, added up in the
 -- order of the monthly totals' key, which is the report's: they keep it to
--- the end (resultados_en_orden), so nothing sorts them again.
+-- the end (resultados_en_orden), so nothing sorts them again. A key has a
+-- row per month read (or a few days more): its amounts are added up with
+-- suma(), sum()'s value for less than sum() costs per key.
 CREATE FUNCTION rpt_res_ven_resumido_loteria(xfechareport1 varchar, xfechareport2 varchar,
                                              xvendedor1 varchar, xvendedor2 varchar,
                                              xlaloteria varchar)
@@ -351,8 +355,8 @@ BEGIN
                                 WHEN ''3'' THEN ''Digito'' WHEN ''4'' THEN ''Trip. Especial''
                                 WHEN ''5'' THEN ''Term. Especial'' END)::varchar,
             t.venta, t.comi, t.prem, t.venta - t.comi - t.prem
-       FROM (SELECT p.vendedor, p.cod_lot, p.tipo_jugada, sum(p.venta) AS venta,
-                    sum(p.comi) AS comi, sum(p.prem) AS prem
+       FROM (SELECT p.vendedor, p.cod_lot, p.tipo_jugada, suma(p.venta) AS venta,
+                    suma(p.comi) AS comi, suma(p.prem) AS prem
                FROM ' || resultados_piezas(cardinality(r.dias) > 0) || '
               GROUP BY p.vendedor, p.cod_lot, p.tipo_jugada
              HAVING sum(p.filas) > 0) t
