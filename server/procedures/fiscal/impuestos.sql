@@ -214,7 +214,10 @@ CREATE VIEW saldosdias_impuestos AS
 -- from its daily results at the rates in force. A seller's totals and the
 -- bases of his municipal and national taxes are his seller-days' sums of
 -- saldosdias_importes_dia (what his daily results add up to now, as the
--- lines do), each day at his rates of that day.
+-- lines do), each day at his rates of that day. Where each key adds up a
+-- few rows (a combination's months and days, a line's pieces, a seller's
+-- sets of rates), the amounts are added up with suma(), sum()'s value for
+-- less than sum() costs per key.
 CREATE FUNCTION rpt_res_ven_totales_fiscal(xfechareport1 varchar, xfechareport2 varchar,
                                            xvendedor1 varchar, xvendedor2 varchar)
 RETURNS TABLE (vendedor varchar, vendedor_texto varchar, nombre_vend varchar, procesado varchar,
@@ -249,8 +252,9 @@ BEGIN
   PERFORM set_config('enable_sort', 'off', true);
   -- The daily results of a day not processed (a few hundred thousand at
   -- large) are read by parallel workers: the planner, charging each row
-  -- they hand over, left that reading to the call's own process.
-  PERFORM set_config('parallel_setup_cost', '0', true);
+  -- they hand over, left that reading to the call's own process. (The few
+  -- rows of the small tables stay with it.)
+  PERFORM set_config('parallel_setup_cost', '100', true);
   PERFORM set_config('parallel_tuple_cost', '0.01', true);
   -- Which kept sums make up the range: whole months, and the days of a
   -- month covered in part added, or the month with its days outside taken
@@ -321,7 +325,7 @@ BEGIN
     -- rates, from their pieces, signed (a changed seller-day's taken away,
     -- to be read from its daily results); a combination whose pieces add
     -- up to no row holds no amount either.
-    SELECT x.vendedor, x.tasas, sum(x.total_venta) AS venta, sum(x.premios) AS premios
+    SELECT x.vendedor, x.tasas, suma(x.total_venta) AS venta, suma(x.premios) AS premios
       FROM (SELECT m.vendedor, m.tasas, m.total_venta, m.premios, m.filas
             FROM impuestos_sumas_mes m
            WHERE m.mes = ANY (meses) AND (v1 = '' OR m.vendedor >= v1) AND (v2 = '' OR m.vendedor <= v2)
@@ -346,8 +350,8 @@ BEGIN
     -- seller-day at its stored rates, one not processed at the rates in
     -- force (as tasas_vigentes gives them). The kept sums come first, so a
     -- rate they share with the daily results shows as they store it.
-    SELECT x.vendedor, x.junta, x.tjunta, x.operadora, x.toperadora, sum(x.venta) AS venta,
-           sum(x.premios) AS premios
+    SELECT x.vendedor, x.junta, x.tjunta, x.operadora, x.toperadora, suma(x.venta) AS venta,
+           suma(x.premios) AS premios
       FROM (SELECT g.vendedor, nullif(t.codigo_junta, '') AS junta, t.tasa_junta AS tjunta,
                    nullif(t.codigo_operadora, '') AS operadora, t.tasa_operadora AS toperadora, g.venta,
                    g.premios
@@ -406,22 +410,22 @@ BEGIN
   ), vendedores AS (
     -- The total: sales less commission less prizes, as every daily
     -- result's subtotal is.
-    SELECT p.vendedor, sum(p.venta) AS venta, sum(p.comision) AS comision,
-           sum(p.premios) AS premios, sum(p.venta) - sum(p.comision) - sum(p.premios) AS subtotal,
+    SELECT p.vendedor, suma(p.venta) AS venta, suma(p.comision) AS comision,
+           suma(p.premios) AS premios, suma(p.venta) - suma(p.comision) - suma(p.premios) AS subtotal,
            bool_and(p.hecho) AS hecho
       FROM propias p GROUP BY p.vendedor
   ), nacionales AS (
     -- Each rate in force in the range taxes its own part of the bases.
-    SELECT x.vendedor, sum(x.ialcaldia) AS ialcaldia, sum(x.iventa) AS iventa,
-           sum(x.ipremio) AS ipremio
-      FROM (SELECT p.vendedor, round(sum(p.venta) * p.talcaldia / 100, 2) AS ialcaldia,
+    SELECT x.vendedor, suma(x.ialcaldia) AS ialcaldia, suma(x.iventa) AS iventa,
+           suma(x.ipremio) AS ipremio
+      FROM (SELECT p.vendedor, round(suma(p.venta) * p.talcaldia / 100, 2) AS ialcaldia,
                    0::numeric AS iventa, 0::numeric AS ipremio
               FROM propias p GROUP BY p.vendedor, p.talcaldia
             UNION ALL
-            SELECT p.vendedor, 0, round(sum(p.venta) * p.tventa / 100, 2), 0
+            SELECT p.vendedor, 0, round(suma(p.venta) * p.tventa / 100, 2), 0
               FROM propias p GROUP BY p.vendedor, p.tventa
             UNION ALL
-            SELECT p.vendedor, 0, 0, round(sum(p.premios) * p.tpremio / 100, 2)
+            SELECT p.vendedor, 0, 0, round(suma(p.premios) * p.tpremio / 100, 2)
               FROM propias p GROUP BY p.vendedor, p.tpremio) x
      GROUP BY x.vendedor
   ), ordenes AS (
