@@ -299,23 +299,62 @@ TEST_F(ImpuestosServidorTest, TheReportFromTheKeptSumsIsTheDailyResultsSummed)
             "    GROUP BY vendedor, tasa_venta"
             "    UNION ALL SELECT vendedor, 0, 0, round(sum(premios) * tasa_premio / 100, 2) FROM c"
             "    GROUP BY vendedor, tasa_premio) x GROUP BY vendedor) y)");
+    // The report's rows against their order: sellers by region and
+    // municipality (none first), then code; a seller's lines by board and
+    // operator (none first), then their rates. "rows/out of order".
+    const QString orden = QStringLiteral(
+        "SELECT count(*) || '/' || count(*) FILTER (WHERE x.ordinality <> x.n) FROM"
+        " (SELECT i.ordinality, row_number() OVER (ORDER BY a.codigo_gobernacion NULLS FIRST,"
+        "  a.codigo_alcaldia NULLS FIRST, i.vendedor, nullif(i.codigo_junta, '') NULLS FIRST,"
+        "  nullif(i.codigo_operadora, '') NULLS FIRST, i.tasa_junta, i.tasa_operadora) AS n"
+        "  FROM proc.rpt_res_ven_totales_fiscal('%1', '%2', '%3', '%4') WITH ORDINALITY i"
+        "  LEFT JOIN alcaldia a ON a.codigo_gobernacion || '-' || a.codigo_alcaldia = i.codigo_alcaldia) x");
     struct Caso {
         const char* desde;
         const char* hasta;
         const char* v1;
         const char* v2;
     };
-    for (const Caso& c :
-         {Caso{"05/03/2026", "05/03/2026", " ", " "}, Caso{"05/03/2026", "06/03/2026", " ", " "},
-          Caso{"06/03/2026", "06/03/2026", " ", " "}, Caso{"01/03/2026", "31/03/2026", "00013", " "},
-          Caso{"01/03/2026", "31/03/2026", " ", "00012"}}) {
-        const QStringList a = {QLatin1String(c.desde), QLatin1String(c.hasta), QLatin1String(c.v1),
-                               QLatin1String(c.v2)};
-        const QString esperado = db_->scalar(sumado.arg(a[0], a[1], a[2], a[3]));
-        ASSERT_FALSE(esperado.isEmpty()) << c.desde << "-" << c.hasta;
-        EXPECT_EQ(db_->scalar(informe.arg(a[0], a[1], a[2], a[3])), esperado)
-            << c.desde << "-" << c.hasta << " " << c.v1 << "/" << c.v2;
-    }
+    const auto comparaCasos = [&](const char* momento) {
+        for (const Caso& c :
+             {Caso{"05/03/2026", "05/03/2026", " ", " "}, Caso{"05/03/2026", "06/03/2026", " ", " "},
+              Caso{"06/03/2026", "06/03/2026", " ", " "}, Caso{"01/03/2026", "31/03/2026", "00013", " "},
+              Caso{"01/03/2026", "31/03/2026", " ", "00012"}}) {
+            const QStringList a = {QLatin1String(c.desde), QLatin1String(c.hasta), QLatin1String(c.v1),
+                                   QLatin1String(c.v2)};
+            const QString esperado = db_->scalar(sumado.arg(a[0], a[1], a[2], a[3]));
+            ASSERT_FALSE(esperado.isEmpty()) << momento << " " << c.desde << "-" << c.hasta;
+            EXPECT_EQ(db_->scalar(informe.arg(a[0], a[1], a[2], a[3])), esperado)
+                << momento << " " << c.desde << "-" << c.hasta << " " << c.v1 << "/" << c.v2;
+            EXPECT_TRUE(db_->scalar(orden.arg(a[0], a[1], a[2], a[3])).endsWith(QLatin1String("/0")))
+                << momento << " " << c.desde << "-" << c.hasta << " " << c.v1 << "/" << c.v2;
+        }
+    };
+    comparaCasos("rates unchanged");
+
+    // After the 5th was processed: ZUL-MBO's rate and the national rate on
+    // sales raised, 00013 moved to ZUL-MBO, and 00012 sells on the 6th two
+    // lotteries new to the report, one of a board nothing processed names
+    // and no operator, one of no board. The 6th is taxed at the new rates,
+    // so 00012's municipal and national taxes add up one part per rate;
+    // 00013's heading keeps the municipality of his first day.
+    db_->exec(QStringLiteral(
+        "INSERT INTO juntas VALUES ('002', 'BENEFICENCIA LARA', 4);"
+        "INSERT INTO loterias (cod_lot, desc_lot, codigo_junta, codigo_operadora, impuesto, dia_4) VALUES"
+        "  ('002', 'LARA 1PM', '002', NULL, 0, 'S'), ('004', 'SIN JUNTA 9PM', NULL, '001', 1.5, 'S');"
+        "INSERT INTO saldosdias (vendedor, fecha, cod_lot, tipo_jugada, total_venta, comision, premios, "
+        "subtotal)"
+        "  VALUES ('00012', '2026-03-06', '002', '1', 40, 4, 0, 36), ('00012', '2026-03-06', '004', '2', 30, "
+        "3, 5, 22);"
+        "UPDATE alcaldia SET tasa_alcaldia = 1.5 WHERE codigo_alcaldia = 'MBO' AND codigo_gobernacion = "
+        "'ZUL';"
+        "UPDATE parametrosbanca SET tasa_venta = 2.5;"
+        "UPDATE vendedor SET codigo_gobernacion = 'ZUL' WHERE codvendedor = '00013'"));
+    comparaCasos("rates changed");
+    EXPECT_EQ(db_->scalar(QStringLiteral(
+                  "SELECT string_agg(concat_ws('|', codigo_junta, codigo_operadora, tasa_junta), ',')"
+                  " FROM proc.rpt_res_ven_totales_fiscal('05/03/2026', '06/03/2026', '00012', '00012')")),
+              QStringLiteral("|001|0,001|001|5.000,001|001|6.000,002||4.000,003|003|5.500"));
     // 6 March is not processed, so both 00012 and 00013 say so over the
     // two days; over the 5th every seller is processed, 00013's row added
     // after the processing taxed at the rates it stored for the day.
