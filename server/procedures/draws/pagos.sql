@@ -16,30 +16,15 @@ $$;
 -- that day), or recorded or corrected and not processed since. Its prize
 -- is then not known: paid now, it would lose what the later draws add, or
 -- keep what a corrected draw takes back.
--- The ticket's plays are read only when a lottery its seller sold that day
--- (the day's kept sales, ventas_jugadas) lacks a processed result: a
--- ticket is mostly paid after every draw of its day is processed, and the
--- plays' table, with its many indexes, is the dearest of the payment's
--- tables to open as a session's first call. Each statement is planned as
--- it is first run, so the plays' is not planned when the first answers.
 CREATE FUNCTION ticket_sin_procesar(xcodvendedor varchar, xnroticket varchar, fecha date)
 RETURNS boolean
-LANGUAGE plpgsql STABLE AS $$
-BEGIN
-  IF NOT EXISTS (
-    SELECT FROM loterias l
-     WHERE NOT EXISTS (SELECT FROM premiar r
-                        WHERE r.cod_lot = l.cod_lot AND r.fechapremio = fecha AND r.procesado = 'S')
-       AND EXISTS (SELECT FROM ventas_jugadas k
-                    WHERE k.fechaticket = fecha AND k.cod_lot = l.cod_lot AND k.codvendedor = xcodvendedor)) THEN
-    RETURN false;
-  END IF;
-  RETURN EXISTS (
+LANGUAGE sql STABLE AS $$
+  SELECT EXISTS (
     SELECT FROM jugadasticket p
       LEFT JOIN premiar r ON r.cod_lot = p.cod_lot AND r.fechapremio = fecha
      WHERE p.codvendedor = xcodvendedor AND p.nroticket = xnroticket
-       AND r.procesado IS DISTINCT FROM 'S');
-END $$;
+       AND r.procesado IS DISTINCT FROM 'S')
+$$;
 
 -- PAGATICKETnew serial, seller, operator, mode, ticket number: mode "0"
 -- verifies, mode "1" pays. The ticket is the seller's ticket of that number
