@@ -391,8 +391,8 @@ BEGIN
   -- Only the plays that can win or have won are priced, looked up through
   -- the numbers' index; the rest is joined without nested loops, whatever
   -- the statistics hold of the day: the day's annulled tickets and the
-  -- sellers' values are hashed once (a few thousand plays are priced on any
-  -- day, too many to look each one's ticket up).
+  -- sellers' values are hashed once (tens of thousands of plays are priced
+  -- on a large day, too many to look each one's ticket up).
   PERFORM set_config('enable_nestloop', 'off', true);
   SELECT array_agg(j.codvendedor), array_agg(j.nroticket), array_agg(j.linea), array_agg(j.cod_lot),
          array_agg(j.clase), array_agg(j.premio), array_agg(j.premio_nuevo), array_agg(j.activo)
