@@ -1,9 +1,10 @@
 -- The first step of every load, as the cluster's superuser (psql variables
 -- owner and login name the roles): makes the roles when missing and hands
 -- whatever the login role still owns (a database loaded before the roles
--- were split) to the owner role; takes from every role (PUBLIC) the right
--- to connect to and make temporary tables in the cluster's own databases,
--- which the program never uses.
+-- were split) to the owner role; leaves the login role its own settings
+-- and no other; takes from every role (PUBLIC) the right to connect to and
+-- make temporary tables in the cluster's own databases, which the program
+-- never uses.
 SELECT rolsuper AS es_superusuario FROM pg_roles WHERE rolname = current_user \gset
 \if :es_superusuario
 \else
@@ -50,7 +51,9 @@ UNION ALL
 SELECT 2, format('CREATE ROLE %I LOGIN', :'login')
  WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'login')
 UNION ALL
--- The program's sessions need these; they are set on its login role alone.
+-- The program's sessions need these (and fix them at connection as well,
+-- so that no setting of the role changes them); they are set on its login
+-- role alone.
 -- A statement of that role ends after 15 minutes, the longest the program
 -- waits on its shared connection; its long runs (prize and tax processing)
 -- set their own time-out on the connection they open for them. The value
