@@ -1,9 +1,10 @@
 -- The first step of every load, as the cluster's superuser (psql variables
 -- owner and login name the roles): makes the roles when missing and hands
 -- whatever the login role still owns (a database loaded before the roles
--- were split) to the owner role; takes from every role (PUBLIC) the right
--- to connect to and make temporary tables in the cluster's own databases,
--- which the program never uses.
+-- were split) to the owner role; leaves the login role its own settings
+-- and no other; takes from every role (PUBLIC) the right to connect to and
+-- make temporary tables in the cluster's own databases, which the program
+-- never uses.
 SELECT rolsuper AS es_superusuario FROM pg_roles WHERE rolname = current_user \gset
 \if :es_superusuario
 \else
@@ -25,6 +26,22 @@ SELECT pg_advisory_xact_lock(hashtext('server/load')) \gset
 -- load commits) and lists them again, now seeing what a load that held the
 -- lock before committed. A load with nothing to change takes no lock, so
 -- loads that find the roles ready run side by side.
+--
+-- The login role keeps exactly the settings of step 3: any other it carries,
+-- for every database or for one (a role may put settings on itself, and the
+-- login is public), is removed, each one named in the load's output.
+CREATE TEMPORARY VIEW ajustes_ajenos (aviso, sentencia) AS
+SELECT coalesce('in database ' || d.datname || ': ', '') || c,
+       format('ALTER ROLE %I%s RESET %I', :'login',
+              CASE WHEN r.setdatabase <> 0 THEN format(' IN DATABASE %I', d.datname) ELSE '' END,
+              split_part(c, '=', 1))
+  FROM pg_db_role_setting r
+  CROSS JOIN unnest(r.setconfig) c
+  LEFT JOIN pg_database d ON d.oid = r.setdatabase AND r.setdatabase <> 0
+ WHERE r.setrole = (SELECT oid FROM pg_roles WHERE rolname = :'login')
+   AND (r.setdatabase <> 0
+        OR lower(split_part(c, '=', 1)) NOT IN ('search_path', 'datestyle', 'statement_timeout'));
+
 CREATE TEMPORARY VIEW cambios_del_cluster (orden, sentencia) AS
 SELECT 1, format('CREATE ROLE %I NOLOGIN', :'owner')
  WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'owner')
@@ -34,7 +51,9 @@ UNION ALL
 SELECT 2, format('CREATE ROLE %I LOGIN', :'login')
  WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'login')
 UNION ALL
--- The program's sessions need these; they are set on its login role alone.
+-- The program's sessions need these (and fix them at connection as well,
+-- so that no setting of the role changes them); they are set on its login
+-- role alone.
 -- A statement of that role ends after 15 minutes, the longest the program
 -- waits on its shared connection; its long runs (prize and tax processing)
 -- set their own time-out on the connection they open for them. The value
@@ -50,6 +69,8 @@ SELECT 3, format('ALTER ROLE %I SET %s = %s', :'login', s.nombre, s.valor)
                       AND lower(s.nombre) || '=' || s.guardado = ANY (
                             SELECT lower(split_part(c, '=', 1)) || '=' || substr(c, strpos(c, '=') + 1)
                               FROM unnest(r.setconfig) c))
+UNION ALL
+SELECT 4, sentencia FROM ajustes_ajenos
 UNION ALL
 SELECT 4, format('REASSIGN OWNED BY %I TO %I', :'login', :'owner')
  WHERE EXISTS (SELECT FROM pg_shdepend d
@@ -71,8 +92,20 @@ SELECT 6, format('REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM PUBLIC', d.datna
 SELECT EXISTS (SELECT FROM cambios_del_cluster) AS cambia_el_cluster \gset
 \if :cambia_el_cluster
   LOCK TABLE pg_catalog.pg_authid IN SHARE ROW EXCLUSIVE MODE;
+  SELECT count(*) > 0 AS quita_ajustes, string_agg(aviso, '; ' ORDER BY aviso) AS ajustes_quitados
+    FROM (SELECT aviso FROM ajustes_ajenos
+          UNION ALL
+          SELECT c || ' (set back)'
+            FROM pg_db_role_setting r CROSS JOIN unnest(r.setconfig) c
+           WHERE r.setrole = (SELECT oid FROM pg_roles WHERE rolname = :'login') AND r.setdatabase = 0
+             AND lower(split_part(c, '=', 1)) IN ('search_path', 'datestyle', 'statement_timeout')
+             AND c NOT IN ('search_path=proc, public', 'DateStyle=ISO, DMY', 'statement_timeout=15min')) a \gset
+  \if :quita_ajustes
+    \echo server/load: settings the login role :login carried, removed or set back: :ajustes_quitados
+  \endif
   SELECT sentencia FROM cambios_del_cluster ORDER BY orden \gexec
 \endif
 DROP VIEW cambios_del_cluster;
+DROP VIEW ajustes_ajenos;
 
 SET ROLE :"owner";

@@ -211,3 +211,52 @@ TEST(ServerLoadTest, LoadsAtOnceIntoSeveralDatabasesOfOneClusterAllSucceed)
     maintenance.exec(QStringLiteral("DROP ROLE %1").arg(login));
     maintenance.exec(QStringLiteral("DROP ROLE %1").arg(owner));
 }
+
+// A login role may put settings on itself, for every database or for one;
+// the load leaves it with exactly its own three, and says what it removed.
+// The roles are the test's own: the product role is shared by the suites
+// running beside this one.
+TEST(ServerLoadTest, TheLoadLeavesTheLoginRoleOnlyItsOwnSettings)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const QString owner = maintenance.name() + QStringLiteral("_dueno");
+    const QString login = maintenance.name() + QStringLiteral("_login");
+    const QString fresh = maintenance.name() + QStringLiteral("_ajustes");
+    maintenance.exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(login));
+    maintenance.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(fresh));
+    for (const char* ajuste :
+         {"SET statement_timeout = '1ms'", "SET default_transaction_read_only = on", "SET work_mem = '64kB'",
+          "SET plpgsql.extra_errors = 'all'", "IN DATABASE @maintenance SET TimeZone = 'Etc/GMT-14'",
+          "IN DATABASE @fresh SET lock_timeout = '1ms'", "IN DATABASE @fresh SET search_path = public"})
+        maintenance.exec(QStringLiteral("ALTER ROLE %1 %2")
+                             .arg(login, QString::fromLatin1(ajuste)
+                                             .replace(QStringLiteral("@maintenance"), maintenance.name())
+                                             .replace(QStringLiteral("@fresh"), fresh)));
+
+    const Carga carga = cargaALaVez({fresh}, owner, login).front();
+    ASSERT_EQ(carga.codigo, 0) << carga.salida.toStdString();
+    EXPECT_EQ(
+        maintenance.rows(QStringLiteral("SELECT setdatabase, array_to_string(ARRAY(SELECT unnest(setconfig)"
+                                        " ORDER BY 1), ' ') FROM pg_db_role_setting"
+                                        " WHERE setrole = '%1'::regrole")
+                             .arg(login)),
+        QStringList{QStringLiteral("0|DateStyle=ISO, DMY search_path=proc, public statement_timeout=15min")});
+    for (const QString& quitado :
+         {QStringLiteral("statement_timeout=1ms"), QStringLiteral("default_transaction_read_only=on"),
+          QStringLiteral("work_mem=64kB"), QStringLiteral("plpgsql.extra_errors=all"),
+          QStringLiteral("in database %1: TimeZone=Etc/GMT-14").arg(maintenance.name()),
+          QStringLiteral("in database %1: lock_timeout=1ms").arg(fresh),
+          QStringLiteral("in database %1: search_path=public").arg(fresh)})
+        EXPECT_TRUE(carga.salida.contains(quitado)) << quitado.toStdString() << " in:\n"
+                                                    << carga.salida.toStdString();
+
+    // A second load finds nothing to remove.
+    const Carga otra = cargaALaVez({fresh}, owner, login).front();
+    ASSERT_EQ(otra.codigo, 0) << otra.salida.toStdString();
+    EXPECT_FALSE(otra.salida.contains(QStringLiteral("carried"))) << otra.salida.toStdString();
+
+    maintenance.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(fresh));
+    maintenance.exec(QStringLiteral("DROP ROLE %1").arg(login));
+    maintenance.exec(QStringLiteral("DROP ROLE %1").arg(owner));
+}

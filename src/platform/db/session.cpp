@@ -12,11 +12,29 @@
 namespace platform::db::detail {
 namespace {
 
-// Every session reads call texts' dates day first, finds the procedures
-// first, and takes backslashes in literals as plain characters (quote()
-// relies on it).
-const char* const SessionOptions =
-    "-c search_path=proc,public -c DateStyle=ISO,DMY -c standard_conforming_strings=on";
+// A statement of the session that names no time-out of its own ends after
+// 15 minutes, the longest the program waits on its shared connection.
+constexpr qint64 SessionTimeoutMs = 15 * 60 * 1000;
+
+// What every call relies on, fixed at connection: a setting the session
+// starts with outranks any the login role or the database carries (ALTER
+// ROLE / ALTER DATABASE ... SET), so whoever holds the program's login
+// cannot change what the program's sessions run under. Every session reads
+// call texts' dates day first, finds the procedures first, takes
+// backslashes in literals as plain characters (quote() relies on it), ends
+// a statement only on its time-out (no lock wait or idle time ends it),
+// writes, in read-committed transactions whose commit waits for the disk,
+// reads floating-point values whole, and runs the procedures as written
+// (server/README.md, "Who owns what", says why each).
+QByteArray sessionOptions()
+{
+    return "-c search_path=proc,public -c DateStyle=ISO,DMY -c standard_conforming_strings=on"
+           " -c statement_timeout=" +
+           QByteArray::number(SessionTimeoutMs) +
+           " -c lock_timeout=0 -c idle_in_transaction_session_timeout=0 -c idle_session_timeout=0"
+           " -c default_transaction_read_only=off -c default_transaction_isolation=read\\ committed"
+           " -c synchronous_commit=on -c extra_float_digits=1 -c plpgsql.extra_errors=none";
+}
 
 // Waits for the socket as libpq asks until the attempt ends; false when the
 // deadline passes first.
@@ -127,6 +145,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
     const QByteArray dbname = params.database.toUtf8();
     const QByteArray user = params.user.toUtf8();
     const QByteArray password = params.password.toUtf8();
+    const QByteArray options = sessionOptions();
     const char* const keys[] = {"host",     "port",    "dbname",          "user",
                                 "password", "options", "client_encoding", "application_name",
                                 "sslmode",  nullptr};
@@ -135,7 +154,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
                                   dbname.constData(),
                                   user.constData(),
                                   password.constData(),
-                                  SessionOptions,
+                                  options.constData(),
                                   "UTF8",
                                   "duroz",
                                   sslMode->constData(),
@@ -296,8 +315,8 @@ void Session::adjustTimeout(std::optional<int> seconds, std::vector<Statement>& 
 {
     if (timeout_ && *timeout_ == seconds)
         return;
-    batch.push_back({seconds ? "SET statement_timeout = " + QByteArray::number(qint64(*seconds) * 1000)
-                             : QByteArray("SET statement_timeout TO DEFAULT")});
+    batch.push_back({"SET statement_timeout = " +
+                     QByteArray::number(seconds ? qint64(*seconds) * 1000 : SessionTimeoutMs)});
     timeout_ = seconds;
 }
 

@@ -71,7 +71,7 @@ public:
     // A server procedure with its inputs, atomic (one statement, or a
     // transaction of its own around a call whose cursor must be fetched; or
     // inside the open transaction of the windows), with the statement
-    // time-out given (nullopt: the server's default). `outputs` holds the values of the
+    // time-out given (nullopt: the session's own, 15 minutes). `outputs` holds the values of the
     // function's OUT columns by lower-case name.
     //
     // Outside the windows' transactions the session prepares each call once
@@ -115,7 +115,8 @@ private:
     PgResult checked(PGconn* c, PgResult result);
     void endTransaction(const char* sql);
     // The statement that gives the session the statement time-out wanted
-    // (nullopt: the server's default) when it may have another one.
+    // (nullopt: the session's own, 15 minutes), always as its value, when
+    // the session may have another one.
     void adjustTimeout(std::optional<int> seconds, std::vector<Statement>& batch);
     // Sends the batch; on failure the session's time-out is no longer known
     // and the windows' transaction (or the call's own) is rolled back.
@@ -125,7 +126,7 @@ private:
     // The statement time-out the session runs with, kept so that it is set
     // only when it changes, in the same round trip as the statement: outer
     // nullopt when not known (after a failure or a rollback), inner nullopt
-    // for the server's default.
+    // for the session's own.
     std::optional<std::optional<int>> timeout_;
     ConnectionParams params_;
     QString databaseKey_;

@@ -492,23 +492,30 @@ TEST_F(ConnectionTest, PreparedCallsOutliveFailuresReconnectionAndChangedProcedu
     EXPECT_EQ(conn_.execute(prepared).value(0), QVariant(qint64(1)));
 }
 
-// Statements and call texts end at the login role's statement time-out; a
-// command with a time-out of its own (the long runs' hour) is not held to
-// it. The role's limit is made one second here, for this database only.
-TEST_F(ConnectionTest, TheLoginRolesTimeOutHoldsWhereACommandSetsNone)
+// The login role may put a statement time-out on itself; it holds nowhere:
+// statements and call texts run with the session's own (15 minutes), and a
+// command with a time-out of its own is held to that one. The time-out goes
+// on a login role of this test's own, a member of the product role: a
+// setting on the product role would reach the suites running beside it.
+TEST_F(ConnectionTest, TheLoginRolesTimeOutHoldsNowhere)
 {
-    db_->exec(s("ALTER ROLE duroz IN DATABASE %1 SET statement_timeout = '1s'").arg(db_->name()));
+    const QString rol = db_->name() + s("_espera");
+    db_->exec(s("CREATE ROLE %1 LOGIN PASSWORD 'espera' IN ROLE duroz").arg(rol));
+    db_->exec(s("ALTER ROLE %1 SET statement_timeout = '1s'").arg(rol));
     Connection c;
-    c.open(db_->connectionString());
-    db_->exec(s("ALTER ROLE duroz IN DATABASE %1 RESET statement_timeout").arg(db_->name()));
-    EXPECT_EQ(errorOf([&] { c.execute(s("prueba_espera 1.5")); }), err::Timeout);
-    EXPECT_EQ(errorOf([&] { c.execute(s("SELECT pg_sleep(1.5)")); }), err::Timeout);
-    Command larga(c, s("prueba_espera"));
-    larga.setCommandTimeout(3600);
-    larga.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
-    larga.append(s("@xsegundos"), DataType::Decimal, Direction::Input, 0, 1.5);
-    EXPECT_EQ(errorOf([&] { larga.execute(); }), 0);
-    EXPECT_EQ(larga.value(s("@RETURN_VALUE")), QVariant(qint64(0)));
+    c.open(QString(db_->connectionString())
+               .replace(s("User id=duroz;Password=korvast2007"), s("User id=%1;Password=espera").arg(rol)));
+    EXPECT_EQ(errorOf([&] { c.execute(s("prueba_espera 1.5")); }), 0);
+    EXPECT_EQ(errorOf([&] { c.execute(s("SELECT pg_sleep(1.5)")); }), 0);
+    EXPECT_EQ(c.execute(s("SELECT current_setting('statement_timeout') AS t")).value(0),
+              QVariant(s("15min")));
+    Command corta(c, s("prueba_espera"));
+    corta.setCommandTimeout(1);
+    corta.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
+    corta.append(s("@xsegundos"), DataType::Decimal, Direction::Input, 0, 1.5);
+    EXPECT_EQ(errorOf([&] { corta.execute(); }), err::Timeout);
+    c.close();
+    db_->exec(s("DROP ROLE %1").arg(rol));
 }
 
 TEST_F(ConnectionTest, TransportSecurityComesFromTheEnvironment)
