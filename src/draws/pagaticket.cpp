@@ -31,8 +31,8 @@ namespace {
 
 const QString Atencion = QStringLiteral("Atención!");
 
-// The message suffix of a refusal both calls answer alike, or "" for the
-// other answers.
+// The message suffix of a refusal, or "" for the other answers. Both calls
+// answer the refusals alike but 11, which only a payment answers.
 QString sufijoDeRechazo(const QString& codigo)
 {
     if (codigo == u"9")
@@ -49,6 +49,11 @@ QString sufijoDeRechazo(const QString& codigo)
     // its prize is not known, so it is neither shown as final nor paid.
     if (codigo == u"10")
         return QStringLiteral(" tiene jugadas en sorteos aún no procesados!");
+    // The ticket's prize is no longer the one shown and confirmed: a lottery
+    // it plays was corrected and processed again meanwhile. Nothing was
+    // paid; the window shows the ticket as it now stands.
+    if (codigo == u"11")
+        return QStringLiteral(" cambió de premio desde su verificación y no ha sido cancelado!");
     return {};
 }
 
@@ -195,6 +200,9 @@ void pagaticket::solicitud(Origen origen)
     cmd.append(QStringLiteral("@xcodigo_user"), DataType::VarChar, Direction::Input, 5);
     cmd.append(QStringLiteral("@xmodo"), DataType::VarChar, Direction::Input, 1);
     cmd.append(QStringLiteral("@nticket"), DataType::VarChar, Direction::Input, 100);
+    // The prize the operator confirms: the server pays it only if it is still
+    // the ticket's prize. The verification sends none.
+    cmd.appendDecimal(QStringLiteral("@xmontopremio"), DataType::Numeric, Direction::Input, 18, 3);
     const QString vendedor = core::primerapalabra(VEND->currentText());
     cmd.setValue(QStringLiteral("@xserial"), Text1->text());
     cmd.setValue(QStringLiteral("@xcodigo_vend"), vendedor);
@@ -203,6 +211,7 @@ void pagaticket::solicitud(Origen origen)
     cmd.setValue(QStringLiteral("@nticket"), trim(Text2->text()));
     platform::db::RecordSet rs = cmd.execute();
     const QString codigo = trim(platform::regional::toText(cmd.value(QStringLiteral("@RETURN_VALUE"))));
+    const bool premiado = muestraRespuesta(codigo, rs, origen);
 
     if (const QString sufijo = sufijoDeRechazo(codigo); !sufijo.isEmpty()) {
         aviso(sufijo);
@@ -214,8 +223,7 @@ void pagaticket::solicitud(Origen origen)
         termina();
         return;
     }
-    rs.moveFirst();
-    if (!muestraTicket(rs, origen)) {
+    if (!premiado) {
         aviso(QStringLiteral(" no esta premiado!"));
         termina();
         return;
@@ -233,8 +241,10 @@ void pagaticket::solicitud(Origen origen)
     cmd.setValue(QStringLiteral("@xcodigo_vend"), vendedor);
     cmd.setValue(QStringLiteral("@xcodigo_user"), core::sesion().usuarioactual);
     cmd.setValue(QStringLiteral("@xmodo"), QStringLiteral("1"));
-    cmd.execute();
+    cmd.setValue(QStringLiteral("@xmontopremio"), rs.value(QStringLiteral("montopremio")));
+    platform::db::RecordSet pagado = cmd.execute();
     const QString pago = trim(platform::regional::toText(cmd.value(QStringLiteral("@RETURN_VALUE"))));
+    muestraRespuesta(pago, pagado, origen);
     if (const QString sufijo = sufijoDeRechazo(pago); !sufijo.isEmpty()) {
         aviso(sufijo);
         termina();
@@ -242,6 +252,27 @@ void pagaticket::solicitud(Origen origen)
         aviso(QStringLiteral(" se ha registrado como cancelado con exito!"));
         termina();
     }
+}
+
+// Every answer replaces what the labels show, so they never show an earlier
+// ticket beside a message about this one: the ticket's row as the server now
+// has it, or nothing when there is no row or its prize is not known yet (10).
+// True when the row shows a prize.
+bool pagaticket::muestraRespuesta(const QString& codigo, platform::db::RecordSet& rs, Origen origen)
+{
+    limpiaTicket();
+    if (codigo == u"10" || rs.recordCount() == 0)
+        return false;
+    rs.moveFirst();
+    return muestraTicket(rs, origen);
+}
+
+void pagaticket::limpiaTicket()
+{
+    Fecha_venta->clear();
+    Hora_venta->clear();
+    Estado_ticket->clear();
+    TOTal_TICKET1->setText(QStringLiteral("0"));
 }
 
 // Shows the ticket's row; false when its prize is none or 0. The prize is judged

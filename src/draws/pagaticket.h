@@ -2,8 +2,9 @@
 // pagaticket, "Cancelación de Tickets": the head office verifies a ticket
 // named by its seller, number and serial through PAGATICKETnew mode "0",
 // shows its sale date, hour, state and prize, and, when it is prized and not
-// yet paid, pays it (mode "1") after the operator confirms. Paying a ticket
-// is "cancelling" it in the program's words.
+// yet paid, pays it (mode "1") after the operator confirms, sending the prize
+// confirmed so that no other prize is paid. Paying a ticket is "cancelling"
+// it in the program's words.
 
 #include "platform/ui/window.h"
 
@@ -45,6 +46,8 @@ private:
     void alVerificar();
     bool teclaSerial(int tecla);
     void solicitud(Origen origen);
+    bool muestraRespuesta(const QString& codigo, platform::db::RecordSet& rs, Origen origen);
+    void limpiaTicket();
     bool muestraTicket(platform::db::RecordSet& rs, Origen origen);
     void aviso(const QString& sufijo);
     void termina();

@@ -9,6 +9,7 @@
 #include "core/sesion.h"
 #include "platform/db/command.h"
 #include "platform/db/recordset.h"
+#include "platform/regional.h"
 #include "sessiontest.h"
 
 #include <QStringList>
@@ -181,16 +182,20 @@ inline QString procesa(platform::db::Connection& c, const QString& fecha, const 
     return cmd.value(QStringLiteral("@RETURN_VALUE")).toString().trimmed();
 }
 
-// PAGATICKETnew as the payment window calls it: its return value and the
-// number of rows of its result set.
+// PAGATICKETnew as the payment window calls it: its return value, the
+// number of rows of its result set and the prize of its row. `premio`, the
+// prize confirmed, is sent only when given: without it the call is the one
+// of five arguments other callers make.
 struct Respuesta {
     QString codigo;
     int filas = 0;
+    QString premio;
 };
 
 inline Respuesta pagaticket(platform::db::Connection& c, const QString& serial, const QString& vendedor,
                             const QString& modo, const QString& numero,
-                            const QString& operador = QStringLiteral("ADMIN"))
+                            const QString& operador = QStringLiteral("ADMIN"),
+                            const QString& premio = QString())
 {
     using platform::db::DataType;
     using platform::db::Direction;
@@ -206,8 +211,16 @@ inline Respuesta pagaticket(platform::db::Connection& c, const QString& serial, 
     cmd.setValue(QStringLiteral("@xcodigo_user"), operador);
     cmd.setValue(QStringLiteral("@xmodo"), modo);
     cmd.setValue(QStringLiteral("@nticket"), numero);
+    if (!premio.isNull())
+        cmd.appendDecimal(QStringLiteral("@xmontopremio"), DataType::Numeric, Direction::Input, 18, 3,
+                          premio);
     platform::db::RecordSet rs = cmd.execute();
-    return {cmd.value(QStringLiteral("@RETURN_VALUE")).toString().trimmed(), int(rs.recordCount())};
+    Respuesta r{cmd.value(QStringLiteral("@RETURN_VALUE")).toString().trimmed(), int(rs.recordCount()), {}};
+    if (r.filas > 0) {
+        rs.moveFirst();
+        r.premio = platform::regional::toText(rs.value(QStringLiteral("montopremio")));
+    }
+    return r;
 }
 
 // A suite on a fresh seeded database with the shared session connected and

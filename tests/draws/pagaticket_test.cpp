@@ -306,3 +306,121 @@ TEST_F(PagaticketTest, APrizeBelowOneIsPaid)
                                          " WHERE nroticket = '0000000004'")),
               QStringLiteral("S0.500"));
 }
+
+// While the operator is asked to confirm, 001's first and second triples
+// are swapped and processed again: the ticket of 123 shown at 6000 now wins
+// 600, and, verified again and shown at 600, 6000 once they are swapped
+// back. Each time the payment is refused with its own message, nothing is
+// paid, the boxes are emptied and the labels show the ticket as it now
+// stands; verified again and confirmed with nothing changed, it is paid the
+// prize shown.
+TEST_F(PagaticketTest, APrizeChangedWhileConfirmingIsNotPaidAndTheTicketIsShownAsItNowStands)
+{
+    ASSERT_TRUE(ventana_);
+    struct Caso {
+        const char* triples[3];
+        const char* mostrado;
+        const char* ahora;
+    };
+    const Caso casos[] = {
+        {{"456", "123", "789"}, "6000", "600"},
+        {{"123", "456", "789"}, "600", "6000"},
+    };
+    for (const Caso& c : casos) {
+        rec_->clear();
+        QString mostrado;
+        rec_->onShow([&](const testsupport::RecordedBox& caja) {
+            if (caja.prompt != QStringLiteral("Desea cancelar el ticket?"))
+                return;
+            mostrado = ventana_->TOTal_TICKET1->text();
+            grabapremios(conexion(),
+                         Resultado{QStringLiteral("001"),
+                                   {QLatin1String(c.triples[0]), QLatin1String(c.triples[1]),
+                                    QLatin1String(c.triples[2])},
+                                   {QStringLiteral("23"), QStringLiteral("12"), QStringLiteral("89")},
+                                   QStringLiteral("3")});
+            ASSERT_EQ(procesa(conexion(), Fecha, QStringLiteral("001")), QStringLiteral("0"));
+        });
+        verificaYConfirma(QStringLiteral("0000000001"), QStringLiteral("AB12"));
+        rec_->onShow({});
+
+        EXPECT_EQ(mostrado, QLatin1String(c.mostrado));
+        EXPECT_EQ(rec_->prompts(),
+                  (QStringList{QStringLiteral("Desea cancelar el ticket?"),
+                               mensaje(QStringLiteral("AB12"), QStringLiteral(" cambió de premio desde su"
+                                                                              " verificación y no ha sido"
+                                                                              " cancelado!"))}));
+        ASSERT_EQ(rec_->boxes().size(), 2);
+        EXPECT_EQ(rec_->boxes()[1].title, QStringLiteral("Atención!"));
+        EXPECT_EQ(rec_->boxes()[1].style, platform::msg::Information);
+        EXPECT_EQ(ventana_->TOTal_TICKET1->text(), QLatin1String(c.ahora));
+        EXPECT_EQ(ventana_->Fecha_venta->text(), QStringLiteral("05/03/2026"));
+        EXPECT_EQ(ventana_->Estado_ticket->text(), QStringLiteral("Activo"));
+        EXPECT_TRUE(ventana_->Text1->text().isEmpty());
+        EXPECT_TRUE(ventana_->Text2->text().isEmpty());
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM tickets WHERE pagado = 'S'")),
+                  QStringLiteral("0"));
+    }
+
+    rec_->clear();
+    verificaYConfirma(QStringLiteral("0000000001"), QStringLiteral("AB12"));
+    EXPECT_EQ(rec_->prompts(), pagado(QStringLiteral("AB12")));
+    EXPECT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("6000"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT pagado || montopremio FROM tickets"
+                                         " WHERE nroticket = '0000000001'")),
+              QStringLiteral("S6000.000"));
+}
+
+// A ticket sold at 09:15 is verified and shown; then a verification is
+// refused. The labels never keep the ticket shown before: they show the
+// refused ticket's own row, or nothing when there is none or its prize is
+// not known yet (a draw not processed).
+TEST_F(PagaticketTest, ARefusedVerificationNeverShowsThePreviousTicket)
+{
+    ASSERT_TRUE(ventana_);
+    ticket(*db_, QStringLiteral("00000"), QStringLiteral("0000000005"),
+           {{QStringLiteral("001"), QStringLiteral("123")}}, QStringLiteral("PR05"));
+    ticket(*db_, QStringLiteral("00000"), QStringLiteral("0000000006"),
+           {{QStringLiteral("020"), QStringLiteral("555")}}, QStringLiteral("ST78"));
+    db_->exec(QStringLiteral("UPDATE tickets SET horaticket = '09:15' WHERE nroticket = '0000000005'"));
+    ASSERT_EQ(procesa(conexion(), Fecha, QStringLiteral("001")), QStringLiteral("0"));
+
+    struct Caso {
+        const char* numero;
+        const char* serial;
+        const char* reloj; // the server clock for the refused verification, or nullptr
+        const char* sufijo;
+        const char* fecha;
+        const char* hora;
+        const char* estado;
+        const char* premio;
+    };
+    const Caso casos[] = {
+        {"0000000002", "EF56", nullptr, " no esta premiado!", "05/03/2026", "10:00:00", "Activo", "0"},
+        {"0000000003", "GH78", nullptr, " ha sido anulado!", "05/03/2026", "10:00:00", "Anulado", "0"},
+        {"0000000001", "ZZ99", nullptr, " no existe!", "", "", "", "0"},
+        {"0000000001", "AB12", "2026-03-11 00:00:00", " esta caducado!", "05/03/2026", "10:00:00", "Activo",
+         "6000"},
+        {"0000000006", "ST78", nullptr, " tiene jugadas en sorteos aún no procesados!", "", "", "", "0"},
+    };
+    for (const Caso& c : casos) {
+        nombra(QStringLiteral("0000000005"), QStringLiteral("PR05"));
+        rec_->answerNext(platform::msg::AnswerNo);
+        ventana_->Eliminar->click();
+        ASSERT_EQ(ventana_->Hora_venta->text(), QStringLiteral("09:15:00"));
+        ASSERT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("6000"));
+
+        if (c.reloj)
+            db_->setServerClock(QLatin1String(c.reloj));
+        rec_->clear();
+        nombra(QLatin1String(c.numero), QLatin1String(c.serial));
+        ventana_->Eliminar->click();
+        db_->setServerClock(QStringLiteral("2026-03-06 10:00:00"));
+        EXPECT_EQ(rec_->prompts(),
+                  (QStringList{mensaje(QLatin1String(c.serial), QString::fromUtf8(c.sufijo))}));
+        EXPECT_EQ(ventana_->Fecha_venta->text(), QLatin1String(c.fecha)) << c.sufijo;
+        EXPECT_EQ(ventana_->Hora_venta->text(), QLatin1String(c.hora)) << c.sufijo;
+        EXPECT_EQ(ventana_->Estado_ticket->text(), QLatin1String(c.estado)) << c.sufijo;
+        EXPECT_EQ(ventana_->TOTal_TICKET1->text(), QLatin1String(c.premio)) << c.sufijo;
+    }
+}

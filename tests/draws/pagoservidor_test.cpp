@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 
+#include <atomic>
 #include <thread>
 
 using namespace datossorteos;
@@ -264,4 +265,113 @@ TEST_F(PagoServidorTest, ACorrectedResultPaysNothingUntilItIsProcessedAgain)
     EXPECT_EQ(responde("AB12", "1", "0000000001"), QStringLiteral("3"));
     EXPECT_EQ(db_->rows(QStringLiteral("SELECT nroticket FROM tickets WHERE pagado = 'S'")),
               QStringList{QStringLiteral("0000000004")});
+}
+
+// The operator verified a ticket and was shown its prize; before he
+// confirms, 001's first and second triples are corrected (swapped) and
+// processed again, so a ticket of 123 goes from 6000 to 600 and one of 456
+// from 600 to 6000. A payment naming the prize shown pays only if it is
+// still the ticket's prize: otherwise 11, nothing paid, and the row shows
+// the prize as it now stands. The call of five arguments judges afresh.
+TEST_F(PagoServidorTest, APaymentPaysOnlyThePrizeTheOperatorConfirmed)
+{
+    ticket(*db_, QStringLiteral("00000"), QStringLiteral("0000000005"),
+           {{QStringLiteral("001"), QStringLiteral("456")}}, QStringLiteral("MN34"));
+    ticket(*db_, QStringLiteral("00000"), QStringLiteral("0000000006"),
+           {{QStringLiteral("001"), QStringLiteral("456")}}, QStringLiteral("OP56"));
+    ASSERT_EQ(procesa(conexion(), Fecha, QStringLiteral("001")), QStringLiteral("0"));
+    const auto verifica = [this](const char* serial, const char* numero) {
+        return pagaticket(conexion(), QLatin1String(serial), QStringLiteral("00000"), QStringLiteral("0"),
+                          QLatin1String(numero))
+            .premio;
+    };
+    ASSERT_EQ(verifica("AB12", "0000000001"), QStringLiteral("6000"));
+    ASSERT_EQ(verifica("MN34", "0000000005"), QStringLiteral("600"));
+    grabapremios(conexion(), Resultado{QStringLiteral("001"),
+                                       {QStringLiteral("456"), QStringLiteral("123"), QStringLiteral("789")},
+                                       {QStringLiteral("23"), QStringLiteral("12"), QStringLiteral("89")},
+                                       QStringLiteral("3")});
+    ASSERT_EQ(procesa(conexion(), Fecha, QStringLiteral("001")), QStringLiteral("0"));
+
+    struct Caso {
+        const char* serial;
+        const char* numero;
+        const char* mostrado; // nullptr: the call of five arguments
+        const char* codigo;
+        const char* premio; // the row's prize after the call
+        const char* pagado;
+        const char* porque;
+    };
+    const Caso casos[] = {
+        {"AB12", "0000000001", "6000", "11", "600", "N", "shown 6000, now 600"},
+        {"MN34", "0000000005", "600", "11", "6000", "N", "shown 600, now 6000"},
+        {"MN34", "0000000005", "6000", "0", "6000", "S", "verified again: the prize shown is the prize"},
+        {"AB12", "0000000001", "600,00", "0", "600", "S", "the same amount with decimals"},
+        {"OP56", "0000000006", nullptr, "0", "6000", "S", "no prize named: judged afresh"},
+    };
+    for (const Caso& c : casos) {
+        const Respuesta r = pagaticket(conexion(), QLatin1String(c.serial), QStringLiteral("00000"),
+                                       QStringLiteral("1"), QLatin1String(c.numero), QStringLiteral("CAJA1"),
+                                       c.mostrado ? QString::fromLatin1(c.mostrado) : QString());
+        EXPECT_EQ(r.codigo, QLatin1String(c.codigo)) << c.porque;
+        EXPECT_EQ(r.premio, QLatin1String(c.premio)) << c.porque;
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT pagado FROM tickets WHERE codvendedor = '00000'"
+                                             " AND nroticket = '%1'")
+                                  .arg(QLatin1String(c.numero))),
+                  QLatin1String(c.pagado))
+            << c.porque;
+    }
+    EXPECT_EQ(pagaticket(conexion(), QStringLiteral("IJ90"), QStringLiteral("00000"), QStringLiteral("1"),
+                         QStringLiteral("0000000004"), QStringLiteral("CAJA1"), QStringLiteral("6000"))
+                  .codigo,
+              QStringLiteral("6"))
+        << "a paid ticket is paid once, whatever prize is named";
+}
+
+// Operator A confirmed a ticket shown at 6000; meanwhile 001 was corrected
+// and its processing, in an open transaction, holds the ticket's row with
+// the new prize of 600. A's payment waits for the processing and judges the
+// prize it leaves: 11, nothing paid. No timing: A is known to wait once the
+// server shows it waiting on a lock.
+TEST_F(PagoServidorTest, APaymentWaitsForAProcessingThatChangesThePrizeAndRefusesIt)
+{
+    grabapremios(conexion(), Resultado{QStringLiteral("001"),
+                                       {QStringLiteral("456"), QStringLiteral("123"), QStringLiteral("789")},
+                                       {QStringLiteral("23"), QStringLiteral("12"), QStringLiteral("89")},
+                                       QStringLiteral("3")});
+    platform::db::Connection proceso;
+    platform::db::Connection cajero;
+    proceso.open(db_->connectionString());
+    cajero.open(db_->connectionString());
+    const QString pidCajero = cajero.execute(QStringLiteral("SELECT pg_backend_pid()")).value(0).toString();
+
+    platform::db::Transaction t(proceso);
+    ASSERT_EQ(procesa(proceso, Fecha, QStringLiteral("001")), QStringLiteral("0"));
+    Respuesta pago;
+    std::string fallo;
+    std::atomic<bool> respondido = false;
+    std::thread otro([&] {
+        try {
+            pago = pagaticket(cajero, QStringLiteral("AB12"), QStringLiteral("00000"), QStringLiteral("1"),
+                              QStringLiteral("0000000001"), QStringLiteral("OPA"), QStringLiteral("6000"));
+        } catch (const std::exception& e) {
+            fallo = e.what();
+        }
+        respondido = true;
+    });
+    while (!respondido && db_->scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1"
+                                                     " AND wait_event_type = 'Lock'")
+                                          .arg(pidCajero)) != QStringLiteral("1"))
+        std::this_thread::yield();
+    EXPECT_FALSE(respondido) << "the payment answered without waiting for the processing";
+    t.commit();
+    otro.join();
+
+    EXPECT_TRUE(fallo.empty()) << fallo;
+    EXPECT_EQ(pago.codigo, QStringLiteral("11"));
+    EXPECT_EQ(pago.premio, QStringLiteral("600"));
+    EXPECT_EQ(
+        db_->scalar(QStringLiteral("SELECT pagado || montopremio FROM tickets WHERE codvendedor = '00000'"
+                                   " AND nroticket = '0000000001'")),
+        QStringLiteral("N600.000"));
 }

@@ -26,20 +26,27 @@ LANGUAGE sql STABLE AS $$
        AND r.procesado IS DISTINCT FROM 'S')
 $$;
 
--- PAGATICKETnew serial, seller, operator, mode, ticket number: mode "0"
--- verifies, mode "1" pays. The ticket is the seller's ticket of that number
--- (trimmed) whose serial matches (trimmed). Return codes, checked in this
--- order: 8 no such ticket (no row); 9 annulled; a paid ticket 55 when
--- verifying (its row shows who paid it), 6 when paying; 10 a lottery it
--- plays has no processed result for its date (ticket_sin_procesar); 3 no
--- prize; 7 expired; 0 verified, or paid by this operator. Paying locks the
--- ticket's row before it is judged, so of two operators paying at once
+-- PAGATICKETnew serial, seller, operator, mode, ticket number [, prize]:
+-- mode "0" verifies, mode "1" pays. The ticket is the seller's ticket of
+-- that number (trimmed) whose serial matches (trimmed). Return codes,
+-- checked in this order: 8 no such ticket (no row); 9 annulled; a paid
+-- ticket 55 when verifying (its row shows who paid it), 6 when paying; 10 a
+-- lottery it plays has no processed result for its date
+-- (ticket_sin_procesar); 3 no prize; 7 expired; 11 a payment whose prize
+-- (`xmontopremio`, the prize the operator saw and confirmed) is not the
+-- ticket's prize now: a lottery it plays was corrected and processed again
+-- since the verification, and paying would pay a prize nobody confirmed; 0
+-- verified, or paid by this operator. A payment without a prize (NULL, the
+-- default) is judged afresh, as before the argument existed. Paying locks
+-- the ticket's row before it is judged, so of two operators paying at once
 -- exactly one gets 0 and the other, judging the paid row, 6; and a prize
--- processing that is changing the ticket is waited for. The result set is
--- the ticket's row. A payment by an operator code that is blank, not a
+-- processing that is changing the ticket is waited for, and the prize it
+-- leaves is the one compared. The result set is the ticket's row as it
+-- stands after the call. A payment by an operator code that is blank, not a
 -- code, or names no operator is an error, and nothing is paid.
 CREATE FUNCTION PAGATICKETnew(xserial varchar, xcodigo_vend varchar, xcodigo_user varchar,
                               xmodo varchar, nticket varchar,
+                              xmontopremio numeric DEFAULT NULL,
                               OUT return_value integer, OUT resultado refcursor)
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -78,6 +85,8 @@ BEGIN
     WHEN ticket_sin_procesar(t.codvendedor, t.nroticket, t.fechaticket) THEN 10
     WHEN coalesce(t.montopremio, 0) <= 0 THEN 3
     WHEN ticket_caducado(t.fechaticket, caduca, hoy) THEN 7
+    WHEN xmodo = '1' AND xmontopremio IS NOT NULL
+         AND t.montopremio IS DISTINCT FROM xmontopremio THEN 11
     ELSE 0 END;
 
   IF xmodo = '1' AND return_value = 0 THEN
