@@ -317,6 +317,19 @@ TEST_F(ConnectionTest, TextLongerThanItsParameterOrWithANulIsRefusedAndNothingIs
         EXPECT_EQ(larga.value(s("@xtotal")), QVariant(0));
     }
     EXPECT_EQ(registro(), s(""));
+    // A number with more decimals than its parameter: refused as well, not
+    // rounded, not sent.
+    {
+        Command decimales(conn_, s("prueba_suma"));
+        decimales.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
+        decimales.append(s("@xtexto"), DataType::VarChar, Direction::Input, 5, s("ab"));
+        decimales.appendDecimal(s("@xmonto"), DataType::Decimal, Direction::Input, 9, 3, s("1,2345"));
+        decimales.appendDecimal(s("@xtotal"), DataType::Numeric, Direction::InputOutput, 12, 3, 0);
+        QString description;
+        EXPECT_EQ(errorOf([&] { decimales.execute(); }, &description), err::TooLong);
+        EXPECT_TRUE(description.contains(s("@xmonto"))) << description.toStdString();
+    }
+    EXPECT_EQ(registro(), s(""));
     // Inside a transaction of the windows: the refused call adds nothing,
     // and the window decides about what it did before.
     conn_.beginTrans();
