@@ -86,8 +86,11 @@ public:
         const bool cabeLargo = ancho == 0 ||
                                cabeTexto(porCodigo ? primerapalabra(caja_->text()) : caja_->text(), ancho,
                                          campo());
+        // A text that is no number is left to the conversion that refuses
+        // it; a number beyond the scale is refused here.
         if (cabeLargo && std::all_of(importes_.cbegin(), importes_.cend(), [this](const Importe& i) {
-                return cabeNumero(caja_->text(), i.escala, i.formato, campo());
+                return !esNumero(caja_->text(), i.formato) ||
+                       cabeNumero(caja_->text(), i.escala, i.formato, campo());
             }))
             return true;
         QWidget* destino = representante();

@@ -158,12 +158,12 @@ TEST_F(ConnectionTest, TypedCallFillsReturnValueAndInOutParameter)
     cmd.appendDecimal(s("@xmonto"), DataType::Decimal, Direction::Input, 9, 3);
     cmd.appendDecimal(s("@XTOTAL"), DataType::Numeric, Direction::InputOutput, 12, 3);
     cmd.setValue(s("@xtexto"), s("abcde"));
-    cmd.setValue(s("@xmonto"), s("1.234,5678"));
+    cmd.setValue(s("@xmonto"), s("1.234,567"));
     cmd.setValue(s("@xtotal"), QVariant::fromValue(*Decimal::parse(s("0.5"))));
     const RecordSet rows = cmd.execute();
 
     EXPECT_EQ(cmd.value(s("@RETURN_VALUE")).toString().trimmed(), s("5"));
-    EXPECT_EQ(cmd.value(s("@xtotal")).value<Decimal>(), *Decimal::parse(s("1235.068")));
+    EXPECT_EQ(cmd.value(s("@xtotal")).value<Decimal>(), *Decimal::parse(s("1235.067")));
     EXPECT_EQ(rows.recordCount(), 0);
     EXPECT_EQ(registro(), s("5|abcde"));
 }

@@ -111,13 +111,13 @@ TEST(ParameterTest, NumbersThatDoNotFitTheirParameterAreRefusedNeverRounded)
         SCOPED_TRACE(c.value.toString().toStdString());
         Parameter p(s("@x"), c.type, Direction::Input, 0, c.value);
         p.setPrecision(c.precision).setNumericScale(c.scale);
+        EXPECT_EQ(errorNumber(p), c.error);
+        if (!c.description)
+            continue;
         try {
             p.boundValue();
-            ADD_FAILURE() << "not refused";
         } catch (const DbError& e) {
-            EXPECT_EQ(e.number(), c.error);
-            if (c.description)
-                EXPECT_EQ(e.description(), s(c.description));
+            EXPECT_EQ(e.description(), s(c.description));
         }
     }
 }
