@@ -59,6 +59,9 @@ editagasto::editagasto()
                        {QStringLiteral("Observ.:"), txtobserva_mov}},
                       Grabar, Cancelarcam);
     core::conectafiltrodecimal(txtmonto_mov);
+    // Read with "." before decimals and "," between thousands, as the save
+    // reads it.
+    core::conectaLimiteImporte(txtmonto_mov, EscalaImporte, {QStringLiteral("."), QLatin1Char(','), false});
     for (QLineEdit* caja : {txtnomov, txtdescri_mov, txtmonto_mov, txtobserva_mov})
         core::conectaseleccionatodo(caja);
     core::encadenaTabulacion({txtnomov, txtdescri_mov, txtmonto_mov, txtobserva_mov, Grabar, Cancelarcam});
@@ -114,6 +117,8 @@ void editagasto::grabar()
                              core::TituloAtencion);
             return;
         }
+        if (!core::cabenLimites(this))
+            return;
         db::Command c = comandoactgastos({agregando_ ? QStringLiteral("0") : QStringLiteral("1"),
                                           txtnomov->text(), txtdescri_mov->text(),
                                           montoTecleado(txtmonto_mov->text()), desdes->text().trimmed(),

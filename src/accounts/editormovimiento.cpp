@@ -58,6 +58,11 @@ EditorMovimiento::EditorMovimiento(const Forma& forma)
     core::conectaseleccionatodo(txtdescri_mov);
     for (QLineEdit* caja : {txtmonto_mov, txtnomov, txtobserva_mov})
         core::conectaseleccionatodo(caja);
+    // The box holds what @monto_mov does, in the box's own convention:
+    // "1.902,75" with a decimal comma, or "." before decimals.
+    core::conectaLimiteImporte(txtmonto_mov, EscalaImporte,
+                               forma_.decimalComa ? core::formatoRegional()
+                                                  : core::FormatoImporte{QStringLiteral("."), {}, true});
     txtmonto_mov->installEventFilter(this);
     connect(Grabar, &QPushButton::clicked, this, &EditorMovimiento::grabar);
     connect(Cancelarcam, &QPushButton::clicked, this, &EditorMovimiento::deshacer);
@@ -158,6 +163,8 @@ void EditorMovimiento::envia()
                              core::TituloAtencion);
             return;
         }
+        if (!core::cabenLimites(this))
+            return;
         if (forma_.decimalComa)
             txtmonto_mov->setText(core::puntoacoma(core::quitapuntos(txtmonto_mov->text())));
         const std::optional<platform::Decimal> valor = monto();

@@ -12,8 +12,7 @@ using db::Direction;
 namespace {
 
 constexpr int PrecisionTotal = 9;
-constexpr int PrecisionMonto = 18;
-constexpr int Escala = 3;
+constexpr int Escala = EscalaImporte.escala;
 const QString Totales[] = {QStringLiteral("@xtotpagoabanca"), QStringLiteral("@xtotpagoavendedor"),
                            QStringLiteral("@xtotprestamo"), QStringLiteral("@xtotpagocuota"),
                            QStringLiteral("@xmsaldoloteria")};
@@ -51,8 +50,8 @@ db::Command comandoactmov(const Movimiento& m)
     c.append(QStringLiteral("@xmodo"), DataType::VarChar, Direction::Input, 1, m.modo);
     c.append(QStringLiteral("@nromov"), DataType::VarChar, Direction::Input, 10, m.documento);
     c.append(QStringLiteral("@descri_mov"), DataType::VarChar, Direction::Input, 40, m.tipo);
-    c.appendDecimal(QStringLiteral("@monto_mov"), DataType::Decimal, Direction::Input, PrecisionMonto, Escala,
-                    m.monto);
+    c.appendDecimal(QStringLiteral("@monto_mov"), DataType::Decimal, Direction::Input,
+                    EscalaImporte.precision, EscalaImporte.escala, m.monto);
     c.append(QStringLiteral("@fecha_mov"), DataType::VarChar, Direction::Input, 10, m.fecha);
     c.append(QStringLiteral("@hora_mov"), DataType::VarChar, Direction::Input, 10, m.hora);
     c.append(QStringLiteral("@cod_vendedor"), DataType::VarChar, Direction::Input, 5, m.vendedor);
@@ -88,8 +87,8 @@ db::Command comandoactgastos(const Gasto& g, int tiempoEspera)
     c.append(QStringLiteral("@xmodo"), DataType::VarChar, Direction::Input, 1, g.modo);
     c.append(QStringLiteral("@nrogasto"), DataType::VarChar, Direction::Input, 10, g.numero);
     c.append(QStringLiteral("@descri_gasto"), DataType::VarChar, Direction::Input, 40, g.descripcion);
-    c.appendDecimal(QStringLiteral("@monto_gasto"), DataType::Decimal, Direction::Input, PrecisionMonto,
-                    Escala, g.monto);
+    c.appendDecimal(QStringLiteral("@monto_gasto"), DataType::Decimal, Direction::Input,
+                    EscalaImporte.precision, EscalaImporte.escala, g.monto);
     c.append(QStringLiteral("@fecha_gasto"), DataType::VarChar, Direction::Input, 10, g.fecha);
     c.append(QStringLiteral("@vendedor"), DataType::VarChar, Direction::Input, 5, g.vendedor);
     c.append(QStringLiteral("@observa_gasto"), DataType::VarChar, Direction::Input, 200, g.observaciones);

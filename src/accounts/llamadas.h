@@ -10,12 +10,17 @@
 // width of the account codes, so a code is never cut and booked on another
 // account.
 
+#include "core/filtros.h"
 #include "platform/db/command.h"
 
 #include <QString>
 #include <QVariant>
 
 namespace accounts {
+
+// The room of the amount ACTMOV and ACTGastos take (decimal 18,3), which
+// the editors' amount boxes are limited by.
+inline constexpr core::EscalaNumero EscalaImporte{18, 3};
 
 // dspmov: mode "0" lists, "1" deletes document `documento` first. No
 // command time-out (the data-access default).

@@ -38,7 +38,8 @@ QString detallesDelError(const DbError& e)
            e.source() + crlf;
 }
 
-// A text longer than its parameter never left the program: the operator
+// A text longer than its parameter, or a number with more decimals than
+// it holds, never left the program: the operator
 // is told which value and which parameter, instead of the general message.
 void muestraValorLargo(const DbError& e)
 {

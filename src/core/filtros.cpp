@@ -26,12 +26,23 @@ bool esDigito(int tecla)
     return tecla >= '0' && tecla <= '9';
 }
 
+// Whether `texto` is a number in that format, whatever its size.
+bool esNumero(const QString& texto, const FormatoImporte& formato)
+{
+    constexpr int Digitos = 1 << 20;
+    return cabeImporte(texto, EscalaNumero{2 * Digitos, Digitos}, formato);
+}
+
 // The one handler of a box: its rules on the typed keys, its limits on the
 // whole text, its selection on focus. A child of the box: goes with it.
 class ManejadorCaja final : public QObject {
 public:
     // Answers the key code to let through, 0 to drop it.
     using Regla = std::function<int(const QLineEdit&, int)>;
+    struct Importe {
+        EscalaNumero escala;
+        FormatoImporte formato;
+    };
 
     // The box's handler; null when it has none and `crea` is false.
     static ManejadorCaja* de(QLineEdit* caja, bool crea = true)
@@ -57,9 +68,11 @@ public:
         codigo_ = caracteres;
         campo_ = campo;
     }
-    void limitaImporte(int precision, int escala)
+    void limitaImporte(EscalaNumero escala, const FormatoImporte& formato, const QString& campo)
     {
-        importes_.append({precision, escala});
+        importes_.append({escala, formato});
+        if (!campo.isEmpty())
+            campo_ = campo;
         vigilaTexto();
     }
 
@@ -70,8 +83,15 @@ public:
     {
         const bool porCodigo = codigo_ > 0;
         const int ancho = porCodigo ? codigo_ : parametro_;
-        if (ancho == 0 ||
-            cabeTexto(porCodigo ? primerapalabra(caja_->text()) : caja_->text(), ancho, campo()))
+        const bool cabeLargo = ancho == 0 ||
+                               cabeTexto(porCodigo ? primerapalabra(caja_->text()) : caja_->text(), ancho,
+                                         campo());
+        // A text that is no number is left to the conversion that refuses
+        // it; a number beyond the scale is refused here.
+        if (cabeLargo && std::all_of(importes_.cbegin(), importes_.cend(), [this](const Importe& i) {
+                return !esNumero(caja_->text(), i.formato) ||
+                       cabeNumero(caja_->text(), i.escala, i.formato, campo());
+            }))
             return true;
         QWidget* destino = representante();
         if (destino->isVisibleTo(destino->window()) && destino->isEnabled())
@@ -101,13 +121,14 @@ public:
     bool admite(const QString& texto)
     {
         const bool largo = caracteres_ > 0 && texto.size() > caracteres_;
-        const bool importe = std::any_of(importes_.cbegin(), importes_.cend(), [&texto](const auto& i) {
-            return !cabeImporte(texto, i.first, i.second);
+        const auto importe = std::find_if(importes_.cbegin(), importes_.cend(), [&texto](const Importe& i) {
+            return !cabeImporte(texto, i.escala, i.formato);
         });
-        if (!largo && !importe)
+        if (!largo && importe == importes_.cend())
             return true;
         rechazado_ = texto;
         rechazoPorLargo_ = largo;
+        importeRechazado_ = largo ? -1 : int(importe - importes_.cbegin());
         if (!revisionPendiente_) {
             revisionPendiente_ = true;
             QTimer::singleShot(0, this, [this] { revisaRechazo(); });
@@ -171,10 +192,19 @@ private:
         revisionPendiente_ = false;
         if (caja_->text() == rechazado_)
             return;
-        if (rechazoPorLargo_ && !campo().isEmpty())
-            cabeTexto(rechazado_, caracteres_, campo());
-        else
+        if (campo().isEmpty()) {
             QApplication::beep();
+        } else if (rechazoPorLargo_) {
+            cabeTexto(rechazado_, caracteres_, campo());
+        } else {
+            // A number too big is told; what is no number is dropped as a
+            // typed key would be.
+            const Importe& importe = importes_.at(importeRechazado_);
+            if (esNumero(rechazado_, importe.formato))
+                cabeNumero(rechazado_, importe.escala, importe.formato, campo());
+            else
+                QApplication::beep();
+        }
     }
 
     QLineEdit* caja_;
@@ -184,10 +214,11 @@ private:
     int parametro_ = 0;
     int codigo_ = 0;
     QString campo_;
-    QList<std::pair<int, int>> importes_;
+    QList<Importe> importes_;
     Validador* validador_ = nullptr;
     QString rechazado_;
     bool rechazoPorLargo_ = false;
+    int importeRechazado_ = -1;
     bool revisionPendiente_ = false;
 };
 
@@ -195,6 +226,20 @@ private:
 bool escribe(int tecla)
 {
     return tecla >= ' ' && tecla != 127;
+}
+
+// Whole digits and decimals, digits only, within the precision and scale.
+bool cabeDigitos(QString enteros, const QString& decimales, int precision, int escala)
+{
+    const auto soloDigitos = [](const QString& parte) {
+        return std::all_of(parte.cbegin(), parte.cend(), [](QChar c) { return c.isDigit(); });
+    };
+    if (!soloDigitos(enteros) || !soloDigitos(decimales))
+        return false;
+    // Leading zeros take no room in the value.
+    while (enteros.startsWith(QLatin1Char('0')))
+        enteros.remove(0, 1);
+    return enteros.size() <= precision - escala && decimales.size() <= escala;
 }
 
 } // namespace
@@ -239,20 +284,58 @@ QString textoTecleado(const QLineEdit& caja, QChar caracter)
     return texto.insert(caja.cursorPosition(), caracter);
 }
 
+FormatoImporte formatoRegional()
+{
+    return {QStringLiteral(","), QLatin1Char('.'), true};
+}
+
 bool cabeImporte(const QString& texto, int precision, int escala)
 {
-    const qsizetype punto = texto.indexOf(QRegularExpression(QStringLiteral("[.,]")));
-    QString enteros = punto < 0 ? texto : texto.left(punto);
-    const QString decimales = punto < 0 ? QString() : texto.mid(punto + 1);
-    const auto soloDigitos = [](const QString& parte) {
-        return std::all_of(parte.cbegin(), parte.cend(), [](QChar c) { return c.isDigit(); });
-    };
-    if (!soloDigitos(enteros) || !soloDigitos(decimales))
-        return false;
-    // Leading zeros take no room in the value.
-    while (enteros.startsWith(QLatin1Char('0')))
-        enteros.remove(0, 1);
-    return enteros.size() <= precision - escala && decimales.size() <= escala;
+    return cabeImporte(texto, EscalaNumero{precision, escala});
+}
+
+bool cabeImporte(const QString& texto, EscalaNumero escala, const FormatoImporte& formato)
+{
+    QString numero = texto;
+    if (!formato.miles.isNull())
+        numero.remove(formato.miles);
+    if (formato.signo)
+        numero.remove(QLatin1Char('-'));
+    const qsizetype punto = std::distance(
+        numero.cbegin(), std::find_if(numero.cbegin(), numero.cend(),
+                                      [&formato](QChar c) { return formato.decimal.contains(c); }));
+    return cabeDigitos(numero.left(punto), punto < numero.size() ? numero.mid(punto + 1) : QString(),
+                       escala.precision, escala.escala);
+}
+
+void conectaLimiteImporte(QLineEdit* caja, int precision, int escala)
+{
+    conectaLimiteImporte(caja, EscalaNumero{precision, escala});
+}
+
+void conectaLimiteImporte(QLineEdit* caja, EscalaNumero escala, const FormatoImporte& formato,
+                          const QString& campo)
+{
+    ManejadorCaja* manejador = ManejadorCaja::de(caja);
+    manejador->agregaRegla([escala, formato](const QLineEdit& c, int tecla) {
+        if (!escribe(tecla))
+            return tecla;
+        return cabeImporte(textoTecleado(c, QChar(tecla)), escala, formato) ? tecla : 0;
+    });
+    manejador->limitaImporte(escala, formato, campo);
+}
+
+bool cabeNumero(const QString& texto, EscalaNumero escala, const FormatoImporte& formato,
+                const QString& campo)
+{
+    if (cabeImporte(texto, escala, formato))
+        return true;
+    platform::msgbox(QStringLiteral("El campo %1 no puede tener más de %2 enteros ni más de %3 decimales")
+                         .arg(campo)
+                         .arg(escala.precision - escala.escala)
+                         .arg(escala.escala),
+                     platform::msg::Critical, TituloAtencion);
+    return false;
 }
 
 void conectafiltrodecimal(QLineEdit* caja)
@@ -291,17 +374,6 @@ void conectaLimiteCodigo(QComboBox* lista, int caracteres, const QString& campo)
 {
     Q_ASSERT(lista->lineEdit());
     ManejadorCaja::de(lista->lineEdit())->limitaCodigo(caracteres, campo);
-}
-
-void conectaLimiteImporte(QLineEdit* caja, int precision, int escala)
-{
-    ManejadorCaja* manejador = ManejadorCaja::de(caja);
-    manejador->agregaRegla([precision, escala](const QLineEdit& c, int tecla) {
-        if (!escribe(tecla))
-            return tecla;
-        return cabeImporte(textoTecleado(c, QChar(tecla)), precision, escala) ? tecla : 0;
-    });
-    manejador->limitaImporte(precision, escala);
 }
 
 bool cabeTexto(const QString& texto, int ancho, const QString& campo)

@@ -19,8 +19,12 @@
 //   picked, with the same message, so a typed code is never stored as
 //   another;
 // - an amount limit: an amount never gets more whole digits or more
-//   decimals than the parameter it is sent in holds (precision and scale),
-//   typed or pasted, so a value can never overflow on its way to the server;
+//   decimals than the column or parameter it is sent to holds (its
+//   EscalaNumero), however it arrives: typed keys beyond it are dropped, a
+//   paste or a drop beyond it is refused whole and the operator is told; a
+//   value the window itself puts in stays, and the save refuses it with the
+//   same message (cabenLimites), so a number is never stored other than
+//   the box shows it;
 // - seleccionatodo: a box that receives the focus selects its whole text,
 //   so that typing replaces the old value;
 // - teclasventana: a window's own keys, seen before the focused control:
@@ -61,10 +65,32 @@ int filtroentero(int tecla);
 // The text a box would hold once a typed character replaces its selection
 // (or goes in at the cursor).
 QString textoTecleado(const QLineEdit& caja, QChar caracter);
-// True when `texto` (digits with at most one "." or ",") fits a numeric
+// How many digits a numeric column or parameter holds: `precision` in all,
+// `escala` of them after the decimal mark (numeric(9,3): six whole digits
+// and three decimals). The one description of a number's room every amount
+// and percentage box is limited by.
+struct EscalaNumero {
+    int precision;
+    int escala;
+};
+
+// How an amount box writes its number. By default either "." or "," is the
+// decimal mark, and no sign (what filtrodecimal lets in); a box of its own
+// convention names its decimal mark, the mark it puts between thousands
+// ("1.902,75": it takes no room) and whether a "-" may stand in it.
+struct FormatoImporte {
+    QString decimal = QStringLiteral(".,");
+    QChar miles;
+    bool signo = false;
+};
+// "1.902,75", "-12,5": a decimal comma, a point between thousands, a sign.
+FormatoImporte formatoRegional();
+
+// True when `texto` (digits with at most one decimal mark) fits a numeric
 // parameter of that precision and scale: at most precision - scale whole
 // digits and at most scale decimals. Any other text does not fit.
 bool cabeImporte(const QString& texto, int precision, int escala);
+bool cabeImporte(const QString& texto, EscalaNumero escala, const FormatoImporte& formato = {});
 
 // Wire a handler to a box: the key filters drop refused keys before the
 // box sees them; seleccionatodo selects the whole text on every focus.
@@ -84,16 +110,27 @@ void conectaLimite(QLineEdit* caja, int caracteres, const QString& campo = {}, i
 // text parameter of `caracteres` characters; `campo` names the list in the
 // message (by default as for conectaLimite). Only the save looks at it.
 void conectaLimiteCodigo(QComboBox* lista, int caracteres, const QString& campo = {});
-// A typed or pasted text that would give an amount beyond the parameter's
-// precision and scale is refused.
+// The amount limit of a box whose number goes to a column or parameter of
+// that scale: a typed key or a paste that would give an amount beyond it is
+// refused, and the save refuses a value the window put in that does not
+// fit. `campo` names the box in the message (by default as for
+// conectaLimite).
 void conectaLimiteImporte(QLineEdit* caja, int precision, int escala);
+void conectaLimiteImporte(QLineEdit* caja, EscalaNumero escala, const FormatoImporte& formato = {},
+                          const QString& campo = {});
+
+// False, after telling the operator "El campo <campo> no puede tener más de
+// <enteros> enteros ni más de <escala> decimales", when `texto` does not fit.
+bool cabeNumero(const QString& texto, EscalaNumero escala, const FormatoImporte& formato,
+                const QString& campo);
 
 // False, after telling the operator "El campo <campo> no puede tener más de
 // <ancho> caracteres", when `texto` is longer than `ancho`.
 bool cabeTexto(const QString& texto, int ancho, const QString& campo);
 // The check every save runs before it sends: false, after telling the
-// operator (cabeTexto) and giving the box the focus, when a box of `ventana`
-// with a length or code limit holds more than its parameter takes.
+// operator (cabeTexto, cabeNumero) and giving the box the focus, when a box
+// of `ventana` with a length, code or amount limit holds more than its
+// parameter takes.
 bool cabenLimites(const QWidget* ventana);
 // The same check for one editable list, for a save that sends it only in
 // some of its paths: true when it has no code limit.

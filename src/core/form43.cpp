@@ -57,8 +57,11 @@ Form43::Form43()
         campos->addRow(QString::fromUtf8(Campos[i].etiqueta), caja);
     }
     Text1->setMinimumWidth(320);
-    for (QLineEdit* caja : {Text4, Text5, Text6})
+    // The two rates and the minimum play are numeric(9,3).
+    for (QLineEdit* caja : {Text4, Text5, Text6}) {
         conectafiltrodecimal(caja);
+        conectaLimiteImporte(caja, EscalaNumero{9, 3});
+    }
     Grabar->setObjectName(QStringLiteral("Grabar"));
     Cancelarcam->setObjectName(QStringLiteral("Cancelarcam"));
     Grabar->setEnabled(false); // until a load fills the boxes
@@ -109,6 +112,8 @@ void Form43::grabar()
 
 void Form43::guarda()
 {
+    if (!cabenLimites(this))
+        return;
     renuevaconexion();
     // Every value travels quoted, so a quote typed in a box is a value.
     sesion().conexion.execute(platform::db::callText(

@@ -261,9 +261,16 @@ QString textoDe(const TextosVenta& textos, const QString& campo)
 void agregaparametrosventa(db::Command& comando, const QList<ParametroVenta>& lista,
                            const TextosVenta& textos, ConversionVenta conversion)
 {
-    for (const ParametroVenta& p : lista)
-        comando.appendDecimal(p.parametro, p.tipo, db::Direction::Input, p.precision, p.escala,
-                              valorventa(textoDe(textos, p.campo), conversion));
+    for (const ParametroVenta& p : lista) {
+        QVariant valor = valorventa(textoDe(textos, p.campo), conversion);
+        // The number a text begins with is taken at the parameter's scale
+        // (half away from zero): the data layer refuses what it cannot hold
+        // as it is.
+        if (conversion == ConversionVenta::NumeroInicial)
+            if (const auto numero = db::toDecimal(valor))
+                valor = QVariant::fromValue(numero->rounded(p.escala));
+        comando.appendDecimal(p.parametro, p.tipo, db::Direction::Input, p.precision, p.escala, valor);
+    }
 }
 
 QStringList textosventa(const TextosVenta& textos, const QStringList& lista)

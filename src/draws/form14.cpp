@@ -74,8 +74,10 @@ Form14::Form14()
     Text1->installEventFilter(this);
     core::conectaLimite(Text1, 3);
     core::conectafiltrodecimal(Text2);
-    // The amount travels in a parameter of 10 characters: typing stops there.
+    // The amount travels in a parameter of 10 characters: typing stops there;
+    // the column holds numeric(18,3).
     core::conectaLimite(Text2, 10);
+    core::conectaLimiteImporte(Text2, core::EscalaNumero{18, 3});
     connect(Text1, &QLineEdit::textEdited, this, [this](const QString& texto) {
         const int cursor = Text1->cursorPosition();
         Text1->setText(texto.toUpper());
@@ -235,6 +237,8 @@ void Form14::graba()
                          Atencion);
         return;
     }
+    if (!core::cabenLimites(this))
+        return;
     if (Text2->text().isEmpty())
         Text2->setText(QStringLiteral("0"));
     const QString especial = core::primerapalabra(Combo1->currentText());

@@ -15,6 +15,7 @@ void preparaPorcentaje(QLineEdit* caja)
 {
     core::conectafiltrodecimal(caja);
     core::conectaLimite(caja, AnchoPorcentaje);
+    core::conectaLimiteImporte(caja, EscalaPorcentaje);
 }
 
 platform::Decimal porcentajeDe(const QString& texto)

@@ -4,6 +4,7 @@
 // the data layer would refuse it naming the parameter), the percentage as
 // its box holds it, and the two list texts of where a tax applies.
 
+#include "core/filtros.h"
 #include "platform/decimal.h"
 
 #include <QString>
@@ -20,12 +21,15 @@ inline constexpr int AnchoObservacionImpuesto = 60;
 inline constexpr int AnchoAplicaImpuesto = 10;
 // A percentage box takes at most five characters: digits and one ".".
 inline constexpr int AnchoPorcentaje = 5;
+// The room of a tax's percentage (numeric(9,3)).
+inline constexpr core::EscalaNumero EscalaPorcentaje{9, 3};
 
 // False, after telling the operator "El campo <campo> no puede tener más de
 // <ancho> caracteres", when `texto` is longer than `ancho`.
 bool cabeCampo(const QString& texto, int ancho, const QString& campo);
 
-// A percentage box: the decimal key filter and the five-character limit.
+// A percentage box: the decimal key filter, the five-character limit and
+// the decimals of the percentage.
 void preparaPorcentaje(QLineEdit* caja);
 // The percentage a box holds: the number at the start of its text, with
 // "." as the decimal point ("" and "." are 0, "12.5" is 12.5).

@@ -35,7 +35,8 @@ QString actimp(const QString& modo, const RegistroImpuesto& impuesto, const plat
     c.append(QStringLiteral("@xdescri_impuesto"), DataType::VarChar, Direction::Input,
              AnchoDescripcionImpuesto, impuesto.descripcion);
     // Three decimals, as the table keeps them: 1.5 % stays 1.5 %.
-    c.appendDecimal(QStringLiteral("@xporcentaje_impuesto"), DataType::Numeric, Direction::Input, 9, 3)
+    c.appendDecimal(QStringLiteral("@xporcentaje_impuesto"), DataType::Numeric, Direction::Input,
+                    EscalaPorcentaje.precision, EscalaPorcentaje.escala)
         .setValue(QVariant::fromValue(porcentaje));
     c.append(QStringLiteral("@xobserva_impuesto"), DataType::VarChar, Direction::Input,
              AnchoObservacionImpuesto, impuesto.observaciones);

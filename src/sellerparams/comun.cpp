@@ -68,7 +68,7 @@ EscalaColumna escalacolumna(const QString& columna)
 
 void limitaimporte(QLineEdit* caja, EscalaColumna escala)
 {
-    core::conectaLimiteImporte(caja, escala.precision, escala.escala);
+    core::conectaLimiteImporte(caja, escala);
 }
 
 Encabezado::Encabezado(const QString& texto) : QLabel(texto) {}

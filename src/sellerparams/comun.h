@@ -12,6 +12,7 @@
 // catalogue shows by then. Writing another seller into the grid's Combo4
 // (the catalogue opening it again) reads that seller's rows.
 
+#include "core/filtros.h"
 #include "core/masteredita.h"
 #include "core/parametrosventa.h"
 
@@ -62,10 +63,7 @@ inline constexpr int AnchoImporte = 10;
 // How many whole digits and decimals a value column of ven_lot and
 // vendespec holds: the chief commission and the tax are numeric(18,2),
 // every other amount numeric(9,3).
-struct EscalaColumna {
-    int precision;
-    int escala;
-};
+using EscalaColumna = core::EscalaNumero;
 inline constexpr EscalaColumna EscalaMonto{9, 3};
 inline constexpr EscalaColumna EscalaPorcentaje{18, 2};
 // The scale of a column by its name, in any case ("comision_jefe",

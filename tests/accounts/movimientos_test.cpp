@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace accounts;
 using platform::ui::windowRegistry;
@@ -201,6 +202,52 @@ TEST_F(MovimientosTest, ASaveWithTheLineUpClosedOrOnAnotherSellerStoresOneRowAnd
     EXPECT_EQ(movimientos().size(), antes + 2);
     EXPECT_TRUE(
         movimientos().contains(QStringLiteral("Q2|0.- Pago Vendedor a Duroz|25.500|2026-03-15|00001||001")));
+}
+
+// The amount box holds what @monto_mov (decimal 18,3) does, however the
+// text arrives: typing after the figure the line-up filled stops at the
+// third decimal; a value the window put in beyond it is refused by the
+// save, naming the box, and nothing is stored. What the box holds is stored as it shows.
+TEST_F(MovimientosTest, TheAmountBoxTakesNoMoreDigitsThanTheMovementHolds)
+{
+    lineup::Form51* lineup = abreLineup(0); // 00001
+    ASSERT_NE(lineup, nullptr);
+    Form50* w = movimientosDe(lineup);
+    ASSERT_NE(w, nullptr);
+    const QStringList antes = movimientos();
+    const QString demasiados = QStringLiteral(
+        "El campo Monto Movimiento no puede tener más de 15 enteros ni más de 3 decimales");
+    enModal<Form52>(QStringLiteral("Form52"), [this, &demasiados, &antes](Form52* e) {
+        e->txtnomov->setText(QStringLiteral("M1"));
+        e->txtdescri_mov->setCurrentIndex(0);
+        emit e->txtdescri_mov->activated(0);
+        ASSERT_EQ(e->txtmonto_mov->text(), QStringLiteral("1.200,00"));
+        e->txtmonto_mov->setFocus();
+        QCoreApplication::processEvents();
+        e->txtmonto_mov->end(false);
+        QTest::keyClicks(e->txtmonto_mov, QStringLiteral("150"));
+        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("1.200,001"));
+        EXPECT_EQ(rec().prompts(), QStringList()) << "typed keys beyond it are dropped";
+
+        for (const char* texto : {"1.200,00150", "1.234.567.890.123.456,5"}) {
+            SCOPED_TRACE(texto);
+            rec().clear();
+            e->txtmonto_mov->setText(QString::fromLatin1(texto));
+            e->Grabar->click();
+            EXPECT_EQ(rec().prompts(), QStringList{demasiados});
+            EXPECT_EQ(e->txtmonto_mov->text(), QString::fromLatin1(texto)) << "never cut nor rounded";
+            EXPECT_TRUE(e->isVisible()) << "the editor stays open";
+        }
+        EXPECT_EQ(movimientos(), antes) << "nothing was stored";
+        rec().clear();
+        e->txtmonto_mov->setText(QStringLiteral("1.200,001"));
+        e->Grabar->click();
+    });
+    w->Grabar->click();
+    platform::ui::doEvents();
+    EXPECT_EQ(rec().prompts().value(0), Grabado);
+    EXPECT_TRUE(movimientos().contains(
+        QStringLiteral("M1|0.- Pago Vendedor a Duroz|1200.001|2026-03-15|00001||001")));
 }
 
 TEST_F(MovimientosTest, ADocumentNumberUsedAlreadyIsRefusedAndTheEditorKeepsWhatWasTyped)

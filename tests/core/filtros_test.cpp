@@ -4,6 +4,7 @@
 #include "qtprint.h"
 
 #include <QComboBox>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -194,6 +195,71 @@ TEST(FiltrosTest, AnAmountBoxTakesNoMoreThanItsParameterHolds)
     EXPECT_EQ(caja.text(), QStringLiteral("12345678"));
 }
 
+// A box of its own convention: the regional one reads "1.902,75" (the
+// point between thousands takes no room, nor does a sign); one with "."
+// before decimals takes no ",".
+TEST(FiltrosTest, AnAmountFitsItsScaleInTheBoxsOwnConvention)
+{
+    const FormatoImporte punto{QStringLiteral("."), {}, true};
+    struct Caso {
+        const char* texto;
+        FormatoImporte formato;
+        bool cabe;
+    };
+    const Caso casos[] = {
+        {"1.902,75", formatoRegional(), true},
+        {"1.902,751", formatoRegional(), true},
+        {"1.902,7515", formatoRegional(), false},
+        {"1.902,75150", formatoRegional(), false},
+        {"-250,00", formatoRegional(), true},
+        {"123.456.789.012.345", formatoRegional(), true},
+        {"1.234.567.890.123.456", formatoRegional(), false},
+        {"12,5,1", formatoRegional(), false},
+        {"-12.125", punto, true},
+        {"12.1255", punto, false},
+        {"12,5", punto, false},
+    };
+    for (const Caso& c : casos)
+        EXPECT_EQ(cabeImporte(QString::fromLatin1(c.texto), EscalaNumero{18, 3}, c.formato), c.cabe)
+            << c.texto;
+}
+
+// A value the window put in beyond the box's scale stays whole, and the
+// save refuses it naming the box and giving it the focus; a paste beyond
+// it is refused whole with the same message.
+TEST(FiltrosTest, TheSaveRefusesAnAmountBeyondItsScaleNamingTheBox)
+{
+    testsupport::MessageRecorder mensajes;
+    QWidget ventana;
+    auto* layout = new QFormLayout(&ventana);
+    auto* monto = new QLineEdit;
+    auto* libre = new QLineEdit;
+    layout->addRow(QStringLiteral("Monto Movimiento"), monto);
+    layout->addRow(QStringLiteral("Otro"), libre);
+    conectaLimiteImporte(monto, EscalaNumero{18, 3}, formatoRegional());
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    const QString mensaje = QStringLiteral(
+        "El campo Monto Movimiento no puede tener más de 15 enteros ni más de 3 decimales");
+
+    monto->setText(QStringLiteral("1.902,75150"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(monto->text(), QStringLiteral("1.902,75150")) << "the window's own text is not cut";
+    EXPECT_TRUE(mensajes.boxes().isEmpty()) << "setting a text tells nothing";
+    libre->setFocus();
+    EXPECT_FALSE(cabenLimites(&ventana));
+    EXPECT_EQ(mensajes.prompts(), QStringList{mensaje});
+    EXPECT_EQ(QApplication::focusWidget(), monto);
+
+    mensajes.clear();
+    monto->setText(QStringLiteral("1.902,75"));
+    EXPECT_TRUE(cabenLimites(&ventana));
+    monto->selectAll();
+    testsupport::pega(monto, QStringLiteral("1902,7515"), testsupport::Pegado::Teclado);
+    EXPECT_EQ(monto->text(), QStringLiteral("1.902,75"));
+    EXPECT_EQ(mensajes.prompts(), QStringList{mensaje});
+}
+
 // The one length limit: typing stops at the limit, a selection counts as
 // room, and a longer text the window puts in stays whole.
 TEST(FiltrosTest, TheLengthLimitBindsOnlyWhatIsTyped)
@@ -306,11 +372,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPegado{Caja::ImporteComoTexto, "", false, "0000000001.50", "",
                    "El campo Comi. Jefe no puede tener más de 10 caracteres"},
         CasoPegado{Caja::ImporteComoTexto, "", false, "1234567.89", "1234567.89", ""},
-        // An amount the parameter cannot hold is refused as a typed key is.
-        CasoPegado{Caja::ImporteComoTexto, "", false, "12.345", "", ""},
+        // An amount the parameter cannot hold is refused whole and told; a
+        // text that is no number is dropped as a typed key is.
+        CasoPegado{Caja::ImporteComoTexto, "", false, "12.345", "",
+                   "El campo Comi. Jefe no puede tener más de 16 enteros ni más de 2 decimales"},
         CasoPegado{Caja::ImporteComoTexto, "", false, "1O", "", ""},
-        CasoPegado{Caja::Importe, "", false, "1234567", "", ""},
-        CasoPegado{Caja::Importe, "", false, "1.2345", "", ""},
+        CasoPegado{Caja::Importe, "", false, "1234567", "",
+                   "El campo Limites Triples no puede tener más de 6 enteros ni más de 3 decimales"},
+        CasoPegado{Caja::Importe, "", false, "1.2345", "",
+                   "El campo Limites Triples no puede tener más de 6 enteros ni más de 3 decimales"},
         CasoPegado{Caja::Importe, "5", false, "00.125", "500.125", ""}));
 
 // A text the window itself puts in is never cut, however long; the save

@@ -19,18 +19,36 @@ QString bareName(const QString& name)
     return name.startsWith(QLatin1Char('@')) ? name.mid(1) : name;
 }
 
+bool isIntegerType(DataType type)
+{
+    return type == DataType::SmallInt || type == DataType::Integer || type == DataType::BigInt;
+}
+
+// The value as the parameter holds it, never another: decimals beyond its
+// scale are refused as a text beyond its size is (trailing zeros take no
+// room), whole digits beyond its precision are an overflow.
 Decimal fitted(const Decimal& value, const Parameter& p)
 {
     if (p.precision() <= 0)
         return value;
-    const Decimal rounded = value.rounded(p.numericScale(), Decimal::Rounding::HalfAwayFromZero);
-    if (rounded.integerDigits() > p.precision() - p.numericScale())
+    if (value.normalized().scale() > p.numericScale())
+        throw DbError::tooManyDecimals(value.toString(), p.name(), p.numericScale());
+    if (value.integerDigits() > p.precision() - p.numericScale())
         throw DbError::serverRule(
             QStringLiteral("Desbordamiento aritmético: %1 no cabe en %2 (numeric %3,%4).")
-                .arg(rounded.toString(), p.name())
+                .arg(value.toString(), p.name())
                 .arg(p.precision())
                 .arg(p.numericScale()));
-    return rounded;
+    return value;
+}
+
+// An integer parameter takes a whole number only: "12,5" is no integer.
+void checkWhole(const QVariant& value, const Parameter& p)
+{
+    const auto decimal = toDecimal(value);
+    if (decimal && decimal->normalized().scale() > 0)
+        throw DbError::wrongType(
+            QStringLiteral("\"%1\" para el parámetro %2").arg(value.toString(), p.name()));
 }
 
 // The count of characters as the server counts them (code points: an emoji
@@ -88,6 +106,8 @@ bool Parameter::isInput() const
 
 QVariant Parameter::boundValue() const
 {
+    if (isIntegerType(type_))
+        checkWhole(value_, *this);
     const auto converted = convertValue(value_, type_);
     if (!converted)
         throw DbError::wrongType(QStringLiteral("\"%1\" para el parámetro %2").arg(value_.toString(), name_));

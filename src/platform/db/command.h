@@ -33,12 +33,15 @@
 // - VarChar / Char: as text. A text longer than the parameter's size (when
 //   it has one; characters counted as the server counts them) is refused
 //   with TooLong (3721), never cut: the call is not made.
-// - Integer: a number, or text ("12"; "12,5" rounds half to even).
+// - Integer: a whole number, or text of one ("12"); a value with decimals
+//   ("12,5") throws WrongType: it is never rounded.
 // - Decimal / Numeric: a platform::Decimal, a number, or text with the
-//   regional separators (decimal comma, thousands point: "1.234,5"); then
-//   rounded half away from zero to the parameter's scale; more integer
-//   digits than precision - scale throw ServerError (overflow). Without a
-//   precision the value goes as it is.
+//   regional separators (decimal comma, thousands point: "1.234,5"), sent
+//   as it is: more decimals than the parameter's scale (trailing zeros
+//   aside) throw TooLong (3721), as a text too long does, never rounded;
+//   more integer digits than precision - scale throw ServerError
+//   (overflow). Without a precision the value goes as it is. A window that
+//   computes a value rounds it itself where its rule rounds.
 // - A null QVariant is NULL. A value that does not convert throws
 //   WrongType (3421).
 

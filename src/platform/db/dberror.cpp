@@ -43,6 +43,14 @@ DbError DbError::tooLong(const QString& value, const QString& parameter, int siz
                 .arg(value, parameter, QString::number(size))};
 }
 
+DbError DbError::tooManyDecimals(const QString& value, const QString& parameter, int scale)
+{
+    return {
+        err::TooLong,
+        QStringLiteral("Valor con demasiados decimales: %1 para el parámetro %2, que admite %3 decimales.")
+            .arg(value, parameter, QString::number(scale))};
+}
+
 DbError DbError::badArgument(const QString& what)
 {
     return {err::BadArgument, QStringLiteral("Argumentos fuera del intervalo o en conflicto: %1").arg(what)};

@@ -27,8 +27,9 @@
 //   WrongType               3421 a value that does not convert to the type
 //                                of its parameter or field
 //   TooLong                 3721 a text longer than the size of its
-//                                parameter: refused whole, never cut, and
-//                                nothing is sent
+//                                parameter, or a number with more decimals
+//                                than its parameter's scale: refused whole,
+//                                never cut nor rounded, and nothing is sent
 //   BadArgument             3001 arguments out of range or in conflict
 //                                (a bookmark of no row, a position beyond
 //                                the rows, a find criterion that cannot be
@@ -74,6 +75,9 @@ public:
     static DbError wrongType(const QString& what);
     // `value` does not fit `parameter`, which holds `size` characters.
     static DbError tooLong(const QString& value, const QString& parameter, int size);
+    // `value` has more decimals than `parameter`, of scale `scale`, holds:
+    // refused as a text too long is (TooLong), never rounded.
+    static DbError tooManyDecimals(const QString& value, const QString& parameter, int scale);
     static DbError badArgument(const QString& what);
     // A server-side failure found by this layer before the server was asked
     // (unknown procedure, wrong count of arguments, overflow): the number the

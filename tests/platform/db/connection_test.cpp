@@ -158,12 +158,12 @@ TEST_F(ConnectionTest, TypedCallFillsReturnValueAndInOutParameter)
     cmd.appendDecimal(s("@xmonto"), DataType::Decimal, Direction::Input, 9, 3);
     cmd.appendDecimal(s("@XTOTAL"), DataType::Numeric, Direction::InputOutput, 12, 3);
     cmd.setValue(s("@xtexto"), s("abcde"));
-    cmd.setValue(s("@xmonto"), s("1.234,5678"));
+    cmd.setValue(s("@xmonto"), s("1.234,567"));
     cmd.setValue(s("@xtotal"), QVariant::fromValue(*Decimal::parse(s("0.5"))));
     const RecordSet rows = cmd.execute();
 
     EXPECT_EQ(cmd.value(s("@RETURN_VALUE")).toString().trimmed(), s("5"));
-    EXPECT_EQ(cmd.value(s("@xtotal")).value<Decimal>(), *Decimal::parse(s("1235.068")));
+    EXPECT_EQ(cmd.value(s("@xtotal")).value<Decimal>(), *Decimal::parse(s("1235.067")));
     EXPECT_EQ(rows.recordCount(), 0);
     EXPECT_EQ(registro(), s("5|abcde"));
 }
@@ -315,6 +315,19 @@ TEST_F(ConnectionTest, TextLongerThanItsParameterOrWithANulIsRefusedAndNothingIs
         EXPECT_EQ(errorOf([&] { larga.execute(); }, &description), err::TooLong);
         EXPECT_TRUE(description.contains(s("@xtexto"))) << description.toStdString();
         EXPECT_EQ(larga.value(s("@xtotal")), QVariant(0));
+    }
+    EXPECT_EQ(registro(), s(""));
+    // A number with more decimals than its parameter: refused as well, not
+    // rounded, not sent.
+    {
+        Command decimales(conn_, s("prueba_suma"));
+        decimales.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
+        decimales.append(s("@xtexto"), DataType::VarChar, Direction::Input, 5, s("ab"));
+        decimales.appendDecimal(s("@xmonto"), DataType::Decimal, Direction::Input, 9, 3, s("1,2345"));
+        decimales.appendDecimal(s("@xtotal"), DataType::Numeric, Direction::InputOutput, 12, 3, 0);
+        QString description;
+        EXPECT_EQ(errorOf([&] { decimales.execute(); }, &description), err::TooLong);
+        EXPECT_TRUE(description.contains(s("@xmonto"))) << description.toStdString();
     }
     EXPECT_EQ(registro(), s(""));
     // Inside a transaction of the windows: the refused call adds nothing,

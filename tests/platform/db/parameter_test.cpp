@@ -1,5 +1,5 @@
-// What a typed parameter binds, without a server: conversions, rounding
-// and the errors of values that do not fit.
+// What a typed parameter binds, without a server: conversions and the
+// errors of values that do not fit (never rounded nor cut).
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
 #include "qtprint.h"
@@ -45,7 +45,7 @@ int errorNumber(const Parameter& p)
 
 } // namespace
 
-TEST(ParameterTest, DecimalsComeFromDecimalsNumbersOrRegionalTextRoundedToTheirScale)
+TEST(ParameterTest, DecimalsComeFromDecimalsNumbersOrRegionalTextAsTheyAre)
 {
     struct Case {
         QVariant value;
@@ -54,17 +54,17 @@ TEST(ParameterTest, DecimalsComeFromDecimalsNumbersOrRegionalTextRoundedToTheirS
         const char* expected;
     };
     const Case cases[] = {
-        {s("12,5"), 9, 3, "12.500"},
-        {s("1.234,5678"), 9, 3, "1234.568"},
-        {s("-0,0005"), 9, 3, "-0.001"}, // half away from zero
-        {s("0,0004"), 9, 3, "0.000"},
-        {s("12.5"), 9, 3, "125.000"}, // the point groups thousands
+        {s("12,5"), 9, 3, "12.5"},
+        {s("1.234,567"), 9, 3, "1234.567"},
+        {s("-0,001"), 9, 3, "-0.001"},
+        {s("12.5"), 9, 3, "125"}, // the point groups thousands
         {s(" 7 "), 9, 0, "7"},
-        {s("2,5"), 9, 0, "3"},
-        {QVariant::fromValue(dec("999999.9994")), 9, 3, "999999.999"},
-        {QVariant(qint64(42)), 18, 3, "42.000"},
-        {QVariant(0.1), 9, 3, "0.100"},
-        {QVariant(2.675), 9, 2, "2.68"},
+        {s("2,50000"), 9, 1, "2.50000"}, // trailing zeros take no room
+        {QVariant::fromValue(dec("999999.999")), 9, 3, "999999.999"},
+        {QVariant::fromValue(dec("1902.750")), 18, 3, "1902.750"},
+        {QVariant(qint64(42)), 18, 3, "42"},
+        {QVariant(0.1), 9, 3, "0.1"},
+        {QVariant(2.675), 9, 3, "2.675"},
         {s("12,345"), 0, 0, "12.345"}, // no precision declared: as it is
     };
     for (const Case& c : cases) {
@@ -75,14 +75,51 @@ TEST(ParameterTest, DecimalsComeFromDecimalsNumbersOrRegionalTextRoundedToTheirS
     }
 }
 
-TEST(ParameterTest, ValuesThatDoNotFitOrConvertAreRefused)
+// A number the parameter cannot hold as it is never goes another: more
+// decimals than its scale are refused as a text too long is, naming the
+// value and the parameter; more whole digits than its precision are an
+// overflow; an integer parameter takes no decimals.
+TEST(ParameterTest, NumbersThatDoNotFitTheirParameterAreRefusedNeverRounded)
 {
-    EXPECT_EQ(errorNumber(decimalParam(9, 3, s("1000000"))), err::ServerError);
-    EXPECT_EQ(errorNumber(decimalParam(9, 3, s("999999,9996"))), err::ServerError);
-    EXPECT_EQ(errorNumber(decimalParam(9, 3, s("abc"))), err::WrongType);
-    EXPECT_EQ(errorNumber(decimalParam(9, 3, s(""))), err::WrongType);
-    EXPECT_EQ(errorNumber(Parameter(s("@n"), DataType::Integer, Direction::Input, 0, s("x"))),
-              err::WrongType);
+    struct Case {
+        DataType type;
+        int precision;
+        int scale;
+        QVariant value;
+        int error;
+        const char* description; // for TooLong
+    };
+    const Case cases[] = {
+        {DataType::Decimal, 18, 3, s("1.902,75150"), err::TooLong,
+         "Valor con demasiados decimales: 1902.75150 para el parámetro @x, que admite 3 decimales."},
+        {DataType::Decimal, 9, 3, s("1.234,5678"), err::TooLong, nullptr},
+        {DataType::Numeric, 9, 3, s("0,0004"), err::TooLong, nullptr},
+        {DataType::Decimal, 9, 2, QVariant(2.675), err::TooLong, nullptr},
+        {DataType::Decimal, 9, 0, s("2,5"), err::TooLong, nullptr},
+        {DataType::Decimal, 9, 3, QVariant::fromValue(dec("999999.9994")), err::TooLong, nullptr},
+        {DataType::Decimal, 9, 3, s("999999,9996"), err::TooLong, nullptr},
+        {DataType::Decimal, 9, 3, s("1000000"), err::ServerError, nullptr},
+        {DataType::Numeric, 18, 2, s("12345678901234567"), err::ServerError, nullptr},
+        {DataType::Decimal, 9, 3, s("abc"), err::WrongType, nullptr},
+        {DataType::Decimal, 9, 3, s(""), err::WrongType, nullptr},
+        {DataType::Integer, 0, 0, s("x"), err::WrongType, nullptr},
+        {DataType::Integer, 0, 0, s("12,5"), err::WrongType, nullptr},
+        {DataType::SmallInt, 0, 0, QVariant(2.5), err::WrongType, nullptr},
+        {DataType::BigInt, 0, 0, QVariant::fromValue(dec("7.01")), err::WrongType, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toString().toStdString());
+        Parameter p(s("@x"), c.type, Direction::Input, 0, c.value);
+        p.setPrecision(c.precision).setNumericScale(c.scale);
+        EXPECT_EQ(errorNumber(p), c.error);
+        if (!c.description)
+            continue;
+        try {
+            p.boundValue();
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.description(), s(c.description));
+        }
+    }
 }
 
 TEST(ParameterTest, TextUpToItsSizeGoesAsItIsAndIntegersReadFromText)
@@ -98,7 +135,7 @@ TEST(ParameterTest, TextUpToItsSizeGoesAsItIsAndIntegersReadFromText)
         QVariant(s("12,5")));
     EXPECT_EQ(bound(Parameter(s("@n"), DataType::Integer, Direction::Input, 0, s(" 12 "))),
               QVariant(qint64(12)));
-    EXPECT_EQ(bound(Parameter(s("@n"), DataType::Integer, Direction::Input, 0, s("2,5"))),
+    EXPECT_EQ(bound(Parameter(s("@n"), DataType::Integer, Direction::Input, 0, s("2,000"))),
               QVariant(qint64(2)));
     EXPECT_FALSE(bound(Parameter(s("@n"), DataType::Integer, Direction::Input)).isValid());
     EXPECT_FALSE(bound(Parameter(s("@t"), DataType::VarChar, Direction::Input)).isValid());
