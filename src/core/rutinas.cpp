@@ -24,8 +24,10 @@ QString quitapuntos(const QString& texto)
 
 QString primerapalabra(const QString& texto)
 {
-    const qsizetype blanco = texto.indexOf(QLatin1Char(' '));
-    return blanco < 0 ? texto : texto.left(blanco);
+    // A blank typed before a code is not the end of an empty code.
+    const QString recortado = platform::vb::ltrim(texto);
+    const qsizetype blanco = recortado.indexOf(QLatin1Char(' '));
+    return blanco < 0 ? recortado : recortado.left(blanco);
 }
 
 QString separamiles(const QString& valor)

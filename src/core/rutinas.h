@@ -13,7 +13,9 @@ QString comaapunto(const QString& texto);
 QString puntoacoma(const QString& texto);
 // Every "." is removed.
 QString quitapuntos(const QString& texto);
-// The characters before the first blank; the whole text when it has none.
+// The code of a list's text: the characters before the first blank once
+// the blanks before them are trimmed; the whole text when it has no other
+// blank. Every window takes a list's code with it.
 QString primerapalabra(const QString& texto);
 // Groups the characters of the value, blanks around it dropped, in threes
 // from the right with ",": "1234567" -> "1,234,567". Any character counts.

@@ -260,7 +260,8 @@ TEST_F(Form18Test, WhatCannotBeSentIsToldAndNothingIsStored)
          QStringLiteral("El código del vendedor no puede tener más de 5 caracteres")},
         {QStringLiteral("00001"), QStringLiteral("m").repeated(301),
          QStringLiteral("El mensaje no puede tener más de 300 caracteres")},
-        {QStringLiteral(" 00001"), QStringLiteral("Hola"),
+        // Blanks only: no code, which the server refuses.
+        {QStringLiteral("   "), QStringLiteral("Hola"),
          QStringLiteral("El mensaje no fue enviado, el servidor lo rechazó: código 3")},
     };
     for (const Caso& c : casos) {

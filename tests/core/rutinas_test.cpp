@@ -2,6 +2,7 @@
 #include "qtprint.h"
 
 #include <QTemporaryDir>
+#include <utility>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -30,12 +31,20 @@ TEST(RutinasTest, SeparatorConversionsTouchOnlyTheirCharacter)
     EXPECT_EQ(quitapuntos(QStringLiteral("1.234.567,89")), QStringLiteral("1234567,89"));
 }
 
-TEST(RutinasTest, PrimerapalabraIsTheTextBeforeTheFirstBlank)
+TEST(RutinasTest, PrimerapalabraIsTheTextBeforeTheFirstBlankOnceLeadingBlanksAreTrimmed)
 {
-    EXPECT_EQ(primerapalabra(QStringLiteral("00012 - Juan Perez")), QStringLiteral("00012"));
-    EXPECT_EQ(primerapalabra(QStringLiteral("solo")), QStringLiteral("solo"));
-    EXPECT_EQ(primerapalabra(QStringLiteral(" empieza con blanco")), QString());
-    EXPECT_EQ(primerapalabra(QString()), QString());
+    const std::pair<const char*, const char*> casos[] = {
+        {"00012 - Juan Perez", "00012"},
+        {"solo", "solo"},
+        {" 00037", "00037"},
+        {"   T1 - TRIPLETAZO", "T1"},
+        {" 00012 ", "00012"},
+        {"   ", ""},
+        {"", ""},
+        {"\t00012 x", "\t00012"}, // only blanks are trimmed
+    };
+    for (const auto& [texto, codigo] : casos)
+        EXPECT_EQ(primerapalabra(QString::fromUtf8(texto)), QString::fromUtf8(codigo)) << texto;
 }
 
 TEST(RutinasTest, CredentialDecoding)

@@ -123,10 +123,21 @@ TEST_F(CaducadosTest, TheSellerCheck)
               QStringList{QStringLiteral("Debera Seleccionar un Vendedor o la Opcion TODOS LOS VENDEDORES")});
     EXPECT_EQ(core::sesion().reportelinea1, QStringLiteral("antes")) << "nothing was sent";
 
-    // A blank before the code passes the check and names no seller.
+    // A code longer than a seller's is refused, never cut to one.
     rec_->clear();
+    v->Combo1->setEditText(QStringLiteral("000010"));
+    v->Command1->click();
+    EXPECT_EQ(rec_->prompts(),
+              QStringList{QStringLiteral("El campo Vendedor no puede tener más de 5 caracteres")});
+    EXPECT_EQ(core::sesion().reportelinea1, QStringLiteral("antes")) << "nothing was sent";
+
+    // A blank before the code: the seller of that code.
+    rec_->clear();
+    db_->setServerClock(QStringLiteral("2026-03-20 09:00:00"));
+    v->Hastas->setDate(QDate(2026, 3, 9));
     v->Combo1->setEditText(QStringLiteral(" 00001"));
     v->Command1->click();
-    EXPECT_EQ(rec_->prompts(), QStringList{SinDatos});
+    EXPECT_EQ(rec_->prompts(), QStringList());
     EXPECT_EQ(core::sesion().reportelinea1, QStringLiteral("Vendedor:  00001"));
+    EXPECT_TRUE(pagina().contains(QStringLiteral("0000000007")));
 }

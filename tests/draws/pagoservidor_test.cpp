@@ -16,6 +16,16 @@ namespace {
 
 class PagoServidorTest : public ConBase {
 protected:
+    static Resultado otroDia(const QString& loteria, const QString& fecha)
+    {
+        Resultado r{loteria,
+                    {QStringLiteral("555"), QStringLiteral("600"), QStringLiteral("700")},
+                    {QStringLiteral("55"), QStringLiteral("12"), QStringLiteral("00")},
+                    QStringLiteral("5")};
+        r.fecha = fecha;
+        return r;
+    }
+
     void SetUp() override
     {
         ConBase::SetUp();
@@ -33,6 +43,13 @@ protected:
         ticket(*db_, QStringLiteral("00000"), QStringLiteral("0000000004"),
                {{QStringLiteral("001"), QStringLiteral("123")}}, QStringLiteral("IJ90"));
         ASSERT_EQ(procesa(conexion(), Fecha), QStringLiteral("0"));
+        // The lotteries drawn on other dates too: 001 and 020 the day before,
+        // processed; 001 the day after, not processed yet. A ticket is
+        // judged by the results of its own date only.
+        for (const char* lot : {"001", "020"})
+            grabapremios(conexion(), otroDia(QLatin1String(lot), QStringLiteral("04/03/2026")));
+        ASSERT_EQ(procesa(conexion(), QStringLiteral("04/03/2026")), QStringLiteral("0"));
+        grabapremios(conexion(), otroDia(QStringLiteral("001"), QStringLiteral("06/03/2026")));
         // Seller 00000 keeps tickets 5 days: the 5th of March is payable up to the 10th.
         db_->setServerClock(QStringLiteral("2026-03-10 23:59:59"));
         ASSERT_EQ(pagaticket(conexion(), QStringLiteral("IJ90"), QStringLiteral("00000"), QStringLiteral("1"),

@@ -501,6 +501,13 @@ TEST_F(PremiosServidorTest, DailyResultsFromTheKeptSalesEqualAFullRecount)
            {{QStringLiteral("001"), QStringLiteral("124")}});
     ticket(*db_, QStringLiteral("00000"), QStringLiteral("I"),
            {{QStringLiteral("001"), QStringLiteral("999"), QStringLiteral("2")}});
+    // Other sellers' tickets of the annulled tickets' numbers (D now, A
+    // later), with plays of the same lotteries and kinds: a ticket number is
+    // a seller's own, so theirs stay sold.
+    ticket(*db_, QStringLiteral("00001"), QStringLiteral("D"),
+           {{QStringLiteral("001"), QStringLiteral("111")}, {QStringLiteral("014"), QStringLiteral("888")}});
+    ticket(*db_, QStringLiteral("00002"), QStringLiteral("A"),
+           {{QStringLiteral("001"), QStringLiteral("111")}, {QStringLiteral("001"), QStringLiteral("55")}});
 
     const QString guardados = QStringLiteral(
         "SELECT coalesce(string_agg(concat_ws(' ', vendedor, cod_lot, tipo_jugada, total_venta, comision,"
@@ -552,11 +559,15 @@ TEST_F(PremiosServidorTest, DailyResultsFromTheKeptSalesEqualAFullRecount)
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT sum(premios) FROM saldosdias")), QStringLiteral("12791.024"))
         << "A 6000 + 21 + 2000, B 70 + 600, C 20 (comodin) + 80, E 0.024, F 4000 (defaults); D is annulled";
 
-    db_->exec(QStringLiteral("UPDATE tickets SET estadoticket = 'ELI', anulado = 'S' WHERE nroticket = 'A'"));
+    db_->exec(
+        QStringLiteral("UPDATE tickets SET estadoticket = 'ELI', anulado = 'S' WHERE codvendedor = '00000'"
+                       " AND nroticket = 'A'"));
     comprueba("a winning ticket annulled");
     ticket(*db_, QStringLiteral("00001"), QStringLiteral("G"),
            {{QStringLiteral("001"), QStringLiteral("123")}, {QStringLiteral("014"), QStringLiteral("10")}});
-    db_->exec(QStringLiteral("UPDATE tickets SET estadoticket = 'ACT', anulado = 'N' WHERE nroticket = 'D'"));
+    db_->exec(
+        QStringLiteral("UPDATE tickets SET estadoticket = 'ACT', anulado = 'N' WHERE codvendedor = '00002'"
+                       " AND nroticket = 'D'"));
     comprueba("a sale after processing, an annulment undone");
     db_->exec(QStringLiteral("UPDATE ven_lot SET comi_tri = 12.345 WHERE codvendedor = '00001';"
                              "UPDATE vendedor SET comi_ter = 9.5 WHERE codvendedor = '00009'"));

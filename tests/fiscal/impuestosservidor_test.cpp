@@ -238,7 +238,21 @@ TEST_F(ImpuestosServidorTest, TheReportFromTheKeptSumsIsTheDailyResultsSummed)
 {
     // 5 March processed, then its prizes processed again, a row added and
     // one seller's sales undone (his day's results hold no amount any
-    // more); the board's rate raised; 6 March not processed.
+    // more); the board's rate raised; 6 March not processed. 2 and 4 March
+    // processed too, so that a range within the month reads either its
+    // processed days or the month less those outside it (the 4th to the
+    // 6th: the month less the 2nd).
+    db_->exec(QStringLiteral(
+        "INSERT INTO saldosdias (vendedor, fecha, cod_lot, tipo_jugada, total_venta, comision, premios, "
+        "subtotal) VALUES"
+        "  ('00012', '2026-03-02', '001', '1', 500, 50, 300, 150), ('00013', '2026-03-02', '003', '2', 90, "
+        "9, "
+        "0, 81),"
+        "  ('00012', '2026-03-04', '001', '1', 120, 12, 0, 108), ('00014', '2026-03-04', '001', '2', 20, 2, "
+        "0, "
+        "18)"));
+    for (const char* dia : {"02/03/2026", "04/03/2026"})
+        ASSERT_EQ(procesa(conexion(), QLatin1String(dia)), QStringLiteral("0")) << dia;
     ASSERT_EQ(procesa(conexion(), Fecha), QStringLiteral("0"));
     db_->exec(QStringLiteral("UPDATE saldosdias SET premios = 200, subtotal = 25"
                              " WHERE vendedor = '00012' AND cod_lot = '003'"));
@@ -318,6 +332,7 @@ TEST_F(ImpuestosServidorTest, TheReportFromTheKeptSumsIsTheDailyResultsSummed)
     const auto comparaCasos = [&](const char* momento) {
         for (const Caso& c :
              {Caso{"05/03/2026", "05/03/2026", " ", " "}, Caso{"05/03/2026", "06/03/2026", " ", " "},
+              Caso{"04/03/2026", "06/03/2026", " ", " "}, Caso{"03/03/2026", "31/03/2026", " ", "00012"},
               Caso{"06/03/2026", "06/03/2026", " ", " "}, Caso{"01/03/2026", "31/03/2026", "00013", " "},
               Caso{"01/03/2026", "31/03/2026", " ", "00012"}}) {
             const QStringList a = {QLatin1String(c.desde), QLatin1String(c.hasta), QLatin1String(c.v1),

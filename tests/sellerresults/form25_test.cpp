@@ -386,6 +386,28 @@ TEST_F(Form25Test, ACodeTypedLongerThanItsParameterIsRefusedNeverCut)
     }
 }
 
+// A seller typed with blanks before his code is that seller, as chosen from
+// the list (an empty code would open the range at that end).
+TEST_F(Form25Test, ASellerTypedAfterABlankIsThatSeller)
+{
+    Form25* f = enRango();
+    f->TIPORPT->setEditText(s("6.- Tipo de Jugada"));
+    const auto vendedores = [f](const char* desde, const char* hasta) {
+        f->VEND_DESDE->setEditText(s(desde));
+        f->VEND_HASTA->setEditText(s(hasta));
+        f->Command1->click();
+        QStringList codigos;
+        platform::db::RecordSet& rs = core::sesion().rsgeneral2;
+        for (rs.moveFirst(); !rs.eof(); rs.moveNext())
+            codigos << rs.value(0).toString();
+        codigos.removeDuplicates();
+        return codigos;
+    };
+    EXPECT_EQ(vendedores(" 00006", "  00006"), QStringList{s("00006")});
+    EXPECT_EQ(vendedores(" 00002 - ANA", "00002"), QStringList{s("00002")});
+    EXPECT_TRUE(rec().boxes().isEmpty()) << rec().prompts().join(s("|")).toStdString();
+}
+
 TEST_F(Form25Test, ThePlayTypeChoosesThePlayKind)
 {
     Form25* f = enRango();

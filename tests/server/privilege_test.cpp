@@ -250,12 +250,19 @@ TEST_F(PrivilegeTest, EveryProcedureRunsAsTheOwnerWithAFixedSearchPath)
 {
     // A procedure another file adds gets the same: the loader gives them to
     // every routine of proc, and nobody but the login role may execute one.
+    // Beside its search path a procedure sets only planner and memory
+    // settings of its own (tests/server/ajustes_test.cpp).
     EXPECT_EQ(
-        db_->scalar(QStringLiteral("SELECT string_agg(p.proname, ' ') FROM pg_proc p "
-                                   "WHERE p.pronamespace = 'proc'::regnamespace AND NOT ("
-                                   "  p.prosecdef AND pg_get_userbyid(p.proowner) = 'duroz_dueno'"
-                                   "  AND p.proconfig = ARRAY['search_path=proc, public, pg_temp']"
-                                   "  AND NOT coalesce(p.proacl::text[] && ARRAY['=X/duroz_dueno'], true))")),
+        db_->scalar(QStringLiteral(
+            "SELECT string_agg(p.proname, ' ') FROM pg_proc p "
+            "WHERE p.pronamespace = 'proc'::regnamespace AND NOT ("
+            "  p.prosecdef AND pg_get_userbyid(p.proowner) = 'duroz_dueno'"
+            "  AND 'search_path=proc, public, pg_temp' = ANY (p.proconfig)"
+            "  AND NOT EXISTS (SELECT FROM unnest(p.proconfig) c"
+            "   LEFT JOIN pg_settings s ON s.name = split_part(c, '=', 1)"
+            "   WHERE split_part(c, '=', 1) <> 'search_path' AND coalesce(s.category NOT LIKE 'Query Tuning%'"
+            "    AND s.category NOT LIKE 'Resource Usage%', true))"
+            "  AND NOT coalesce(p.proacl::text[] && ARRAY['=X/duroz_dueno'], true))")),
         QStringLiteral("NULL"));
     EXPECT_NE(
         db_->scalar(QStringLiteral("SELECT count(*) FROM pg_proc WHERE pronamespace = 'proc'::regnamespace")),

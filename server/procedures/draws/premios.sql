@@ -301,9 +301,14 @@ END $f$;
 -- Return codes: 0 done; 55 none of them has a result for the date; 6 a code
 -- that is no lottery; 7 a malformed date or list. Running it again changes
 -- nothing; a corrected result moves the prizes among unpaid tickets only.
+-- A day's daily results are grouped in memory. No JIT: its compiling costs
+-- more than these queries take. Its settings are in its SET clause, so the
+-- caller's are back when it returns.
 CREATE FUNCTION Procesepremios2(xfecha varchar, xcod_lotp varchar DEFAULT NULL,
                                 OUT return_value integer)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql
+  SET work_mem = '64MB' SET jit = off SET enable_nestloop = on
+AS $$
 DECLARE
   fsorteo date;
   lista text := btrim(coalesce(xcod_lotp, ''));
@@ -331,9 +336,7 @@ DECLARE
   p_loterias varchar[];
   p_clases varchar[];
   p_premios numeric[];
-  ciclos text := current_setting('enable_nestloop');
-  -- Without nested loops when the statistics lack the day, else as the
-  -- caller plans.
+  -- Without nested loops when the statistics lack the day.
   ciclos_dia text;
 BEGIN
   BEGIN
@@ -355,11 +358,6 @@ BEGIN
       RETURN;
     END IF;
   END IF;
-
-  -- A day's daily results are grouped in memory. No JIT: its compiling
-  -- costs more than these queries take.
-  PERFORM set_config('work_mem', '64MB', true);
-  PERFORM set_config('jit', 'off', true);
 
   -- Two runs for one date would each sum a ticket's plays of the other's
   -- lotteries as they were before: they take turns.
@@ -386,7 +384,7 @@ BEGIN
   ciclos_dia := CASE WHEN estadisticas_con_dia('jugadasticket', 'fechaticket', fsorteo)
                           AND estadisticas_con_dia('tickets', 'fechaticket', fsorteo)
                           AND estadisticas_con_dia('ventas_jugadas', 'fechaticket', fsorteo)
-                     THEN ciclos ELSE 'off' END;
+                     THEN 'on' ELSE 'off' END;
 
   -- Only the plays that can win or have won are priced, looked up through
   -- the numbers' index; the rest is joined without nested loops, whatever
@@ -682,7 +680,7 @@ BEGIN
                  array_agg(m.comision) AS comisiones, array_agg(m.premios) AS premios,
                  array_agg(m.filas) AS filas
             FROM (SELECT * FROM mes ORDER BY 1, 2, 3) m) o;
-  PERFORM set_config('enable_nestloop', ciclos, true);
+  PERFORM set_config('enable_nestloop', 'on', true);
 
   DELETE FROM saldosdias_sumas_directas d WHERE d.pid = pg_backend_pid() AND d.xid = pg_current_xact_id();
   -- A key whose rows are gone, or all zeros, keeps no sum.

@@ -33,12 +33,16 @@ CREATE VIEW tasas_vigentes AS
 -- the marks of seller-days changed since the last run go with it.
 -- Return codes: 0 done; 55 the date has no daily results (nothing to
 -- process; what an earlier run stored for it goes); 7 the date is not one.
+-- Each statement is one plan run once: compiling it (JIT) would cost more
+-- than it saves. Its settings are in its SET clause, so the caller's are
+-- back when it returns.
 CREATE FUNCTION Proceseimpuestos(xfecha varchar, OUT return_value integer)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql
+  SET jit = off SET work_mem = '64MB' SET enable_nestloop = on
+AS $$
 DECLARE
   dia date;
   primer_dia date;
-  ciclos text := current_setting('enable_nestloop');
 BEGIN
   BEGIN
     dia := lee_fecha(xfecha, 'fecha');
@@ -47,10 +51,6 @@ BEGIN
     RETURN;
   END;
   primer_dia := date_trunc('month', dia)::date;
-  -- Each statement is one plan run once: compiling it (JIT) would cost
-  -- more than it saves. For the rest of the call's transaction.
-  PERFORM set_config('jit', 'off', true);
-  PERFORM set_config('work_mem', '64MB', true);
   -- One processing at a time: a day's sums are replaced whole, and the
   -- combinations of rates are shared by every day. Prize processing takes
   -- the same lock shared, so a day's results do not change while they are
@@ -153,7 +153,7 @@ BEGIN
      SET total_venta = m.total_venta + excluded.total_venta, comision = m.comision + excluded.comision,
          premios = m.premios + excluded.premios, subtotal = m.subtotal + excluded.subtotal,
          filas = m.filas + excluded.filas, dias = m.dias + 1;
-  PERFORM set_config('enable_nestloop', ciclos, true);
+  PERFORM set_config('enable_nestloop', 'on', true);
   DELETE FROM impuestos_sumas_mes m WHERE m.mes = primer_dia AND m.dias = 0;
   return_value := 0;
 END $$;
@@ -229,7 +229,17 @@ RETURNS TABLE (vendedor varchar, vendedor_texto varchar, nombre_vend varchar, pr
                Descripcion_Alcaldia varchar, tasa_alcaldia numeric, impuesto_alcaldia numeric,
                tasa_venta numeric, impuesto_venta numeric, tasa_premio numeric,
                impuesto_premio numeric)
-LANGUAGE plpgsql AS $$
+-- No JIT, the sums hashed in memory (enable_sort off: the planner, blind to
+-- how many of a day's daily results are not processed yet, would sort them
+-- to group), and the daily results of a day not processed (a few hundred
+-- thousand at large) read by parallel workers (the planner, charging each
+-- row they hand over, left that reading to the call's own process; the few
+-- rows of the small tables stay with it). In its SET clause, so the
+-- caller's settings are back when it returns.
+LANGUAGE plpgsql
+  SET jit = off SET work_mem = '64MB' SET enable_sort = off
+  SET parallel_setup_cost = 100 SET parallel_tuple_cost = 0.01
+AS $$
 #variable_conflict use_column
 DECLARE
   desde date := lee_fecha(xfechareport1, 'fecha desde');
@@ -245,17 +255,6 @@ DECLARE
   fuera integer;
   dias_sin_procesar date[];
 BEGIN
-  PERFORM set_config('jit', 'off', true);
-  PERFORM set_config('work_mem', '64MB', true);
-  -- The sums are hashed in memory: the planner, blind to how many of a
-  -- day's daily results are not processed yet, would sort them to group.
-  PERFORM set_config('enable_sort', 'off', true);
-  -- The daily results of a day not processed (a few hundred thousand at
-  -- large) are read by parallel workers: the planner, charging each row
-  -- they hand over, left that reading to the call's own process. (The few
-  -- rows of the small tables stay with it.)
-  PERFORM set_config('parallel_setup_cost', '100', true);
-  PERFORM set_config('parallel_tuple_cost', '0.01', true);
   -- Which kept sums make up the range: whole months, and the days of a
   -- month covered in part added, or the month with its days outside taken
   -- away, whichever reads fewer processed days.

@@ -14,12 +14,15 @@
 -- processed) are left out everywhere, so no report lists a seller, date or
 -- lottery that adds nothing.
 
+-- Every report here runs with what a month of every seller's results
+-- needs: no JIT compilation (it cost more than the aggregation it was meant
+-- to speed up), room for the hash aggregates in memory (they spilled to
+-- disk) and up to four parallel workers for the scan. Those settings, and
+-- the ones resultados_lee_meses and resultados_en_orden change, are in each
+-- report's SET clause, so the caller's are back when the report returns.
+
 -- The bounds of a request: the dates read strictly, the seller codes
--- trimmed (NULL: that end is open). It also sets, for the rest of the
--- call's transaction, what a month of every seller's results needs: no JIT
--- compilation (it cost more than the aggregation it was meant to speed up),
--- room for the hash aggregates in memory (they spilled to disk) and up to
--- four parallel workers for the scan.
+-- trimmed (NULL: that end is open).
 CREATE FUNCTION resultados_pedido(xfecha1 varchar, xfecha2 varchar, xvendedor1 varchar,
                                   xvendedor2 varchar,
                                   OUT desde date, OUT hasta date, OUT vdesde varchar, OUT vhasta varchar)
@@ -29,9 +32,6 @@ BEGIN
   hasta := lee_fecha(xfecha2, 'FECHAREPORT2');
   vdesde := nullif(btrim(coalesce(xvendedor1, '')), '');
   vhasta := nullif(btrim(coalesce(xvendedor2, '')), '');
-  PERFORM set_config('jit', 'off', true);
-  PERFORM set_config('work_mem', '64MB', true);
-  PERFORM set_config('max_parallel_workers_per_gather', '4', true);
 END $$;
 
 -- The rows of saldosdias s a request reads, as the condition of a query
@@ -158,7 +158,7 @@ END $$;
 -- as much as adding them up), with the lotteries' labels looked up per row
 -- (resultados_etiquetas). The ORDER BY of each report still decides the
 -- order: this only spares the sort when the rows already come in it. For
--- the rest of the call's transaction.
+-- the rest of the report that calls it.
 CREATE FUNCTION resultados_en_orden()
 RETURNS void
 LANGUAGE plpgsql VOLATILE AS $$
@@ -241,7 +241,9 @@ CREATE FUNCTION rpt_res_ven_totales(xfechareport1 varchar, xfechareport2 varchar
                                     xvendedor1 varchar, xvendedor2 varchar)
 RETURNS TABLE (codvendedor varchar, vendedor varchar, nombre_vend varchar, perteneceal varchar,
                total_venta numeric, comision numeric, premios numeric, total numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql
+  SET jit = off SET work_mem = '64MB' SET max_parallel_workers_per_gather = 4
+AS $$
 DECLARE
   p record := resultados_pedido(xfechareport1, xfechareport2, xvendedor1, xvendedor2);
 BEGIN
@@ -261,7 +263,9 @@ END $$;
 -- 2 commission, 3 prizes, 4 net.
 CREATE FUNCTION rpt_res_ven_total_gral(xfechareport1 varchar, xfechareport2 varchar)
 RETURNS TABLE (fecha date, total_venta numeric, comision numeric, premios numeric, total numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql
+  SET jit = off SET work_mem = '64MB' SET max_parallel_workers_per_gather = 4
+AS $$
 DECLARE
   p record := resultados_pedido(xfechareport1, xfechareport2, '', '');
 BEGIN
@@ -285,7 +289,10 @@ CREATE FUNCTION rpt_res_ven_loteria(xfechareport1 varchar, xfechareport2 varchar
 RETURNS TABLE (cod_lot varchar, codvendedor varchar, vendedor varchar, nombre_vend varchar,
                perteneceal varchar, desc_lot varchar,
                total_venta numeric, comision numeric, premios numeric, total numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql
+  SET jit = off SET work_mem = '64MB' SET max_parallel_workers_per_gather = 4
+  SET enable_hashagg = on SET enable_seqscan = on SET enable_bitmapscan = on
+AS $$
 DECLARE
   p record := resultados_pedido(xfechareport1, xfechareport2, xvendedor1, xvendedor2);
   r record := resultados_tramos(p.desde, p.hasta);
@@ -313,7 +320,9 @@ CREATE FUNCTION rpt_res_ven_totales_fecha(xfechareport1 varchar, xfechareport2 v
                                           xvendedor1 varchar, xvendedor2 varchar)
 RETURNS TABLE (codvendedor varchar, nombre_vend varchar, perteneceal varchar, fecha date,
                total_venta numeric, comision numeric, premios numeric, total numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql
+  SET jit = off SET work_mem = '64MB' SET max_parallel_workers_per_gather = 4
+AS $$
 DECLARE
   p record := resultados_pedido(xfechareport1, xfechareport2, xvendedor1, xvendedor2);
 BEGIN
@@ -342,7 +351,11 @@ CREATE FUNCTION rpt_res_ven_resumido_loteria(xfechareport1 varchar, xfechareport
 RETURNS TABLE (codvendedor varchar, perteneceal varchar, nombre_vend varchar, cod_lot varchar,
                loteria varchar, jugada varchar,
                total_venta numeric, comision numeric, premios numeric, total numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql
+  SET jit = off SET work_mem = '64MB' SET max_parallel_workers_per_gather = 4
+  SET enable_hashagg = on SET enable_seqscan = on SET enable_bitmapscan = on
+  SET enable_hashjoin = on SET enable_nestloop = on
+AS $$
 DECLARE
   p record := resultados_pedido(xfechareport1, xfechareport2, xvendedor1, xvendedor2);
   r record := resultados_tramos(p.desde, p.hasta);
@@ -380,7 +393,9 @@ CREATE FUNCTION rpt_res_ven_GRUPOS(xfechareport1 varchar, xfechareport2 varchar,
 RETURNS TABLE (codvendedor varchar, vendedor varchar, nombre_jefe varchar,
                total_venta numeric, comision numeric, premios numeric, total numeric,
                nombre_vend varchar, perteneceal varchar, comision_jefe numeric)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql
+  SET jit = off SET work_mem = '64MB' SET max_parallel_workers_per_gather = 4
+AS $$
 DECLARE
   p record := resultados_pedido(xfechareport1, xfechareport2, xvendedor1, xvendedor2);
 BEGIN
