@@ -407,8 +407,19 @@ TEST(Navegador, TextThatFitsWholeIsPaintedOnOneLine)
     EXPECT_LT(tinta[0].height(), medidas.height() * 3 / 2);
 }
 
-// Text that names no face is set in the browsers' default face, a serif;
-// text in <font face> in the face it names.
+// The family the system's font configuration answers a browser asking
+// for `cara`.
+QString familiaDelSistema(const QString& cara)
+{
+    QProcess fcMatch;
+    fcMatch.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{family[0]}"), cara});
+    EXPECT_TRUE(fcMatch.waitForFinished()) << "fc-match";
+    return QString::fromUtf8(fcMatch.readAllStandardOutput());
+}
+
+// Text that names no face is set in the browsers' default face, Times New
+// Roman or the serif the system answers for it; text in <font face> in the
+// face it names, or what the system answers for it.
 TEST(Navegador, TextNamingNoFaceIsSetInTheBrowsersDefaultSerif)
 {
     const Documento d = Documento::desdeHtml(
@@ -421,13 +432,12 @@ TEST(Navegador, TextNamingNoFaceIsSetInTheBrowsersDefaultSerif)
     EXPECT_EQ(cara(2), QStringLiteral("'DejaVu Sans Mono', monospace"));
 
     const auto familia = [](const QFont& fuente) { return QFontInfo(fuente).family(); };
-    QFont serif;
-    serif.setFamilies({QStringLiteral("serif")});
-    QFont sansSerif;
-    sansSerif.setFamilies({QStringLiteral("sans-serif")});
-    ASSERT_NE(familia(serif), familia(sansSerif)) << "the machine has no serif font";
-    EXPECT_EQ(familia(Composicion::fuente(3, true)), familia(serif));
-    EXPECT_EQ(familia(Composicion::fuente(2, false, false, cara(1))), familia(sansSerif));
+    const QString serif = familiaDelSistema(QStringLiteral("Times New Roman"));
+    const QString arial = familiaDelSistema(QStringLiteral("Arial"));
+    ASSERT_NE(serif, arial) << "the machine has no serif font (scripts/deps)";
+    EXPECT_EQ(familia(Composicion::fuente(3)), serif);
+    EXPECT_EQ(familia(Composicion::fuente(3, true)), serif);
+    EXPECT_EQ(familia(Composicion::fuente(2, false, false, cara(1))), arial);
     EXPECT_EQ(familia(Composicion::fuente(2, false, false, cara(2))), QStringLiteral("DejaVu Sans Mono"));
 }
 
