@@ -279,16 +279,18 @@ QString dosFilas(const QString& primera, const QString& segunda)
 // in a 10 % column beside an amount. However narrow the window, each
 // cell's text stays within its column: whole when the window leaves room
 // for the words, cut at the column's edge when it does not (the start of
-// the text showing, whatever its alignment).
+// the text showing, whatever its alignment). The long word has no
+// underscore: a serif's lies apart below the letters, a line of ink of its
+// own.
 TEST(Navegador, ACellNeverPaintsOverItsNeighbour)
 {
     const QString flecha = QStringLiteral("<td width=\"10%\"><font face = 'Arial' size = '2' color = "
                                           "'black'><b>===========&gt;</b></font></td>");
     const QString monto = QStringLiteral(
         "<td width=\"15%\"><font face = 'Arial' size = '2' color = 'black'> <b>7.185,00</b></font></td>");
-    const QString largo = QStringLiteral("<td width=\"10%\">Prestamo_a_largo_plazo_sin_blancos</td>");
+    const QString largo = QStringLiteral("<td width=\"10%\">PrestamoALargoPlazoSinBlancos</td>");
     const QString largoDerecha = QStringLiteral(
-        "<td width=\"10%\" align=\"right\">Prestamo_a_largo_plazo_sin_blancos</td>");
+        "<td width=\"10%\" align=\"right\">PrestamoALargoPlazoSinBlancos</td>");
     struct Caso {
         const char* que;
         QString primera;
