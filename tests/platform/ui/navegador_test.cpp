@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 #include <QFile>
 #include <QImage>
+#include <QApplication>
+#include <QFontInfo>
+#include <QKeyEvent>
 #include <QPrinter>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -274,16 +279,18 @@ QString dosFilas(const QString& primera, const QString& segunda)
 // in a 10 % column beside an amount. However narrow the window, each
 // cell's text stays within its column: whole when the window leaves room
 // for the words, cut at the column's edge when it does not (the start of
-// the text showing, whatever its alignment).
+// the text showing, whatever its alignment). The long word has no
+// underscore: a serif's lies apart below the letters, a line of ink of its
+// own.
 TEST(Navegador, ACellNeverPaintsOverItsNeighbour)
 {
     const QString flecha = QStringLiteral("<td width=\"10%\"><font face = 'Arial' size = '2' color = "
                                           "'black'><b>===========&gt;</b></font></td>");
     const QString monto = QStringLiteral(
         "<td width=\"15%\"><font face = 'Arial' size = '2' color = 'black'> <b>7.185,00</b></font></td>");
-    const QString largo = QStringLiteral("<td width=\"10%\">Prestamo_a_largo_plazo_sin_blancos</td>");
+    const QString largo = QStringLiteral("<td width=\"10%\">PrestamoALargoPlazoSinBlancos</td>");
     const QString largoDerecha = QStringLiteral(
-        "<td width=\"10%\" align=\"right\">Prestamo_a_largo_plazo_sin_blancos</td>");
+        "<td width=\"10%\" align=\"right\">PrestamoALargoPlazoSinBlancos</td>");
     struct Caso {
         const char* que;
         QString primera;
@@ -400,4 +407,186 @@ TEST(Navegador, TextThatFitsWholeIsPaintedOnOneLine)
     const std::vector<QRect> tinta = franjasDe(navegador.viewport()->grab().toImage());
     ASSERT_EQ(tinta.size(), 1u) << "box " << caja << ", whole " << entero << ", word by word " << porPalabras;
     EXPECT_LT(tinta[0].height(), medidas.height() * 3 / 2);
+}
+
+// The family the system's font configuration answers a browser asking
+// for `cara`.
+QString familiaDelSistema(const QString& cara)
+{
+    QProcess fcMatch;
+    fcMatch.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{family[0]}"), cara});
+    EXPECT_TRUE(fcMatch.waitForFinished()) << "fc-match";
+    return QString::fromUtf8(fcMatch.readAllStandardOutput());
+}
+
+// Text that names no face is set in the browsers' default face, Times New
+// Roman or the serif the system answers for it; text in <font face> in the
+// face it names, or what the system answers for it.
+TEST(Navegador, TextNamingNoFaceIsSetInTheBrowsersDefaultSerif)
+{
+    const Documento d = Documento::desdeHtml(
+        QStringLiteral("<td><b>TOTAL GENERAL</b></td><td><font face = 'Arial' size = '2'>Agencia</font></td>"
+                       "<td><span style=\"font-family: 'DejaVu Sans Mono', monospace\">0001</span></td>"));
+    ASSERT_EQ(d.tramos.size(), 3u);
+    const auto cara = [&d](std::uint32_t tramo) { return d.estilos[d.tramos[tramo].estilo].cara; };
+    EXPECT_EQ(cara(0), QString());
+    EXPECT_EQ(cara(1), QStringLiteral("Arial"));
+    EXPECT_EQ(cara(2), QStringLiteral("'DejaVu Sans Mono', monospace"));
+
+    const auto familia = [](const QFont& fuente) { return QFontInfo(fuente).family(); };
+    const QString serif = familiaDelSistema(QStringLiteral("Times New Roman"));
+    const QString arial = familiaDelSistema(QStringLiteral("Arial"));
+    ASSERT_NE(serif, arial) << "the machine has no serif font (scripts/deps)";
+    EXPECT_EQ(familia(Composicion::fuente(3)), serif);
+    EXPECT_EQ(familia(Composicion::fuente(3, true)), serif);
+    EXPECT_EQ(familia(Composicion::fuente(2, false, false, cara(1))), arial);
+    EXPECT_EQ(familia(Composicion::fuente(2, false, false, cara(2))), QStringLiteral("DejaVu Sans Mono"));
+}
+
+namespace {
+
+// A report page about two and a half viewers tall: rows of figures, then
+// the grand total, whose figures are the page's last line.
+QString paginaLarga()
+{
+    QString html = QStringLiteral("<address align=\"center\"><b>Quorvelin 2007  < DETALLADO ></b></address>"
+                                  "<p></p><table border=0 width=\"100%\">");
+    for (int i = 0; i < 36; ++i)
+        html += QStringLiteral("<tr><td width=\"25%\"><font face = 'Arial' size = '1'>Agencia %1</font></td>"
+                               "<td width=\"15%\"><font face = 'Arial' size = '1'>1.000,00</font></td></tr>")
+                    .arg(i);
+    return html +
+           QStringLiteral(
+               "</table><p></p><table border=0 width=\"100%\"><tr>"
+               "<td width=\"10%\"><b>TOTAL GENERAL</b></td><td width=\"15%\"><b>Venta Bs.</b></td></tr>"
+               "<tr><td width=\"10%\"><font face = 'Arial' size = '2'><b>===========&gt;</b></font></td>"
+               "<td width=\"15%\"><font face = 'Arial' size = '2'> <b>36.000,00</b></font></td>"
+               "</tr></table>");
+}
+
+void pulsa(QWidget& widget, Qt::Key tecla)
+{
+    QKeyEvent evento(QEvent::KeyPress, tecla, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &evento);
+}
+
+// The track the thumb of a vertical scroll bar runs along.
+QRect pistaDe(const QScrollBar& barra)
+{
+    QStyleOptionSlider opcion;
+    opcion.initFrom(&barra);
+    opcion.orientation = Qt::Vertical;
+    opcion.minimum = barra.minimum();
+    opcion.maximum = barra.maximum();
+    opcion.sliderPosition = barra.sliderPosition();
+    opcion.sliderValue = barra.value();
+    opcion.pageStep = barra.pageStep();
+    opcion.singleStep = barra.singleStep();
+    return barra.style()->subControlRect(QStyle::CC_ScrollBar, &opcion, QStyle::SC_ScrollBarGroove, &barra);
+}
+
+// Where the scroll bar draws its thumb along its track: the first and last
+// rows, from the track's start, of the dark run in the track's middle.
+std::pair<int, int> pulgarDe(const QScrollBar& barra)
+{
+    const QRect pista = pistaDe(barra);
+    const QImage imagen = const_cast<QScrollBar&>(barra).grab().toImage();
+    int desde = -1;
+    int hasta = -1;
+    for (int y = pista.top(); y <= pista.bottom(); ++y) {
+        if (qGray(imagen.pixel(pista.center().x(), y)) < 200) {
+            if (desde < 0)
+                desde = y;
+            hasta = y;
+        }
+    }
+    return {desde - pista.top(), hasta - pista.top()};
+}
+
+} // namespace
+
+// End (and the scroll bar taken to its end) shows the page's last line
+// whole, where it stands when the whole page fits.
+TEST(Navegador, TheEndOfAPageTallerThanTheViewerIsShownWhole)
+{
+    QTemporaryDir carpeta;
+    const QString pagina = carpeta.filePath(QStringLiteral("0001.html"));
+    QFile archivo(pagina);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write(paginaLarga().toUtf8());
+    archivo.close();
+
+    Navegador entera;
+    entera.resize(600, 300);
+    entera.show();
+    ASSERT_TRUE(entera.navega(pagina));
+    const int alto = entera.altoPagina();
+    entera.resize(600, alto + 100);
+    ASSERT_EQ(entera.altoPagina(), alto); // the same width, the same layout
+    const std::vector<QRect> todas = franjasDe(entera.viewport()->grab().toImage());
+    ASSERT_FALSE(todas.empty());
+    const QRect ultima = todas.back();
+    ASSERT_GT(ultima.bottom(), 2 * 300); // the grand total is below two viewers
+
+    Navegador navegador;
+    navegador.resize(600, 300);
+    navegador.show();
+    ASSERT_TRUE(navegador.navega(pagina));
+    const int visible = navegador.viewport()->height();
+    pulsa(navegador, Qt::Key_End);
+    ASSERT_EQ(navegador.verticalScrollBar()->value(), alto - visible);
+    const std::vector<QRect> alFinal = franjasDe(navegador.viewport()->grab().toImage());
+    ASSERT_FALSE(alFinal.empty());
+    EXPECT_EQ(alFinal.back(), ultima.translated(0, visible - alto));
+    EXPECT_LT(alFinal.back().bottom(), visible);
+
+    pulsa(navegador, Qt::Key_Home);
+    EXPECT_EQ(navegador.verticalScrollBar()->value(), 0);
+    navegador.verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(franjasDe(navegador.viewport()->grab().toImage()).back(), ultima.translated(0, visible - alto));
+}
+
+// The scroll bar's range, page step and value are the page's height, the
+// viewer's and the part of the page shown, and its thumb is drawn where
+// that part lies along the page and as long as it is.
+TEST(Navegador, TheScrollBarShowsThePartOfThePageShown)
+{
+    QTemporaryDir carpeta;
+    const QString pagina = carpeta.filePath(QStringLiteral("0001.html"));
+    QFile archivo(pagina);
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write(paginaLarga().toUtf8());
+    archivo.close();
+    Navegador navegador;
+    navegador.resize(600, 300);
+    navegador.show();
+    ASSERT_TRUE(navegador.navega(pagina));
+    const QScrollBar& barra = *navegador.verticalScrollBar();
+    const int alto = navegador.altoPagina();
+    const int visible = navegador.viewport()->height();
+    ASSERT_GT(alto, 2 * visible);
+    EXPECT_EQ(barra.minimum(), 0);
+    EXPECT_EQ(barra.maximum(), alto - visible);
+    EXPECT_EQ(barra.pageStep(), visible);
+
+    struct Caso {
+        const char* donde;
+        Qt::Key tecla; // Qt::Key_unknown: as opened
+        int valor;
+    };
+    const Caso casos[] = {
+        {"at the top", Qt::Key_unknown, 0},
+        {"after PgDn", Qt::Key_PageDown, visible},
+        {"at the end", Qt::Key_End, alto - visible},
+        {"after PgUp from the end", Qt::Key_PageUp, alto - 2 * visible},
+    };
+    const int pista = pistaDe(barra).height();
+    for (const Caso& c : casos) {
+        if (c.tecla != Qt::Key_unknown)
+            pulsa(navegador, c.tecla);
+        EXPECT_EQ(barra.value(), c.valor) << c.donde;
+        const auto [desde, hasta] = pulgarDe(barra);
+        EXPECT_NEAR(desde, qreal(pista) * c.valor / alto, 3) << c.donde;
+        EXPECT_NEAR(hasta + 1, qreal(pista) * (c.valor + visible) / alto, 3) << c.donde;
+    }
 }

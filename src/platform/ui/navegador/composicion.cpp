@@ -36,7 +36,7 @@ Composicion::Composicion(const Documento& documento, const QPaintDevice& disposi
     , escala_(dispositivo.logicalDpiY() / 96.0)
 {
     for (const Estilo& estilo : doc_.estilos) {
-        const QFont f = fuente(estilo.tamano, estilo.negrita, estilo.cursiva);
+        const QFont f = fuente(estilo.tamano, estilo.negrita, estilo.cursiva, estilo.cara);
         medidas_.emplace_back(f, &dispositivo);
         fuentes_.push_back(f);
         altoFuente_.push_back(medidas_.back().height());
@@ -48,10 +48,30 @@ Composicion::Composicion(const Documento& documento, const QPaintDevice& disposi
     mideTablas();
 }
 
-QFont Composicion::fuente(int tamano, bool negrita, bool cursiva)
+// Text that names no face is set as browsers set it, in their default
+// face: "Times New Roman", which the system's font configuration answers
+// with the serif it has. A named face is looked for by its names in order
+// ("Arial, sans-serif"; the generic names are the system's own kinds), and
+// one the system lacks gives way to a sans-serif, as Arial, the face the
+// report pages name, does to its likes.
+QFont Composicion::fuente(int tamano, bool negrita, bool cursiva, QStringView cara)
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setStyleHint(QFont::SansSerif);
+    QStringList familias;
+    for (const QStringView nombre : cara.split(QLatin1Char(','))) {
+        const QStringView limpio = nombre.trimmed();
+        const bool entreComillas = limpio.size() >= 2 && limpio.front() == limpio.back() &&
+                                   (limpio.front() == QLatin1Char('\'') ||
+                                    limpio.front() == QLatin1Char('"'));
+        const QStringView familia = entreComillas ? limpio.sliced(1, limpio.size() - 2).trimmed() : limpio;
+        if (!familia.isEmpty())
+            familias << familia.toString();
+    }
+    const bool sinCara = familias.isEmpty();
+    if (sinCara)
+        familias << QStringLiteral("Times New Roman");
+    QFont f;
+    f.setFamilies(familias);
+    f.setStyleHint(sinCara ? QFont::Serif : QFont::SansSerif);
     f.setPointSizeF(PuntosDeTamano[std::clamp<int>(tamano, 1, 7) - 1]);
     f.setBold(negrita);
     f.setItalic(cursiva);

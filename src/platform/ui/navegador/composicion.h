@@ -45,8 +45,9 @@ public:
     // fit, each column gets the same share of its minimum.
     static std::vector<qreal> reparte(std::vector<Columna> columnas, qreal ancho);
 
-    // The font a page's text of HTML size `tamano` (1 to 7) is set in.
-    static QFont fuente(int tamano, bool negrita = false, bool cursiva = false);
+    // The font a page's text of HTML size `tamano` (1 to 7) is set in;
+    // `cara` is the face the text names, as written (empty: none).
+    static QFont fuente(int tamano, bool negrita = false, bool cursiva = false, QStringView cara = {});
 
     // Measures the page's text for `dispositivo` (its resolution decides the
     // sizes); the document must outlive the layout.

@@ -36,6 +36,7 @@ struct Cambio {
     std::optional<std::uint8_t> tamano;
     std::optional<bool> negrita;
     std::optional<bool> cursiva;
+    std::optional<QString> cara;
 };
 
 bool esBlanco(QChar c)
@@ -328,6 +329,8 @@ private:
             cambio.cursiva = true;
         } else if (n == QLatin1String("font")) {
             cambio.tamano = tamanoDeFuente(e.atributo(QLatin1String("size")));
+            if (const QString* cara = e.atributo(QLatin1String("face")))
+                cambio.cara = cara->trimmed();
         } else if (n == QLatin1String("span")) {
             leeEstiloCss(e.atributo(QLatin1String("style")), cambio);
         } else {
@@ -363,6 +366,8 @@ private:
             const QString v = declaracion.mid(dos + 1).trimmed().toLower();
             if (propiedad == QLatin1String("font-style"))
                 cambio.cursiva = v == QLatin1String("italic") || v == QLatin1String("oblique");
+            else if (propiedad == QLatin1String("font-family"))
+                cambio.cara = declaracion.mid(dos + 1).trimmed();
             else if (propiedad == QLatin1String("font-weight"))
                 cambio.negrita = v == QLatin1String("bold") || v == QLatin1String("bolder") ||
                                  v.toInt() >= 600;
@@ -392,6 +397,8 @@ private:
                 estilo.negrita = *c.negrita;
             if (c.cursiva)
                 estilo.cursiva = *c.cursiva;
+            if (c.cara)
+                estilo.cara = *c.cara;
         }
         const auto encontrado = std::find(d_.estilos.begin(), d_.estilos.end(), estilo);
         if (encontrado != d_.estilos.end()) {

@@ -26,6 +26,9 @@ struct Estilo {
     std::uint8_t tamano = 3;
     bool negrita = false;
     bool cursiva = false;
+    // The faces the text names (a <font face> or a CSS font-family, as
+    // written); empty when it names none and the browser's default is used.
+    QString cara;
     bool operator==(const Estilo&) const = default;
 };
 

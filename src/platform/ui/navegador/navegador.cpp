@@ -4,10 +4,13 @@
 #include "platform/ui/navegador/documento.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QPrinter>
+#include <QProxyStyle>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QtMath>
 
 namespace platform::ui::navegador {
@@ -15,6 +18,34 @@ namespace platform::ui::navegador {
 namespace {
 
 constexpr int PasoDesplazamiento = 20;
+
+// The scroll bar as the system's style draws it, but for its thumb, drawn
+// dark on the light track: the style's own thumb is near white, as light
+// as the page beside it, so that the grey of the track left over read as
+// the thumb, on the other side of the page's place.
+class PulgarVisible : public QProxyStyle {
+public:
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* opcion, QPainter* pintor,
+                            const QWidget* widget) const override
+    {
+        const auto* barra = qstyleoption_cast<const QStyleOptionSlider*>(opcion);
+        if (control != CC_ScrollBar || !barra || !(barra->subControls & SC_ScrollBarSlider)) {
+            QProxyStyle::drawComplexControl(control, opcion, pintor, widget);
+            return;
+        }
+        QStyleOptionSlider sinPulgar(*barra);
+        sinPulgar.subControls &= ~SC_ScrollBarSlider;
+        QProxyStyle::drawComplexControl(control, &sinPulgar, pintor, widget);
+        if (barra->minimum == barra->maximum)
+            return; // nothing to scroll: the track alone
+        const QRect pulgar = subControlRect(control, barra, SC_ScrollBarSlider, widget);
+        pintor->save();
+        pintor->setPen(barra->palette.color(QPalette::Shadow));
+        pintor->setBrush(barra->palette.color(QPalette::Dark));
+        pintor->drawRect(pulgar.adjusted(1, 0, -2, -1));
+        pintor->restore();
+    }
+};
 
 } // namespace
 
@@ -30,6 +61,9 @@ Navegador::Navegador(QWidget* parent) : QAbstractScrollArea(parent)
     paleta.setColor(QPalette::Base, Qt::white);
     viewport()->setPalette(paleta);
     verticalScrollBar()->setSingleStep(PasoDesplazamiento);
+    auto* estilo = new PulgarVisible;
+    estilo->setParent(this);
+    verticalScrollBar()->setStyle(estilo);
 }
 
 Navegador::~Navegador() = default;
@@ -96,6 +130,18 @@ void Navegador::showEvent(QShowEvent* event)
 {
     QAbstractScrollArea::showEvent(event);
     recompone();
+}
+
+void Navegador::keyPressEvent(QKeyEvent* event)
+{
+    // Home and End go to the page's start and end, as in a browser.
+    if (event->key() == Qt::Key_Home || event->key() == Qt::Key_End) {
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_Home ? QAbstractSlider::SliderToMinimum
+                                                                        : QAbstractSlider::SliderToMaximum);
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
 }
 
 void Navegador::scrollContentsBy(int, int)
