@@ -1,12 +1,12 @@
 #include "updater/cerrojo.h"
 
+#include "platform/systemerror.h"
 #include "updater/nombres.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -19,11 +19,6 @@ namespace {
 // Changes at the name between two looks (a file removed, a link planted)
 // are met by looking again, a few times.
 constexpr int Intentos = 10;
-
-QString razon(int numero)
-{
-    return QString::fromLocal8Bit(std::strerror(numero));
-}
 
 bool mismoArchivo(int descriptor, const QByteArray& ruta)
 {
@@ -78,7 +73,8 @@ CerrojoCarpeta::Estado CerrojoCarpeta::toma(const QString& ruta, QString& error)
                     return Estado::Fallo;
                 continue;
             }
-            error = QStringLiteral("no se puede escribir en la carpeta %1: %2").arg(carpeta, razon(numero));
+            error = QStringLiteral("no se puede escribir en la carpeta %1: %2")
+                        .arg(carpeta, platform::systemErrorText(numero));
             return Estado::Fallo;
         }
         struct stat st {};
@@ -92,7 +88,7 @@ CerrojoCarpeta::Estado CerrojoCarpeta::toma(const QString& ruta, QString& error)
             if (numero == EWOULDBLOCK)
                 return Estado::Ocupado;
             error = QStringLiteral("no se pudo bloquear el archivo %1: %2")
-                        .arg(QFileInfo(ruta).fileName(), razon(numero));
+                        .arg(QFileInfo(ruta).fileName(), platform::systemErrorText(numero));
             return Estado::Fallo;
         }
         // The run that held the lock removed the file before letting it go:

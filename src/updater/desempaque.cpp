@@ -1,11 +1,12 @@
 #include "updater/desempaque.h"
 
+#include "platform/systemerror.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 
 #include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
@@ -108,8 +109,8 @@ platform::CommandOutcome ejecutaDesempaque(const QString& comando, const QString
 
     int tubo[2];
     if (::pipe2(tubo, O_CLOEXEC) != 0) {
-        resultado.error = QStringLiteral("no se pudo iniciar el intérprete: %1")
-                              .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        resultado.error =
+            QStringLiteral("no se pudo iniciar el intérprete: %1").arg(platform::systemErrorText(errno));
         return resultado;
     }
     const pid_t updater = ::getpid();
@@ -118,8 +119,8 @@ platform::CommandOutcome ejecutaDesempaque(const QString& comando, const QString
         guarda(tubo[1], updater, dir.constData(), argv);
     ::close(tubo[1]);
     if (guardia < 0) {
-        resultado.error = QStringLiteral("no se pudo iniciar el intérprete: %1")
-                              .arg(QString::fromLocal8Bit(std::strerror(errno)));
+        resultado.error =
+            QStringLiteral("no se pudo iniciar el intérprete: %1").arg(platform::systemErrorText(errno));
         ::close(tubo[0]);
         return resultado;
     }

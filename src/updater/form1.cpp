@@ -63,6 +63,29 @@ int acotado(qint64 valor)
     return int(std::clamp<qint64>(valor, 0, std::numeric_limits<int>::max()));
 }
 
+// "A", "A y B", "A, B y C".
+QString enumeracion(const QStringList& nombres)
+{
+    if (nombres.size() < 2)
+        return nombres.value(0);
+    return nombres.mid(0, nombres.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") +
+           nombres.last();
+}
+
+// "No hay sistemas que actualizar", naming any folder that stands at a
+// program's name: it is why the program was not found.
+QString sinSistemas(const QString& carpeta)
+{
+    QStringList carpetas;
+    for (const Programa& p : tablaprogramas())
+        for (const QString& nombre : buscacarpetas(carpeta, p.archivo))
+            carpetas << esCarpeta(QDir(carpeta).filePath(nombre));
+    const QString mensaje = QStringLiteral("No hay sistemas que actualizar");
+    if (carpetas.isEmpty())
+        return mensaje;
+    return mensaje + QStringLiteral(": ") + carpetas.join(QStringLiteral("; ")) + QLatin1Char('.');
+}
+
 } // namespace
 
 const QString Form1::ArchivoCerrojo = QStringLiteral(".pelvanto.cerrojo");
@@ -121,22 +144,40 @@ void Form1::actualizar()
     Label1->setText(QStringLiteral("Conectando...."));
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(true);
+    descargados_.clear();
+    devueltos_.clear();
     const QString carpeta = platform::programFolder();
     if (!tomaCarpeta(carpeta))
         return;
     presentes_ = programaspresentes(carpeta);
     if (presentes_.isEmpty()) {
         cerrojo_.reset();
-        msgbox(QStringLiteral("No hay sistemas que actualizar"), msg::Critical, Atencion);
+        msgbox(sinSistemas(carpeta), msg::Critical, Atencion);
         platform::endProgram();
     }
     QList<DescargaPaquetes::Pedido> pedidos;
     for (const Programa& p : std::as_const(presentes_))
         pedidos.append({urlpaquete(p), QDir(carpeta).filePath(p.paquete)});
+    // A folder at a package's name would refuse its download: said before
+    // anything is asked for.
+    for (const DescargaPaquetes::Pedido& pedido : std::as_const(pedidos)) {
+        if (ocupante(pedido.destino) == Ocupante::Carpeta) {
+            cerrojo_.reset();
+            restableceVentana();
+            msgbox(QStringLiteral("No se pudo comenzar la actualización: %1.\r\n")
+                           .arg(esCarpeta(pedido.destino)) +
+                       nadaCambio(),
+                   msg::Critical, Atencion);
+            return;
+        }
+    }
     descarga_ = new DescargaPaquetes(this);
     descarga_->setLimite(limitePaquete_);
     connect(descarga_, &DescargaPaquetes::avance, this, &Form1::avance);
-    connect(descarga_, &DescargaPaquetes::paqueterecibido, this, [this] { ProgressBar1->setValue(0); });
+    connect(descarga_, &DescargaPaquetes::paqueterecibido, this, [this, pedidos](int indice) {
+        ProgressBar1->setValue(0);
+        anotaDescargado(pedidos.at(indice).destino);
+    });
     connect(descarga_, &DescargaPaquetes::terminada, this, [this](bool exito, const QString& error) {
         // Runs from the event loop, which must not see the test's stand-in
         // for the end of the program; the real end never returns.
@@ -169,14 +210,50 @@ bool Form1::tomaCarpeta(const QString& carpeta)
     // Before anything else: a program an interrupted run set aside goes
     // back under its name, so that it is found, run and updated again.
     const Instalacion::Recuperacion recuperacion = Instalacion::recupera(carpeta);
+    devueltos_ = recuperacion.devueltos;
     if (!recuperacion.error.isEmpty()) {
         cerrojo_.reset();
         restableceVentana();
-        msgbox(QStringLiteral("No se pudo comenzar la actualización: %1.").arg(recuperacion.error),
-               msg::Critical, Atencion);
+        QString mensaje = QStringLiteral("No se pudo comenzar la actualización: %1.").arg(recuperacion.error);
+        if (!devueltos_.isEmpty())
+            mensaje += QStringLiteral("\r\n") + restaurados();
+        msgbox(mensaje, msg::Critical, Atencion);
         return false;
     }
     return true;
+}
+
+void Form1::anotaDescargado(const QString& paquete)
+{
+    descargados_.append({paquete, identidad(paquete)});
+}
+
+void Form1::quitaDescargados()
+{
+    // Only what this run downloaded, and only while it is still that file:
+    // a package an earlier run left, or anything put at its name since,
+    // stays.
+    for (const auto& [paquete, cual] : std::as_const(descargados_))
+        borraSiEs(paquete, cual);
+    descargados_.clear();
+}
+
+QString Form1::restaurados() const
+{
+    if (devueltos_.size() == 1)
+        return QStringLiteral("Se restauró el programa anterior %1, que una actualización interrumpida había "
+                              "dejado apartado.")
+            .arg(devueltos_[0]);
+    return QStringLiteral("Se restauraron los programas anteriores %1, que una actualización interrumpida "
+                          "había dejado apartados.")
+        .arg(enumeracion(devueltos_));
+}
+
+QString Form1::nadaCambio() const
+{
+    if (devueltos_.isEmpty())
+        return QStringLiteral("Ningún programa ha cambiado.");
+    return restaurados() + QStringLiteral(" Ningún otro programa ha cambiado.");
 }
 
 void Form1::salir()
@@ -198,11 +275,10 @@ void Form1::descargaTerminada(bool exito, const QString& error)
     descarga_ = nullptr;
     ProgressBar1->setValue(0);
     if (!exito) {
+        quitaDescargados();
         cerrojo_.reset();
         restableceVentana();
-        msgbox(QStringLiteral("No se pudo descargar la actualización: %1.\r\n"
-                              "Ningún programa ha cambiado.")
-                   .arg(error),
+        msgbox(QStringLiteral("No se pudo descargar la actualización: %1.\r\n").arg(error) + nadaCambio(),
                msg::Critical, Atencion);
         return;
     }
@@ -239,9 +315,12 @@ bool Form1::instalaTodos()
         }
         if (r.instalado)
             continue;
-        const QString situacion =
+        quitaDescargados();
+        QString situacion =
             r.restaurado ? QStringLiteral("El programa anterior sigue en su lugar.")
                          : QStringLiteral("El programa anterior quedó guardado como %1.").arg(r.respaldo);
+        if (!devueltos_.isEmpty())
+            situacion += QStringLiteral("\r\n") + restaurados();
         msgbox(QStringLiteral("No se pudo instalar la actualización de %1: %2.\r\n%3")
                    .arg(p.archivo, r.error, situacion),
                msg::Critical, Atencion);

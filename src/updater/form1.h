@@ -4,9 +4,11 @@
 // puts back a program an interrupted run left set aside, downloads the
 // package of every program of the table present in the folder, one after
 // the other, then installs them in the table's order and reports the sale
-// point to its server (verificaedotaquilla); "Salir" ends the program.
+// point to its server (verificaedotaquilla); "Salir" ends the program. A
+// run that fails removes the packages it downloaded and did not install.
 
 #include "platform/ui/window.h"
+#include "updater/nombres.h"
 #include "updater/programas.h"
 
 #include <QString>
@@ -61,9 +63,17 @@ private:
     void terminaActualizacion();
     void restableceVentana();
     bool tomaCarpeta(const QString& carpeta);
+    void anotaDescargado(const QString& paquete);
+    void quitaDescargados();
+    QString restaurados() const;
+    QString nadaCambio() const;
 
     QString argumentos_;
     QList<Programa> presentes_;
+    // The package files this run downloaded, each as the download left it.
+    QList<std::pair<QString, Identidad>> descargados_;
+    // The programs this run put back from an interrupted run's backup.
+    QStringList devueltos_;
     DescargaPaquetes* descarga_ = nullptr;
     int esperaDesempaqueMs_;
     qint64 limitePaquete_;

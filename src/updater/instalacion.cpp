@@ -1,6 +1,7 @@
 #include "updater/instalacion.h"
 
 #include "platform/processes.h"
+#include "platform/systemerror.h"
 #include "updater/desempaque.h"
 #include "updater/nombres.h"
 
@@ -8,7 +9,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -35,7 +35,7 @@ bool hazEjecutable(const QString& ruta, QString& error)
     const int numero = errno;
     ::close(fd);
     if (!hecho)
-        error = QString::fromLocal8Bit(std::strerror(numero));
+        error = platform::systemErrorText(numero);
     return hecho;
 }
 

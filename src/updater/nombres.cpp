@@ -1,11 +1,12 @@
 #include "updater/nombres.h"
 
+#include "platform/systemerror.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,11 +14,6 @@
 namespace updater {
 
 namespace {
-
-QString razon(int numero)
-{
-    return QString::fromLocal8Bit(std::strerror(numero));
-}
 
 QString nombre(const QString& ruta)
 {
@@ -36,6 +32,14 @@ Ocupante ocupante(const QString& ruta)
     if (S_ISDIR(st.st_mode))
         return Ocupante::Carpeta;
     return Ocupante::Otro;
+}
+
+Identidad identidad(const QString& ruta)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    return {quint64(st.st_dev), quint64(st.st_ino), true};
 }
 
 QString esCarpeta(const QString& ruta)
@@ -61,9 +65,17 @@ bool borra(const QString& ruta, QString& error)
 {
     if (::unlink(QFile::encodeName(ruta).constData()) == 0 || errno == ENOENT)
         return true;
-    error = errno == EISDIR ? esCarpeta(ruta)
-                            : QStringLiteral("no se pudo borrar %1: %2").arg(nombre(ruta), razon(errno));
+    error =
+        errno == EISDIR
+            ? esCarpeta(ruta)
+            : QStringLiteral("no se pudo borrar %1: %2").arg(nombre(ruta), platform::systemErrorText(errno));
     return false;
+}
+
+void borraSiEs(const QString& ruta, const Identidad& cual)
+{
+    if (cual.valida && identidad(ruta) == cual)
+        ::unlink(QFile::encodeName(ruta).constData());
 }
 
 bool renombra(const QString& origen, const QString& destino, QString& error)
@@ -83,7 +95,7 @@ bool renombra(const QString& origen, const QString& destino, QString& error)
             errno = numero;
         }
     }
-    error = ocupante(destino) == Ocupante::Carpeta ? esCarpeta(destino) : razon(errno);
+    error = ocupante(destino) == Ocupante::Carpeta ? esCarpeta(destino) : platform::systemErrorText(errno);
     return false;
 }
 

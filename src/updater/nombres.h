@@ -23,6 +23,17 @@ enum class Ocupante {
 // What stands at `ruta`, without following a link.
 Ocupante ocupante(const QString& ruta);
 
+// Which plain file stands at a name: equal for two names of one file.
+struct Identidad {
+    quint64 dispositivo = 0;
+    quint64 nodo = 0;
+    bool valida = false; // false: no plain file stood there
+    bool operator==(const Identidad&) const = default;
+};
+
+// The plain file at `ruta`, without following a link.
+Identidad identidad(const QString& ruta);
+
 // The words for a folder standing at the name of `ruta`.
 QString esCarpeta(const QString& ruta);
 
@@ -34,6 +45,10 @@ bool despeja(const QString& ruta, bool quitaArchivo, QString& error);
 // Removes the entry at `ruta` itself (a link, not what it points to); true
 // when nothing stands there afterwards.
 bool borra(const QString& ruta, QString& error);
+
+// Removes the name `ruta` only while the file `cual` stands there; a
+// folder, a link or another file at the name stays.
+void borraSiEs(const QString& ruta, const Identidad& cual);
 
 // Gives the entry at `origen` (a link moves as a link) the name `destino`,
 // which must be free: nothing standing there, not even a dangling link, is

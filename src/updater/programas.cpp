@@ -17,6 +17,18 @@ Programa fila(const char* archivo, const char* rutapaquete, const char* paquete,
             QStringLiteral("./") + nombrePaquete, QString::fromLatin1(desempacado)};
 }
 
+QStringList buscaentradas(const QString& carpeta, const QString& nombre, QDir::Filters clase)
+{
+    QStringList encontrados;
+    if (nombre.trimmed().isEmpty())
+        return encontrados;
+    const QStringList entradas = QDir(carpeta).entryList(clase, QDir::Name);
+    for (const QString& entrada : entradas)
+        if (entrada.compare(nombre, Qt::CaseInsensitive) == 0)
+            encontrados << entrada;
+    return encontrados;
+}
+
 } // namespace
 
 const QList<Programa>& tablaprogramas()
@@ -31,14 +43,12 @@ const QList<Programa>& tablaprogramas()
 
 QStringList buscaarchivos(const QString& carpeta, const QString& nombre)
 {
-    QStringList encontrados;
-    if (nombre.trimmed().isEmpty())
-        return encontrados;
-    const QStringList archivos = QDir(carpeta).entryList(QDir::Files, QDir::Name);
-    for (const QString& archivo : archivos)
-        if (archivo.compare(nombre, Qt::CaseInsensitive) == 0)
-            encontrados << archivo;
-    return encontrados;
+    return buscaentradas(carpeta, nombre, QDir::Files);
+}
+
+QStringList buscacarpetas(const QString& carpeta, const QString& nombre)
+{
+    return buscaentradas(carpeta, nombre, QDir::Dirs | QDir::NoDotAndDotDot);
 }
 
 QString buscaarchivo(const QString& carpeta, const QString& nombre)

@@ -30,6 +30,9 @@ QString buscaarchivo(const QString& carpeta, const QString& nombre);
 // there is one (the new program takes that name, which must be free), else
 // the first; empty when none.
 QString archivoaactualizar(const QString& carpeta, const QString& nombre);
+// The names of the folders of `carpeta` named `nombre` without regard to
+// letter case; sorted, empty when none.
+QStringList buscacarpetas(const QString& carpeta, const QString& nombre);
 
 // The rows of the table whose program file is in `carpeta`.
 QList<Programa> programaspresentes(const QString& carpeta);

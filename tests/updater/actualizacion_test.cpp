@@ -3,7 +3,8 @@
 // failed or refused download (incomplete, too long, too large, an https
 // site not trusted), a failed unpacking, a program in use, links planted in
 // the folder, a lock file left or planted, a folder at a name the
-// installation needs and an updater killed in the middle leave behind.
+// installation needs and an updater killed in the middle leave behind, and
+// that every failure is told in Spanish.
 
 #include "capturas.h"
 #include "messagerecorder.h"
@@ -16,6 +17,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <QSslError>
+
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace sitiopaquetes;
@@ -27,6 +31,22 @@ namespace {
 
 const QString Exito = QStringLiteral("La actualizacion se ha descargado sin problemas");
 const QString Atencion = QStringLiteral("Atención!");
+
+// The first English text of the system or of Qt's network found in
+// `mensaje` (the C library's error texts, the certificate errors); empty
+// when there is none.
+QString textoEnIngles(const QString& mensaje)
+{
+    QStringList ingles;
+    for (int numero = 1; numero < 134; ++numero)
+        ingles << QString::fromLocal8Bit(std::strerror(numero));
+    for (int error = 1; error <= int(QSslError::OcspStatusUnknown); ++error)
+        ingles << QSslError(QSslError::SslError(error)).errorString();
+    for (const QString& texto : std::as_const(ingles))
+        if (!texto.startsWith(QStringLiteral("Unknown error")) && mensaje.contains(texto))
+            return texto;
+    return {};
+}
 
 class ActualizacionTest : public ::testing::Test {
 protected:
@@ -115,6 +135,26 @@ TEST_F(ActualizacionTest, WithNoProgramInTheFolderTheUserIsToldAndTheProgramEnds
     EXPECT_EQ(rec_.boxes()[0].style, platform::msg::Critical);
     EXPECT_EQ(rec_.programEnds(), 1);
     EXPECT_TRUE(sitio_.pedidos().isEmpty());
+}
+
+TEST_F(ActualizacionTest, AFolderAtAProgramsNameIsNamedWhenNoProgramIsFound)
+{
+    QDir(carpeta_.path()).mkdir(QStringLiteral("Quorvelin Taquilla.exe"));
+    QDir(carpeta_.path()).mkdir(QStringLiteral("QUORVELIN DUROZ.EXE"));
+    escribe(ruta(QStringLiteral("Quorvelin Taquilla.exe/dentro")), "de la carpeta");
+    Form1 v;
+    EXPECT_THROW(v.actualizar(), platform::ProgramEnded);
+
+    ASSERT_EQ(rec_.boxes().size(), 1);
+    EXPECT_EQ(
+        rec_.prompts()[0],
+        QStringLiteral("No hay sistemas que actualizar: Quorvelin Taquilla.exe es una carpeta, no un "
+                       "archivo: quítela o cámbiele el nombre; QUORVELIN DUROZ.EXE es una carpeta, no un "
+                       "archivo: quítela o cámbiele el nombre."));
+    EXPECT_EQ(rec_.boxes()[0].style, platform::msg::Critical);
+    EXPECT_EQ(rec_.programEnds(), 1);
+    EXPECT_TRUE(sitio_.pedidos().isEmpty());
+    EXPECT_EQ(lee(ruta(QStringLiteral("Quorvelin Taquilla.exe/dentro"))), QByteArray("de la carpeta"));
 }
 
 TEST_F(ActualizacionTest, EveryPresentProgramIsDownloadedIntoItsOwnPackageAndInstalled)
@@ -237,9 +277,11 @@ TEST_F(ActualizacionTest, AFailedOrRefusedDownloadChangesNothingAndTheWindowCanT
     };
     const Caso casos[] = {
         {"not found", Sitio::respuesta("404 Not Found", "no existe"), false,
-         "el sitio respondió 404 Not Found"},
+         "el sitio respondió 404 (no existe)"},
         {"server error", Sitio::respuesta("500 Internal Server Error", "error"), false,
-         "el sitio respondió 500 Internal Server Error"},
+         "el sitio respondió 500 (error interno del sitio)"},
+        {"an unusual refusal", Sitio::respuesta("418 I'm a teapot", "tetera"), false,
+         "el sitio respondió 418 (pedido rechazado)"},
         {"body shorter than announced", encabezado + "Content-Length: 2000\r\n\r\n" + QByteArray(1000, 'a'),
          false, "llegaron 1000 de los 2000 bytes anunciados: el archivo está incompleto"},
         {"nobody listens", {}, true, "nadie atiende en 127.0.0.1:"},
@@ -275,17 +317,104 @@ TEST_F(ActualizacionTest, AFailedOrRefusedDownloadChangesNothingAndTheWindowCanT
         v.setLimitePaquete(Limite);
         actualiza(v);
 
-        // Neither program changed, not even the one whose package arrived.
+        // Neither program changed, not even the one whose package arrived;
+        // that package went, the one an earlier run left stays.
         EXPECT_EQ(lee(dir.filePath(programa(0).archivo)), QByteArray("viejo T"));
         EXPECT_EQ(lee(dir.filePath(programa(1).archivo)), QByteArray("viejo C"));
         EXPECT_EQ(lee(dir.filePath(programa(1).paquete)), QByteArray("paquete viejo"));
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(programa(0).paquete)));
         EXPECT_EQ(ocultos(dir.path()), QStringList());
+        EXPECT_EQ(textoEnIngles(rec_.prompts().value(0)), QString());
         ASSERT_EQ(rec_.boxes().size(), 1);
         EXPECT_TRUE(rec_.prompts()[0].startsWith(QStringLiteral("No se pudo descargar la actualización: ")))
             << rec_.prompts()[0].toStdString();
         EXPECT_TRUE(rec_.prompts()[0].contains(QString::fromUtf8(c.dice))) << rec_.prompts()[0].toStdString();
         EXPECT_TRUE(rec_.prompts()[0].endsWith(QStringLiteral("Ningún programa ha cambiado.")));
         EXPECT_EQ(rec_.boxes()[0].style, platform::msg::Critical);
+        esperaReposo(v);
+    }
+}
+
+TEST_F(ActualizacionTest, AFailedRunRemovesThePackagesItDownloadedAndNothingElse)
+{
+    const Programa& t = programa(0);
+    const Programa& c = programa(1);
+    const QByteArray buenoT = paqueteQueSeCopia(t);
+    const QByteArray buenoC = paqueteQueSeCopia(c);
+    struct Caso {
+        const char* porque;
+        QByteArray paqueteT; // the bodies served
+        QByteArray paqueteC;
+        QByteArray respuestaC; // instead of the body, when not empty
+        QString carpeta;       // a folder standing at this name
+        bool taquillaNueva;    // the point of sale got its new program
+        const char* dice;
+    };
+    const Caso casos[] = {
+        {"a refused answer",
+         buenoT,
+         buenoC,
+         Sitio::respuesta("403 Forbidden", "no"),
+         {},
+         false,
+         "el sitio respondió 403 (acceso prohibido)"},
+        {"a folder at a package's name",
+         buenoT,
+         buenoC,
+         {},
+         c.paquete,
+         false,
+         "No se pudo comenzar la actualización: upqc.exe es una carpeta, no un archivo: quítela o cámbiele "
+         "el "
+         "nombre.\r\nNingún programa ha cambiado."},
+        {"a bad package, first", paquete("exit 3"), buenoC, {}, {}, false, "terminó con el código 3"},
+        {"a bad package, second", buenoT, paquete("true"), {}, {}, true, "no dejó el archivo QC.exe"},
+        {"a folder at the unpacked file's name",
+         buenoT,
+         buenoC,
+         {},
+         c.desempacado,
+         true,
+         "QC.exe es una carpeta, no un archivo: quítela o cámbiele el nombre"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.porque);
+        QTemporaryDir dir;
+        qputenv("DUROZ_HOME", dir.path().toUtf8());
+        Sitio sitio;
+        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+        rec_.clear();
+        escribe(dir.filePath(t.archivo), "viejo T");
+        escribe(dir.filePath(c.archivo), "viejo C");
+        // The package of a program not in the folder: no run of it.
+        escribe(dir.filePath(programa(2).paquete), "de otra vez");
+        if (!caso.carpeta.isEmpty()) {
+            ASSERT_TRUE(QDir(dir.path()).mkdir(caso.carpeta));
+            escribe(dir.filePath(caso.carpeta + QStringLiteral("/dentro")), "de la carpeta");
+        }
+        sitio.sirveCuerpo(t.rutapaquete, caso.paqueteT);
+        if (caso.respuestaC.isEmpty())
+            sitio.sirveCuerpo(c.rutapaquete, caso.paqueteC);
+        else
+            sitio.sirve(c.rutapaquete, caso.respuestaC);
+
+        Form1 v;
+        v.setEsperaDesempaque(5000);
+        actualiza(v);
+
+        QStringList quedan{t.archivo, c.archivo, programa(2).paquete};
+        quedan.sort();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name), quedan);
+        EXPECT_EQ(lee(dir.filePath(t.archivo)), caso.taquillaNueva ? buenoT : QByteArray("viejo T"));
+        EXPECT_EQ(lee(dir.filePath(c.archivo)), QByteArray("viejo C"));
+        if (!caso.carpeta.isEmpty()) {
+            EXPECT_EQ(lee(dir.filePath(caso.carpeta + QStringLiteral("/dentro"))),
+                      QByteArray("de la carpeta"));
+        }
+        ASSERT_EQ(rec_.boxes().size(), 1);
+        EXPECT_TRUE(rec_.prompts()[0].contains(QString::fromUtf8(caso.dice)))
+            << rec_.prompts()[0].toStdString();
+        EXPECT_EQ(textoEnIngles(rec_.prompts()[0]), QString()) << rec_.prompts()[0].toStdString();
         esperaReposo(v);
     }
 }
@@ -359,6 +488,7 @@ TEST_F(ActualizacionTest, AnHttpsSiteIsUsedOnlyWithACertificateTrustedForItsName
             rec_.prompts()[0].startsWith(QStringLiteral("No se pudo descargar la actualización: https://")))
             << rec_.prompts()[0].toStdString();
         EXPECT_TRUE(rec_.prompts()[0].contains(QString::fromUtf8(c.dice))) << rec_.prompts()[0].toStdString();
+        EXPECT_EQ(textoEnIngles(rec_.prompts()[0]), QString()) << rec_.prompts()[0].toStdString();
         esperaReposo(v);
     }
 }
@@ -510,6 +640,9 @@ TEST_F(ActualizacionTest, AFolderAtANameTheInstallationNeedsIsNamedAndNothingCha
         EXPECT_EQ(lee(dir.filePath(c.viejo)), QByteArray("viejo T"));
         EXPECT_EQ(QDir(dir.filePath(c.carpeta)).entryList(QDir::Files | QDir::Hidden),
                   QStringList{QStringLiteral("dentro")});
+        // The package it downloaded went; the folder, inside, stays.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{c.viejo});
         esperaReposo(v);
     }
 }
@@ -615,8 +748,20 @@ TEST_F(ActualizacionTest, AnUpdaterKilledWhileAPackageUnpacksIsRecoveredAtTheNex
     const QByteArray colgado = paquete("echo $$ > '" + m + "/interprete'; sleep 300 & echo $! > '" + m +
                                        "/fondo'; echo a medias > '" + p.desempacado.toLatin1() + "'; : > '" +
                                        m + "/listo'; wait");
-    for (const bool sitioAtiende : {false, true}) {
-        SCOPED_TRACE(sitioAtiende ? "the next run installs" : "the next run cannot download");
+    enum class Siguiente { Instala, Error500, NadieAtiende };
+    struct Caso {
+        const char* porque;
+        Siguiente siguiente;
+        const char* dice; // why the next run could not download
+    };
+    const Caso casos[] = {
+        {"the next run installs", Siguiente::Instala, nullptr},
+        {"the site answers 500", Siguiente::Error500, "el sitio respondió 500 (error interno del sitio)"},
+        {"nobody listens", Siguiente::NadieAtiende, "nadie atiende en 127.0.0.1:"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        const bool sitioAtiende = c.siguiente == Siguiente::Instala;
         QTemporaryDir dir;
         qputenv("DUROZ_HOME", dir.path().toUtf8());
         Sitio sitio;
@@ -645,10 +790,15 @@ TEST_F(ActualizacionTest, AnUpdaterKilledWhileAPackageUnpacksIsRecoveredAtTheNex
 
         rec_.clear();
         const QByteArray nuevo = paqueteQueSeCopia(p);
-        if (sitioAtiende)
-            sitio.sirveCuerpo(p.rutapaquete, nuevo);
-        else
+        switch (c.siguiente) {
+        case Siguiente::Instala: sitio.sirveCuerpo(p.rutapaquete, nuevo); break;
+        case Siguiente::Error500:
+            sitio.sirve(p.rutapaquete, Sitio::respuesta("500 Internal Server Error", "error"));
+            break;
+        case Siguiente::NadieAtiende:
             qputenv("DUROZ_SERVIDOR_ACTUALIZACION", direccionSinSitio().toLatin1());
+            break;
+        }
         Form1 v;
         actualiza(v);
 
@@ -659,11 +809,40 @@ TEST_F(ActualizacionTest, AnUpdaterKilledWhileAPackageUnpacksIsRecoveredAtTheNex
             EXPECT_EQ(rec_.prompts()[0], Exito);
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{p.archivo});
         } else {
+            // The old program is back, and the user is told so.
             EXPECT_TRUE(
                 rec_.prompts()[0].startsWith(QStringLiteral("No se pudo descargar la actualización: ")))
                 << rec_.prompts()[0].toStdString();
+            EXPECT_TRUE(rec_.prompts()[0].contains(QString::fromUtf8(c.dice)))
+                << rec_.prompts()[0].toStdString();
+            EXPECT_TRUE(rec_.prompts()[0].endsWith(
+                QStringLiteral(".\r\nSe restauró el programa anterior Quorvelin Taquilla.exe, que una "
+                               "actualización interrumpida había dejado apartado. Ningún otro programa ha "
+                               "cambiado.")))
+                << rec_.prompts()[0].toStdString();
+            // The killed run's package is not this run's to remove.
+            EXPECT_EQ(lee(dir.filePath(p.paquete)), colgado);
         }
     }
+}
+
+TEST_F(ActualizacionTest, ProgramsPutBackAtTheStartAreNamedWhenTheRunFails)
+{
+    // Two programs an interrupted run set aside, then a refused download.
+    for (int fila : {0, 2})
+        escribe(ruta(updater::Instalacion::nombreRespaldo(programa(fila).archivo)), "apartado");
+    sitio_.sirve(programa(0).rutapaquete, Sitio::respuesta("404 Not Found", "no existe"));
+
+    Form1 v;
+    actualiza(v);
+
+    EXPECT_EQ(archivos(), (QStringList{programa(2).archivo, programa(0).archivo}));
+    ASSERT_EQ(rec_.boxes().size(), 1);
+    EXPECT_TRUE(rec_.prompts()[0].endsWith(QStringLiteral(
+        "Se restauraron los programas anteriores Quorvelin Taquilla.exe y Quorvelin Duroz.exe, "
+        "que una actualización interrumpida había dejado apartados. Ningún otro programa ha "
+        "cambiado.")))
+        << rec_.prompts()[0].toStdString();
 }
 
 TEST_F(ActualizacionTest, AFailedUnpackingPutsTheOldProgramBackAndSaysSo)
@@ -692,7 +871,8 @@ TEST_F(ActualizacionTest, AFailedUnpackingPutsTheOldProgramBackAndSaysSo)
         v.setEsperaDesempaque(1500);
         actualiza(v);
 
-        EXPECT_EQ(archivos(), (QStringList{p.archivo, p.paquete}));
+        // The package this run downloaded went with the rest.
+        EXPECT_EQ(archivos(), QStringList{p.archivo});
         EXPECT_EQ(lee(ruta(p.archivo)), QByteArray("viejo C"));
         ASSERT_EQ(rec_.boxes().size(), 1);
         EXPECT_TRUE(rec_.prompts()[0].startsWith(

@@ -1,5 +1,7 @@
 #include "platform/net/filedownload.h"
 
+#include "platform/systemerror.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -10,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,11 +24,6 @@ constexpr qsizetype CabeceraMaxima = 64 * 1024;
 
 const QByteArray FinCabecera("\r\n\r\n");
 
-QString errorSistema(int numero)
-{
-    return QString::fromLocal8Bit(std::strerror(numero));
-}
-
 QString sitio(const QUrl& url)
 {
     return url.host() + QLatin1Char(':') +
@@ -37,6 +33,77 @@ QString sitio(const QUrl& url)
 bool esHttp(const QUrl& url)
 {
     return url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https");
+}
+
+// Qt's texts for socket, certificate and HTTP failures are English: the
+// operator reads these words instead.
+
+QString textoErrorSocket(QAbstractSocket::SocketError error)
+{
+    switch (error) {
+    case QAbstractSocket::SocketAccessError: return QStringLiteral("el sistema no permitió la conexión");
+    case QAbstractSocket::SocketResourceError:
+        return QStringLiteral("el sistema no tiene recursos para otra conexión");
+    case QAbstractSocket::SocketTimeoutError: return QStringLiteral("se agotó el tiempo de espera");
+    case QAbstractSocket::NetworkError: return QStringLiteral("la red no llega al sitio");
+    case QAbstractSocket::TemporaryError: return QStringLiteral("falla pasajera de la red");
+    case QAbstractSocket::UnsupportedSocketOperationError:
+        return QStringLiteral("este equipo no admite esa clase de dirección");
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+    case QAbstractSocket::ProxyConnectionRefusedError:
+    case QAbstractSocket::ProxyConnectionClosedError:
+    case QAbstractSocket::ProxyConnectionTimeoutError:
+    case QAbstractSocket::ProxyNotFoundError:
+    case QAbstractSocket::ProxyProtocolError: return QStringLiteral("falló el proxy de la red");
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError: return QStringLiteral("falló el cifrado de la conexión");
+    default: return QStringLiteral("error de conexión número %1").arg(int(error));
+    }
+}
+
+QString textoErrorCertificado(QSslError::SslError error)
+{
+    switch (error) {
+    case QSslError::SelfSignedCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+        return QStringLiteral("el certificado lo firmó el propio sitio y no es de una autoridad confiable");
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::CertificateUntrusted:
+        return QStringLiteral("el certificado no es de una autoridad confiable");
+    case QSslError::HostNameMismatch: return QStringLiteral("el certificado es de otro nombre");
+    case QSslError::CertificateExpired: return QStringLiteral("el certificado venció");
+    case QSslError::CertificateNotYetValid: return QStringLiteral("el certificado aún no es válido");
+    case QSslError::CertificateRevoked: return QStringLiteral("el certificado fue revocado");
+    case QSslError::NoPeerCertificate: return QStringLiteral("el sitio no presentó certificado");
+    case QSslError::CertificateSignatureFailed:
+    case QSslError::InvalidCaCertificate:
+    case QSslError::CertificateRejected:
+    case QSslError::CertificateBlacklisted: return QStringLiteral("el certificado no es válido");
+    default: return QStringLiteral("error de certificado número %1").arg(int(error));
+    }
+}
+
+QString textoEstadoHttp(int estado)
+{
+    switch (estado) {
+    case 400: return QStringLiteral("pedido incorrecto");
+    case 401: return QStringLiteral("requiere autorización");
+    case 403: return QStringLiteral("acceso prohibido");
+    case 404: return QStringLiteral("no existe");
+    case 410: return QStringLiteral("ya no existe");
+    case 429: return QStringLiteral("demasiados pedidos");
+    case 500: return QStringLiteral("error interno del sitio");
+    case 502:
+    case 504: return QStringLiteral("falló un servidor intermedio");
+    case 503: return QStringLiteral("servicio no disponible");
+    default:
+        return estado >= 500   ? QStringLiteral("error del sitio")
+               : estado >= 400 ? QStringLiteral("pedido rechazado")
+                               : QStringLiteral("no es el archivo");
+    }
 }
 
 } // namespace
@@ -215,9 +282,7 @@ bool FileDownload::leeCabecera()
         return false;
     }
     if (estado < 200 || estado > 299) {
-        falla(QStringLiteral("el sitio respondió %1 %2")
-                  .arg(estado)
-                  .arg(QString::fromLatin1(estadoLinea.mid(2).join(' '))));
+        falla(QStringLiteral("el sitio respondió %1 (%2)").arg(estado).arg(textoEstadoHttp(estado)));
         return false;
     }
     if (!transferencia.isEmpty() && transferencia != "identity") {
@@ -280,7 +345,7 @@ bool FileDownload::leeCabecera()
             temporal_ = nombre;
         } else if (errno != EEXIST) {
             falla(QStringLiteral("no se pudo crear un archivo nuevo en %1: %2")
-                      .arg(info.absolutePath(), errorSistema(errno)));
+                      .arg(info.absolutePath(), platform::systemErrorText(errno)));
             return false;
         }
     }
@@ -301,7 +366,7 @@ bool FileDownload::escribe(const char* datos, qint64 largo)
             continue;
         if (escritos <= 0) {
             falla(QStringLiteral("no se pudo escribir el archivo %1: %2")
-                      .arg(QFileInfo(destino_).fileName(), errorSistema(errno)));
+                      .arg(QFileInfo(destino_).fileName(), platform::systemErrorText(errno)));
             return false;
         }
         datos += escritos;
@@ -350,15 +415,16 @@ void FileDownload::errorSocket()
         if (!erroresTls_.isEmpty()) {
             QStringList porque;
             for (const QSslError& e : std::as_const(erroresTls_))
-                porque << e.errorString();
+                porque << textoErrorCertificado(e.error());
+            porque.removeDuplicates();
             falla(QStringLiteral("el certificado del sitio %1 no es de confianza (%2)")
                       .arg(donde, porque.join(QStringLiteral("; "))));
             return;
         }
-        falla(QStringLiteral("no se pudo cifrar la conexión con %1 (%2)").arg(donde, socket_->errorString()));
+        falla(QStringLiteral("no se pudo cifrar la conexión con %1").arg(donde));
         return;
     default:
-        falla(QStringLiteral("falló la conexión con %1 (%2)").arg(donde, socket_->errorString()));
+        falla(QStringLiteral("falló la conexión con %1 (%2)").arg(donde, textoErrorSocket(socket_->error())));
         return;
     }
 }
@@ -384,14 +450,14 @@ void FileDownload::concluye()
     descriptor_ = -1;
     if (::fsync(fd) != 0 || ::close(fd) != 0) {
         falla(QStringLiteral("no se pudo guardar el archivo %1: %2")
-                  .arg(QFileInfo(destino_).fileName(), errorSistema(errno)));
+                  .arg(QFileInfo(destino_).fileName(), platform::systemErrorText(errno)));
         return;
     }
     // rename() replaces whatever stands at the name, a link included,
     // without following it.
     if (::rename(QFile::encodeName(temporal_).constData(), QFile::encodeName(destino_).constData()) != 0) {
         falla(QStringLiteral("no se pudo poner el archivo %1 en su lugar: %2")
-                  .arg(QFileInfo(destino_).fileName(), errorSistema(errno)));
+                  .arg(QFileInfo(destino_).fileName(), platform::systemErrorText(errno)));
         return;
     }
     temporal_.clear();
