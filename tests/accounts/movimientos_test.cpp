@@ -233,6 +233,7 @@ TEST_F(MovimientosTest, TheAmountBoxTakesNoMoreDigitsThanTheMovementHolds)
             SCOPED_TRACE(texto);
             rec().clear();
             e->txtmonto_mov->setText(QString::fromLatin1(texto));
+            platform::ui::doEvents(); // the operator's turn: the box has judged it
             e->Grabar->click();
             EXPECT_EQ(rec().prompts(), QStringList{demasiados});
             EXPECT_EQ(e->txtmonto_mov->text(), QString::fromLatin1(texto)) << "never cut nor rounded";
@@ -241,11 +242,12 @@ TEST_F(MovimientosTest, TheAmountBoxTakesNoMoreDigitsThanTheMovementHolds)
         EXPECT_EQ(movimientos(), antes) << "nothing was stored";
         rec().clear();
         e->txtmonto_mov->setText(QStringLiteral("1.200,001"));
+        platform::ui::doEvents();
         e->Grabar->click();
     });
     w->Grabar->click();
     platform::ui::doEvents();
-    EXPECT_EQ(rec().prompts().value(0), Grabado);
+    EXPECT_EQ(rec().prompts(), QStringList{Grabado});
     EXPECT_TRUE(movimientos().contains(
         QStringLiteral("M1|0.- Pago Vendedor a Duroz|1200.001|2026-03-15|00001||001")));
 }

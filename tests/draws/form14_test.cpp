@@ -160,15 +160,14 @@ TEST_F(Form14Test, RefusalsAndTheQuestionsNo)
     EXPECT_EQ(rec_->prompts().size(), 1);
     EXPECT_TRUE(rec_->prompts().value(0).startsWith(QStringLiteral("Ha ocurrido un error")));
     EXPECT_EQ(bloqueos(), QStringList());
-    // Longer than its parameter, it is refused whole before it is sent.
+    // Longer than its box, it is refused by the window, naming the box,
+    // before anything is sent.
     rec_->clear();
     v->Text1->setText(QStringLiteral("7"));
     v->Text2->setText(QStringLiteral("1'; DELETE FROM bloqueos; --"));
     v->Grabar->click();
     EXPECT_EQ(rec_->prompts(),
-              QStringList{QStringLiteral("Valor demasiado largo: \"1'; DELETE FROM bloqueos; --\" "
-                                         "para el parámetro @xmonto, que admite 10 caracteres.") +
-                          QChar(13) + QStringLiteral("La operación no se realizó.")});
+              QStringList{QStringLiteral("El campo Monto a Limitar no puede tener más de 10 caracteres")});
     EXPECT_EQ(bloqueos(), QStringList());
 }
 

@@ -809,7 +809,7 @@ TEST_F(ActualizacionTest, AnUpdaterKilledWhileAPackageUnpacksIsRecoveredAtTheNex
             EXPECT_EQ(rec_.prompts()[0], Exito);
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{p.archivo});
         } else {
-            // The old program is back, and the user is told so.
+            // The previous program is back, and the user is told so.
             EXPECT_TRUE(
                 rec_.prompts()[0].startsWith(QStringLiteral("No se pudo descargar la actualización: ")))
                 << rec_.prompts()[0].toStdString();
@@ -868,7 +868,10 @@ TEST_F(ActualizacionTest, AFailedUnpackingPutsTheOldProgramBackAndSaysSo)
         escribe(ruta(p.desempacado), "de una vez anterior");
 
         Form1 v;
-        v.setEsperaDesempaque(1500);
+        // Only the package that never ends meets the wait's end: the others
+        // end on their own, however slow the machine, under the usual wait.
+        if (QByteArray(c.dice) == "no terminó")
+            v.setEsperaDesempaque(1500);
         actualiza(v);
 
         // The package this run downloaded went with the rest.

@@ -39,7 +39,9 @@ Decimal fitted(const Decimal& value, const Parameter& p)
                 .arg(value.toString(), p.name())
                 .arg(p.precision())
                 .arg(p.numericScale()));
-    return value;
+    // Exact: it only writes the scale's trailing zeros, as the server
+    // shows the column.
+    return value.rounded(p.numericScale(), Decimal::Rounding::HalfAwayFromZero);
 }
 
 // An integer parameter takes a whole number only: "12,5" is no integer.

@@ -37,11 +37,10 @@
 //   ("12,5") throws WrongType: it is never rounded.
 // - Decimal / Numeric: a platform::Decimal, a number, or text with the
 //   regional separators (decimal comma, thousands point: "1.234,5"), sent
-//   as it is: more decimals than the parameter's scale (trailing zeros
-//   aside) throw TooLong (3721), as a text too long does, never rounded;
-//   more integer digits than precision - scale throw ServerError
-//   (overflow). Without a precision the value goes as it is. A window that
-//   computes a value rounds it itself where its rule rounds.
+//   with its own digits (written to the scale: "2,5" goes as 2.500): more decimals than the parameter's scale
+//   (trailing zeros aside) throw TooLong (3721), as a text too long does, never rounded; more integer digits
+//   than precision - scale throw ServerError (overflow). Without a precision the value goes as it is. A
+//   window that computes a value rounds it itself where its rule rounds.
 // - A null QVariant is NULL. A value that does not convert throws
 //   WrongType (3421).
 

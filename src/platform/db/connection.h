@@ -61,7 +61,7 @@ public:
     // VALUES) run as they stand, one statement per text. Any other text is a
     // call text ("NAME 'a', 'b'", "exec NAME 'a', 5", "NAME"): it is read
     // into a procedure name and arguments and run like a Command, with the
-    // arguments bound as parameters, without a time-out, and returning the
+    // arguments bound as parameters, under the session's 15-minute time-out, returning the
     // procedure's rows. A text that cannot be read throws ServerError.
     RecordSet execute(const QString& text);
     // A statement of the windows whose typed values are bound to its $1,

@@ -45,7 +45,8 @@ int errorNumber(const Parameter& p)
 
 } // namespace
 
-TEST(ParameterTest, DecimalsComeFromDecimalsNumbersOrRegionalTextAsTheyAre)
+// A value that fits goes with its own digits, written to the scale.
+TEST(ParameterTest, DecimalsComeFromDecimalsNumbersOrRegionalTextAsTheyAreWrittenToTheirScale)
 {
     struct Case {
         QVariant value;
@@ -54,16 +55,16 @@ TEST(ParameterTest, DecimalsComeFromDecimalsNumbersOrRegionalTextAsTheyAre)
         const char* expected;
     };
     const Case cases[] = {
-        {s("12,5"), 9, 3, "12.5"},
+        {s("12,5"), 9, 3, "12.500"},
         {s("1.234,567"), 9, 3, "1234.567"},
         {s("-0,001"), 9, 3, "-0.001"},
-        {s("12.5"), 9, 3, "125"}, // the point groups thousands
+        {s("12.5"), 9, 3, "125.000"}, // the point groups thousands
         {s(" 7 "), 9, 0, "7"},
-        {s("2,50000"), 9, 1, "2.50000"}, // trailing zeros take no room
+        {s("2,50000"), 9, 1, "2.5"}, // trailing zeros take no room
         {QVariant::fromValue(dec("999999.999")), 9, 3, "999999.999"},
         {QVariant::fromValue(dec("1902.750")), 18, 3, "1902.750"},
-        {QVariant(qint64(42)), 18, 3, "42"},
-        {QVariant(0.1), 9, 3, "0.1"},
+        {QVariant(qint64(42)), 18, 3, "42.000"},
+        {QVariant(0.1), 9, 3, "0.100"},
         {QVariant(2.675), 9, 3, "2.675"},
         {s("12,345"), 0, 0, "12.345"}, // no precision declared: as it is
     };
