@@ -464,6 +464,17 @@ QString paginaLarga()
                "</tr></table>");
 }
 
+// Writes `html` as the page 0001.html of `carpeta`: its path, or "" when it
+// could not be written.
+QString escribePagina(const QTemporaryDir& carpeta, const QString& html)
+{
+    const QString pagina = carpeta.filePath(QStringLiteral("0001.html"));
+    QFile archivo(pagina);
+    if (!archivo.open(QIODevice::WriteOnly) || archivo.write(html.toUtf8()) < 0)
+        return {};
+    return pagina;
+}
+
 void pulsa(QWidget& widget, Qt::Key tecla)
 {
     QKeyEvent evento(QEvent::KeyPress, tecla, Qt::NoModifier);
@@ -510,11 +521,8 @@ std::pair<int, int> pulgarDe(const QScrollBar& barra)
 TEST(Navegador, TheEndOfAPageTallerThanTheViewerIsShownWhole)
 {
     QTemporaryDir carpeta;
-    const QString pagina = carpeta.filePath(QStringLiteral("0001.html"));
-    QFile archivo(pagina);
-    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
-    archivo.write(paginaLarga().toUtf8());
-    archivo.close();
+    const QString pagina = escribePagina(carpeta, paginaLarga());
+    ASSERT_FALSE(pagina.isEmpty());
 
     Navegador entera;
     entera.resize(600, 300);
@@ -552,11 +560,8 @@ TEST(Navegador, TheEndOfAPageTallerThanTheViewerIsShownWhole)
 TEST(Navegador, TheScrollBarShowsThePartOfThePageShown)
 {
     QTemporaryDir carpeta;
-    const QString pagina = carpeta.filePath(QStringLiteral("0001.html"));
-    QFile archivo(pagina);
-    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
-    archivo.write(paginaLarga().toUtf8());
-    archivo.close();
+    const QString pagina = escribePagina(carpeta, paginaLarga());
+    ASSERT_FALSE(pagina.isEmpty());
     Navegador navegador;
     navegador.resize(600, 300);
     navegador.show();
