@@ -162,12 +162,9 @@ void Form1::actualizar()
     // anything is asked for.
     for (const DescargaPaquetes::Pedido& pedido : std::as_const(pedidos)) {
         if (ocupante(pedido.destino) == Ocupante::Carpeta) {
-            cerrojo_.reset();
-            restableceVentana();
-            msgbox(QStringLiteral("No se pudo comenzar la actualización: %1.\r\n")
-                           .arg(esCarpeta(pedido.destino)) +
-                       nadaCambio(),
-                   msg::Critical, Atencion);
+            abandona(QStringLiteral("No se pudo comenzar la actualización: %1.\r\n")
+                         .arg(esCarpeta(pedido.destino)) +
+                     nadaCambio());
             return;
         }
     }
@@ -200,10 +197,8 @@ bool Form1::tomaCarpeta(const QString& carpeta)
         const QString porque = estado == CerrojoCarpeta::Estado::Ocupado
                                    ? QStringLiteral("otra actualización está en curso en esta carpeta")
                                    : error;
-        restableceVentana();
-        msgbox(QStringLiteral("No se pudo comenzar la actualización: %1.\r\nNingún programa ha cambiado.")
-                   .arg(porque),
-               msg::Critical, Atencion);
+        abandona(QStringLiteral("No se pudo comenzar la actualización: %1.\r\nNingún programa ha cambiado.")
+                     .arg(porque));
         return false;
     }
     cerrojo_ = std::move(cerrojo);
@@ -212,12 +207,10 @@ bool Form1::tomaCarpeta(const QString& carpeta)
     const Instalacion::Recuperacion recuperacion = Instalacion::recupera(carpeta);
     devueltos_ = recuperacion.devueltos;
     if (!recuperacion.error.isEmpty()) {
-        cerrojo_.reset();
-        restableceVentana();
         QString mensaje = QStringLiteral("No se pudo comenzar la actualización: %1.").arg(recuperacion.error);
         if (!devueltos_.isEmpty())
             mensaje += QStringLiteral("\r\n") + restaurados();
-        msgbox(mensaje, msg::Critical, Atencion);
+        abandona(mensaje);
         return false;
     }
     return true;
@@ -276,10 +269,7 @@ void Form1::descargaTerminada(bool exito, const QString& error)
     ProgressBar1->setValue(0);
     if (!exito) {
         quitaDescargados();
-        cerrojo_.reset();
-        restableceVentana();
-        msgbox(QStringLiteral("No se pudo descargar la actualización: %1.\r\n").arg(error) + nadaCambio(),
-               msg::Critical, Atencion);
+        abandona(QStringLiteral("No se pudo descargar la actualización: %1.\r\n").arg(error) + nadaCambio());
         return;
     }
     Label1->setText(QStringLiteral("Actualizando...."));
@@ -341,6 +331,15 @@ void Form1::terminaActualizacion()
         return;
     }
     Command1->setEnabled(true);
+}
+
+void Form1::abandona(const QString& mensaje)
+{
+    // The folder is freed before the message waits on the user: another
+    // run may start while it is open.
+    cerrojo_.reset();
+    restableceVentana();
+    msgbox(mensaje, msg::Critical, Atencion);
 }
 
 void Form1::restableceVentana()

@@ -61,6 +61,9 @@ private:
     void descargaTerminada(bool exito, const QString& error);
     bool instalaTodos();
     void terminaActualizacion();
+    // Ends a run that changed nothing more: frees the folder, restores the
+    // window and says why.
+    void abandona(const QString& mensaje);
     void restableceVentana();
     bool tomaCarpeta(const QString& carpeta);
     void anotaDescargado(const QString& paquete);
