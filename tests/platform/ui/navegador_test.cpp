@@ -475,6 +475,14 @@ QString escribePagina(const QTemporaryDir& carpeta, const QString& html)
     return pagina;
 }
 
+// Shows `pagina` in a viewer 600 x 300, shorter than the long page.
+[[nodiscard]] bool muestraEnVisorBajo(Navegador& navegador, const QString& pagina)
+{
+    navegador.resize(600, 300);
+    navegador.show();
+    return navegador.navega(pagina);
+}
+
 void pulsa(QWidget& widget, Qt::Key tecla)
 {
     QKeyEvent evento(QEvent::KeyPress, tecla, Qt::NoModifier);
@@ -525,9 +533,7 @@ TEST(Navegador, TheEndOfAPageTallerThanTheViewerIsShownWhole)
     ASSERT_FALSE(pagina.isEmpty());
 
     Navegador entera;
-    entera.resize(600, 300);
-    entera.show();
-    ASSERT_TRUE(entera.navega(pagina));
+    ASSERT_TRUE(muestraEnVisorBajo(entera, pagina));
     const int alto = entera.altoPagina();
     entera.resize(600, alto + 100);
     ASSERT_EQ(entera.altoPagina(), alto); // the same width, the same layout
@@ -537,9 +543,7 @@ TEST(Navegador, TheEndOfAPageTallerThanTheViewerIsShownWhole)
     ASSERT_GT(ultima.bottom(), 2 * 300); // the grand total is below two viewers
 
     Navegador navegador;
-    navegador.resize(600, 300);
-    navegador.show();
-    ASSERT_TRUE(navegador.navega(pagina));
+    ASSERT_TRUE(muestraEnVisorBajo(navegador, pagina));
     const int visible = navegador.viewport()->height();
     pulsa(navegador, Qt::Key_End);
     ASSERT_EQ(navegador.verticalScrollBar()->value(), alto - visible);
@@ -563,9 +567,7 @@ TEST(Navegador, TheScrollBarShowsThePartOfThePageShown)
     const QString pagina = escribePagina(carpeta, paginaLarga());
     ASSERT_FALSE(pagina.isEmpty());
     Navegador navegador;
-    navegador.resize(600, 300);
-    navegador.show();
-    ASSERT_TRUE(navegador.navega(pagina));
+    ASSERT_TRUE(muestraEnVisorBajo(navegador, pagina));
     const QScrollBar& barra = *navegador.verticalScrollBar();
     const int alto = navegador.altoPagina();
     const int visible = navegador.viewport()->height();
