@@ -4,6 +4,7 @@
 #include "core/rutinas.h"
 
 #include "platform/messages.h"
+#include "platform/regional.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QList>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QValidator>
 
@@ -286,7 +286,8 @@ QString textoTecleado(const QLineEdit& caja, QChar caracter)
 
 FormatoImporte formatoRegional()
 {
-    return {QStringLiteral(","), QLatin1Char('.'), true};
+    const platform::regional::Settings& regional = platform::regional::workstation();
+    return {QString(regional.decimalSeparator), regional.thousandsSeparator, true};
 }
 
 bool cabeImporte(const QString& texto, int precision, int escala)

@@ -59,16 +59,11 @@ void ejecutaentransaccion(const QString& texto)
     transaccion.commit();
 }
 
-EscalaColumna escalacolumna(const QString& columna)
+core::EscalaNumero escalacolumna(const QString& columna)
 {
     const QString nombre = columna.toLower();
     return nombre == QLatin1String("comision_jefe") || nombre == QLatin1String("impuesto") ? EscalaPorcentaje
                                                                                            : EscalaMonto;
-}
-
-void limitaimporte(QLineEdit* caja, EscalaColumna escala)
-{
-    core::conectaLimiteImporte(caja, escala);
 }
 
 Encabezado::Encabezado(const QString& texto) : QLabel(texto) {}

@@ -63,15 +63,13 @@ inline constexpr int AnchoImporte = 10;
 // How many whole digits and decimals a value column of ven_lot and
 // vendespec holds: the chief commission and the tax are numeric(18,2),
 // every other amount numeric(9,3).
-using EscalaColumna = core::EscalaNumero;
-inline constexpr EscalaColumna EscalaMonto{9, 3};
-inline constexpr EscalaColumna EscalaPorcentaje{18, 2};
+// A box takes no value beyond its column's scale through
+// core::conectaLimiteImporte.
+inline constexpr core::EscalaNumero EscalaMonto{9, 3};
+inline constexpr core::EscalaNumero EscalaPorcentaje{18, 2};
 // The scale of a column by its name, in any case ("comision_jefe",
 // "Comi_tri").
-EscalaColumna escalacolumna(const QString& columna);
-// A box that takes no value beyond a column of that scale, typed or pasted
-// (core::conectaLimiteImporte).
-void limitaimporte(QLineEdit* caja, EscalaColumna escala);
+core::EscalaNumero escalacolumna(const QString& columna);
 
 // One row of ven_lot or vendespec as its editor sends it: the key, the
 // texts of the sale-parameter boxes by field (lower case), the rest.

@@ -54,7 +54,7 @@ Form12::Form12() : EditorFila(opciones()), COMISJEFE(new QLineEdit), impuesto(ne
                                {impuesto, QStringLiteral("% de Impuesto")}}) {
         core::conectafiltrodecimal(caja);
         core::conectaseleccionatodo(caja);
-        limitaimporte(caja, EscalaPorcentaje);
+        core::conectaLimiteImporte(caja, EscalaPorcentaje);
         core::conectaLimite(caja, AnchoImporte, campo);
     }
     bloque()->marcoPares()->hide();

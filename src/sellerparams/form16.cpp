@@ -48,7 +48,7 @@ Form16::Form16() : EditorFila(opciones()), List2(new QListWidget), Text13(new QL
     core::conectaseleccionatodo(Text13);
     // The column holds numeric(18,2); the value travels as a text of ten
     // characters.
-    limitaimporte(Text13, EscalaPorcentaje);
+    core::conectaLimiteImporte(Text13, EscalaPorcentaje);
     core::conectaLimite(Text13, AnchoImporte, QStringLiteral("Comi. Jefe"));
 
     auto* raiz = new QVBoxLayout(this);

@@ -60,7 +60,7 @@ void Form45::prepara(GrillaParametros* origen, int columna, const QString& titul
     Label4->setText(origen ? origen->tabla() : QString());
     // The value takes the digits and decimals of the column it sets, as
     // that column's box in the row editors does.
-    limitaimporte(Text4, escalacolumna(columnade(Label4->text(), columna)));
+    core::conectaLimiteImporte(Text4, escalacolumna(columnade(Label4->text(), columna)));
 }
 
 QString Form45::columnade(const QString& tabla, int indice)

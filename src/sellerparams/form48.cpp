@@ -129,13 +129,13 @@ QComboBox* listaPago()
     return lista;
 }
 
-QLineEdit* cajaDecimal(const QString& nombre, EscalaColumna escala)
+QLineEdit* cajaDecimal(const QString& nombre, core::EscalaNumero escala)
 {
     auto* caja = new QLineEdit;
     caja->setObjectName(nombre);
     core::conectafiltrodecimal(caja);
     core::conectaseleccionatodo(caja);
-    limitaimporte(caja, escala);
+    core::conectaLimiteImporte(caja, escala);
     return caja;
 }
 

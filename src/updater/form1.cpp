@@ -197,8 +197,7 @@ bool Form1::tomaCarpeta(const QString& carpeta)
         const QString porque = estado == CerrojoCarpeta::Estado::Ocupado
                                    ? QStringLiteral("otra actualización está en curso en esta carpeta")
                                    : error;
-        abandona(QStringLiteral("No se pudo comenzar la actualización: %1.\r\nNingún programa ha cambiado.")
-                     .arg(porque));
+        abandona(QStringLiteral("No se pudo comenzar la actualización: %1.\r\n").arg(porque) + nadaCambio());
         return false;
     }
     cerrojo_ = std::move(cerrojo);

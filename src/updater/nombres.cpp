@@ -95,7 +95,9 @@ bool renombra(const QString& origen, const QString& destino, QString& error)
             errno = numero;
         }
     }
-    error = ocupante(destino) == Ocupante::Carpeta ? esCarpeta(destino) : platform::systemErrorText(errno);
+    // Read before ocupante(), whose lstat() sets errno of its own.
+    const int numero = errno;
+    error = ocupante(destino) == Ocupante::Carpeta ? esCarpeta(destino) : platform::systemErrorText(numero);
     return false;
 }
 

@@ -153,7 +153,6 @@ BEGIN
      SET total_venta = m.total_venta + excluded.total_venta, comision = m.comision + excluded.comision,
          premios = m.premios + excluded.premios, subtotal = m.subtotal + excluded.subtotal,
          filas = m.filas + excluded.filas, dias = m.dias + 1;
-  PERFORM set_config('enable_nestloop', 'on', true);
   DELETE FROM impuestos_sumas_mes m WHERE m.mes = primer_dia AND m.dias = 0;
   return_value := 0;
 END $$;

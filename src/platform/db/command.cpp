@@ -3,6 +3,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/session.h"
 #include "platform/db/signatures.h"
+#include "platform/variantkinds.h"
 
 #include <algorithm>
 
@@ -47,6 +48,8 @@ Decimal fitted(const Decimal& value, const Parameter& p)
 // An integer parameter takes a whole number only: "12,5" is no integer.
 void checkWhole(const QVariant& value, const Parameter& p)
 {
+    if (isWholeNumber(value))
+        return; // most integer arguments arrive as integers: nothing to parse
     const auto decimal = toDecimal(value);
     if (decimal && decimal->normalized().scale() > 0)
         throw DbError::wrongType(

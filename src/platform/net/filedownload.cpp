@@ -55,7 +55,6 @@ QString textoErrorSocket(QAbstractSocket::SocketError error)
     case QAbstractSocket::ProxyConnectionTimeoutError:
     case QAbstractSocket::ProxyNotFoundError:
     case QAbstractSocket::ProxyProtocolError: return QStringLiteral("falló el proxy de la red");
-    case QAbstractSocket::SslHandshakeFailedError:
     case QAbstractSocket::SslInternalError:
     case QAbstractSocket::SslInvalidUserDataError: return QStringLiteral("falló el cifrado de la conexión");
     default: return QStringLiteral("error de conexión número %1").arg(int(error));

@@ -363,11 +363,12 @@ private:
             if (dos < 0)
                 continue;
             const QString propiedad = declaracion.left(dos).trimmed().toLower();
-            const QString v = declaracion.mid(dos + 1).trimmed().toLower();
+            const QString dato = declaracion.mid(dos + 1).trimmed();
+            const QString v = dato.toLower();
             if (propiedad == QLatin1String("font-style"))
                 cambio.cursiva = v == QLatin1String("italic") || v == QLatin1String("oblique");
             else if (propiedad == QLatin1String("font-family"))
-                cambio.cara = declaracion.mid(dos + 1).trimmed();
+                cambio.cara = dato;
             else if (propiedad == QLatin1String("font-weight"))
                 cambio.negrita = v == QLatin1String("bold") || v == QLatin1String("bolder") ||
                                  v.toInt() >= 600;
