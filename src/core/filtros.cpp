@@ -17,6 +17,7 @@
 #include <QValidator>
 
 #include <algorithm>
+#include <optional>
 
 namespace core {
 namespace {
@@ -26,11 +27,41 @@ bool esDigito(int tecla)
     return tecla >= '0' && tecla <= '9';
 }
 
+// A number's whole digits, without the leading zeros that take no room in
+// the value, and its decimals.
+struct PartesImporte {
+    QString enteros;
+    QString decimales;
+};
+
+// The parts of `texto` read in that format: none when it holds anything but
+// digits, one decimal mark and, where the format takes them, thousands
+// marks and a sign.
+std::optional<PartesImporte> partesImporte(const QString& texto, const FormatoImporte& formato)
+{
+    QString numero = texto;
+    if (!formato.miles.isNull())
+        numero.remove(formato.miles);
+    if (formato.signo)
+        numero.remove(QLatin1Char('-'));
+    const qsizetype punto = std::distance(
+        numero.cbegin(), std::find_if(numero.cbegin(), numero.cend(),
+                                      [&formato](QChar c) { return formato.decimal.contains(c); }));
+    PartesImporte partes{numero.left(punto), punto < numero.size() ? numero.mid(punto + 1) : QString()};
+    const auto soloDigitos = [](const QString& parte) {
+        return std::all_of(parte.cbegin(), parte.cend(), [](QChar c) { return c.isDigit(); });
+    };
+    if (!soloDigitos(partes.enteros) || !soloDigitos(partes.decimales))
+        return std::nullopt;
+    while (partes.enteros.startsWith(QLatin1Char('0')))
+        partes.enteros.remove(0, 1);
+    return partes;
+}
+
 // Whether `texto` is a number in that format, whatever its size.
 bool esNumero(const QString& texto, const FormatoImporte& formato)
 {
-    constexpr int Digitos = 1 << 20;
-    return cabeImporte(texto, EscalaNumero{2 * Digitos, Digitos}, formato);
+    return partesImporte(texto, formato).has_value();
 }
 
 // The one handler of a box: its rules on the typed keys, its limits on the
@@ -120,15 +151,9 @@ public:
     // window put it there, and the save will judge it.
     bool admite(const QString& texto)
     {
-        const bool largo = caracteres_ > 0 && texto.size() > caracteres_;
-        const auto importe = std::find_if(importes_.cbegin(), importes_.cend(), [&texto](const Importe& i) {
-            return !cabeImporte(texto, i.escala, i.formato);
-        });
-        if (!largo && importe == importes_.cend())
+        if (!esLargo(texto) && importeQueNoCabe(texto) == importes_.cend())
             return true;
         rechazado_ = texto;
-        rechazoPorLargo_ = largo;
-        importeRechazado_ = largo ? -1 : int(importe - importes_.cbegin());
         if (!revisionPendiente_) {
             revisionPendiente_ = true;
             QTimer::singleShot(0, this, [this] { revisaRechazo(); });
@@ -192,19 +217,27 @@ private:
         revisionPendiente_ = false;
         if (caja_->text() == rechazado_)
             return;
+        const auto importe = importeQueNoCabe(rechazado_);
         if (campo().isEmpty()) {
             QApplication::beep();
-        } else if (rechazoPorLargo_) {
+        } else if (esLargo(rechazado_)) {
             cabeTexto(rechazado_, caracteres_, campo());
-        } else {
+        } else if (importe != importes_.cend() && esNumero(rechazado_, importe->formato)) {
             // A number too big is told; what is no number is dropped as a
             // typed key would be.
-            const Importe& importe = importes_.at(importeRechazado_);
-            if (esNumero(rechazado_, importe.formato))
-                cabeNumero(rechazado_, importe.escala, importe.formato, campo());
-            else
-                QApplication::beep();
+            cabeNumero(rechazado_, importe->escala, importe->formato, campo());
+        } else {
+            QApplication::beep();
         }
+    }
+
+    bool esLargo(const QString& texto) const { return caracteres_ > 0 && texto.size() > caracteres_; }
+
+    // The first amount rule `texto` breaks, or the end.
+    QList<Importe>::const_iterator importeQueNoCabe(const QString& texto) const
+    {
+        return std::find_if(importes_.cbegin(), importes_.cend(),
+                            [&texto](const Importe& i) { return !cabeImporte(texto, i.escala, i.formato); });
     }
 
     QLineEdit* caja_;
@@ -217,8 +250,6 @@ private:
     QList<Importe> importes_;
     Validador* validador_ = nullptr;
     QString rechazado_;
-    bool rechazoPorLargo_ = false;
-    int importeRechazado_ = -1;
     bool revisionPendiente_ = false;
 };
 
@@ -226,20 +257,6 @@ private:
 bool escribe(int tecla)
 {
     return tecla >= ' ' && tecla != 127;
-}
-
-// Whole digits and decimals, digits only, within the precision and scale.
-bool cabeDigitos(QString enteros, const QString& decimales, int precision, int escala)
-{
-    const auto soloDigitos = [](const QString& parte) {
-        return std::all_of(parte.cbegin(), parte.cend(), [](QChar c) { return c.isDigit(); });
-    };
-    if (!soloDigitos(enteros) || !soloDigitos(decimales))
-        return false;
-    // Leading zeros take no room in the value.
-    while (enteros.startsWith(QLatin1Char('0')))
-        enteros.remove(0, 1);
-    return enteros.size() <= precision - escala && decimales.size() <= escala;
 }
 
 } // namespace
@@ -297,16 +314,9 @@ bool cabeImporte(const QString& texto, int precision, int escala)
 
 bool cabeImporte(const QString& texto, EscalaNumero escala, const FormatoImporte& formato)
 {
-    QString numero = texto;
-    if (!formato.miles.isNull())
-        numero.remove(formato.miles);
-    if (formato.signo)
-        numero.remove(QLatin1Char('-'));
-    const qsizetype punto = std::distance(
-        numero.cbegin(), std::find_if(numero.cbegin(), numero.cend(),
-                                      [&formato](QChar c) { return formato.decimal.contains(c); }));
-    return cabeDigitos(numero.left(punto), punto < numero.size() ? numero.mid(punto + 1) : QString(),
-                       escala.precision, escala.escala);
+    const auto partes = partesImporte(texto, formato);
+    return partes && partes->enteros.size() <= escala.precision - escala.escala &&
+           partes->decimales.size() <= escala.escala;
 }
 
 void conectaLimiteImporte(QLineEdit* caja, int precision, int escala)
