@@ -74,7 +74,7 @@ private:
     QString argumentos_;
     QList<Programa> presentes_;
     // The package files this run downloaded, each as the download left it.
-    QList<std::pair<QString, Identidad>> descargados_;
+    QList<std::pair<QString, std::optional<Identidad>>> descargados_;
     // The programs this run put back from an interrupted run's backup.
     QStringList devueltos_;
     DescargaPaquetes* descarga_ = nullptr;

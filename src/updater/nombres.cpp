@@ -34,12 +34,12 @@ Ocupante ocupante(const QString& ruta)
     return Ocupante::Otro;
 }
 
-Identidad identidad(const QString& ruta)
+std::optional<Identidad> identidad(const QString& ruta)
 {
     struct stat st {};
     if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return {};
-    return {quint64(st.st_dev), quint64(st.st_ino), true};
+        return std::nullopt;
+    return Identidad{quint64(st.st_dev), quint64(st.st_ino)};
 }
 
 QString esCarpeta(const QString& ruta)
@@ -72,9 +72,9 @@ bool borra(const QString& ruta, QString& error)
     return false;
 }
 
-void borraSiEs(const QString& ruta, const Identidad& cual)
+void borraSiEs(const QString& ruta, const std::optional<Identidad>& cual)
 {
-    if (cual.valida && identidad(ruta) == cual)
+    if (cual && identidad(ruta) == cual)
         ::unlink(QFile::encodeName(ruta).constData());
 }
 

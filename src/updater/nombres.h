@@ -11,6 +11,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace updater {
 
 enum class Ocupante {
@@ -27,12 +29,12 @@ Ocupante ocupante(const QString& ruta);
 struct Identidad {
     quint64 dispositivo = 0;
     quint64 nodo = 0;
-    bool valida = false; // false: no plain file stood there
     bool operator==(const Identidad&) const = default;
 };
 
-// The plain file at `ruta`, without following a link.
-Identidad identidad(const QString& ruta);
+// The plain file at `ruta`, without following a link; none when no plain
+// file stands there.
+std::optional<Identidad> identidad(const QString& ruta);
 
 // The words for a folder standing at the name of `ruta`.
 QString esCarpeta(const QString& ruta);
@@ -48,7 +50,7 @@ bool borra(const QString& ruta, QString& error);
 
 // Removes the name `ruta` only while the file `cual` stands there; a
 // folder, a link or another file at the name stays.
-void borraSiEs(const QString& ruta, const Identidad& cual);
+void borraSiEs(const QString& ruta, const std::optional<Identidad>& cual);
 
 // Gives the entry at `origen` (a link moves as a link) the name `destino`,
 // which must be free: nothing standing there, not even a dangling link, is
