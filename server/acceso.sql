@@ -45,4 +45,9 @@ SELECT format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', p.oid::regprocedure)
    AND EXISTS (SELECT FROM aclexplode(coalesce(p.proacl, acldefault('f', p.proowner))) a
                 WHERE a.grantee = 0)
 \gexec
+-- limpia_ajustes_rol, which every session of the program runs first, reads
+-- the value the cluster's configuration files give a parameter
+-- (pg_file_settings), which by default only a superuser may read.
+GRANT SELECT ON pg_catalog.pg_file_settings TO :"owner";
+GRANT EXECUTE ON FUNCTION pg_catalog.pg_show_all_file_settings() TO :"owner";
 SET ROLE :"owner";

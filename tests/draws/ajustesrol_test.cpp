@@ -11,8 +11,14 @@
 #include "datossorteos.h"
 
 #include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+
+#include <libpq-fe.h>
 
 #include <QDateTime>
+#include <QHash>
+
+#include <algorithm>
 
 using namespace datossorteos;
 using platform::db::Connection;
@@ -130,6 +136,116 @@ protected:
         ASSERT_EQ(procesa(c, dia), QStringLiteral("0"));
     }
 
+    // Puts on the suite's role, for every parameter pg_settings says a role
+    // may set (context "user", as the server lists them now, plpgsql's
+    // included), a value other than the current one: the other of a
+    // switch, another of a choice, another number within the parameter's
+    // range, or the first of a few texts the server accepts for it (tried
+    // in a subtransaction undone at once). Odd parameters go on the role for every database,
+    // even ones for this database alone. Answers the parameters planted with
+    // a value the server accepts (a few have no other valid value here,
+    // default_table_access_method: they get one it ignores with a warning).
+    QStringList siembraTodos()
+    {
+        db_->exec(QStringLiteral(R"sql(
+CREATE TEMPORARY TABLE sembrados (nombre text, valor text, valido boolean);
+DO $$
+DECLARE
+  p record;
+  candidato text;
+  elegido text;
+  orden int := 0;
+BEGIN
+  FOR p IN SELECT * FROM pg_settings WHERE context = 'user' ORDER BY name LOOP
+    elegido := NULL;
+    IF p.vartype = 'bool' THEN
+      elegido := CASE p.setting WHEN 'on' THEN 'off' ELSE 'on' END;
+    ELSIF p.vartype = 'enum' THEN
+      elegido := (SELECT e FROM unnest(p.enumvals) e WHERE e <> p.setting LIMIT 1);
+    ELSIF p.vartype IN ('integer', 'real') THEN
+      elegido := (SELECT v::text FROM unnest(ARRAY[CASE WHEN p.setting = '0' THEN 1000 END,
+                                                   p.setting::numeric * 2, p.setting::numeric + 1,
+                                                   (p.setting::numeric + p.min_val::numeric) / 2,
+                                                   p.setting::numeric - 1]) WITH ORDINALITY AS c (v, n)
+                   WHERE v IS NOT NULL AND v <> p.setting::numeric
+                     AND v BETWEEN p.min_val::numeric AND p.max_val::numeric
+                     AND (p.vartype = 'real' OR v = trunc(v))
+                   ORDER BY n LIMIT 1);
+    ELSE
+      -- A text is tried: only the server knows which it takes.
+      FOREACH candidato IN ARRAY ARRAY['America/Caracas', 'SQL, MDY', 'Australia', 'pg_catalog.simple', 'C',
+                                       'POSIX', 'LATIN1', 'view', 'all', 'pg_default', 'x'] LOOP
+        CONTINUE WHEN candidato = p.setting;
+        BEGIN
+          PERFORM set_config(p.name, candidato, true);
+          elegido := candidato;
+          RAISE EXCEPTION USING ERRCODE = 'P0009';
+        EXCEPTION WHEN SQLSTATE 'P0009' THEN EXIT;
+                  WHEN OTHERS THEN NULL;
+        END;
+      END LOOP;
+    END IF;
+    -- The server refuses a few outright (those set per transaction): no
+    -- role can put them on itself.
+    BEGIN
+      EXECUTE format('ALTER ROLE %I %s SET %I = %L', '%1',
+                     CASE WHEN orden % 2 = 0 THEN '' ELSE format('IN DATABASE %I', current_database()) END,
+                     p.name, coalesce(elegido, 'x'));
+      INSERT INTO sembrados VALUES (p.name, coalesce(elegido, 'x'), elegido IS NOT NULL);
+    EXCEPTION WHEN OTHERS THEN NULL;
+    END;
+    orden := orden + 1;
+  END LOOP;
+END $$)sql")
+                      .arg(rol_));
+        return db_->rows(QStringLiteral("SELECT nombre FROM sembrados WHERE valido ORDER BY nombre"));
+    }
+
+    // Where each parameter's value comes from ("name|source") in a session
+    // that does not set the role's settings back (bare libpq), opened with
+    // just what it needs to log in and stay open: the role's library loaded
+    // at login would refuse it, its idle time-outs would cut it.
+    QHash<QString, QString> origenSinLimpiar()
+    {
+        const QByteArray conninfo =
+            QStringLiteral(
+                "host=%1 port=%2 dbname=%3 user=%4 password=%5 options='-c local_preload_libraries= "
+                "-c idle_session_timeout=0 -c idle_in_transaction_session_timeout=0'")
+                .arg(testsupport::TestDatabase::host(), testsupport::TestDatabase::port(), db_->name(), rol_,
+                     QLatin1String(Clave))
+                .toUtf8();
+        PGconn* c = PQconnectdb(conninfo.constData());
+        QHash<QString, QString> origen;
+        if (PQstatus(c) == CONNECTION_OK) {
+            PGresult* r = PQexec(c, "DO $$BEGIN END$$; SELECT name, source FROM pg_settings");
+            for (int i = 0; i < PQntuples(r); ++i)
+                origen.insert(QString::fromUtf8(PQgetvalue(r, i, 0)), QString::fromUtf8(PQgetvalue(r, i, 1)));
+            PQclear(r);
+        } else {
+            ADD_FAILURE() << PQerrorMessage(c);
+        }
+        PQfinish(c);
+        return origen;
+    }
+
+    // Every parameter a role may set, as the session runs with it, each
+    // value as the session states it once set (a text search configuration
+    // reads "pg_catalog.english" at login and '"pg_catalog"."english"' once
+    // set: the same one). Those set per transaction are left out. After a
+    // call of a PL/pgSQL procedure, as every session makes: PL/pgSQL's own
+    // parameters exist once it is loaded.
+    QStringList todos(Connection& c)
+    {
+        c.execute(QStringLiteral("VLDUSRB '', 'NADIE', 'NADA'"));
+        return c
+            .execute(QStringLiteral(
+                "SELECT string_agg(name || '=' || set_config(name, setting, true), E'\n' ORDER BY name)"
+                " FROM pg_settings WHERE context = 'user' AND source <> 'override'"))
+            .value(0)
+            .toString()
+            .split(QLatin1Char('\n'));
+    }
+
     QString rol_;
     Connection conexion_;
 };
@@ -162,9 +278,11 @@ TEST_F(AjustesRolTest, ASessionRunsAsIfTheLoginRoleCarriedNoSetting)
 
 // Seller 00000 keeps a ticket 5 days: one sold 5 days before the server's
 // date is on its last payable day, one sold 6 days before on its first
-// expired day. Under a zone 14 hours ahead of the cluster's or 12 behind
-// (at any hour, one of them moves the session's date), payment and expiry
-// judge by the cluster's date, and the payment is stamped with its clock.
+// expired day. In a session running 14 hours ahead of the cluster's zone or
+// 12 behind (at any hour, one of them moves the session's date), payment
+// and expiry judge by the cluster's date, and the payment is stamped with
+// its clock. (A zone the role puts on itself never reaches the session:
+// the sweep above.)
 TEST_F(AjustesRolTest, PaymentAndExpiryJudgeByTheServersClockUnderAnyZone)
 {
     const QString ultimo = db_->scalar(QStringLiteral("SELECT to_char(current_date - 5, 'DD/MM/YYYY')"));
@@ -188,8 +306,8 @@ TEST_F(AjustesRolTest, PaymentAndExpiryJudgeByTheServersClockUnderAnyZone)
     for (const Caso& z :
          {Caso{"Etc/GMT-14", "AB12", "0000000001"}, Caso{"Etc/GMT+12", "CD34", "0000000002"}}) {
         SCOPED_TRACE(z.zona);
-        ajusta({qPrintable(QStringLiteral("TimeZone = '%1'").arg(QLatin1String(z.zona))), true});
         Connection& c = conecta();
+        c.execute(QStringLiteral("SELECT set_config('TimeZone', $1, false)"), {QString::fromLatin1(z.zona)});
         ASSERT_EQ(c.execute(QStringLiteral("SELECT current_setting('TimeZone')")).value(0).toString(),
                   QLatin1String(z.zona));
 
@@ -213,4 +331,49 @@ TEST_F(AjustesRolTest, PaymentAndExpiryJudgeByTheServersClockUnderAnyZone)
     }
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT pagado FROM tickets WHERE nroticket = '0000000003'")),
               QStringLiteral("N"));
+}
+
+// Every parameter a role may set on itself, read from the server, half for
+// every database and half for this one: a session of the program sees each
+// as a session of a role without settings does, and works as one does.
+TEST_F(AjustesRolTest, EveryParameterARoleMaySetIsSetBackAtConnection)
+{
+    const QStringList sinAjustes = todos(conecta());
+    const QStringList sembrados = siembraTodos();
+    ASSERT_GT(sembrados.size(), 100) << "the server lists the parameters a role may set";
+    // They reach a session that does not set them back, but for those it
+    // sets itself to log in and those PostgreSQL sets per transaction.
+    const auto origen = origenSinLimpiar();
+    QStringList noLlegan;
+    for (const QString& nombre : sembrados)
+        if (!QStringList{QStringLiteral("user"), QStringLiteral("database user"), QStringLiteral("client"),
+                         QStringLiteral("override")}
+                 .contains(origen.value(nombre)))
+            noLlegan << nombre + QLatin1Char('|') + origen.value(nombre);
+    EXPECT_EQ(noLlegan, QStringList());
+    EXPECT_GT(
+        std::count_if(sembrados.begin(), sembrados.end(),
+                      [&](const QString& n) { return origen.value(n).contains(QLatin1String("user")); }),
+        100);
+
+    Connection& c = conecta();
+    EXPECT_EQ(todos(c), sinAjustes);
+
+    // A refused call leaves the session open (the role's exit_on_error would
+    // end it) and the next call answers.
+    EXPECT_THROW(c.execute(QStringLiteral("VLDUSRB 'X', 'ADMIN', 'clave'")), platform::db::DbError);
+    EXPECT_NO_THROW(c.execute(QStringLiteral("Retornafecha")));
+
+    // Prize processing and a payment answer as in any session.
+    const QString ayer = db_->scalar(QStringLiteral("SELECT to_char(current_date - 1, 'DD/MM/YYYY')"));
+    ticket(*db_, QStringLiteral("00000"), QStringLiteral("0000000001"),
+           {{QStringLiteral("001"), QStringLiteral("123")}}, QStringLiteral("AB12"), false,
+           QStringLiteral("current_date - 1"));
+    sorteo(c, ayer);
+    EXPECT_EQ(pagaticket(c, QStringLiteral("AB12"), QStringLiteral("00000"), QStringLiteral("1"),
+                         QStringLiteral("0000000001"))
+                  .codigo,
+              QStringLiteral("0"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT pagado FROM tickets WHERE nroticket = '0000000001'")),
+              QStringLiteral("S"));
 }

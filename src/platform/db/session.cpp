@@ -6,6 +6,7 @@
 #include "platform/db/signatures.h"
 
 #include <QDeadlineTimer>
+#include <algorithm>
 #include <cerrno>
 #include <poll.h>
 
@@ -25,15 +26,106 @@ constexpr qint64 SessionTimeoutMs = 15 * 60 * 1000;
 // a statement only on its time-out (no lock wait or idle time ends it),
 // writes, in read-committed transactions whose commit waits for the disk,
 // reads floating-point values whole, and runs the procedures as written
-// (server/README.md, "Who owns what", says why each).
+// (server/README.md, "Who owns what", says why each). It also loads no
+// library of the role's choosing at login, which no later statement could
+// undo (a library that does not load refuses every session). Every other
+// setting the role put on itself is set back by the session's first
+// statement (clearRoleSettings). Values as the options take them (a blank
+// escaped).
+struct FixedSetting {
+    const char* name;
+    QByteArray value;
+};
+
+const std::vector<FixedSetting>& fixedSettings()
+{
+    static const std::vector<FixedSetting> settings = {
+        {"search_path", "proc,public"},
+        {"DateStyle", "ISO,DMY"},
+        {"standard_conforming_strings", "on"},
+        {"statement_timeout", QByteArray::number(SessionTimeoutMs)},
+        {"lock_timeout", "0"},
+        {"idle_in_transaction_session_timeout", "0"},
+        {"idle_session_timeout", "0"},
+        {"default_transaction_read_only", "off"},
+        {"default_transaction_isolation", "read\\ committed"},
+        {"synchronous_commit", "on"},
+        {"extra_float_digits", "1"},
+        {"plpgsql.extra_errors", "none"},
+        {"local_preload_libraries", ""},
+    };
+    return settings;
+}
+
 QByteArray sessionOptions()
 {
-    return "-c search_path=proc,public -c DateStyle=ISO,DMY -c standard_conforming_strings=on"
-           " -c statement_timeout=" +
-           QByteArray::number(SessionTimeoutMs) +
-           " -c lock_timeout=0 -c idle_in_transaction_session_timeout=0 -c idle_session_timeout=0"
-           " -c default_transaction_read_only=off -c default_transaction_isolation=read\\ committed"
-           " -c synchronous_commit=on -c extra_float_digits=1 -c plpgsql.extra_errors=none";
+    QByteArrayList options;
+    for (const FixedSetting& s : fixedSettings())
+        options << "-c " + QByteArray(s.name) + '=' + s.value;
+    return options.join(' ');
+}
+
+// The settings the login role carries, for every database or for this one
+// ("name=value"), as the server took them to log it in
+// (pg_db_role_setting, the only place it takes a role's settings from): a
+// look at a small catalogue, the price of a session whose role carries
+// nothing of its own.
+constexpr const char* RoleSettings =
+    "SELECT c FROM pg_catalog.pg_db_role_setting r CROSS JOIN LATERAL pg_catalog.unnest(r.setconfig) c"
+    " WHERE r.setrole = pg_catalog.to_regrole(pg_catalog.quote_ident(session_user))"
+    " AND r.setdatabase IN (0, (SELECT d.oid FROM pg_catalog.pg_database d"
+    " WHERE d.datname = pg_catalog.current_database()))";
+
+// Whether the role carries a setting the session's options do not fix.
+bool carriesOwnSettings(const PGresult* settings)
+{
+    const auto& fixed = fixedSettings();
+    for (int row = 0; row < PQntuples(settings); ++row) {
+        const QByteArray name = QByteArray(PQgetvalue(settings, row, 0)).split('=').front().toLower();
+        if (std::none_of(fixed.begin(), fixed.end(),
+                         [&](const FixedSetting& s) { return QByteArray(s.name).toLower() == name; }))
+            return true;
+    }
+    return false;
+}
+
+// The server procedure that sets back, for the session, every setting the
+// login role put on itself (server/procedures/core/sesion.sql); it answers
+// the names of those it could not.
+const char* const RoleSettingsProcedure = "limpia_ajustes_rol";
+
+// A refusal of the session, with the server's words.
+[[noreturn]] void refuseSession(PGconn* c, const PGresult* result)
+{
+    throw DbError(err::CannotConnect, statementError(c, result).description(), DbError::ServerSource);
+}
+
+PgResult checkedRows(PGconn* c, PgResult result)
+{
+    if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
+        refuseSession(c, result.get());
+    return result;
+}
+
+// On a session just opened: when the login role carries settings of its
+// own, the procedure sets them back; a session whose role carried settings
+// the server cannot set back is refused, naming them.
+void clearRoleSettings(PGconn* c)
+{
+    if (!carriesOwnSettings(checkedRows(c, PgResult(PQexec(c, RoleSettings))).get()))
+        return;
+    const PgResult left = checkedRows(
+        c, PgResult(PQexec(
+               c, QByteArray("SELECT * FROM proc.").append(RoleSettingsProcedure).append("()").constData())));
+    QStringList leftOver;
+    for (int row = 0; row < PQntuples(left.get()); ++row)
+        leftOver << QString::fromUtf8(PQgetvalue(left.get(), row, 0));
+    if (!leftOver.isEmpty())
+        throw DbError(err::CannotConnect,
+                      QStringLiteral("El usuario de la base de datos lleva ajustes propios que no se pueden "
+                                     "deshacer: %1. El administrador los quita con server/load.")
+                          .arg(leftOver.join(QStringLiteral(", "))),
+                      DbError::ServerSource);
 }
 
 // Waits for the socket as libpq asks until the attempt ends; false when the
@@ -174,6 +266,12 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
         throw error;
     }
     PQsetErrorVerbosity(c, PQERRORS_DEFAULT);
+    try {
+        clearRoleSettings(c);
+    } catch (const DbError&) {
+        PQfinish(c);
+        throw;
+    }
     connection_ = c;
     params_ = params;
     databaseKey_ = params.databaseKey();
