@@ -33,10 +33,11 @@ LANGUAGE sql STABLE AS $$
     FROM pg_catalog.pg_settings s
 $$;
 
--- limpia_ajustes_rol: run by every session of the program as its first
--- statement. A role may put settings on itself (ALTER ROLE ... SET, for
--- every database or for one), they reach every later session of that role,
--- and the program's login is public. So each setting of the login role that
+-- limpia_ajustes_rol: run by every session of the program whose login
+-- role carries settings of its own (src/platform/db/session.cpp finds them
+-- in pg_db_role_setting first). A role may put settings on itself (ALTER
+-- ROLE ... SET, for every database or for one), they reach every later
+-- session of that role, and the program's login is public. So each setting of the login role that
 -- the login could have put there itself (a parameter of context "user") is
 -- set back, for this session, to the value it would have if the role
 -- carried none: the database's (ALTER DATABASE ... SET), else the one every
@@ -55,10 +56,6 @@ $$;
 -- Answers the names of the parameters that still carry the role's value
 -- (none, unless PostgreSQL knows no value beneath the role's): the program
 -- then refuses the session.
---
--- The configuration files are read only when some parameter came from the
--- role, so a session of a role without settings pays one look at
--- pg_settings.
 CREATE OR REPLACE FUNCTION proc.limpia_ajustes_rol() RETURNS SETOF text
 LANGUAGE plpgsql VOLATILE AS $f$
 #variable_conflict error
