@@ -1,19 +1,23 @@
 // The payment of one winning ticket (PAGATICKETnew mode "1") next to what a
 // fresh session of bare libpq pays to read the same rows: the ticket and its
 // plays, in one parameterised SELECT.
-// Each side is a whole session: from PQconnectdb to its statement's answer
-// read, connecting included. Between the two, both sides run the same
-// untimed preparation (the search path, a transaction, the test clock at
-// the ticket's day), so that they differ only in their statement; every
-// session rolls back. Then, in the same way, each side once more after its
-// statement has run once in the session (the payment after the ticket's
-// verification, mode "0"; the read after the same read).
+// Each side is a fresh session: PQconnectdb, then the same untimed
+// preparation on both (the search path, a transaction, the test clock at
+// the ticket's day), so that they differ only in their statement, then the
+// statement. Each side is timed twice over: its statement alone (from after
+// the preparation to its answer read), which is what the aim is about, and
+// the whole session (connecting and the statement). Every session rolls
+// back. Then, in the same way, each side once more after its statement has
+// run once in the session (the payment after the ticket's verification,
+// mode "0", as the payment window pays; the read after the same read).
 // The sides alternate, which goes first turning each round, and each ratio
 // is taken round by round; every figure is printed run by run
-// (bench/cifras.h), which bench/premios-bench prints as min / median / max.
+// (bench/cifras.h), which bench/premios-bench prints as min / median / max:
+// each pair's two times, then their ratio.
 //   pago_bench CONNINFO SELLER TICKET SERIAL CLOCK ROUNDS
 // CONNINFO is libpq's (the PG* variables fill what it leaves out); CLOCK
-// the moment the test clock is set to ("YYYY-MM-DD HH:MM").
+// the moment the test clock is set to ("YYYY-MM-DD HH:MM"); ROUNDS at
+// least 5.
 // Exits non-zero, saying why, when a statement fails or the payment does
 // not answer 0, or the read finds no plays.
 
@@ -22,6 +26,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <libpq-fe.h>
 #include <stdexcept>
 #include <string>
@@ -36,9 +41,10 @@ struct Fallo : std::runtime_error {
 using Reloj = std::chrono::steady_clock;
 
 // The aims (bench/README.md, "Prize processing and ticket payment", says
-// where they come from): a fresh session's payment, whole, under twice a
-// fresh session's read of its rows; the payment after verification under
-// 20 ms, as before, its ratio to the read printed beside it.
+// where they come from): the payment as a fresh session's first call under
+// twice the read as a fresh session's first statement, connecting left out
+// of both (connecting costs both sides the same, and would pull the ratio
+// towards 1); the payment after verification under 20 ms, as before.
 constexpr double AimPrimera = 2;
 constexpr double AimTibia = 20;
 
@@ -123,6 +129,8 @@ void leeTicket(Sesion& s, const Ticket& t)
         throw Fallo("the ticket's plays were not found");
 }
 
+using Paso = std::function<void(Sesion&)>;
+
 struct Tiempos {
     double sesion;  // connecting and the statement, the preparation left out
     double llamada; // the statement alone
@@ -130,8 +138,7 @@ struct Tiempos {
 
 // One whole session: connect, prepare (untimed), run PREVIO (untimed), then
 // the timed statement.
-template <typename Previo, typename Medido>
-Tiempos sesion(const std::string& conninfo, const Ticket& t, Previo previo, Medido medido)
+Tiempos sesion(const std::string& conninfo, const Ticket& t, const Paso& previo, const Paso& medido)
 {
     const auto inicio = Reloj::now();
     Sesion s(conninfo);
@@ -143,6 +150,50 @@ Tiempos sesion(const std::string& conninfo, const Ticket& t, Previo previo, Medi
     const auto fin = Reloj::now();
     s.ejecuta("ROLLBACK");
     return {milisegundos(conectada - inicio) + milisegundos(fin - antes), milisegundos(fin - antes)};
+}
+
+// One side's figures, round by round.
+struct Lado {
+    std::vector<double> sesion;  // a fresh session, connecting included
+    std::vector<double> primera; // the same session's statement alone
+    std::vector<double> segunda; // the statement after it once ran in its session
+};
+
+// One round of a side: a fresh session running PASO, then another running
+// ANTES (untimed) and PASO again.
+void mideLado(Lado& lado, const std::string& conninfo, const Ticket& t, const Paso& antes, const Paso& paso)
+{
+    const Paso nada = [](Sesion&) {};
+    const Tiempos fresca = sesion(conninfo, t, nada, paso);
+    lado.sesion.push_back(fresca.sesion);
+    lado.primera.push_back(fresca.llamada);
+    lado.segunda.push_back(sesion(conninfo, t, antes, paso).llamada);
+}
+
+void imprime(const Lado& pago, const Lado& lectura)
+{
+    cifras::imprime(
+        "payment of one ticket, first call of a fresh session (the call alone, connecting left out)", " ms",
+        0, pago.primera);
+    cifras::imprime("bare libpq, first statement of a fresh session reading the ticket and its plays (the "
+                    "statement alone)",
+                    " ms", 0, lectura.primera);
+    cifras::imprime(
+        "payment's first call of a session/bare libpq's first statement reading its ticket and plays", "x",
+        AimPrimera, cifras::razones(pago.primera, lectura.primera));
+    cifras::imprime("payment of one ticket, a fresh session: connecting and its first call", " ms", 0,
+                    pago.sesion);
+    cifras::imprime("bare libpq, a fresh session: connecting and reading the ticket and its plays", " ms", 0,
+                    lectura.sesion);
+    cifras::imprime(
+        "payment in a fresh session/bare libpq reading its ticket and plays in one, whole session "
+        "against whole session",
+        "x", 0, cifras::razones(pago.sesion, lectura.sesion));
+    cifras::imprime("payment of one ticket after its verification in the same session", " ms", AimTibia,
+                    pago.segunda);
+    cifras::imprime("bare libpq, the same read again in its session", " ms", 0, lectura.segunda);
+    cifras::imprime("payment after verification/the same read again in its session", "x", 0,
+                    cifras::razones(pago.segunda, lectura.segunda));
 }
 
 } // namespace
@@ -160,41 +211,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "rounds: %s; at least 5, so that the spread of each figure shows\n", argv[6]);
         return 2;
     }
-    const auto nada = [](Sesion&) {};
-    const auto paga = [&t](Sesion& s) { pagaUnTicket(s, t, "1"); };
-    const auto verifica = [&t](Sesion& s) { pagaUnTicket(s, t, "0"); };
-    const auto lee = [&t](Sesion& s) { leeTicket(s, t); };
-    std::vector<double> pago, pagoLlamada, lectura, tibio, tibioLectura;
+    const Paso paga = [&t](Sesion& s) { pagaUnTicket(s, t, "1"); };
+    const Paso verifica = [&t](Sesion& s) { pagaUnTicket(s, t, "0"); };
+    const Paso lee = [&t](Sesion& s) { leeTicket(s, t); };
+    Lado pago, lectura;
     try {
         for (int i = 0; i < rondas; ++i) {
             for (int lado = 0; lado < 2; ++lado) {
-                if ((lado == 0) == (i % 2 == 0)) {
-                    const Tiempos p = sesion(conninfo, t, nada, paga);
-                    pago.push_back(p.sesion);
-                    pagoLlamada.push_back(p.llamada);
-                    tibio.push_back(sesion(conninfo, t, verifica, paga).llamada);
-                } else {
-                    lectura.push_back(sesion(conninfo, t, nada, lee).sesion);
-                    tibioLectura.push_back(sesion(conninfo, t, lee, lee).llamada);
-                }
+                if ((lado == 0) == (i % 2 == 0))
+                    mideLado(pago, conninfo, t, verifica, paga);
+                else
+                    mideLado(lectura, conninfo, t, lee, lee);
             }
         }
     } catch (const Fallo& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    cifras::imprime(
-        "payment of one ticket in a fresh session/bare libpq reading its ticket and plays in one, "
-        "whole against whole",
-        "x", AimPrimera, cifras::razones(pago, lectura));
-    cifras::imprime("payment of one ticket, a fresh session: connecting and its first call", " ms", 0, pago);
-    cifras::imprime("bare libpq, a fresh session: connecting and reading the ticket and its plays", " ms", 0,
-                    lectura);
-    cifras::imprime("payment of one ticket, first call of a session (the call alone)", " ms", 0, pagoLlamada);
-    cifras::imprime("payment after verification/the same read again in its session", "x", 0,
-                    cifras::razones(tibio, tibioLectura));
-    cifras::imprime("payment of one ticket after its verification in the same session", " ms", AimTibia,
-                    tibio);
-    cifras::imprime("bare libpq, the same read again in its session", " ms", 0, tibioLectura);
+    imprime(pago, lectura);
     return 0;
 }
