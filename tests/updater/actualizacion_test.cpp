@@ -48,13 +48,19 @@ QString textoEnIngles(const QString& mensaje)
     return {};
 }
 
+// Names `carpeta` the program folder and `sitio` the update site.
+void apunta(const QTemporaryDir& carpeta, const Sitio& sitio)
+{
+    qputenv("DUROZ_HOME", carpeta.path().toUtf8());
+    qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+}
+
 class ActualizacionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(carpeta_.isValid());
-        qputenv("DUROZ_HOME", carpeta_.path().toUtf8());
-        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio_.direccion().toLatin1());
+        apunta(carpeta_, sitio_);
     }
 
     void TearDown() override
@@ -171,9 +177,8 @@ TEST_F(ActualizacionTest, EveryPresentProgramIsDownloadedIntoItsOwnPackageAndIns
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.filas.size());
         QTemporaryDir dir;
-        qputenv("DUROZ_HOME", dir.path().toUtf8());
         Sitio sitio;
-        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+        apunta(dir, sitio);
         rec_.clear();
         QHash<int, QByteArray> paquetes;
         QStringList rutas;
@@ -380,9 +385,8 @@ TEST_F(ActualizacionTest, AFailedRunRemovesThePackagesItDownloadedAndNothingElse
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.porque);
         QTemporaryDir dir;
-        qputenv("DUROZ_HOME", dir.path().toUtf8());
         Sitio sitio;
-        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+        apunta(dir, sitio);
         rec_.clear();
         escribe(dir.filePath(t.archivo), "viejo T");
         escribe(dir.filePath(c.archivo), "viejo C");
@@ -763,9 +767,8 @@ TEST_F(ActualizacionTest, AnUpdaterKilledWhileAPackageUnpacksIsRecoveredAtTheNex
         SCOPED_TRACE(c.porque);
         const bool sitioAtiende = c.siguiente == Siguiente::Instala;
         QTemporaryDir dir;
-        qputenv("DUROZ_HOME", dir.path().toUtf8());
         Sitio sitio;
-        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+        apunta(dir, sitio);
         QFile::remove(listo);
         escribe(dir.filePath(p.archivo), "viejo T");
         sitio.sirveCuerpo(p.rutapaquete, colgado);
@@ -998,6 +1001,43 @@ TEST_F(ActualizacionTest, SalirEndsTheProgram)
     Form1 v;
     EXPECT_THROW(v.salir(), platform::ProgramEnded);
     EXPECT_EQ(rec_.programEnds(), 1);
+}
+
+TEST_F(ActualizacionTest, AProgramFolderThatDoesNotExistIsNamedAsSuch)
+{
+    const QString archivo = ruta(QStringLiteral("un archivo"));
+    escribe(archivo, "no es una carpeta");
+    const QString noExiste = ruta(QStringLiteral("no existe"));
+    const QString falta = QStringLiteral("la carpeta de los programas %1 no existe");
+    const QString esArchivo = QStringLiteral(
+        "la carpeta de los programas %1 no existe: en esa ruta hay un archivo");
+    struct Caso {
+        QString carpeta; // DUROZ_HOME
+        QString dice;
+    };
+    const Caso casos[] = {
+        {noExiste, falta},
+        {noExiste + QStringLiteral("/tampoco"), falta},
+        {archivo, esArchivo},
+        {archivo + QStringLiteral("/dentro"), esArchivo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.carpeta.toStdString());
+        qputenv("DUROZ_HOME", c.carpeta.toUtf8());
+        rec_.clear();
+
+        Form1 v;
+        actualiza(v);
+
+        EXPECT_EQ(rec_.prompts(),
+                  QStringList{QStringLiteral("No se pudo comenzar la actualización: ") +
+                              c.dice.arg(c.carpeta) + QStringLiteral(".\r\nNingún programa ha cambiado.")});
+        EXPECT_EQ(rec_.boxes().value(0).style, platform::msg::Critical);
+        EXPECT_EQ(sitio_.pedidos(), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(noExiste));
+        EXPECT_EQ(lee(archivo), QByteArray("no es una carpeta"));
+        esperaReposo(v);
+    }
 }
 
 } // namespace
