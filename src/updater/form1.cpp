@@ -290,7 +290,8 @@ bool Form1::instalaTodos()
         msgbox(QStringLiteral("Por favor cierre la aplicación para poder actualizarla"), msg::Critical,
                Atencion);
     };
-    for (const Programa& p : std::as_const(presentes_)) {
+    for (int i = 0; i < presentes_.size(); ++i) {
+        const Programa& p = presentes_.at(i);
         Instalacion instalacion(platform::programFolder(), p, enUso, esperaDesempaqueMs_);
         const Instalacion::Resultado r = instalacion.instala();
         if (r.instalado && !r.sinCambio.isEmpty()) {
@@ -305,17 +306,30 @@ bool Form1::instalaTodos()
         if (r.instalado)
             continue;
         quitaDescargados();
-        QString situacion =
-            r.restaurado ? QStringLiteral("El programa anterior sigue en su lugar.")
-                         : QStringLiteral("El programa anterior quedó guardado como %1.").arg(r.respaldo);
-        if (!devueltos_.isEmpty())
-            situacion += QStringLiteral("\r\n") + restaurados();
-        msgbox(QStringLiteral("No se pudo instalar la actualización de %1: %2.\r\n%3")
-                   .arg(p.archivo, r.error, situacion),
-               msg::Critical, Atencion);
+        msgbox(fallaInstalacion(i, r), msg::Critical, Atencion);
         return false;
     }
     return true;
+}
+
+QString Form1::fallaInstalacion(int fallido, const Instalacion::Resultado& r) const
+{
+    QStringList lineas{QStringLiteral("No se pudo instalar la actualización de %1: %2.")
+                           .arg(presentes_[fallido].archivo, r.error),
+                       r.restaurado
+                           ? QStringLiteral("El programa anterior sigue en su lugar.")
+                           : QStringLiteral("El programa anterior quedó guardado como %1.").arg(r.respaldo)};
+    // The programs before it were installed, those after it not tried.
+    for (int i = 0; i < presentes_.size(); ++i) {
+        if (i < fallido)
+            lineas << QStringLiteral("%1: actualizado.").arg(presentes_[i].archivo);
+        else if (i > fallido)
+            lineas << QStringLiteral("%1: no se intentó; sigue el programa anterior.")
+                          .arg(presentes_[i].archivo);
+    }
+    if (!devueltos_.isEmpty())
+        lineas << restaurados();
+    return lineas.join(QStringLiteral("\r\n"));
 }
 
 void Form1::terminaActualizacion()

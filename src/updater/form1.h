@@ -8,6 +8,7 @@
 // run that fails removes the packages it downloaded and did not install.
 
 #include "platform/ui/window.h"
+#include "updater/instalacion.h"
 #include "updater/nombres.h"
 #include "updater/programas.h"
 
@@ -70,6 +71,9 @@ private:
     void quitaDescargados();
     QString restaurados() const;
     QString nadaCambio() const;
+    // The message of a run whose installation of presentes_[fallido]
+    // failed: why, where its old program is, and what became of the others.
+    QString fallaInstalacion(int fallido, const Instalacion::Resultado& r) const;
 
     QString argumentos_;
     QList<Programa> presentes_;

@@ -262,6 +262,14 @@ TEST_F(ActualizacionTest, ASecondPressRepeatsTheDownloadAndTheInstallation)
     esperaReposo(v);
 }
 
+// Every entry of a folder: hidden ones, links (dangling ones too), folders;
+// sorted.
+QStringList entradas(const QString& carpeta)
+{
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                   QDir::Name);
+}
+
 // Hidden files of a folder: what a download or an update in course would
 // leave there.
 QStringList ocultos(const QString& carpeta)
@@ -853,20 +861,33 @@ TEST_F(ActualizacionTest, AFailedUnpackingPutsTheOldProgramBackAndSaysSo)
     const Programa& p = programa(1);
     struct Caso {
         const char* porque;
-        QByteArray orden;
+        QByteArray cuerpo;
         const char* dice;
     };
     const Caso casos[] = {
-        {"leaves nothing", "true", "no dejó el archivo QC.exe"},
-        {"fails after leaving the file", "echo a medias > QC.exe; exit 3", "terminó con el código 3"},
-        {"never ends", "sleep 30 & sleep 30", "no terminó"},
-        {"puts its file in the program's place", "echo intruso > 'Quorvelin Consulta.exe'; cp \"$0\" QC.exe",
+        {"leaves nothing", paquete("true"), "no dejó el archivo QC.exe"},
+        {"fails after leaving the file", paquete("echo a medias > QC.exe; exit 3"),
+         "terminó con el código 3"},
+        {"never ends", paquete("sleep 30 & sleep 30"), "no terminó"},
+        {"puts its file in the program's place",
+         paquete("echo intruso > 'Quorvelin Consulta.exe'; cp \"$0\" QC.exe"),
          "no se pudo dar al archivo QC.exe el nombre del programa"},
+        // The exit codes that have a meaning are told with it.
+        {"is no program this machine can run",
+         "\x7f"
+         "ELF\x02\x01\x01 no es un programa",
+         "el paquete upqc.exe terminó con el código 126 (no se pudo ejecutar)"},
+        {"asks for an interpreter that is not there", "#!/no/existe\ncp \"$0\" QC.exe\n",
+         "el paquete upqc.exe terminó con el código 127 (no se encontró el programa)"},
+        {"is killed", paquete("kill -9 $$"), "lo terminó la señal 9"},
+        {"leaves a dangling link", paquete("ln -s /no/existe QC.exe"),
+         "el paquete upqc.exe dejó en lugar del archivo QC.exe un enlace a /no/existe, que no lleva a ningún "
+         "archivo"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
         rec_.clear();
-        instalado(1, paquete(c.orden), "viejo C");
+        instalado(1, c.cuerpo, "viejo C");
         // An unpacked file left by an interrupted run is never installed.
         escribe(ruta(p.desempacado), "de una vez anterior");
 
@@ -877,8 +898,10 @@ TEST_F(ActualizacionTest, AFailedUnpackingPutsTheOldProgramBackAndSaysSo)
             v.setEsperaDesempaque(1500);
         actualiza(v);
 
-        // The package this run downloaded went with the rest.
+        // The package this run downloaded went with the rest, and whatever
+        // the package left at the unpacked file's name.
         EXPECT_EQ(archivos(), QStringList{p.archivo});
+        EXPECT_EQ(entradas(carpeta_.path()), QStringList{p.archivo});
         EXPECT_EQ(lee(ruta(p.archivo)), QByteArray("viejo C"));
         ASSERT_EQ(rec_.boxes().size(), 1);
         EXPECT_TRUE(rec_.prompts()[0].startsWith(
@@ -1003,6 +1026,67 @@ TEST_F(ActualizacionTest, SalirEndsTheProgram)
     EXPECT_EQ(rec_.programEnds(), 1);
 }
 
+TEST_F(ActualizacionTest, WhenAnInstallationFailsTheMessageSaysWhatBecameOfEveryProgram)
+{
+    struct Caso {
+        int falla; // the row whose package leaves nothing
+        QStringList dice;
+    };
+    const Caso casos[] = {
+        {0,
+         {QStringLiteral(
+              "No se pudo instalar la actualización de Quorvelin Taquilla.exe: el paquete upqt.exe no "
+              "dejó el archivo QT.exe."),
+          QStringLiteral("El programa anterior sigue en su lugar."),
+          QStringLiteral("Quorvelin Consulta.exe: no se intentó; sigue el programa anterior."),
+          QStringLiteral("Quorvelin Duroz.exe: no se intentó; sigue el programa anterior.")}},
+        {1,
+         {QStringLiteral(
+              "No se pudo instalar la actualización de Quorvelin Consulta.exe: el paquete upqc.exe no "
+              "dejó el archivo QC.exe."),
+          QStringLiteral("El programa anterior sigue en su lugar."),
+          QStringLiteral("Quorvelin Taquilla.exe: actualizado."),
+          QStringLiteral("Quorvelin Duroz.exe: no se intentó; sigue el programa anterior.")}},
+        {2,
+         {QStringLiteral(
+              "No se pudo instalar la actualización de Quorvelin Duroz.exe: el paquete upqb.exe no dejó "
+              "el archivo QB.exe."),
+          QStringLiteral("El programa anterior sigue en su lugar."),
+          QStringLiteral("Quorvelin Taquilla.exe: actualizado."),
+          QStringLiteral("Quorvelin Consulta.exe: actualizado.")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.falla);
+        QTemporaryDir dir;
+        Sitio sitio;
+        apunta(dir, sitio);
+        rec_.clear();
+        QHash<int, QByteArray> nuevos;
+        QStringList programas;
+        for (int fila = 0; fila < 3; ++fila) {
+            const Programa& p = programa(fila);
+            nuevos[fila] = fila == c.falla ? paquete("true") : paqueteQueSeCopia(p);
+            escribe(dir.filePath(p.archivo), "viejo " + p.archivo.toUtf8());
+            sitio.sirveCuerpo(p.rutapaquete, nuevos[fila]);
+            programas << p.archivo;
+        }
+
+        Form1 v;
+        actualiza(v);
+
+        EXPECT_EQ(rec_.prompts(), QStringList{c.dice.join(QStringLiteral("\r\n"))});
+        for (int fila = 0; fila < 3; ++fila) {
+            const Programa& p = programa(fila);
+            EXPECT_EQ(lee(dir.filePath(p.archivo)),
+                      fila < c.falla ? nuevos[fila] : "viejo " + p.archivo.toUtf8())
+                << fila;
+        }
+        programas.sort();
+        EXPECT_EQ(entradas(dir.path()), programas);
+        esperaReposo(v);
+    }
+}
+
 TEST_F(ActualizacionTest, AProgramFolderThatDoesNotExistIsNamedAsSuch)
 {
     const QString archivo = ruta(QStringLiteral("un archivo"));
@@ -1037,6 +1121,66 @@ TEST_F(ActualizacionTest, AProgramFolderThatDoesNotExistIsNamedAsSuch)
         EXPECT_FALSE(QFileInfo::exists(noExiste));
         EXPECT_EQ(lee(archivo), QByteArray("no es una carpeta"));
         esperaReposo(v);
+    }
+}
+
+TEST_F(ActualizacionTest, AnUnpackingThatFailsOnAFullDiskNamesTheDisk)
+{
+    const Programa& p = programa(0);
+    struct Caso {
+        const char* porque;
+        QByteArray orden;
+        bool lleno;
+    };
+    const Caso casos[] = {
+        {"fills the disk", "head -c 8000000 /dev/zero > QT.exe || exit 4", true},
+        {"fails with room left", "echo a medias > QT.exe; exit 4", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir dir;
+        QTemporaryDir fuera;
+        Sitio sitio;
+        sitio.sirveCuerpo(p.rutapaquete, paquete(c.orden));
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("DUROZ_HOME"), dir.path());
+        entorno.insert(QStringLiteral("DUROZ_SERVIDOR_ACTUALIZACION"), sitio.direccion());
+        // The program folder on a disk of 4 MiB of its own that only the
+        // updater's process sees (a tmpfs in a mount namespace of its own);
+        // what the folder holds afterwards is written outside it.
+        const QString guion = QStringLiteral(
+            "mount -t tmpfs -o size=4m tmpfs \"$DUROZ_HOME\" || exit 90\n"
+            "echo viejo > \"$DUROZ_HOME/Quorvelin Taquilla.exe\"\n"
+            "\"$1\" || exit 91\n"
+            "ls -A \"$DUROZ_HOME\" > \"$2/lista\"\n"
+            "cat \"$DUROZ_HOME/Quorvelin Taquilla.exe\" > \"$2/programa\"\n");
+        QProcess updater;
+        updater.setProcessEnvironment(entorno);
+        updater.start(QStringLiteral("unshare"),
+                      {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                       QStringLiteral("sh"), QStringLiteral("-c"), guion, QStringLiteral("sh"),
+                       QStringLiteral(ACTUALIZA_UNA_VEZ), fuera.path()});
+        ASSERT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
+        ASSERT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }, 120000))
+            << "the updater did not end";
+        ASSERT_EQ(updater.exitCode(), 0) << updater.readAllStandardError().toStdString();
+
+        const QList<QByteArray> mensajes = updater.readAllStandardOutput().split('\0');
+        ASSERT_EQ(mensajes.size(), 2); // the last one is followed by its NUL
+        const QString dice = QString::fromUtf8(mensajes[0]);
+        EXPECT_TRUE(
+            dice.startsWith(QStringLiteral("No se pudo instalar la actualización de Quorvelin Taquilla.exe: "
+                                           "el paquete upqt.exe terminó con el código 4")))
+            << dice.toStdString();
+        EXPECT_EQ(
+            dice.contains(
+                QStringLiteral("código 4; el disco de la carpeta %1 está lleno (le quedan ").arg(dir.path())),
+            c.lleno)
+            << dice.toStdString();
+        EXPECT_TRUE(dice.endsWith(QStringLiteral(".\r\nEl programa anterior sigue en su lugar.")))
+            << dice.toStdString();
+        EXPECT_EQ(lee(fuera.filePath(QStringLiteral("lista"))), QByteArray("Quorvelin Taquilla.exe\n"));
+        EXPECT_EQ(lee(fuera.filePath(QStringLiteral("programa"))), QByteArray("viejo\n"));
     }
 }
 
