@@ -1124,6 +1124,239 @@ TEST_F(ActualizacionTest, AProgramFolderThatDoesNotExistIsNamedAsSuch)
     }
 }
 
+// The partial file of the download into `paquete` that is in course in
+// `carpeta`, once it holds `bytes` or more; empty until then.
+QString parcial(const QString& carpeta, const QString& paquete, qint64 bytes)
+{
+    const QStringList patron{QLatin1Char('.') + paquete + QStringLiteral(".*.descarga")};
+    for (const QFileInfo& f : QDir(carpeta).entryInfoList(patron, QDir::Files | QDir::Hidden))
+        if (f.size() >= bytes)
+            return f.filePath();
+    return {};
+}
+
+// An answer that announces `largo` bytes and sends 1000 of them at once,
+// then one every ten seconds: a download under way for as long as a test
+// needs.
+void sirveSinFin(Sitio& sitio, const Programa& p, qint64 largo = 100000)
+{
+    const QByteArray cabecera = Sitio::cabecera(largo);
+    sitio.sirveDespacio(p.rutapaquete, cabecera + QByteArray(1000 + 100, 'a'), cabecera.size() + 1000, 1,
+                        10000);
+}
+
+TEST_F(ActualizacionTest, ThePartialDownloadOfAKilledUpdaterIsRemovedByTheNextRun)
+{
+    const Programa& p = programa(0);
+    struct Caso {
+        const char* porque;
+        bool instala; // else the next run's download is refused
+    };
+    const Caso casos[] = {{"the next run installs", true}, {"the next run's download is refused", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir dir;
+        Sitio sitio;
+        apunta(dir, sitio);
+        escribe(dir.filePath(p.archivo), "viejo T");
+        sirveSinFin(sitio, p);
+
+        QProcess updater;
+        updater.start(QStringLiteral(ACTUALIZA_UNA_VEZ));
+        ASSERT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
+        QString enCurso;
+        ASSERT_TRUE(ventanasprueba::espera(
+            [&] {
+                enCurso = parcial(dir.path(), p.paquete, 1000);
+                return !enCurso.isEmpty();
+            },
+            60000))
+            << "the download never began";
+        updater.kill(); // SIGKILL, as a power cut
+        ASSERT_TRUE(updater.waitForFinished());
+        ASSERT_TRUE(QFileInfo::exists(enCurso)) << "the kill left no partial file to remove";
+
+        rec_.clear();
+        const QByteArray nuevo = paqueteQueSeCopia(p);
+        if (c.instala)
+            sitio.sirveCuerpo(p.rutapaquete, nuevo);
+        else
+            sitio.sirve(p.rutapaquete, Sitio::respuesta("404 Not Found", "no existe"));
+        Form1 v;
+        actualiza(v);
+
+        EXPECT_EQ(entradas(dir.path()), QStringList{p.archivo});
+        EXPECT_EQ(lee(dir.filePath(p.archivo)), c.instala ? nuevo : QByteArray("viejo T"));
+        ASSERT_EQ(rec_.boxes().size(), 1);
+        if (c.instala)
+            EXPECT_EQ(rec_.prompts()[0], Exito);
+        else
+            EXPECT_TRUE(rec_.prompts()[0].contains(QStringLiteral("el sitio respondió 404 (no existe)")))
+                << rec_.prompts()[0].toStdString();
+    }
+}
+
+TEST_F(ActualizacionTest, OnlyTheUpdatersOwnPartialDownloadsAreRemovedAtTheStart)
+{
+    QTemporaryDir fuera;
+    const QString ajeno = fuera.filePath(QStringLiteral("ajeno"));
+    escribe(ajeno, "de otro");
+    const QStringList quitados{QStringLiteral(".upqt.exe.0123abcd.descarga"),
+                               QStringLiteral(".upqc.exe.89abcdef.descarga"),
+                               QStringLiteral(".upqb.exe.deadbeef.descarga")};
+    const QStringList quedan{
+        QStringLiteral(".upqt.exe.descarga"),
+        QStringLiteral(".upqt.exe.0123ABCD.descarga"),
+        QStringLiteral(".upqt.exe.0123abcd.descarga.bak"),
+        QStringLiteral(".upqt.exe.0123abcd9.descarga"),
+        QStringLiteral("upqt.exe.0123abcd.descarga"),
+        QStringLiteral(".server.txt.0123abcd.descarga"),
+        QStringLiteral(".upqb.exe.00000000.descarga"), // a folder
+    };
+    escribe(ruta(quitados[0]), "a medias");
+    ASSERT_TRUE(QFile::link(ajeno, ruta(quitados[1])));
+    ASSERT_TRUE(QFile::link(fuera.filePath(QStringLiteral("no existe")), ruta(quitados[2])));
+    for (const QString& nombre : quedan.mid(0, quedan.size() - 1))
+        escribe(ruta(nombre), "ajeno");
+    ASSERT_TRUE(QDir(carpeta_.path()).mkdir(quedan.last()));
+    escribe(ruta(quedan.last() + QStringLiteral("/dentro")), "de la carpeta");
+    const Programa& p = programa(0);
+    const QByteArray nuevo = paqueteQueSeCopia(p);
+    instalado(0, nuevo);
+
+    Form1 v;
+    actualiza(v);
+
+    EXPECT_EQ(rec_.prompts(), QStringList{Exito});
+    EXPECT_EQ(lee(ruta(p.archivo)), nuevo);
+    QStringList esperadas = quedan;
+    esperadas << p.archivo;
+    esperadas.sort();
+    EXPECT_EQ(entradas(carpeta_.path()), esperadas);
+    EXPECT_EQ(lee(ajeno), QByteArray("de otro"));
+    EXPECT_EQ(lee(ruta(quedan.last() + QStringLiteral("/dentro"))), QByteArray("de la carpeta"));
+}
+
+TEST_F(ActualizacionTest, SalirOrClosingTheWindowDuringADownloadLeavesNothingTheRunDownloaded)
+{
+    const Programa& t = programa(0);
+    const Programa& c = programa(1);
+    for (const char* accion : {"salir", "cierra"}) {
+        SCOPED_TRACE(accion);
+        QTemporaryDir dir;
+        QTemporaryDir marcas;
+        Sitio sitio;
+        apunta(dir, sitio);
+        escribe(dir.filePath(t.archivo), "viejo T");
+        escribe(dir.filePath(c.archivo), "viejo C");
+        // The first package arrives whole; the second is under way when the
+        // user leaves.
+        sitio.sirveCuerpo(t.rutapaquete, paqueteQueSeCopia(t));
+        sirveSinFin(sitio, c);
+        const QString marca = marcas.filePath(QStringLiteral("ya"));
+
+        QProcess updater;
+        updater.start(QStringLiteral(ACTUALIZA_UNA_VEZ), {QString::fromLatin1(accion), marca});
+        ASSERT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
+        ASSERT_TRUE(
+            ventanasprueba::espera([&] { return !parcial(dir.path(), c.paquete, 1000).isEmpty(); }, 60000))
+            << "the second download never began";
+        ASSERT_TRUE(QFileInfo::exists(dir.filePath(t.paquete))) << "the first package is not there";
+        escribe(marca, "");
+        ASSERT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }, 60000))
+            << "the updater did not end";
+
+        EXPECT_EQ(updater.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(updater.exitCode(), 0);
+        // Ended by the user, with no message of a failure.
+        EXPECT_EQ(updater.readAllStandardOutput(), QByteArray());
+        // Neither package, nor the partial file, nor the lock file.
+        EXPECT_EQ(entradas(dir.path()), (QStringList{c.archivo, t.archivo}));
+        EXPECT_EQ(lee(dir.filePath(t.archivo)), QByteArray("viejo T"));
+        EXPECT_EQ(lee(dir.filePath(c.archivo)), QByteArray("viejo C"));
+    }
+}
+
+TEST_F(ActualizacionTest, ADownloadSlowerThanTheLowestRateEndsTheRunAndFreesTheFolder)
+{
+    // The rule as it is, averaged over 3 seconds instead of a minute.
+    constexpr qint64 Minimo = 2048;
+    constexpr int Ventana = 3000;
+    const Programa& p = programa(0);
+    const QByteArray cabecera = Sitio::cabecera(64 * 1024 * 1024);
+    const QByteArray anuncio = cabecera + QByteArray(100 * 1024, 'a');
+    const QByteArray bueno = paqueteQueSeCopia(p, 160 * 1024);
+    struct Caso {
+        const char* porque;
+        QByteArray respuesta;
+        qsizetype inicio; // sent at once
+        qsizetype tanda;  // then this much
+        int cadaMs;       // this often
+        bool instala;
+    };
+    const Caso casos[] = {
+        {"a byte every half second after the head", anuncio, cabecera.size(), 1, 500, false},
+        {"the head itself a byte at a time", anuncio, 0, 1, 500, false},
+        {"fast at first, then a byte every half second", anuncio, cabecera.size() + 64 * 1024, 1, 500, false},
+        {"slow, but above the lowest rate, for longer than the window", Sitio::respuesta("200 OK", bueno), 0,
+         8 * 1024, 250, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir dir;
+        Sitio sitio;
+        apunta(dir, sitio);
+        rec_.clear();
+        escribe(dir.filePath(p.archivo), "viejo T");
+        sitio.sirveDespacio(p.rutapaquete, c.respuesta, c.inicio, c.tanda, c.cadaMs);
+
+        Form1 v;
+        v.setRitmoMinimo(Minimo, Ventana);
+        actualiza(v);
+
+        EXPECT_EQ(entradas(dir.path()), QStringList{p.archivo});
+        esperaReposo(v);
+        if (c.instala) {
+            EXPECT_EQ(rec_.prompts(), QStringList{Exito});
+            EXPECT_EQ(lee(dir.filePath(p.archivo)), bueno);
+            continue;
+        }
+        EXPECT_EQ(lee(dir.filePath(p.archivo)), QByteArray("viejo T"));
+        ASSERT_EQ(rec_.boxes().size(), 1);
+        const QString& dice = rec_.prompts()[0];
+        EXPECT_TRUE(dice.startsWith(QStringLiteral("No se pudo descargar la actualización: http://") +
+                                    sitio.direccion() + p.rutapaquete +
+                                    QStringLiteral(": la descarga es demasiado lenta: llegaron ")))
+            << dice.toStdString();
+        EXPECT_TRUE(dice.endsWith(QStringLiteral(" segundos, menos del mínimo de 2048 bytes por segundo.\r\n"
+                                                 "Ningún programa ha cambiado.")))
+            << dice.toStdString();
+        EXPECT_EQ(rec_.boxes()[0].style, platform::msg::Critical);
+    }
+}
+
+TEST_F(ActualizacionTest, ASiteSendingAByteEveryTenSecondsEndsTheRunWithinFiveMinutes)
+{
+    // The real limits: this run lasts about a minute.
+    const Programa& p = programa(2);
+    escribe(ruta(p.archivo), "viejo B");
+    const QByteArray cabecera = Sitio::cabecera(64 * 1024 * 1024);
+    sitio_.sirveDespacio(p.rutapaquete, cabecera + QByteArray(100, 'a'), cabecera.size(), 1, 10000);
+
+    Form1 v;
+    v.actualizar();
+    ASSERT_TRUE(ventanasprueba::espera([&] { return !v.descargando(); }, 5 * 60 * 1000))
+        << "the run did not end within five minutes";
+
+    ASSERT_EQ(rec_.boxes().size(), 1);
+    EXPECT_TRUE(rec_.prompts()[0].contains(QStringLiteral("la descarga es demasiado lenta: llegaron ")))
+        << rec_.prompts()[0].toStdString();
+    EXPECT_TRUE(rec_.prompts()[0].contains(QStringLiteral("menos del mínimo de 2048 bytes por segundo")));
+    EXPECT_EQ(entradas(carpeta_.path()), QStringList{p.archivo});
+    EXPECT_EQ(lee(ruta(p.archivo)), QByteArray("viejo B"));
+    esperaReposo(v);
+}
+
 TEST_F(ActualizacionTest, AnUnpackingThatFailsOnAFullDiskNamesTheDisk)
 {
     const Programa& p = programa(0);
