@@ -28,6 +28,24 @@ bool mismoArchivo(int descriptor, const QByteArray& ruta)
            abierto.st_dev == nombrado.st_dev && abierto.st_ino == nombrado.st_ino;
 }
 
+// Why the program folder `carpeta` cannot hold the lock file, when it is
+// missing or no folder; empty when it is a folder.
+QString sinCarpeta(const QString& carpeta)
+{
+    struct stat st {};
+    const bool existe = ::stat(QFile::encodeName(carpeta).constData(), &st) == 0;
+    const int numero = errno;
+    if (existe && S_ISDIR(st.st_mode))
+        return {};
+    if (existe || numero == ENOTDIR)
+        return QStringLiteral("la carpeta de los programas %1 no existe: en esa ruta hay un archivo")
+            .arg(carpeta);
+    if (numero == ENOENT)
+        return QStringLiteral("la carpeta de los programas %1 no existe").arg(carpeta);
+    return QStringLiteral("no se puede llegar a la carpeta de los programas %1: %2")
+        .arg(carpeta, platform::systemErrorText(numero));
+}
+
 // The lock file at `ruta`, open without following a link; -1 with errno
 // set when it cannot be. A new file is readable by all, so that an updater
 // run by another user can lock it too: locking needs no writing.
@@ -65,7 +83,15 @@ CerrojoCarpeta::Estado CerrojoCarpeta::toma(const QString& ruta, QString& error)
         const int fd = abre(nombre);
         if (fd < 0) {
             const int numero = errno;
-            if (numero == ENOENT || numero == EEXIST || numero == ELOOP)
+            if (numero == ENOENT || numero == ENOTDIR) {
+                // Either the file went between two looks, or there is no
+                // folder to hold it.
+                error = sinCarpeta(carpeta);
+                if (!error.isEmpty())
+                    return Estado::Fallo;
+                continue;
+            }
+            if (numero == EEXIST || numero == ELOOP)
                 continue; // the name changed meanwhile
             if (numero == EACCES && ocupante(ruta) == Ocupante::Archivo) {
                 // No updater made a file nobody may read: it is planted.

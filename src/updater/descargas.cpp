@@ -6,9 +6,7 @@ namespace updater {
 
 using platform::net::FileDownload;
 
-DescargaPaquetes::DescargaPaquetes(QObject* parent) : QObject(parent), limite_(FileDownload::LimitePorOmision)
-{
-}
+DescargaPaquetes::DescargaPaquetes(QObject* parent) : QObject(parent) {}
 
 DescargaPaquetes::~DescargaPaquetes() = default;
 
@@ -17,6 +15,12 @@ void DescargaPaquetes::inicia(const QList<Pedido>& pedidos)
     pedidos_ = pedidos;
     actual_ = -1;
     siguiente();
+}
+
+void DescargaPaquetes::cancela()
+{
+    if (descarga_)
+        descarga_->cancela();
 }
 
 void DescargaPaquetes::siguiente()
@@ -32,7 +36,7 @@ void DescargaPaquetes::siguiente()
     }
     const Pedido& pedido = pedidos_[actual_];
     descarga_ = new FileDownload(pedido.destino, this);
-    descarga_->setLimite(limite_);
+    descarga_->setLimites(limites_);
     connect(descarga_, &FileDownload::avance, this, &DescargaPaquetes::avance);
     connect(descarga_, &FileDownload::terminada, this,
             [this, url = pedido.url](bool exito, const QString& error) {

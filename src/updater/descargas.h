@@ -4,14 +4,12 @@
 // body that arrived complete with an HTTP success: a failed download leaves
 // what the folder held before.
 
+#include "platform/net/filedownload.h"
+
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
-
-namespace platform::net {
-class FileDownload;
-}
 
 namespace updater {
 
@@ -30,8 +28,11 @@ public:
     // it has arrived. Emits terminada() once, after the last one or at the
     // first failure (the rest are not asked for).
     void inicia(const QList<Pedido>& pedidos);
-    // The largest package accepted (tests make it small).
-    void setLimite(qint64 bytes) { limite_ = bytes; }
+    // The limits of each download.
+    void setLimites(const platform::net::FileDownload::Limites& limites) { limites_ = limites; }
+    // Stops the download in course without a word: its partial file goes,
+    // terminada() is not emitted.
+    void cancela();
 
 signals:
     // Bytes of the current package received so far, and its length as the
@@ -48,7 +49,7 @@ private:
     QList<Pedido> pedidos_;
     int actual_ = -1;
     platform::net::FileDownload* descarga_ = nullptr;
-    qint64 limite_;
+    platform::net::FileDownload::Limites limites_;
 };
 
 } // namespace updater

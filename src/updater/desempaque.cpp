@@ -96,6 +96,24 @@ void aNulo()
     ::_exit(1); // not reached
 }
 
+// How the interpreter ended, in words, with what the system's conventions
+// make of its exit code beside the number.
+QString comoTermino(int estado)
+{
+    if (WIFSIGNALED(estado))
+        return QStringLiteral("lo terminó la señal %1").arg(WTERMSIG(estado));
+    const int codigo = WEXITSTATUS(estado);
+    const QString numero = QStringLiteral("terminó con el código %1").arg(codigo);
+    if (codigo == 126)
+        return numero + QStringLiteral(" (no se pudo ejecutar)");
+    if (codigo == 127)
+        return numero + QStringLiteral(" (no se encontró el programa)");
+    // The interpreter's way of saying that what it ran was ended by a signal.
+    if (codigo > 128 && codigo < 128 + 65)
+        return numero + QStringLiteral(" (lo terminó la señal %1)").arg(codigo - 128);
+    return numero;
+}
+
 } // namespace
 
 platform::CommandOutcome ejecutaDesempaque(const QString& comando, const QString& carpeta, int limiteMs)
@@ -160,10 +178,8 @@ platform::CommandOutcome ejecutaDesempaque(const QString& comando, const QString
     resultado.finished = true;
     resultado.normalExit = WIFEXITED(estado);
     resultado.exitCode = resultado.normalExit ? WEXITSTATUS(estado) : -1;
-    if (!resultado.normalExit)
-        resultado.error = QStringLiteral("terminó de forma anormal");
-    else if (resultado.exitCode != 0)
-        resultado.error = QStringLiteral("terminó con el código %1").arg(resultado.exitCode);
+    if (!resultado.succeeded())
+        resultado.error = comoTermino(estado);
     return resultado;
 }
 

@@ -93,7 +93,6 @@ const QString Form1::ArchivoCerrojo = QStringLiteral(".pelvanto.cerrojo");
 Form1::Form1(QString argumentos)
     : argumentos_(std::move(argumentos))
     , esperaDesempaqueMs_(Instalacion::EsperaDesempaqueMs)
-    , limitePaquete_(platform::net::FileDownload::LimitePorOmision)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Actualización de Quorvelin"));
@@ -162,14 +161,12 @@ void Form1::actualizar()
     // anything is asked for.
     for (const DescargaPaquetes::Pedido& pedido : std::as_const(pedidos)) {
         if (ocupante(pedido.destino) == Ocupante::Carpeta) {
-            abandona(QStringLiteral("No se pudo comenzar la actualización: %1.\r\n")
-                         .arg(esCarpeta(pedido.destino)) +
-                     nadaCambio());
+            noComienza(esCarpeta(pedido.destino));
             return;
         }
     }
     descarga_ = new DescargaPaquetes(this);
-    descarga_->setLimite(limitePaquete_);
+    descarga_->setLimites(limitesDescarga_);
     connect(descarga_, &DescargaPaquetes::avance, this, &Form1::avance);
     connect(descarga_, &DescargaPaquetes::paqueterecibido, this, [this, pedidos](int indice) {
         ProgressBar1->setValue(0);
@@ -197,12 +194,19 @@ bool Form1::tomaCarpeta(const QString& carpeta)
         const QString porque = estado == CerrojoCarpeta::Estado::Ocupado
                                    ? QStringLiteral("otra actualización está en curso en esta carpeta")
                                    : error;
-        abandona(QStringLiteral("No se pudo comenzar la actualización: %1.\r\n").arg(porque) + nadaCambio());
+        noComienza(porque);
         return false;
     }
     cerrojo_ = std::move(cerrojo);
-    // Before anything else: a program an interrupted run set aside goes
-    // back under its name, so that it is found, run and updated again.
+    // Before anything else, what an updater that died left: the partial
+    // files of its downloads go, and a program it set aside goes back under
+    // its name, so that it is found, run and updated again.
+    for (const Programa& p : tablaprogramas()) {
+        if (!platform::net::FileDownload::quitaRestos(QDir(carpeta).filePath(p.paquete), error)) {
+            noComienza(error);
+            return false;
+        }
+    }
     const Instalacion::Recuperacion recuperacion = Instalacion::recupera(carpeta);
     devueltos_ = recuperacion.devueltos;
     if (!recuperacion.error.isEmpty()) {
@@ -250,7 +254,27 @@ QString Form1::nadaCambio() const
 
 void Form1::salir()
 {
+    // The program ends at once, past every destructor: what they would
+    // remove goes first.
+    detieneDescarga();
     platform::endProgram();
+}
+
+bool Form1::onQueryUnload()
+{
+    detieneDescarga();
+    return true;
+}
+
+void Form1::detieneDescarga()
+{
+    if (!descarga_)
+        return;
+    descarga_->cancela();
+    descarga_->deleteLater();
+    descarga_ = nullptr;
+    quitaDescargados();
+    cerrojo_.reset();
 }
 
 void Form1::avance(qint64 recibidos, qint64 total)
@@ -290,7 +314,8 @@ bool Form1::instalaTodos()
         msgbox(QStringLiteral("Por favor cierre la aplicación para poder actualizarla"), msg::Critical,
                Atencion);
     };
-    for (const Programa& p : std::as_const(presentes_)) {
+    for (int i = 0; i < presentes_.size(); ++i) {
+        const Programa& p = presentes_.at(i);
         Instalacion instalacion(platform::programFolder(), p, enUso, esperaDesempaqueMs_);
         const Instalacion::Resultado r = instalacion.instala();
         if (r.instalado && !r.sinCambio.isEmpty()) {
@@ -305,17 +330,30 @@ bool Form1::instalaTodos()
         if (r.instalado)
             continue;
         quitaDescargados();
-        QString situacion =
-            r.restaurado ? QStringLiteral("El programa anterior sigue en su lugar.")
-                         : QStringLiteral("El programa anterior quedó guardado como %1.").arg(r.respaldo);
-        if (!devueltos_.isEmpty())
-            situacion += QStringLiteral("\r\n") + restaurados();
-        msgbox(QStringLiteral("No se pudo instalar la actualización de %1: %2.\r\n%3")
-                   .arg(p.archivo, r.error, situacion),
-               msg::Critical, Atencion);
+        msgbox(fallaInstalacion(i, r), msg::Critical, Atencion);
         return false;
     }
     return true;
+}
+
+QString Form1::fallaInstalacion(int fallido, const Instalacion::Resultado& r) const
+{
+    QStringList lineas{QStringLiteral("No se pudo instalar la actualización de %1: %2.")
+                           .arg(presentes_[fallido].archivo, r.error),
+                       r.restaurado
+                           ? QStringLiteral("El programa anterior sigue en su lugar.")
+                           : QStringLiteral("El programa anterior quedó guardado como %1.").arg(r.respaldo)};
+    // The programs before it were installed, those after it not tried.
+    for (int i = 0; i < presentes_.size(); ++i) {
+        if (i < fallido)
+            lineas << QStringLiteral("%1: actualizado.").arg(presentes_[i].archivo);
+        else if (i > fallido)
+            lineas << QStringLiteral("%1: no se intentó; sigue el programa anterior.")
+                          .arg(presentes_[i].archivo);
+    }
+    if (!devueltos_.isEmpty())
+        lineas << restaurados();
+    return lineas.join(QStringLiteral("\r\n"));
 }
 
 void Form1::terminaActualizacion()
@@ -339,6 +377,11 @@ void Form1::abandona(const QString& mensaje)
     cerrojo_.reset();
     restableceVentana();
     msgbox(mensaje, msg::Critical, Atencion);
+}
+
+void Form1::noComienza(const QString& porque)
+{
+    abandona(QStringLiteral("No se pudo comenzar la actualización: %1.\r\n").arg(porque) + nadaCambio());
 }
 
 void Form1::restableceVentana()

@@ -5,9 +5,14 @@
 // package of every program of the table present in the folder, one after
 // the other, then installs them in the table's order and reports the sale
 // point to its server (verificaedotaquilla); "Salir" ends the program. A
-// run that fails removes the packages it downloaded and did not install.
+// run that fails removes the packages it downloaded and did not install;
+// "Salir" or closing the window during a download removes them too, and
+// the partial file of the download in course. A run first removes the
+// partial files that an updater killed during a download left.
 
+#include "platform/net/filedownload.h"
 #include "platform/ui/window.h"
+#include "updater/instalacion.h"
 #include "updater/nombres.h"
 #include "updater/programas.h"
 
@@ -54,7 +59,17 @@ public:
     // How long one package may take to unpack (tests shorten it).
     void setEsperaDesempaque(int ms) { esperaDesempaqueMs_ = ms; }
     // The largest package accepted (tests make it small).
-    void setLimitePaquete(qint64 bytes) { limitePaquete_ = bytes; }
+    void setLimitePaquete(qint64 bytes) { limitesDescarga_.tamano = bytes; }
+    // The lowest download rate accepted and the time it is averaged over
+    // (tests shorten the time).
+    void setRitmoMinimo(qint64 bytesPorSegundo, int ventanaMs)
+    {
+        limitesDescarga_.ritmoMinimo = bytesPorSegundo;
+        limitesDescarga_.ventanaRitmoMs = ventanaMs;
+    }
+
+protected:
+    bool onQueryUnload() override;
 
 private:
     void avance(qint64 recibidos, qint64 total);
@@ -64,12 +79,21 @@ private:
     // Ends a run that changed nothing more: frees the folder, restores the
     // window and says why.
     void abandona(const QString& mensaje);
+    // A run that could not start, and why: nothing changed but the programs
+    // put back.
+    void noComienza(const QString& porque);
     void restableceVentana();
     bool tomaCarpeta(const QString& carpeta);
+    // Before the program ends: the downloads in course stop, what this run
+    // downloaded goes and the folder is freed.
+    void detieneDescarga();
     void anotaDescargado(const QString& paquete);
     void quitaDescargados();
     QString restaurados() const;
     QString nadaCambio() const;
+    // The message of a run whose installation of presentes_[fallido]
+    // failed: why, where its old program is, and what became of the others.
+    QString fallaInstalacion(int fallido, const Instalacion::Resultado& r) const;
 
     QString argumentos_;
     QList<Programa> presentes_;
@@ -79,7 +103,7 @@ private:
     QStringList devueltos_;
     DescargaPaquetes* descarga_ = nullptr;
     int esperaDesempaqueMs_;
-    qint64 limitePaquete_;
+    platform::net::FileDownload::Limites limitesDescarga_;
     std::unique_ptr<CerrojoCarpeta> cerrojo_;
 };
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace updater {
@@ -37,6 +38,26 @@ bool hazEjecutable(const QString& ruta, QString& error)
     if (!hecho)
         error = platform::systemErrorText(numero);
     return hecho;
+}
+
+// Less room than this left on the program folder's disk is a full disk: no
+// program of the network fits in it.
+constexpr quint64 EspacioMinimo = 1024 * 1024;
+
+// "; el disco de la carpeta … está lleno (…)" when the disk that holds
+// `carpeta` is full, else nothing: said beside a failed unpacking, whose
+// exit code alone would not tell why.
+QString siDiscoLleno(const QString& carpeta)
+{
+    struct statvfs st {};
+    if (::statvfs(QFile::encodeName(carpeta).constData(), &st) != 0)
+        return {};
+    const quint64 libres = quint64(st.f_bavail) * st.f_frsize;
+    if (libres >= EspacioMinimo)
+        return {};
+    return QStringLiteral("; el disco de la carpeta %1 está lleno (le quedan %2 bytes libres)")
+        .arg(carpeta)
+        .arg(libres);
 }
 
 } // namespace
@@ -101,10 +122,7 @@ bool Instalacion::quitaDesempacados(QString& error) const
 {
     // Links and other odd entries too: the package must write a new file,
     // never through something planted at the name.
-    const QStringList entradas = QDir(carpeta_).entryList(QDir::Files | QDir::System);
-    for (const QString& viejo : entradas) {
-        if (viejo.compare(programa_.desempacado, Qt::CaseInsensitive) != 0)
-            continue;
+    for (const QString& viejo : buscanombres(carpeta_, programa_.desempacado)) {
         QString porque;
         if (!borra(ruta(viejo), porque)) {
             error = QStringLiteral("no se pudo borrar el archivo %1 que quedó de una actualización "
@@ -149,18 +167,19 @@ bool Instalacion::desempaca(QString& error)
     }
     const platform::CommandOutcome fin = ejecutaDesempaque(programa_.comando, carpeta_, esperaMs_);
     if (!fin.succeeded()) {
-        error = QStringLiteral("el paquete %1 %2").arg(programa_.paquete, fin.error);
+        error = QStringLiteral("el paquete %1 %2").arg(programa_.paquete, fin.error) + siDiscoLleno(carpeta_);
         return false;
     }
-    desempacado_ = buscaarchivo(carpeta_, programa_.desempacado);
+    desempacado_ = buscanombres(carpeta_, programa_.desempacado).value(0);
     if (desempacado_.isEmpty()) {
         error = QStringLiteral("el paquete %1 no dejó el archivo %2")
-                    .arg(programa_.paquete, programa_.desempacado);
+                    .arg(programa_.paquete, programa_.desempacado) +
+                siDiscoLleno(carpeta_);
         return false;
     }
     if (ocupante(ruta(desempacado_)) != Ocupante::Archivo) {
-        error = QStringLiteral("el paquete %1 dejó %2, que no es un archivo común")
-                    .arg(programa_.paquete, desempacado_);
+        error = QStringLiteral("el paquete %1 dejó en lugar del archivo %2 %3")
+                    .arg(programa_.paquete, desempacado_, queHay(ruta(desempacado_)));
         return false;
     }
     return true;
@@ -192,7 +211,7 @@ void Instalacion::restaura(const QString& encontrado, Resultado& resultado)
     QString ignorado;
     if (nuevoColocado_)
         borra(ruta(programa_.archivo), ignorado);
-    for (const QString& desempacado : buscaarchivos(carpeta_, programa_.desempacado))
+    for (const QString& desempacado : buscanombres(carpeta_, programa_.desempacado))
         borra(ruta(desempacado), ignorado);
     borra(ruta(encontrado), ignorado);
     if (!renombra(respaldo_, ruta(encontrado), ignorado)) {

@@ -47,6 +47,23 @@ QString esCarpeta(const QString& ruta)
     return QStringLiteral("%1 es una carpeta, no un archivo: quítela o cámbiele el nombre").arg(nombre(ruta));
 }
 
+QString queHay(const QString& ruta)
+{
+    const QFileInfo info(ruta);
+    if (info.isSymLink()) {
+        const QString destino = QFile::symLinkTarget(ruta);
+        return info.exists() ? QStringLiteral("un enlace a %1").arg(destino)
+                             : QStringLiteral("un enlace a %1, que no lleva a ningún archivo").arg(destino);
+    }
+    switch (ocupante(ruta)) {
+    case Ocupante::Nada: return QStringLiteral("nada");
+    case Ocupante::Archivo: return QStringLiteral("un archivo común");
+    case Ocupante::Carpeta: return QStringLiteral("una carpeta");
+    case Ocupante::Otro: break;
+    }
+    return QStringLiteral("una tubería, un conector o un dispositivo");
+}
+
 bool despeja(const QString& ruta, bool quitaArchivo, QString& error)
 {
     switch (ocupante(ruta)) {

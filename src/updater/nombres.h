@@ -39,6 +39,11 @@ std::optional<Identidad> identidad(const QString& ruta);
 // The words for a folder standing at the name of `ruta`.
 QString esCarpeta(const QString& ruta);
 
+// What stands at `ruta`, in words, when it is not a plain file: "un enlace a
+// /x/y, que no lleva a ningún archivo", "un enlace a /x/y", "una carpeta",
+// "una tubería, un conector o un dispositivo"; "nada" when the name is free.
+QString queHay(const QString& ruta);
+
 // Removes what stands at `ruta` unless it is a folder (error) or, when
 // `quitaArchivo` is false, a plain file (left where it is). True when the
 // name holds no folder and nothing but, maybe, a plain file that was kept.

@@ -3,6 +3,7 @@
 #include "core/listaservidores.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace updater {
 
@@ -44,6 +45,19 @@ const QList<Programa>& tablaprogramas()
 QStringList buscaarchivos(const QString& carpeta, const QString& nombre)
 {
     return buscaentradas(carpeta, nombre, QDir::Files);
+}
+
+QStringList buscanombres(const QString& carpeta, const QString& nombre)
+{
+    QStringList encontrados;
+    const QDir dir(carpeta);
+    for (const QString& entrada :
+         buscaentradas(carpeta, nombre, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QFileInfo info(dir.filePath(entrada));
+        if (info.isSymLink() || !info.isDir())
+            encontrados << entrada;
+    }
+    return encontrados;
 }
 
 QStringList buscacarpetas(const QString& carpeta, const QString& nombre)

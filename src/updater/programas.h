@@ -30,6 +30,11 @@ QString buscaarchivo(const QString& carpeta, const QString& nombre);
 // there is one (the new program takes that name, which must be free), else
 // the first; empty when none.
 QString archivoaactualizar(const QString& carpeta, const QString& nombre);
+// The names of every entry of `carpeta` but its folders (plain files, links,
+// a dangling one too, pipes, sockets, devices) whose name is `nombre`
+// without regard to letter case: whatever stands at a name the updater
+// writes; sorted, empty when none.
+QStringList buscanombres(const QString& carpeta, const QString& nombre);
 // The names of the folders of `carpeta` named `nombre` without regard to
 // letter case; sorted, empty when none.
 QStringList buscacarpetas(const QString& carpeta, const QString& nombre);

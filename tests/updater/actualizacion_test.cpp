@@ -48,13 +48,19 @@ QString textoEnIngles(const QString& mensaje)
     return {};
 }
 
+// Names `carpeta` the program folder and `sitio` the update site.
+void apunta(const QTemporaryDir& carpeta, const Sitio& sitio)
+{
+    qputenv("DUROZ_HOME", carpeta.path().toUtf8());
+    qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+}
+
 class ActualizacionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(carpeta_.isValid());
-        qputenv("DUROZ_HOME", carpeta_.path().toUtf8());
-        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio_.direccion().toLatin1());
+        apunta(carpeta_, sitio_);
     }
 
     void TearDown() override
@@ -171,9 +177,8 @@ TEST_F(ActualizacionTest, EveryPresentProgramIsDownloadedIntoItsOwnPackageAndIns
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.filas.size());
         QTemporaryDir dir;
-        qputenv("DUROZ_HOME", dir.path().toUtf8());
         Sitio sitio;
-        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+        apunta(dir, sitio);
         rec_.clear();
         QHash<int, QByteArray> paquetes;
         QStringList rutas;
@@ -255,6 +260,14 @@ TEST_F(ActualizacionTest, ASecondPressRepeatsTheDownloadAndTheInstallation)
     EXPECT_EQ(lee(ruta(p.archivo)), segundo);
     EXPECT_EQ(rec_.prompts(), QStringList(2, Exito));
     esperaReposo(v);
+}
+
+// Every entry of a folder: hidden ones, links (dangling ones too), folders;
+// sorted.
+QStringList entradas(const QString& carpeta)
+{
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                   QDir::Name);
 }
 
 // Hidden files of a folder: what a download or an update in course would
@@ -380,9 +393,8 @@ TEST_F(ActualizacionTest, AFailedRunRemovesThePackagesItDownloadedAndNothingElse
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.porque);
         QTemporaryDir dir;
-        qputenv("DUROZ_HOME", dir.path().toUtf8());
         Sitio sitio;
-        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+        apunta(dir, sitio);
         rec_.clear();
         escribe(dir.filePath(t.archivo), "viejo T");
         escribe(dir.filePath(c.archivo), "viejo C");
@@ -763,9 +775,8 @@ TEST_F(ActualizacionTest, AnUpdaterKilledWhileAPackageUnpacksIsRecoveredAtTheNex
         SCOPED_TRACE(c.porque);
         const bool sitioAtiende = c.siguiente == Siguiente::Instala;
         QTemporaryDir dir;
-        qputenv("DUROZ_HOME", dir.path().toUtf8());
         Sitio sitio;
-        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+        apunta(dir, sitio);
         QFile::remove(listo);
         escribe(dir.filePath(p.archivo), "viejo T");
         sitio.sirveCuerpo(p.rutapaquete, colgado);
@@ -850,20 +861,33 @@ TEST_F(ActualizacionTest, AFailedUnpackingPutsTheOldProgramBackAndSaysSo)
     const Programa& p = programa(1);
     struct Caso {
         const char* porque;
-        QByteArray orden;
+        QByteArray cuerpo;
         const char* dice;
     };
     const Caso casos[] = {
-        {"leaves nothing", "true", "no dejó el archivo QC.exe"},
-        {"fails after leaving the file", "echo a medias > QC.exe; exit 3", "terminó con el código 3"},
-        {"never ends", "sleep 30 & sleep 30", "no terminó"},
-        {"puts its file in the program's place", "echo intruso > 'Quorvelin Consulta.exe'; cp \"$0\" QC.exe",
+        {"leaves nothing", paquete("true"), "no dejó el archivo QC.exe"},
+        {"fails after leaving the file", paquete("echo a medias > QC.exe; exit 3"),
+         "terminó con el código 3"},
+        {"never ends", paquete("sleep 30 & sleep 30"), "no terminó"},
+        {"puts its file in the program's place",
+         paquete("echo intruso > 'Quorvelin Consulta.exe'; cp \"$0\" QC.exe"),
          "no se pudo dar al archivo QC.exe el nombre del programa"},
+        // The exit codes that have a meaning are told with it.
+        {"is no program this machine can run",
+         "\x7f"
+         "ELF\x02\x01\x01 no es un programa",
+         "el paquete upqc.exe terminó con el código 126 (no se pudo ejecutar)"},
+        {"asks for an interpreter that is not there", "#!/no/existe\ncp \"$0\" QC.exe\n",
+         "el paquete upqc.exe terminó con el código 127 (no se encontró el programa)"},
+        {"is killed", paquete("kill -9 $$"), "lo terminó la señal 9"},
+        {"leaves a dangling link", paquete("ln -s /no/existe QC.exe"),
+         "el paquete upqc.exe dejó en lugar del archivo QC.exe un enlace a /no/existe, que no lleva a ningún "
+         "archivo"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
         rec_.clear();
-        instalado(1, paquete(c.orden), "viejo C");
+        instalado(1, c.cuerpo, "viejo C");
         // An unpacked file left by an interrupted run is never installed.
         escribe(ruta(p.desempacado), "de una vez anterior");
 
@@ -874,8 +898,10 @@ TEST_F(ActualizacionTest, AFailedUnpackingPutsTheOldProgramBackAndSaysSo)
             v.setEsperaDesempaque(1500);
         actualiza(v);
 
-        // The package this run downloaded went with the rest.
+        // The package this run downloaded went with the rest, and whatever
+        // the package left at the unpacked file's name.
         EXPECT_EQ(archivos(), QStringList{p.archivo});
+        EXPECT_EQ(entradas(carpeta_.path()), QStringList{p.archivo});
         EXPECT_EQ(lee(ruta(p.archivo)), QByteArray("viejo C"));
         ASSERT_EQ(rec_.boxes().size(), 1);
         EXPECT_TRUE(rec_.prompts()[0].startsWith(
@@ -998,6 +1024,397 @@ TEST_F(ActualizacionTest, SalirEndsTheProgram)
     Form1 v;
     EXPECT_THROW(v.salir(), platform::ProgramEnded);
     EXPECT_EQ(rec_.programEnds(), 1);
+}
+
+TEST_F(ActualizacionTest, WhenAnInstallationFailsTheMessageSaysWhatBecameOfEveryProgram)
+{
+    struct Caso {
+        int falla; // the row whose package leaves nothing
+        QStringList dice;
+    };
+    const Caso casos[] = {
+        {0,
+         {QStringLiteral(
+              "No se pudo instalar la actualización de Quorvelin Taquilla.exe: el paquete upqt.exe no "
+              "dejó el archivo QT.exe."),
+          QStringLiteral("El programa anterior sigue en su lugar."),
+          QStringLiteral("Quorvelin Consulta.exe: no se intentó; sigue el programa anterior."),
+          QStringLiteral("Quorvelin Duroz.exe: no se intentó; sigue el programa anterior.")}},
+        {1,
+         {QStringLiteral(
+              "No se pudo instalar la actualización de Quorvelin Consulta.exe: el paquete upqc.exe no "
+              "dejó el archivo QC.exe."),
+          QStringLiteral("El programa anterior sigue en su lugar."),
+          QStringLiteral("Quorvelin Taquilla.exe: actualizado."),
+          QStringLiteral("Quorvelin Duroz.exe: no se intentó; sigue el programa anterior.")}},
+        {2,
+         {QStringLiteral(
+              "No se pudo instalar la actualización de Quorvelin Duroz.exe: el paquete upqb.exe no dejó "
+              "el archivo QB.exe."),
+          QStringLiteral("El programa anterior sigue en su lugar."),
+          QStringLiteral("Quorvelin Taquilla.exe: actualizado."),
+          QStringLiteral("Quorvelin Consulta.exe: actualizado.")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.falla);
+        QTemporaryDir dir;
+        Sitio sitio;
+        apunta(dir, sitio);
+        rec_.clear();
+        QHash<int, QByteArray> nuevos;
+        QStringList programas;
+        for (int fila = 0; fila < 3; ++fila) {
+            const Programa& p = programa(fila);
+            nuevos[fila] = fila == c.falla ? paquete("true") : paqueteQueSeCopia(p);
+            escribe(dir.filePath(p.archivo), "viejo " + p.archivo.toUtf8());
+            sitio.sirveCuerpo(p.rutapaquete, nuevos[fila]);
+            programas << p.archivo;
+        }
+
+        Form1 v;
+        actualiza(v);
+
+        EXPECT_EQ(rec_.prompts(), QStringList{c.dice.join(QStringLiteral("\r\n"))});
+        for (int fila = 0; fila < 3; ++fila) {
+            const Programa& p = programa(fila);
+            EXPECT_EQ(lee(dir.filePath(p.archivo)),
+                      fila < c.falla ? nuevos[fila] : "viejo " + p.archivo.toUtf8())
+                << fila;
+        }
+        programas.sort();
+        EXPECT_EQ(entradas(dir.path()), programas);
+        esperaReposo(v);
+    }
+}
+
+TEST_F(ActualizacionTest, AProgramFolderThatDoesNotExistIsNamedAsSuch)
+{
+    const QString archivo = ruta(QStringLiteral("un archivo"));
+    escribe(archivo, "no es una carpeta");
+    const QString noExiste = ruta(QStringLiteral("no existe"));
+    const QString falta = QStringLiteral("la carpeta de los programas %1 no existe");
+    const QString esArchivo = QStringLiteral(
+        "la carpeta de los programas %1 no existe: en esa ruta hay un archivo");
+    struct Caso {
+        QString carpeta; // DUROZ_HOME
+        QString dice;
+    };
+    const Caso casos[] = {
+        {noExiste, falta},
+        {noExiste + QStringLiteral("/tampoco"), falta},
+        {archivo, esArchivo},
+        {archivo + QStringLiteral("/dentro"), esArchivo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.carpeta.toStdString());
+        qputenv("DUROZ_HOME", c.carpeta.toUtf8());
+        rec_.clear();
+
+        Form1 v;
+        actualiza(v);
+
+        EXPECT_EQ(rec_.prompts(),
+                  QStringList{QStringLiteral("No se pudo comenzar la actualización: ") +
+                              c.dice.arg(c.carpeta) + QStringLiteral(".\r\nNingún programa ha cambiado.")});
+        EXPECT_EQ(rec_.boxes().value(0).style, platform::msg::Critical);
+        EXPECT_EQ(sitio_.pedidos(), QStringList());
+        EXPECT_FALSE(QFileInfo::exists(noExiste));
+        EXPECT_EQ(lee(archivo), QByteArray("no es una carpeta"));
+        esperaReposo(v);
+    }
+}
+
+// The partial file of the download into `paquete` that is in course in
+// `carpeta`, once it holds `bytes` or more; empty until then.
+QString parcial(const QString& carpeta, const QString& paquete, qint64 bytes)
+{
+    const QStringList patron{QLatin1Char('.') + paquete + QStringLiteral(".*.descarga")};
+    for (const QFileInfo& f : QDir(carpeta).entryInfoList(patron, QDir::Files | QDir::Hidden))
+        if (f.size() >= bytes)
+            return f.filePath();
+    return {};
+}
+
+// An answer that announces `largo` bytes and sends 1000 of them at once,
+// then one every ten seconds: a download under way for as long as a test
+// needs.
+void sirveSinFin(Sitio& sitio, const Programa& p, qint64 largo = 100000)
+{
+    const QByteArray cabecera = Sitio::cabecera(largo);
+    sitio.sirveDespacio(p.rutapaquete, cabecera + QByteArray(1000 + 100, 'a'), cabecera.size() + 1000, 1,
+                        10000);
+}
+
+TEST_F(ActualizacionTest, ThePartialDownloadOfAKilledUpdaterIsRemovedByTheNextRun)
+{
+    const Programa& p = programa(0);
+    struct Caso {
+        const char* porque;
+        bool instala; // else the next run's download is refused
+    };
+    const Caso casos[] = {{"the next run installs", true}, {"the next run's download is refused", false}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir dir;
+        Sitio sitio;
+        apunta(dir, sitio);
+        escribe(dir.filePath(p.archivo), "viejo T");
+        sirveSinFin(sitio, p);
+
+        QProcess updater;
+        updater.start(QStringLiteral(ACTUALIZA_UNA_VEZ));
+        ASSERT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
+        QString enCurso;
+        ASSERT_TRUE(ventanasprueba::espera(
+            [&] {
+                enCurso = parcial(dir.path(), p.paquete, 1000);
+                return !enCurso.isEmpty();
+            },
+            60000))
+            << "the download never began";
+        updater.kill(); // SIGKILL, as a power cut
+        ASSERT_TRUE(updater.waitForFinished());
+        ASSERT_TRUE(QFileInfo::exists(enCurso)) << "the kill left no partial file to remove";
+
+        rec_.clear();
+        const QByteArray nuevo = paqueteQueSeCopia(p);
+        if (c.instala)
+            sitio.sirveCuerpo(p.rutapaquete, nuevo);
+        else
+            sitio.sirve(p.rutapaquete, Sitio::respuesta("404 Not Found", "no existe"));
+        Form1 v;
+        actualiza(v);
+
+        EXPECT_EQ(entradas(dir.path()), QStringList{p.archivo});
+        EXPECT_EQ(lee(dir.filePath(p.archivo)), c.instala ? nuevo : QByteArray("viejo T"));
+        ASSERT_EQ(rec_.boxes().size(), 1);
+        if (c.instala)
+            EXPECT_EQ(rec_.prompts()[0], Exito);
+        else
+            EXPECT_TRUE(rec_.prompts()[0].contains(QStringLiteral("el sitio respondió 404 (no existe)")))
+                << rec_.prompts()[0].toStdString();
+    }
+}
+
+TEST_F(ActualizacionTest, OnlyTheUpdatersOwnPartialDownloadsAreRemovedAtTheStart)
+{
+    QTemporaryDir fuera;
+    const QString ajeno = fuera.filePath(QStringLiteral("ajeno"));
+    escribe(ajeno, "de otro");
+    const QStringList quitados{QStringLiteral(".upqt.exe.0123abcd.descarga"),
+                               QStringLiteral(".upqc.exe.89abcdef.descarga"),
+                               QStringLiteral(".upqb.exe.deadbeef.descarga")};
+    const QStringList quedan{
+        QStringLiteral(".upqt.exe.descarga"),
+        QStringLiteral(".upqt.exe.0123ABCD.descarga"),
+        QStringLiteral(".upqt.exe.0123abcd.descarga.bak"),
+        QStringLiteral(".upqt.exe.0123abcd9.descarga"),
+        QStringLiteral("upqt.exe.0123abcd.descarga"),
+        QStringLiteral(".server.txt.0123abcd.descarga"),
+        QStringLiteral(".upqb.exe.00000000.descarga"), // a folder
+    };
+    escribe(ruta(quitados[0]), "a medias");
+    ASSERT_TRUE(QFile::link(ajeno, ruta(quitados[1])));
+    ASSERT_TRUE(QFile::link(fuera.filePath(QStringLiteral("no existe")), ruta(quitados[2])));
+    for (const QString& nombre : quedan.mid(0, quedan.size() - 1))
+        escribe(ruta(nombre), "ajeno");
+    ASSERT_TRUE(QDir(carpeta_.path()).mkdir(quedan.last()));
+    escribe(ruta(quedan.last() + QStringLiteral("/dentro")), "de la carpeta");
+    const Programa& p = programa(0);
+    const QByteArray nuevo = paqueteQueSeCopia(p);
+    instalado(0, nuevo);
+
+    Form1 v;
+    actualiza(v);
+
+    EXPECT_EQ(rec_.prompts(), QStringList{Exito});
+    EXPECT_EQ(lee(ruta(p.archivo)), nuevo);
+    QStringList esperadas = quedan;
+    esperadas << p.archivo;
+    esperadas.sort();
+    EXPECT_EQ(entradas(carpeta_.path()), esperadas);
+    EXPECT_EQ(lee(ajeno), QByteArray("de otro"));
+    EXPECT_EQ(lee(ruta(quedan.last() + QStringLiteral("/dentro"))), QByteArray("de la carpeta"));
+}
+
+TEST_F(ActualizacionTest, SalirOrClosingTheWindowDuringADownloadLeavesNothingTheRunDownloaded)
+{
+    const Programa& t = programa(0);
+    const Programa& c = programa(1);
+    for (const char* accion : {"salir", "cierra"}) {
+        SCOPED_TRACE(accion);
+        QTemporaryDir dir;
+        QTemporaryDir marcas;
+        Sitio sitio;
+        apunta(dir, sitio);
+        escribe(dir.filePath(t.archivo), "viejo T");
+        escribe(dir.filePath(c.archivo), "viejo C");
+        // The first package arrives whole; the second is under way when the
+        // user leaves.
+        sitio.sirveCuerpo(t.rutapaquete, paqueteQueSeCopia(t));
+        sirveSinFin(sitio, c);
+        const QString marca = marcas.filePath(QStringLiteral("ya"));
+
+        QProcess updater;
+        updater.start(QStringLiteral(ACTUALIZA_UNA_VEZ), {QString::fromLatin1(accion), marca});
+        ASSERT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
+        ASSERT_TRUE(
+            ventanasprueba::espera([&] { return !parcial(dir.path(), c.paquete, 1000).isEmpty(); }, 60000))
+            << "the second download never began";
+        ASSERT_TRUE(QFileInfo::exists(dir.filePath(t.paquete))) << "the first package is not there";
+        escribe(marca, "");
+        ASSERT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }, 60000))
+            << "the updater did not end";
+
+        EXPECT_EQ(updater.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(updater.exitCode(), 0);
+        // Ended by the user, with no message of a failure.
+        EXPECT_EQ(updater.readAllStandardOutput(), QByteArray());
+        // Neither package, nor the partial file, nor the lock file.
+        EXPECT_EQ(entradas(dir.path()), (QStringList{c.archivo, t.archivo}));
+        EXPECT_EQ(lee(dir.filePath(t.archivo)), QByteArray("viejo T"));
+        EXPECT_EQ(lee(dir.filePath(c.archivo)), QByteArray("viejo C"));
+    }
+}
+
+TEST_F(ActualizacionTest, ADownloadSlowerThanTheLowestRateEndsTheRunAndFreesTheFolder)
+{
+    // The rule as it is, averaged over 3 seconds instead of a minute.
+    constexpr qint64 Minimo = 2048;
+    constexpr int Ventana = 3000;
+    const Programa& p = programa(0);
+    const QByteArray cabecera = Sitio::cabecera(64 * 1024 * 1024);
+    const QByteArray anuncio = cabecera + QByteArray(100 * 1024, 'a');
+    const QByteArray bueno = paqueteQueSeCopia(p, 160 * 1024);
+    struct Caso {
+        const char* porque;
+        QByteArray respuesta;
+        qsizetype inicio; // sent at once
+        qsizetype tanda;  // then this much
+        int cadaMs;       // this often
+        bool instala;
+    };
+    const Caso casos[] = {
+        {"a byte every half second after the head", anuncio, cabecera.size(), 1, 500, false},
+        {"the head itself a byte at a time", anuncio, 0, 1, 500, false},
+        {"fast at first, then a byte every half second", anuncio, cabecera.size() + 64 * 1024, 1, 500, false},
+        {"slow, but above the lowest rate, for longer than the window", Sitio::respuesta("200 OK", bueno), 0,
+         8 * 1024, 250, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir dir;
+        Sitio sitio;
+        apunta(dir, sitio);
+        rec_.clear();
+        escribe(dir.filePath(p.archivo), "viejo T");
+        sitio.sirveDespacio(p.rutapaquete, c.respuesta, c.inicio, c.tanda, c.cadaMs);
+
+        Form1 v;
+        v.setRitmoMinimo(Minimo, Ventana);
+        actualiza(v);
+
+        EXPECT_EQ(entradas(dir.path()), QStringList{p.archivo});
+        esperaReposo(v);
+        if (c.instala) {
+            EXPECT_EQ(rec_.prompts(), QStringList{Exito});
+            EXPECT_EQ(lee(dir.filePath(p.archivo)), bueno);
+            continue;
+        }
+        EXPECT_EQ(lee(dir.filePath(p.archivo)), QByteArray("viejo T"));
+        ASSERT_EQ(rec_.boxes().size(), 1);
+        const QString& dice = rec_.prompts()[0];
+        EXPECT_TRUE(dice.startsWith(QStringLiteral("No se pudo descargar la actualización: http://") +
+                                    sitio.direccion() + p.rutapaquete +
+                                    QStringLiteral(": la descarga es demasiado lenta: llegaron ")))
+            << dice.toStdString();
+        EXPECT_TRUE(dice.endsWith(QStringLiteral(" segundos, menos del mínimo de 2048 bytes por segundo.\r\n"
+                                                 "Ningún programa ha cambiado.")))
+            << dice.toStdString();
+        EXPECT_EQ(rec_.boxes()[0].style, platform::msg::Critical);
+    }
+}
+
+TEST_F(ActualizacionTest, ASiteSendingAByteEveryTenSecondsEndsTheRunWithinFiveMinutes)
+{
+    // The real limits: this run lasts about a minute.
+    const Programa& p = programa(2);
+    escribe(ruta(p.archivo), "viejo B");
+    const QByteArray cabecera = Sitio::cabecera(64 * 1024 * 1024);
+    sitio_.sirveDespacio(p.rutapaquete, cabecera + QByteArray(100, 'a'), cabecera.size(), 1, 10000);
+
+    Form1 v;
+    v.actualizar();
+    ASSERT_TRUE(ventanasprueba::espera([&] { return !v.descargando(); }, 5 * 60 * 1000))
+        << "the run did not end within five minutes";
+
+    ASSERT_EQ(rec_.boxes().size(), 1);
+    EXPECT_TRUE(rec_.prompts()[0].contains(QStringLiteral("la descarga es demasiado lenta: llegaron ")))
+        << rec_.prompts()[0].toStdString();
+    EXPECT_TRUE(rec_.prompts()[0].contains(QStringLiteral("menos del mínimo de 2048 bytes por segundo")));
+    EXPECT_EQ(entradas(carpeta_.path()), QStringList{p.archivo});
+    EXPECT_EQ(lee(ruta(p.archivo)), QByteArray("viejo B"));
+    esperaReposo(v);
+}
+
+TEST_F(ActualizacionTest, AnUnpackingThatFailsOnAFullDiskNamesTheDisk)
+{
+    const Programa& p = programa(0);
+    struct Caso {
+        const char* porque;
+        QByteArray orden;
+        bool lleno;
+    };
+    const Caso casos[] = {
+        {"fills the disk", "head -c 8000000 /dev/zero > QT.exe || exit 4", true},
+        {"fails with room left", "echo a medias > QT.exe; exit 4", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir dir;
+        QTemporaryDir fuera;
+        Sitio sitio;
+        sitio.sirveCuerpo(p.rutapaquete, paquete(c.orden));
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("DUROZ_HOME"), dir.path());
+        entorno.insert(QStringLiteral("DUROZ_SERVIDOR_ACTUALIZACION"), sitio.direccion());
+        // The program folder on a disk of 4 MiB of its own that only the
+        // updater's process sees (a tmpfs in a mount namespace of its own);
+        // what the folder holds afterwards is written outside it.
+        const QString guion = QStringLiteral(
+            "mount -t tmpfs -o size=4m tmpfs \"$DUROZ_HOME\" || exit 90\n"
+            "echo viejo > \"$DUROZ_HOME/Quorvelin Taquilla.exe\"\n"
+            "\"$1\" || exit 91\n"
+            "ls -A \"$DUROZ_HOME\" > \"$2/lista\"\n"
+            "cat \"$DUROZ_HOME/Quorvelin Taquilla.exe\" > \"$2/programa\"\n");
+        QProcess updater;
+        updater.setProcessEnvironment(entorno);
+        updater.start(QStringLiteral("unshare"),
+                      {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                       QStringLiteral("sh"), QStringLiteral("-c"), guion, QStringLiteral("sh"),
+                       QStringLiteral(ACTUALIZA_UNA_VEZ), fuera.path()});
+        ASSERT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
+        ASSERT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }, 120000))
+            << "the updater did not end";
+        ASSERT_EQ(updater.exitCode(), 0) << updater.readAllStandardError().toStdString();
+
+        const QList<QByteArray> mensajes = updater.readAllStandardOutput().split('\0');
+        ASSERT_EQ(mensajes.size(), 2); // the last one is followed by its NUL
+        const QString dice = QString::fromUtf8(mensajes[0]);
+        EXPECT_TRUE(
+            dice.startsWith(QStringLiteral("No se pudo instalar la actualización de Quorvelin Taquilla.exe: "
+                                           "el paquete upqt.exe terminó con el código 4")))
+            << dice.toStdString();
+        EXPECT_EQ(
+            dice.contains(
+                QStringLiteral("código 4; el disco de la carpeta %1 está lleno (le quedan ").arg(dir.path())),
+            c.lleno)
+            << dice.toStdString();
+        EXPECT_TRUE(dice.endsWith(QStringLiteral(".\r\nEl programa anterior sigue en su lugar.")))
+            << dice.toStdString();
+        EXPECT_EQ(lee(fuera.filePath(QStringLiteral("lista"))), QByteArray("Quorvelin Taquilla.exe\n"));
+        EXPECT_EQ(lee(fuera.filePath(QStringLiteral("programa"))), QByteArray("viejo\n"));
+    }
 }
 
 } // namespace

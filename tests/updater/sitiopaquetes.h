@@ -22,6 +22,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -74,11 +75,31 @@ public:
         });
     }
 
-    void sirve(const QString& ruta, const QByteArray& respuestaCruda) { respuestas_[ruta] = respuestaCruda; }
+    void sirve(const QString& ruta, const QByteArray& respuestaCruda)
+    {
+        respuestas_[ruta] = respuestaCruda;
+        despacio_.remove(ruta);
+    }
     // 200 OK with the body and its exact Content-Length.
     void sirveCuerpo(const QString& ruta, const QByteArray& cuerpo)
     {
         sirve(ruta, respuesta("200 OK", cuerpo));
+    }
+
+    // Answers `ruta` slowly: the first `inicio` bytes of `respuestaCruda` at
+    // once, then `tanda` bytes every `cadaMs`, and the connection closes
+    // after the last.
+    void sirveDespacio(const QString& ruta, const QByteArray& respuestaCruda, qsizetype inicio,
+                       qsizetype tanda, int cadaMs)
+    {
+        sirve(ruta, respuestaCruda);
+        despacio_[ruta] = {inicio, tanda, cadaMs};
+    }
+    // The head of an answer that announces a body of `largo` bytes.
+    static QByteArray cabecera(qint64 largo)
+    {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(largo) +
+               "\r\nConnection: close\r\n\r\n";
     }
 
     static QByteArray respuesta(const char* estado, const QByteArray& cuerpo)
@@ -106,13 +127,38 @@ private:
             const QList<QByteArray> linea = recibido->left(recibido->indexOf("\r\n")).split(' ');
             const QString ruta = QString::fromLatin1(linea.value(1));
             pedidos_ << ruta;
-            s->write(respuestas_.value(ruta, respuesta("404 Not Found", "no existe")));
-            s->disconnectFromHost();
+            const QByteArray todo = respuestas_.value(ruta, respuesta("404 Not Found", "no existe"));
+            if (!despacio_.contains(ruta)) {
+                s->write(todo);
+                s->disconnectFromHost();
+                return;
+            }
+            const Despacio d = despacio_[ruta];
+            s->write(todo.left(d.inicio));
+            auto enviados = std::make_shared<qsizetype>(qMin(d.inicio, todo.size()));
+            // The timer goes with the socket, when the client leaves.
+            auto* reloj = new QTimer(s);
+            QObject::connect(reloj, &QTimer::timeout, s, [s, reloj, todo, d, enviados] {
+                s->write(todo.mid(*enviados, d.tanda));
+                *enviados += d.tanda;
+                if (*enviados < todo.size())
+                    return;
+                reloj->stop();
+                s->disconnectFromHost();
+            });
+            reloj->start(d.cadaMs);
         });
     }
 
+    struct Despacio {
+        qsizetype inicio;
+        qsizetype tanda;
+        int cadaMs;
+    };
+
     Servidor servidor_;
     QHash<QString, QByteArray> respuestas_;
+    QHash<QString, Despacio> despacio_;
     QStringList pedidos_;
 };
 

@@ -2,9 +2,11 @@
 
 #include "platform/systemerror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslSocket>
@@ -23,6 +25,17 @@ namespace {
 constexpr qsizetype CabeceraMaxima = 64 * 1024;
 
 const QByteArray FinCabecera("\r\n\r\n");
+
+// The rate is sampled this many times per window.
+constexpr int MuestrasPorVentana = 12;
+
+// The partial file of a download into `destino`: hidden, in the same folder
+// (so that the rename that puts it in place never crosses disks).
+QString nombreTemporal(const QFileInfo& destino, quint32 azar)
+{
+    return destino.absolutePath() + QStringLiteral("/.") + destino.fileName() +
+           QStringLiteral(".%1.descarga").arg(azar, 8, 16, QLatin1Char('0'));
+}
 
 QString sitio(const QUrl& url)
 {
@@ -111,6 +124,9 @@ FileDownload::FileDownload(const QString& destino, QObject* parent) : QObject(pa
 {
     espera_.setSingleShot(true);
     connect(&espera_, &QTimer::timeout, this, &FileDownload::sinRespuesta);
+    // The rate is judged when a whole window has passed, not a tick later.
+    ritmo_.setTimerType(Qt::PreciseTimer);
+    connect(&ritmo_, &QTimer::timeout, this, &FileDownload::mideRitmo);
 }
 
 FileDownload::~FileDownload()
@@ -123,6 +139,12 @@ void FileDownload::inicia(const QUrl& url)
 {
     redirecciones_ = 0;
     terminada_ = false;
+    // The rate is measured from the start over every address asked, so
+    // that a slow site cannot start the count again by redirecting.
+    leidos_ = 0;
+    reloj_.start();
+    muestras_ = {{0, 0}};
+    ritmo_.start(std::max(1, limites_.ventanaRitmoMs / MuestrasPorVentana));
     // Every outcome is reported once the caller is ready for it, from the
     // event loop.
     QTimer::singleShot(0, this, [this, url] { pide(url); });
@@ -202,6 +224,7 @@ void FileDownload::recibe()
         return;
     espera_.start(EsperaMaximaMs);
     QByteArray datos = socket_->readAll();
+    leidos_ += datos.size();
     if (!cabeceraLeida_) {
         cabecera_ += datos;
         QSslSocket* antes = socket_;
@@ -323,10 +346,10 @@ bool FileDownload::leeCabecera()
         falla(QStringLiteral("el sitio envió un archivo vacío"));
         return false;
     }
-    if (anunciado_ > limite_) {
+    if (anunciado_ > limites_.tamano) {
         falla(QStringLiteral("el archivo anunciado tiene %1 bytes, más que el límite de %2")
                   .arg(anunciado_)
-                  .arg(limite_));
+                  .arg(limites_.tamano));
         return false;
     }
 
@@ -334,9 +357,7 @@ bool FileDownload::leeCabecera()
     // download: O_EXCL refuses a file or link already there.
     const QFileInfo info(destino_);
     for (int intento = 0; intento < 100 && descriptor_ < 0; ++intento) {
-        const QString nombre = info.absolutePath() + QStringLiteral("/.") + info.fileName() +
-                               QStringLiteral(".%1.descarga")
-                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        const QString nombre = nombreTemporal(info, QRandomGenerator::global()->generate());
         const int fd = ::open(QFile::encodeName(nombre).constData(),
                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -441,9 +462,39 @@ void FileDownload::sinRespuesta()
     falla(QStringLiteral("el sitio dejó de responder durante %1 segundos").arg(EsperaMaximaMs / 1000));
 }
 
+void FileDownload::mideRitmo()
+{
+    if (terminada_)
+        return;
+    const qint64 ahora = reloj_.elapsed();
+    // A sample far behind its time means this program itself was held up
+    // (a busy or sleeping machine), which says nothing of the site: the
+    // window starts again.
+    const qint64 paso = ritmo_.interval();
+    if (ahora - muestras_.back().ms > 3 * paso)
+        muestras_.clear();
+    muestras_.push_back({ahora, leidos_});
+    while (muestras_.size() > 1 && muestras_[1].ms <= ahora - limites_.ventanaRitmoMs)
+        muestras_.pop_front();
+    const Muestra& inicio = muestras_.front();
+    const qint64 lapso = ahora - inicio.ms;
+    if (lapso < limites_.ventanaRitmoMs)
+        return; // not a whole window yet
+    const qint64 llegados = leidos_ - inicio.leidos;
+    if (llegados * 1000 >= limites_.ritmoMinimo * lapso)
+        return;
+    falla(
+        QStringLiteral("la descarga es demasiado lenta: llegaron %1 bytes en los últimos %2 segundos, menos "
+                       "del mínimo de %3 bytes por segundo")
+            .arg(llegados)
+            .arg(qRound(lapso / 1000.0))
+            .arg(limites_.ritmoMinimo));
+}
+
 void FileDownload::concluye()
 {
     espera_.stop();
+    ritmo_.stop();
     sueltaSocket();
     const int fd = descriptor_;
     descriptor_ = -1;
@@ -474,11 +525,23 @@ void FileDownload::falla(const QString& error)
 {
     if (terminada_)
         return;
+    detiene();
+    emit terminada(false, error);
+}
+
+void FileDownload::cancela()
+{
+    if (!terminada_)
+        detiene();
+}
+
+void FileDownload::detiene()
+{
     terminada_ = true;
     espera_.stop();
+    ritmo_.stop();
     sueltaSocket();
     quitaTemporal();
-    emit terminada(false, error);
 }
 
 void FileDownload::sueltaSocket()
@@ -502,6 +565,34 @@ void FileDownload::quitaTemporal()
         ::unlink(QFile::encodeName(temporal_).constData());
         temporal_.clear();
     }
+}
+
+bool FileDownload::quitaRestos(const QString& destino, QString& error)
+{
+    const QFileInfo info(destino);
+    // The names nombreTemporal() makes, and nothing else.
+    const QRegularExpression restos(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(QStringLiteral(".") + info.fileName()) +
+        QStringLiteral("\\.[0-9a-f]{8}\\.descarga")));
+    // Every kind of entry, links (dangling or not) included: unlink()
+    // removes the link itself and refuses a folder, which stays.
+    const QStringList entradas = QDir(info.absolutePath())
+                                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                QDir::NoDotAndDotDot);
+    for (const QString& entrada : entradas) {
+        if (!restos.match(entrada).hasMatch())
+            continue;
+        const QString ruta = info.absolutePath() + QLatin1Char('/') + entrada;
+        if (::unlink(QFile::encodeName(ruta).constData()) == 0)
+            continue;
+        const int numero = errno;
+        if (numero == ENOENT || numero == EISDIR)
+            continue;
+        error = QStringLiteral("no se pudo borrar %1, que quedó de una descarga interrumpida: %2")
+                    .arg(entrada, platform::systemErrorText(numero));
+        return false;
+    }
+    return true;
 }
 
 } // namespace platform::net

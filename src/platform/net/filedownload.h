@@ -2,12 +2,15 @@
 // One HTTP or HTTPS download into a file, all or nothing.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QSslError>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+
+#include <deque>
 
 class QSslSocket;
 
@@ -28,6 +31,18 @@ namespace platform::net {
 // the destination as it was. Emits terminada() once, with the reason in
 // words on failure.
 //
+// Two limits keep a download from lasting without end, whatever the site
+// does: a transfer in which nothing arrives for EsperaMaximaMs fails, and so
+// does one whose rate, averaged over the last VentanaRitmoMs, is under
+// RitmoMinimo bytes per second (every byte read counts, the answer's header
+// and those of a redirection included). With the size limit this bounds the
+// whole: a body at the limit, sent at the lowest rate allowed, takes
+// LimitePorOmision / RitmoMinimo seconds.
+//
+// A program that dies during a download (killed, or ended at once) leaves
+// its partial file behind under a name of this class's own; quitaRestos()
+// removes those of a destination.
+//
 // An https site's certificate must be valid for its name and chain to a
 // trusted authority: the system's store (/etc/ssl/certs), or, when the
 // environment variable DUROZ_CA_ACTUALIZACION names a PEM file, only the
@@ -40,12 +55,33 @@ public:
     // The largest body accepted unless the caller sets another limit.
     static constexpr qint64 LimitePorOmision = 64 * 1024 * 1024;
     static constexpr int RedireccionesMaximas = 5;
+    // The lowest rate accepted, in bytes per second, averaged over the last
+    // VentanaRitmoMs: well under what a slow dial-up or mobile line carries
+    // (about 5 KiB/s).
+    static constexpr qint64 RitmoMinimo = 2048;
+    static constexpr int VentanaRitmoMs = 60000;
 
     explicit FileDownload(const QString& destino, QObject* parent = nullptr);
     ~FileDownload() override;
 
-    void setLimite(qint64 bytes) { limite_ = bytes; }
+    struct Limites {
+        qint64 tamano = LimitePorOmision;    // the largest body accepted
+        qint64 ritmoMinimo = RitmoMinimo;    // the lowest rate, in bytes per second,
+        int ventanaRitmoMs = VentanaRitmoMs; // averaged over this time
+    };
+    // Callers may make the size limit smaller; tests shorten the window.
+    void setLimites(const Limites& limites) { limites_ = limites; }
     void inicia(const QUrl& url);
+    // Stops the download without a word: its partial file goes, the
+    // destination stays as it was, terminada() is not emitted.
+    void cancela();
+
+    // Removes the partial files that downloads into `destino` left behind
+    // (only names this class makes: a dot, the destination's name, eight
+    // hexadecimal digits, ".descarga"); a link at such a name is removed
+    // itself, never what it leads to, and a folder stays. False, with
+    // `error` in words, when one could not be removed.
+    static bool quitaRestos(const QString& destino, QString& error);
 
 signals:
     // Bytes received so far, and the length the site announced (-1: none).
@@ -61,17 +97,29 @@ private:
     void cierre();
     void errorSocket();
     void sinRespuesta();
+    void mideRitmo();
     void concluye();
     void falla(const QString& error);
+    void detiene();
     void sueltaSocket();
     void quitaTemporal();
 
+    // Bytes read since the start, at a moment of the download.
+    struct Muestra {
+        qint64 ms;
+        qint64 leidos;
+    };
+
     QString destino_;
-    qint64 limite_ = LimitePorOmision;
+    Limites limites_;
     QUrl url_;
     int redirecciones_ = 0;
     QSslSocket* socket_ = nullptr;
     QTimer espera_;
+    QTimer ritmo_;
+    QElapsedTimer reloj_;
+    std::deque<Muestra> muestras_; // the last one at or before a window ago first
+    qint64 leidos_ = 0;            // every byte read, over all addresses
     QList<QSslError> erroresTls_;
     QByteArray cabecera_;
     bool cabeceraLeida_ = false;
