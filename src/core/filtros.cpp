@@ -141,8 +141,8 @@ public:
     // giving the box the focus, when what the box sends is longer than its
     // parameter (the whole text, or the code of an editable list's text),
     // or when an amount box holds a text that is no number in its format or
-    // a number beyond its digits. A blank amount box passes: what blank
-    // means is the window's to say.
+    // a number beyond its digits. A blank amount box (empty, or blanks
+    // only) passes: what blank means is the window's to say.
     bool cabe() const
     {
         const bool porCodigo = codigo_ > 0;
@@ -150,9 +150,9 @@ public:
         const bool cabeLargo = ancho == 0 ||
                                cabeTexto(porCodigo ? primerapalabra(caja_->text()) : caja_->text(), ancho,
                                          campo());
-        if (cabeLargo && (caja_->text().isEmpty() ||
-                          std::all_of(importes_.cbegin(), importes_.cend(),
-                                      [this](const Importe& i) { return juzgaImporte(caja_->text(), i); })))
+        if (cabeLargo &&
+            (esBlanco() || std::all_of(importes_.cbegin(), importes_.cend(),
+                                       [this](const Importe& i) { return juzgaImporte(caja_->text(), i); })))
             return true;
         enfoca();
         return false;
@@ -165,7 +165,7 @@ public:
         Q_ASSERT(!importes_.isEmpty());
         if (!cabe())
             return std::nullopt;
-        if (caja_->text().isEmpty()) {
+        if (esBlanco()) {
             avisaNoEsNumero(campo());
             enfoca();
             return std::nullopt;
@@ -236,6 +236,9 @@ private:
     };
 
     explicit ManejadorCaja(QLineEdit* caja) : QObject(caja), caja_(caja) { caja->installEventFilter(this); }
+
+    // A box empty or holding blanks only: no amount at all.
+    bool esBlanco() const { return caja_->text().trimmed().isEmpty(); }
 
     void enfoca() const
     {
