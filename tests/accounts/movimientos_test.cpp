@@ -581,7 +581,8 @@ TEST_F(MovimientosTest, TheOlderDialogClosesOnEveryAnswerOfTheServer)
 }
 
 // A modification through the older dialog keeps the movement on its own
-// date (the one the dialog shows), not the day the dialog was opened on;
+// date (the one the dialog shows), not the day the dialog was opened on,
+// and stores the amount its box shows;
 // choosing type 0 or 1 writes the older line-up's "Saldo Jugada" as a
 // whole number, and a figure of 0 empties the amount.
 TEST_F(MovimientosTest, TheOlderDialogKeepsAModifiedMovementOnItsDateAndTakesTheLineUpsFigure)
@@ -603,14 +604,16 @@ TEST_F(MovimientosTest, TheOlderDialogKeepsAModifiedMovementOnItsDateAndTakesThe
     enModal<Form28>(QStringLiteral("Form28"), [](Form28* e) {
         EXPECT_TRUE(e->txtnomov->isReadOnly());
         EXPECT_EQ(e->desdes->text(), QStringLiteral("10/03/2026"));
-        e->txtmonto_mov->setText(QStringLiteral("900"));
+        // In the convention the movements list writes the box in: a
+        // decimal comma, never read as a thousands mark.
+        e->txtmonto_mov->setText(QStringLiteral("900,5"));
         e->Grabar->click();
     });
     w->Command1->click();
     platform::ui::doEvents();
     EXPECT_EQ(rec().prompts(), QStringList{Grabado});
     EXPECT_TRUE(
-        movimientos().contains(QStringLiteral("P1|2.- Prestamo|900.000|2026-03-10|00001|Prestamo|001")))
+        movimientos().contains(QStringLiteral("P1|2.- Prestamo|900.500|2026-03-10|00001|Prestamo|001")))
         << movimientos().join(u'\n').toStdString();
 
     // The figure of the older line-up's current row: 00001's 1.200,00
