@@ -25,12 +25,12 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 
 namespace core {
 struct FormatoImporte;
 }
-class QLineEdit;
-class QPushButton;
 
 namespace accounts {
 
