@@ -27,15 +27,6 @@ namespace {
 
 constexpr int TiempoEsperaGrabar = 900;
 
-// The amount box's text ("." before decimals) as the decimal it stands for;
-// a text that is no number goes as it is, for the server to refuse.
-QVariant montoTecleado(const QString& texto)
-{
-    if (const auto d = platform::Decimal::parse(texto.trimmed(), QLatin1Char('.'), QLatin1Char(',')))
-        return QVariant::fromValue(*d);
-    return texto.trimmed().isEmpty() ? QVariant() : QVariant(texto);
-}
-
 } // namespace
 
 editagasto::editagasto()
@@ -59,9 +50,9 @@ editagasto::editagasto()
                        {QStringLiteral("Observ.:"), txtobserva_mov}},
                       Grabar, Cancelarcam);
     core::conectafiltrodecimal(txtmonto_mov);
-    // Read with "." before decimals and "," between thousands, as the save
-    // reads it.
-    core::conectaLimiteImporte(txtmonto_mov, EscalaImporte, {QStringLiteral("."), QLatin1Char(','), false});
+    // A whole number: "." before decimals (none fit) and "," between
+    // thousands ("1,250"), as the save reads it.
+    core::conectaLimiteImporte(txtmonto_mov, EscalaGasto, {QStringLiteral("."), QLatin1Char(','), false});
     for (QLineEdit* caja : {txtnomov, txtdescri_mov, txtmonto_mov, txtobserva_mov})
         core::conectaseleccionatodo(caja);
     core::encadenaTabulacion({txtnomov, txtdescri_mov, txtmonto_mov, txtobserva_mov, Grabar, Cancelarcam});
@@ -119,9 +110,12 @@ void editagasto::grabar()
         }
         if (!core::cabenLimites(this))
             return;
+        const std::optional<platform::Decimal> monto = core::importeDe(txtmonto_mov);
+        if (!monto)
+            return;
         db::Command c = comandoactgastos({agregando_ ? QStringLiteral("0") : QStringLiteral("1"),
                                           txtnomov->text(), txtdescri_mov->text(),
-                                          montoTecleado(txtmonto_mov->text()), desdes->text().trimmed(),
+                                          QVariant::fromValue(*monto), desdes->text().trimmed(),
                                           core::primerapalabra(Label2->text()), txtobserva_mov->text()},
                                          TiempoEsperaGrabar);
         c.execute();

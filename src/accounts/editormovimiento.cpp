@@ -58,11 +58,8 @@ EditorMovimiento::EditorMovimiento(const Forma& forma)
     core::conectaseleccionatodo(txtdescri_mov);
     for (QLineEdit* caja : {txtmonto_mov, txtnomov, txtobserva_mov})
         core::conectaseleccionatodo(caja);
-    // The box holds what @monto_mov does, in the box's own convention:
-    // "1.902,75" with a decimal comma, or "." before decimals.
-    core::conectaLimiteImporte(txtmonto_mov, EscalaImporte,
-                               forma_.decimalComa ? core::formatoRegional()
-                                                  : core::FormatoImporte{QStringLiteral("."), {}, true});
+    // The box holds what @monto_mov does, in the box's own convention.
+    core::conectaLimiteImporte(txtmonto_mov, EscalaImporte, formatoMonto());
     txtmonto_mov->installEventFilter(this);
     connect(Grabar, &QPushButton::clicked, this, &EditorMovimiento::grabar);
     connect(Cancelarcam, &QPushButton::clicked, this, &EditorMovimiento::deshacer);
@@ -110,16 +107,18 @@ void EditorMovimiento::onActivate()
     txtnomov->setReadOnly(true);
 }
 
+core::FormatoImporte EditorMovimiento::formatoMonto() const
+{
+    // "1.902,75" with a decimal comma; otherwise "." as typed, or the ","
+    // of an amount the movements list writes in the box, and no thousands
+    // mark, so that neither is ever read as one.
+    return forma_.decimalComa ? core::formatoRegional()
+                              : core::FormatoImporte{QStringLiteral(".,"), {}, true};
+}
+
 std::optional<platform::Decimal> EditorMovimiento::monto() const
 {
-    // The box's own convention first; an amount copied from the list comes
-    // in the regional one.
-    const QString texto = txtmonto_mov->text().trimmed();
-    const auto coma = platform::Decimal::parse(texto, QLatin1Char(','), QLatin1Char('.'));
-    if (forma_.decimalComa)
-        return coma;
-    const auto punto = platform::Decimal::parse(texto, QLatin1Char('.'), QLatin1Char(','));
-    return punto ? punto : coma;
+    return core::leeImporte(txtmonto_mov->text(), formatoMonto());
 }
 
 MovimientoGuardado EditorMovimiento::guardado() const
@@ -139,10 +138,9 @@ void EditorMovimiento::eligeTipo()
         txtmonto_mov->setText(texto);
 }
 
-bool EditorMovimiento::camposValidos(const std::optional<platform::Decimal>& valor) const
+bool EditorMovimiento::camposValidos(const platform::Decimal& valor) const
 {
-    const bool montoBueno = valor &&
-                            (forma_.admiteCero ? !valor->isNegative() : *valor > platform::Decimal());
+    const bool montoBueno = forma_.admiteCero ? !valor.isNegative() : valor > platform::Decimal();
     if (montoBueno && tiposmovimiento().contains(platform::vb::rtrim(txtdescri_mov->currentText())))
         return true;
     return !txtnomov->text().trimmed().isEmpty() && !txt_cuenta->currentText().trimmed().isEmpty() &&
@@ -165,17 +163,20 @@ void EditorMovimiento::envia()
         }
         if (!core::cabenLimites(this))
             return;
+        // The marks between thousands go (the number stays the one shown).
         if (forma_.decimalComa)
             txtmonto_mov->setText(core::puntoacoma(core::quitapuntos(txtmonto_mov->text())));
-        const std::optional<platform::Decimal> valor = monto();
-        if (!camposValidos(valor)) {
+        const std::optional<platform::Decimal> valor = core::importeDe(txtmonto_mov);
+        if (!valor)
+            return;
+        if (!camposValidos(*valor)) {
             platform::msgbox(QStringLiteral("Debe llenar los campos correctamente"));
             return;
         }
         Movimiento m{agregando_ ? QStringLiteral("0") : QStringLiteral("1"),
                      txtnomov->text(),
                      txtdescri_mov->currentText(),
-                     valor ? QVariant::fromValue(*valor) : QVariant(txtmonto_mov->text()),
+                     QVariant::fromValue(*valor),
                      desdes->text().trimmed(),
                      core::sesion().horaactual,
                      core::primerapalabra(Label2->text()),

@@ -28,6 +28,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
+namespace core {
+struct FormatoImporte;
+}
+
 namespace accounts {
 
 struct MovimientoGuardado {
@@ -67,8 +71,9 @@ protected:
     struct Forma {
         // The loan types follow the installation rule (ofrecePrestamos).
         bool restringePrestamos = true;
-        // The amount box takes "," before decimals ("." typed becomes ",");
-        // otherwise "." as typed.
+        // The amount box takes "," before decimals ("." typed becomes ",")
+        // and "." between thousands; otherwise "." as typed (or ",") and no
+        // thousands mark.
         bool decimalComa = true;
         // The first alternative of the save's check admits an amount of 0.
         bool admiteCero = true;
@@ -97,7 +102,10 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    bool camposValidos(const std::optional<platform::Decimal>& monto) const;
+    bool camposValidos(const platform::Decimal& monto) const;
+    // How the amount box writes its number.
+    core::FormatoImporte formatoMonto() const;
+    // The amount box's number, read as the box shows it.
     std::optional<platform::Decimal> monto() const;
     MovimientoGuardado guardado() const;
     void envia();

@@ -87,8 +87,8 @@ db::Command comandoactgastos(const Gasto& g, int tiempoEspera)
     c.append(QStringLiteral("@xmodo"), DataType::VarChar, Direction::Input, 1, g.modo);
     c.append(QStringLiteral("@nrogasto"), DataType::VarChar, Direction::Input, 10, g.numero);
     c.append(QStringLiteral("@descri_gasto"), DataType::VarChar, Direction::Input, 40, g.descripcion);
-    c.appendDecimal(QStringLiteral("@monto_gasto"), DataType::Decimal, Direction::Input,
-                    EscalaImporte.precision, EscalaImporte.escala, g.monto);
+    c.appendDecimal(QStringLiteral("@monto_gasto"), DataType::Numeric, Direction::Input,
+                    EscalaGasto.precision, EscalaGasto.escala, g.monto);
     c.append(QStringLiteral("@fecha_gasto"), DataType::VarChar, Direction::Input, 10, g.fecha);
     c.append(QStringLiteral("@vendedor"), DataType::VarChar, Direction::Input, 5, g.vendedor);
     c.append(QStringLiteral("@observa_gasto"), DataType::VarChar, Direction::Input, 200, g.observaciones);

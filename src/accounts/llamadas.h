@@ -4,11 +4,11 @@
 // (ACTMOV), the accounts' save and delete (ACTcuentas), the expenses' list
 // (dspgastos) and save and delete (ACTGastos).
 //
-// Amounts travel as decimals with three places in every call, the older
-// windows' included: a whole-number parameter would drop what an operator
-// typed after the decimal mark. The account code travels five wide, the
-// width of the account codes, so a code is never cut and booked on another
-// account.
+// A movement's amount travels as a decimal with three places; an expense's
+// as a whole number of up to nine figures, as its editor takes it (the
+// data layer refuses decimals there rather than dropping them). The account
+// code travels five wide, the width of the account codes, so a code is
+// never cut and booked on another account.
 
 #include "core/filtros.h"
 #include "platform/db/command.h"
@@ -18,9 +18,12 @@
 
 namespace accounts {
 
-// The room of the amount ACTMOV and ACTGastos take (decimal 18,3), which
-// the editors' amount boxes are limited by.
+// The room of the amount ACTMOV takes (decimal 18,3), which the movement
+// editors' amount boxes are limited by.
 inline constexpr core::EscalaNumero EscalaImporte{18, 3};
+// The room of the amount ACTGastos takes (numeric 9,0): whole numbers, as
+// the expenses are kept; the expense editor's amount box is limited by it.
+inline constexpr core::EscalaNumero EscalaGasto{9, 0};
 
 // dspmov: mode "0" lists, "1" deletes document `documento` first. No
 // command time-out (the data-access default).

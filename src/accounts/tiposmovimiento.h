@@ -26,7 +26,9 @@ bool ofrecePrestamos(const QString& basedatos, const QString& usuario);
 // The key code the movement editor's amount box lets through for its text
 // (0: dropped; "." comes back as ","): digits, Backspace, Enter and "-"
 // pass; "." becomes ","; "-" and that "," are dropped while the box holds a
-// "-" or a ","; anything else, a typed "," too, is dropped.
+// "-" or a ","; anything else, a typed "," too, is dropped. The box's
+// amount limit then drops what would be no number of its format (a "-"
+// anywhere but at the start).
 int filtromontocoma(const QString& texto, int tecla);
 // The older dialog's: digits, Backspace and Enter pass; "." and "-" only
 // while the box holds neither; anything else is dropped.

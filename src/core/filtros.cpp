@@ -27,41 +27,71 @@ bool esDigito(int tecla)
     return tecla >= '0' && tecla <= '9';
 }
 
-// A number's whole digits, without the leading zeros that take no room in
-// the value, and its decimals.
+bool esCifra(QChar c)
+{
+    return esDigito(c.unicode());
+}
+
+// An amount's text in a box's format, in its parts as written.
 struct PartesImporte {
-    QString enteros;
+    QString entero; // the whole part, thousands marks included
     QString decimales;
+
+    // The whole digits that take room: no thousands mark, no leading zero.
+    qsizetype enteros() const
+    {
+        const auto cifra = std::find_if(entero.cbegin(), entero.cend(),
+                                        [](QChar c) { return c != QLatin1Char('0') && esCifra(c); });
+        return std::count_if(cifra, entero.cend(), esCifra);
+    }
 };
 
-// The parts of `texto` read in that format: none when it holds anything but
-// digits, one decimal mark and, where the format takes them, thousands
-// marks and a sign.
+// The parts of `texto` as a box may hold it while the operator edits it:
+// digits, at most one decimal mark, thousands marks (where the format has
+// them) only before it, a sign (where the format takes one) only at the
+// start. None for any other text. Whether the thousands marks stand
+// between groups of three is left to the reading of the whole number
+// (leeImporte): on the way from "1.200,00" to "200,00" they stand apart
+// for a moment.
 std::optional<PartesImporte> partesImporte(const QString& texto, const FormatoImporte& formato)
 {
-    QString numero = texto;
-    if (!formato.miles.isNull())
-        numero.remove(formato.miles);
-    if (formato.signo)
-        numero.remove(QLatin1Char('-'));
-    const qsizetype punto = std::distance(
-        numero.cbegin(), std::find_if(numero.cbegin(), numero.cend(),
-                                      [&formato](QChar c) { return formato.decimal.contains(c); }));
-    PartesImporte partes{numero.left(punto), punto < numero.size() ? numero.mid(punto + 1) : QString()};
-    const auto soloDigitos = [](const QString& parte) {
-        return std::all_of(parte.cbegin(), parte.cend(), [](QChar c) { return c.isDigit(); });
-    };
-    if (!soloDigitos(partes.enteros) || !soloDigitos(partes.decimales))
-        return std::nullopt;
-    while (partes.enteros.startsWith(QLatin1Char('0')))
-        partes.enteros.remove(0, 1);
+    PartesImporte partes;
+    bool marca = false;
+    const qsizetype inicio = formato.signo && texto.startsWith(QLatin1Char('-')) ? 1 : 0;
+    for (qsizetype i = inicio; i < texto.size(); ++i) {
+        const QChar c = texto.at(i);
+        if (esCifra(c))
+            (marca ? partes.decimales : partes.entero) += c;
+        else if (!marca && formato.decimal.contains(c))
+            marca = true;
+        else if (!marca && !formato.miles.isNull() && c == formato.miles)
+            partes.entero += c;
+        else
+            return std::nullopt;
+    }
     return partes;
 }
 
-// Whether `texto` is a number in that format, whatever its size.
-bool esNumero(const QString& texto, const FormatoImporte& formato)
+bool cabePartes(const PartesImporte& partes, EscalaNumero escala)
 {
-    return partesImporte(texto, formato).has_value();
+    return partes.enteros() <= escala.precision - escala.escala && partes.decimales.size() <= escala.escala;
+}
+
+// The message of a text that is no number in its box's format.
+void avisaNoEsNumero(const QString& campo)
+{
+    platform::msgbox(QStringLiteral("El campo %1 no contiene un número válido").arg(campo),
+                     platform::msg::Critical, TituloAtencion);
+}
+
+// The message of a number beyond the digits its box holds.
+void avisaNoCabe(EscalaNumero escala, const QString& campo)
+{
+    platform::msgbox(QStringLiteral("El campo %1 no puede tener más de %2 enteros ni más de %3 decimales")
+                         .arg(campo)
+                         .arg(escala.precision - escala.escala)
+                         .arg(escala.escala),
+                     platform::msg::Critical, TituloAtencion);
 }
 
 // The one handler of a box: its rules on the typed keys, its limits on the
@@ -109,7 +139,10 @@ public:
 
     // The save's check of the box: false, after telling the operator and
     // giving the box the focus, when what the box sends is longer than its
-    // parameter (the whole text, or the code of an editable list's text).
+    // parameter (the whole text, or the code of an editable list's text),
+    // or when an amount box holds a text that is no number in its format or
+    // a number beyond its digits. A blank amount box (empty, or blanks
+    // only) passes: what blank means is the window's to say.
     bool cabe() const
     {
         const bool porCodigo = codigo_ > 0;
@@ -117,17 +150,27 @@ public:
         const bool cabeLargo = ancho == 0 ||
                                cabeTexto(porCodigo ? primerapalabra(caja_->text()) : caja_->text(), ancho,
                                          campo());
-        // A text that is no number is left to the conversion that refuses
-        // it; a number beyond the scale is refused here.
-        if (cabeLargo && std::all_of(importes_.cbegin(), importes_.cend(), [this](const Importe& i) {
-                return !esNumero(caja_->text(), i.formato) ||
-                       cabeNumero(caja_->text(), i.escala, i.formato, campo());
-            }))
+        if (cabeLargo &&
+            (esBlanco() || std::all_of(importes_.cbegin(), importes_.cend(),
+                                       [this](const Importe& i) { return juzgaImporte(caja_->text(), i); })))
             return true;
-        QWidget* destino = representante();
-        if (destino->isVisibleTo(destino->window()) && destino->isEnabled())
-            destino->setFocus();
+        enfoca();
         return false;
+    }
+    // The number the box holds, read in its format, for the save: none,
+    // after telling the operator and giving the box the focus, when the box
+    // is blank, holds no number or holds more than its limits.
+    std::optional<platform::Decimal> importe() const
+    {
+        Q_ASSERT(!importes_.isEmpty());
+        if (!cabe())
+            return std::nullopt;
+        if (esBlanco()) {
+            avisaNoEsNumero(campo());
+            enfoca();
+            return std::nullopt;
+        }
+        return leeImporte(caja_->text(), importes_.front().formato);
     }
     // What the messages call the box: the name it was given, its accessible
     // name, or the caption of the label that stands for it in its window.
@@ -151,7 +194,7 @@ public:
     // window put it there, and the save will judge it.
     bool admite(const QString& texto)
     {
-        if (!esLargo(texto) && importeQueNoCabe(texto) == importes_.cend())
+        if (!esLargo(texto) && importeQueNoAdmite(texto) == importes_.cend())
             return true;
         rechazado_ = texto;
         if (!revisionPendiente_) {
@@ -194,6 +237,43 @@ private:
 
     explicit ManejadorCaja(QLineEdit* caja) : QObject(caja), caja_(caja) { caja->installEventFilter(this); }
 
+    // A box empty or holding blanks only: no amount at all.
+    bool esBlanco() const { return caja_->text().trimmed().isEmpty(); }
+
+    void enfoca() const
+    {
+        QWidget* destino = representante();
+        if (destino->isVisibleTo(destino->window()) && destino->isEnabled())
+            destino->setFocus();
+    }
+
+    // The digits that hold in the box: a box of fewer characters than the
+    // whole digits of its scale takes no more whole digits than
+    // characters, and says so.
+    EscalaNumero escalaQueRige(const Importe& importe) const
+    {
+        const EscalaNumero escala = importe.escala;
+        if (caracteres_ <= 0 || caracteres_ >= escala.precision - escala.escala)
+            return escala;
+        return {caracteres_ + escala.escala, escala.escala};
+    }
+
+    // Whether the whole text is a number of the box that fits; false after
+    // telling the operator why not: beyond its digits, or no number.
+    bool juzgaImporte(const QString& texto, const Importe& importe) const
+    {
+        const auto partes = partesImporte(texto, importe.formato);
+        if (partes && !cabePartes(*partes, importe.escala)) {
+            avisaNoCabe(escalaQueRige(importe), campo());
+            return false;
+        }
+        if (!partes || !leeImporte(texto, importe.formato)) {
+            avisaNoEsNumero(campo());
+            return false;
+        }
+        return true;
+    }
+
     // The control the operator sees: the editable list that holds the
     // box, or the box itself.
     QWidget* representante() const
@@ -217,24 +297,19 @@ private:
         revisionPendiente_ = false;
         if (caja_->text() == rechazado_)
             return;
-        const auto importe = importeQueNoCabe(rechazado_);
-        if (campo().isEmpty()) {
+        const auto importe = importeQueNoAdmite(rechazado_);
+        if (campo().isEmpty())
             QApplication::beep();
-        } else if (esLargo(rechazado_)) {
+        else if (esLargo(rechazado_))
             cabeTexto(rechazado_, caracteres_, campo());
-        } else if (importe != importes_.cend() && esNumero(rechazado_, importe->formato)) {
-            // A number too big is told; what is no number is dropped as a
-            // typed key would be.
-            cabeNumero(rechazado_, importe->escala, importe->formato, campo());
-        } else {
-            QApplication::beep();
-        }
+        else if (importe != importes_.cend())
+            juzgaImporte(rechazado_, *importe);
     }
 
     bool esLargo(const QString& texto) const { return caracteres_ > 0 && texto.size() > caracteres_; }
 
     // The first amount rule `texto` breaks, or the end.
-    QList<Importe>::const_iterator importeQueNoCabe(const QString& texto) const
+    QList<Importe>::const_iterator importeQueNoAdmite(const QString& texto) const
     {
         return std::find_if(importes_.cbegin(), importes_.cend(),
                             [&texto](const Importe& i) { return !cabeImporte(texto, i.escala, i.formato); });
@@ -315,8 +390,27 @@ bool cabeImporte(const QString& texto, int precision, int escala)
 bool cabeImporte(const QString& texto, EscalaNumero escala, const FormatoImporte& formato)
 {
     const auto partes = partesImporte(texto, formato);
-    return partes && partes->enteros.size() <= escala.precision - escala.escala &&
-           partes->decimales.size() <= escala.escala;
+    return partes && cabePartes(*partes, escala);
+}
+
+std::optional<platform::Decimal> leeImporte(const QString& texto, const FormatoImporte& formato)
+{
+    const auto partes = partesImporte(texto, formato);
+    if (!partes || formato.decimal.isEmpty())
+        return std::nullopt;
+    // The text holds at most one of the format's decimal marks, and no
+    // thousands mark after it: the one it holds, or any, reads it.
+    const auto marca = std::find_if(texto.cbegin(), texto.cend(),
+                                    [&formato](QChar c) { return formato.decimal.contains(c); });
+    return platform::Decimal::parse(texto, marca != texto.cend() ? *marca : formato.decimal.front(),
+                                    formato.miles);
+}
+
+std::optional<platform::Decimal> importeDe(QLineEdit* caja)
+{
+    const ManejadorCaja* manejador = ManejadorCaja::de(caja, false);
+    Q_ASSERT(manejador);
+    return manejador ? manejador->importe() : std::nullopt;
 }
 
 void conectaLimiteImporte(QLineEdit* caja, int precision, int escala)
@@ -334,19 +428,6 @@ void conectaLimiteImporte(QLineEdit* caja, EscalaNumero escala, const FormatoImp
         return cabeImporte(textoTecleado(c, QChar(tecla)), escala, formato) ? tecla : 0;
     });
     manejador->limitaImporte(escala, formato, campo);
-}
-
-bool cabeNumero(const QString& texto, EscalaNumero escala, const FormatoImporte& formato,
-                const QString& campo)
-{
-    if (cabeImporte(texto, escala, formato))
-        return true;
-    platform::msgbox(QStringLiteral("El campo %1 no puede tener más de %2 enteros ni más de %3 decimales")
-                         .arg(campo)
-                         .arg(escala.precision - escala.escala)
-                         .arg(escala.escala),
-                     platform::msg::Critical, TituloAtencion);
-    return false;
 }
 
 void conectafiltrodecimal(QLineEdit* caja)

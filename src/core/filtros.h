@@ -18,13 +18,16 @@
 //   longer, but the save refuses a code longer than the parameter, typed or
 //   picked, with the same message, so a typed code is never stored as
 //   another;
-// - an amount limit: an amount never gets more whole digits or more
-//   decimals than the column or parameter it is sent to holds (its
-//   EscalaNumero), however it arrives: typed keys beyond it are dropped, a
-//   paste or a drop beyond it is refused whole and the operator is told; a
-//   value the window itself puts in stays, and the save refuses it with the
-//   same message (cabenLimites), so a number is never stored other than
-//   the box shows it;
+// - an amount limit: an amount box holds a number written in the box's
+//   format (FormatoImporte) and never more whole digits or more decimals
+//   than the column or parameter it is sent to holds (its EscalaNumero),
+//   however it arrives: typed keys beyond it are dropped, a paste or a drop
+//   beyond it, or that is no number in the box's format, is refused whole
+//   and the operator is told naming the box; a value the window itself
+//   puts in stays, and the save refuses it with the same message
+//   (cabenLimites). The save reads the number as the box shows it
+//   (importeDe, leeImporte), so a number is never stored other than the
+//   operator reads it in the box;
 // - seleccionatodo: a box that receives the focus selects its whole text,
 //   so that typing replaces the old value;
 // - teclasventana: a window's own keys, seen before the focused control:
@@ -39,8 +42,11 @@
 // take a key filter, a limit and the selection on focus together, and a key
 // passes only when every rule of the box lets it through.
 
+#include "platform/decimal.h"
+
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QKeyEvent;
@@ -78,6 +84,12 @@ struct EscalaNumero {
 // decimal mark, and no sign (what filtrodecimal lets in); a box of its own
 // convention names its decimal mark, the mark it puts between thousands
 // ("1.902,75": it takes no room) and whether a "-" may stand in it.
+//
+// A number in a format: digits, at most one decimal mark, a thousands mark
+// only between groups of three digits before the decimal mark, and a sign,
+// where the format takes one, only at the start. Nothing else: no blank,
+// no "+", no exponent. "12," is 12 and ",5" is 0.5; with "." between
+// thousands "12.5" is no number, never 125.
 struct FormatoImporte {
     QString decimal = QStringLiteral(".,");
     QChar miles;
@@ -86,11 +98,16 @@ struct FormatoImporte {
 // "1.902,75", "-12,5": a decimal comma, a point between thousands, a sign.
 FormatoImporte formatoRegional();
 
-// True when `texto` (digits with at most one decimal mark) fits a numeric
-// parameter of that precision and scale: at most precision - scale whole
-// digits and at most scale decimals. Any other text does not fit.
+// True when `texto` may stand in an amount box of that format and scale
+// while the operator edits it: blank, or on its way to a number of the
+// format (its thousands marks not yet grouped by three, a lone sign or
+// mark) with at most precision - scale whole digits (leading zeros take no
+// room) and at most scale decimals. Any other text does not fit.
 bool cabeImporte(const QString& texto, int precision, int escala);
 bool cabeImporte(const QString& texto, EscalaNumero escala, const FormatoImporte& formato = {});
+// The number `texto` is in that format, read as the operator reads it;
+// none when it is no number of the format (blank included).
+std::optional<platform::Decimal> leeImporte(const QString& texto, const FormatoImporte& formato = {});
 
 // Wire a handler to a box: the key filters drop refused keys before the
 // box sees them; seleccionatodo selects the whole text on every focus.
@@ -110,27 +127,34 @@ void conectaLimite(QLineEdit* caja, int caracteres, const QString& campo = {}, i
 // text parameter of `caracteres` characters; `campo` names the list in the
 // message (by default as for conectaLimite). Only the save looks at it.
 void conectaLimiteCodigo(QComboBox* lista, int caracteres, const QString& campo = {});
-// The amount limit of a box whose number goes to a column or parameter of
-// that scale: a typed key or a paste that would give an amount beyond it is
-// refused, and the save refuses a value the window put in that does not
-// fit. `campo` names the box in the message (by default as for
+// The amount limit of a box whose number, written in `formato`, goes to a
+// column or parameter of that scale: a typed key or a paste that would give
+// an amount beyond it, or a text that is no number of the format, is
+// refused, and the save refuses a value the window put in that does not fit
+// or is no number. `campo` names the box in the message (by default as for
 // conectaLimite).
 void conectaLimiteImporte(QLineEdit* caja, int precision, int escala);
 void conectaLimiteImporte(QLineEdit* caja, EscalaNumero escala, const FormatoImporte& formato = {},
                           const QString& campo = {});
 
-// False, after telling the operator "El campo <campo> no puede tener más de
-// <enteros> enteros ni más de <escala> decimales", when `texto` does not fit.
-bool cabeNumero(const QString& texto, EscalaNumero escala, const FormatoImporte& formato,
-                const QString& campo);
+// The number an amount box (conectaLimiteImporte) holds, read in its
+// format, for a save that sends it: none, after telling the operator
+// naming the box and giving it the focus, when the box is blank, holds no
+// number of its format ("El campo <campo> no contiene un número válido")
+// or a number beyond its digits ("El campo <campo> no puede tener más de
+// <enteros> enteros ni más de <escala> decimales", the limit that holds:
+// a box of fewer characters than whole digits says its characters).
+std::optional<platform::Decimal> importeDe(QLineEdit* caja);
 
 // False, after telling the operator "El campo <campo> no puede tener más de
 // <ancho> caracteres", when `texto` is longer than `ancho`.
 bool cabeTexto(const QString& texto, int ancho, const QString& campo);
 // The check every save runs before it sends: false, after telling the
-// operator (cabeTexto, cabeNumero) and giving the box the focus, when a box
+// operator (cabeTexto, importeDe) and giving the box the focus, when a box
 // of `ventana` with a length, code or amount limit holds more than its
-// parameter takes.
+// parameter takes, or an amount box holds a text that is no number of its
+// format. A blank amount box (empty, or blanks only) passes: the window
+// says what blank means.
 bool cabenLimites(const QWidget* ventana);
 // The same check for one editable list, for a save that sends it only in
 // some of its paths: true when it has no code limit.

@@ -1,6 +1,7 @@
 #include "draws/pagaticket.h"
 
 #include "core/conexion.h"
+#include "core/filtros.h"
 #include "core/rutinas.h"
 #include "core/sesion.h"
 
@@ -30,6 +31,9 @@ namespace msg = platform::msg;
 namespace {
 
 const QString Atencion = QStringLiteral("Atención!");
+// The characters PAGATICKETnew takes of the serial and of the ticket number.
+constexpr int AnchoSerial = 30;
+constexpr int AnchoNumero = 100;
 
 // The message suffix of a refusal, or "" for the other answers. Both calls
 // answer the refusals alike but 11, which only a payment answers.
@@ -111,6 +115,9 @@ pagaticket::pagaticket()
     todo->addWidget(StatusBar1);
     setTabOrder(VEND, Text2);
     setTabOrder(Text2, Text1);
+    // The boxes hold no more than their parameters take.
+    core::conectaLimite(Text2, AnchoNumero, QStringLiteral("Ticket"));
+    core::conectaLimite(Text1, AnchoSerial, QStringLiteral("Serial #"));
 
     connect(Eliminar, &QPushButton::clicked, this, &pagaticket::alVerificar);
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
@@ -190,16 +197,22 @@ bool pagaticket::teclaSerial(int tecla)
     return tragada;
 }
 
+// Whatever the request comes to, the previous ticket's figures go first: a
+// request refused before the server answers (by a box's limit, by the data
+// layer, by a lost connection) shows none.
 void pagaticket::solicitud(Origen origen)
 {
+    limpiaTicket();
+    if (!core::cabenLimites(this))
+        return;
     core::renuevaconexion();
     platform::db::Command cmd(core::sesion().conexion, QStringLiteral("PAGATICKETnew"));
     cmd.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
-    cmd.append(QStringLiteral("@xserial"), DataType::VarChar, Direction::Input, 30);
+    cmd.append(QStringLiteral("@xserial"), DataType::VarChar, Direction::Input, AnchoSerial);
     cmd.append(QStringLiteral("@xcodigo_vend"), DataType::VarChar, Direction::Input, 5);
     cmd.append(QStringLiteral("@xcodigo_user"), DataType::VarChar, Direction::Input, 5);
     cmd.append(QStringLiteral("@xmodo"), DataType::VarChar, Direction::Input, 1);
-    cmd.append(QStringLiteral("@nticket"), DataType::VarChar, Direction::Input, 100);
+    cmd.append(QStringLiteral("@nticket"), DataType::VarChar, Direction::Input, AnchoNumero);
     // The prize the operator confirms: the server pays it only if it is still
     // the ticket's prize. The verification sends none.
     cmd.appendDecimal(QStringLiteral("@xmontopremio"), DataType::Numeric, Direction::Input, 18, 3);

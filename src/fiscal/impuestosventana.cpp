@@ -20,24 +20,9 @@ void preparaPorcentaje(QLineEdit* caja)
 
 platform::Decimal porcentajeDe(const QString& texto)
 {
-    // The box lets through digits and one ".", so what it holds reads as
-    // it stands once the parts a number cannot end with are dropped.
-    QString numero;
-    bool punto = false;
-    for (const QChar c : texto.trimmed()) {
-        if (c.isDigit())
-            numero += c;
-        else if (c == u'.' && !punto)
-            numero += c, punto = true;
-        else
-            break;
-    }
-    if (numero.endsWith(u'.'))
-        numero.chop(1);
-    if (numero.startsWith(u'.'))
-        numero.prepend(u'0');
-    return numero.isEmpty() ? platform::Decimal()
-                            : platform::Decimal::parse(numero).value_or(platform::Decimal());
+    // Read as the box reads it ("12,5" and "12.5" are 12.5); a blank box
+    // is 0, and one that holds no number its save has refused already.
+    return core::leeImporte(texto).value_or(platform::Decimal());
 }
 
 } // namespace fiscal

@@ -31,8 +31,9 @@ bool cabeCampo(const QString& texto, int ancho, const QString& campo);
 // A percentage box: the decimal key filter, the five-character limit and
 // the decimals of the percentage.
 void preparaPorcentaje(QLineEdit* caja);
-// The percentage a box holds: the number at the start of its text, with
-// "." as the decimal point ("" and "." are 0, "12.5" is 12.5).
+// The percentage a box of preparaPorcentaje holds, read as the box reads
+// it ("12,5" and "12.5" are 12.5); 0 for a blank box or a text that is no
+// number (which the save's check refuses before).
 platform::Decimal porcentajeDe(const QString& texto);
 
 } // namespace fiscal

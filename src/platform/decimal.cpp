@@ -161,6 +161,29 @@ U256 divideRounded(const U256& mag, const U256& divisor, Decimal::Rounding mode)
     return q;
 }
 
+// The thousands marks of a number's whole part, read one character at a
+// time: a mark stands only between groups of three digits ("1.234.567"),
+// after a first group of one to three; "12.5", "1.2.3" and "1234.567" are
+// no numbers.
+class ThousandsGroups {
+public:
+    void digit() { ++digits_; }
+    // False when a mark may not stand here.
+    bool mark()
+    {
+        const bool fits = marked_ ? digits_ == 3 : digits_ >= 1 && digits_ <= 3;
+        marked_ = true;
+        digits_ = 0;
+        return fits;
+    }
+    // False when the whole part, ending here, leaves its last group short.
+    bool wholePartEnds() const { return !marked_ || digits_ == 3; }
+
+private:
+    int digits_ = 0; // digits since the last mark, or since the start
+    bool marked_ = false;
+};
+
 [[noreturn]] void overflow()
 {
     throw std::overflow_error("Decimal: more than 38 digits");
@@ -222,10 +245,13 @@ std::optional<Decimal> Decimal::parse(const QString& text, QChar decimal, QChar 
     int scale = 0;
     bool anyDigit = false;
     bool inFraction = false;
+    ThousandsGroups groups;
     for (; i < n; ++i) {
         const QChar c = t[i];
         if (c.isDigit() && c.unicode() < 128) {
             anyDigit = true;
+            if (!inFraction)
+                groups.digit();
             if (mag == 0 && c == QLatin1Char('0') && !inFraction)
                 continue;
             if (++digits > MaxDigits)
@@ -234,14 +260,17 @@ std::optional<Decimal> Decimal::parse(const QString& text, QChar decimal, QChar 
             if (inFraction)
                 ++scale;
         } else if (c == decimal && !inFraction) {
+            if (!groups.wholePartEnds())
+                return std::nullopt;
             inFraction = true;
         } else if (!thousands.isNull() && c == thousands && !inFraction) {
-            continue;
+            if (!groups.mark())
+                return std::nullopt;
         } else {
             break;
         }
     }
-    if (!anyDigit)
+    if (!anyDigit || (!inFraction && !groups.wholePartEnds()))
         return std::nullopt;
     // Leading zeros of the fraction count as digits of the mantissa too.
     if (mag == 0)

@@ -39,8 +39,11 @@ public:
     // digits, optional exponent ("1e3"). Blanks around are ignored.
     // Returns nullopt for anything else (empty text included).
     static std::optional<Decimal> parse(const QString& text);
-    // As parse() with the given separators: `thousands` characters are
-    // skipped anywhere in the integer part, `decimal` marks the fraction.
+    // As parse() with the given separators: `decimal` marks the fraction,
+    // and a `thousands` character may stand only between groups of three
+    // digits of the integer part ("1.234.567,5"); anywhere else it makes
+    // the text no number ("12.5", "1.2.3", "1234.567" with "." between
+    // thousands), so a number is never read other than it is written.
     static std::optional<Decimal> parse(const QString& text, QChar decimal, QChar thousands);
 
     // The double as its first `significantDigits` significant digits show it

@@ -58,9 +58,11 @@ void ponLimites(FichaVendedor& f)
     for (auto [lista, campo] : {std::pair{f.Combo1, "Grupo al Que Pertenece"},
                                 std::pair{f.Combo4, "Alcaldia"}, std::pair{f.Combo5, "Gobernación"}})
         core::conectaLimiteCodigo(lista, AnchoCodigo, QString::fromUtf8(campo));
-    core::conectaLimiteImporte(f.Text7, 18, 2);
-    core::conectaLimiteImporte(f.Text30, 18, 2);
-    core::conectaLimiteImporte(f.Text34, 9, 0);
+    for (auto [caja, escala, campo] :
+         {std::tuple{f.Text7, core::EscalaNumero{18, 2}, "% Comision al Jefe Grupo"},
+          {f.Text30, core::EscalaNumero{18, 2}, "% Impuesto"},
+          {f.Text34, core::EscalaNumero{9, 0}, "Caduca Tickets"}})
+        core::conectaLimiteImporte(caja, escala, {}, QString::fromUtf8(campo));
     f.bloque().ponLimites(parametrosventaactven());
     f.bloque().ponLimites({core::campos::MontoComodin}, 9, 3);
 }

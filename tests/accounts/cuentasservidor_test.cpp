@@ -320,17 +320,20 @@ TEST_F(CuentasServidorTest, ExpensesAreListedAddedModifiedAndDeleted)
     };
     EXPECT_EQ(lista("00001", "15/03/2026"), QStringList{QStringLiteral("G1|15/03/2026|Papel|25,5|rollos")});
     Gasto g{QStringLiteral("0"),       QStringLiteral("G3"),         QStringLiteral("Agua"),
-            QStringLiteral("12,75"),   QStringLiteral("15/03/2026"), QStringLiteral("00001"),
+            QStringLiteral("12"),      QStringLiteral("15/03/2026"), QStringLiteral("00001"),
             QStringLiteral("botellon")};
     EXPECT_EQ(actgastos(g).first, QStringLiteral("0"));
     EXPECT_EQ(actgastos(g).first, QStringLiteral("1")); // the seller has that number already
     g.modo = QStringLiteral("1");
-    g.monto = QStringLiteral("13,5");
+    g.monto = QStringLiteral("13");
     g.fecha = QStringLiteral("14/03/2026");
     EXPECT_EQ(actgastos(g).first, QStringLiteral("0"));
-    EXPECT_EQ(lista("00001", "14/03/2026"),
-              (QStringList{QStringLiteral("G2|14/03/2026|Internet|40|"),
-                           QStringLiteral("G3|14/03/2026|Agua|13,5|botellon")}));
+    EXPECT_EQ(lista("00001", "14/03/2026"), (QStringList{QStringLiteral("G2|14/03/2026|Internet|40|"),
+                                                         QStringLiteral("G3|14/03/2026|Agua|13|botellon")}));
+    // The amount is a whole number: decimals are refused, never dropped.
+    g.monto = QStringLiteral("13,5");
+    EXPECT_THROW(actgastos(g), db::DbError);
+    EXPECT_EQ(lista("00001", "14/03/2026").value(1), QStringLiteral("G3|14/03/2026|Agua|13|botellon"));
     // The delete answers the seller's expenses left on that date.
     g = {QStringLiteral("2"),          QStringLiteral(" G3 "),  {}, 0,
          QStringLiteral("14/03/2026"), QStringLiteral("00001"), {}};

@@ -52,12 +52,16 @@ protected:
 
 } // namespace datoscuentas
 
+#include "pegado.h"
+
 #include "accounts/registro.h"
 #include "reports/registro.h"
 #include "platform/ui/window.h"
 #include "platform/ui/windowregistry.h"
 
 #include <QCoreApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -99,6 +103,35 @@ protected:
     template <class T> static void enModal(const QString& nombre, std::function<void(T*)> accion)
     {
         ventanasprueba::enModal<T>(nombre, std::move(accion));
+    }
+
+    // What an editor's amount box showed once the text went in, and
+    // whether the editor stayed open after its save.
+    struct MontoGrabado {
+        QString muestra;
+        bool abierto = false;
+    };
+    // Opens the editor `nombre` with `abre`, lets `llena` fill its other
+    // boxes, puts `texto` into its amount box as the operator does
+    // (pasted or typed) and saves; an editor left open is then closed.
+    template <class T>
+    static MontoGrabado grabaMonto(const QString& nombre, QPushButton* abre,
+                                   const std::function<void(T*)>& llena, const QString& texto,
+                                   testsupport::Entrada entrada)
+    {
+        MontoGrabado grabado;
+        enModal<T>(nombre, [&](T* e) {
+            llena(e);
+            testsupport::entra(e->txtmonto_mov, texto, entrada);
+            grabado.muestra = e->txtmonto_mov->text();
+            e->Grabar->click();
+            grabado.abierto = e->isVisible();
+            if (grabado.abierto)
+                e->Cancelarcam->click();
+        });
+        abre->click();
+        platform::ui::doEvents();
+        return grabado;
     }
 
     QTemporaryDir carpeta_;

@@ -75,6 +75,17 @@ protected:
         platform::ui::doEvents();
         return qobject_cast<Form50*>(windowRegistry().find(QStringLiteral("Form50")));
     }
+    // The movements window of 00001, opened without the line-up.
+    Form50* movimientosSinLineup()
+    {
+        auto* w = core::cargaVentana<Form50>(QStringLiteral("Form50"));
+        if (!w)
+            return nullptr;
+        w->Label7->setText(QStringLiteral("00001 - AGENCIA NORTE"));
+        w->showModeless();
+        platform::ui::doEvents();
+        return w;
+    }
     // The line-up held in memory and the one the server computes again.
     QStringList enMemoria(const QString& vendedor) { return fila(core::rslineup().rs.clone(), vendedor); }
     QStringList delServidor(const QString& vendedor)
@@ -171,11 +182,8 @@ TEST_F(MovimientosTest, ASaveWithTheLineUpClosedOrOnAnotherSellerStoresOneRowAnd
     lineup::Form51* lineup = abreLineup(1);
     ASSERT_NE(lineup, nullptr);
     const QStringList otro = enMemoria(QStringLiteral("00002"));
-    auto* w = core::cargaVentana<Form50>(QStringLiteral("Form50"));
+    Form50* w = movimientosSinLineup();
     ASSERT_NE(w, nullptr);
-    w->Label7->setText(QStringLiteral("00001 - AGENCIA NORTE"));
-    w->showModeless();
-    platform::ui::doEvents();
     const int antes = movimientos().size();
     for (const char* numero : {"Q1", "Q2"}) {
         rec().clear();
@@ -252,13 +260,80 @@ TEST_F(MovimientosTest, TheAmountBoxTakesNoMoreDigitsThanTheMovementHolds)
         QStringLiteral("M1|0.- Pago Vendedor a Duroz|1200.001|2026-03-15|00001||001")));
 }
 
+// The movement editor's amount box writes the regional "1.902,75": ","
+// before decimals, "." between thousands, a "-" only at the start. Each
+// text is pasted from the box's menu, or typed (a typed "." becomes ","),
+// and saved through the real editor: what is stored is the number the box
+// shows, and anything else is refused naming the box, never sent (a blank
+// or malformed amount is never taken for a lost connection), with the
+// editor left open and nothing stored.
+TEST_F(MovimientosTest, TheMovementAmountIsStoredAsTheBoxShowsItOrRefusedNamingTheBox)
+{
+    Form50* w = movimientosSinLineup();
+    ASSERT_NE(w, nullptr);
+    using testsupport::Entrada;
+    const QString noEsNumero = QStringLiteral("El campo Monto Movimiento no contiene un número válido");
+    const QString rechazado = QStringLiteral("Hubo problemas para actualizar registro");
+    struct Caso {
+        const char* texto;
+        Entrada entrada;
+        const char* muestra; // the box once the text went in
+        QStringList mensajes;
+        const char* guardado; // monto_mov, nullptr: nothing stored
+        bool abierto;         // the editor stays open after the save
+    };
+    const Caso casos[] = {
+        {"240,00", Entrada::Pegada, "240,00", {Grabado}, "240.000", false},
+        {"12,5", Entrada::Pegada, "12,5", {Grabado}, "12.500", false},
+        {"12.5", Entrada::Pegada, "12.5", {noEsNumero}, nullptr, true},
+        {"1,2,3.4", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
+        {"1.234,5", Entrada::Pegada, "1.234,5", {Grabado}, "1234.500", false},
+        {"1,234.5", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
+        {"--5", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
+        {"5-", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
+        {"", Entrada::Pegada, "", {noEsNumero}, nullptr, true},
+        {" 12 ", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
+        {"1.2.3", Entrada::Pegada, "1.2.3", {noEsNumero}, nullptr, true},
+        // Typing: a typed "," and a blank are dropped, a "-" goes only at
+        // the start and once, no fourth decimal goes in.
+        {"240,00", Entrada::Tecleada, "24000", {Grabado}, "24000.000", false},
+        {"12,5", Entrada::Tecleada, "125", {Grabado}, "125.000", false},
+        {"12.5", Entrada::Tecleada, "12,5", {Grabado}, "12.500", false},
+        {"1,2,3.4", Entrada::Tecleada, "123,4", {Grabado}, "123.400", false},
+        {"1.234,5", Entrada::Tecleada, "1,234", {Grabado}, "1.234", false},
+        {"1,234.5", Entrada::Tecleada, "1234,5", {Grabado}, "1234.500", false},
+        // A negative amount is a number of the box: the server refuses it.
+        {"--5", Entrada::Tecleada, "-5", {rechazado}, nullptr, false},
+        {"5-", Entrada::Tecleada, "5", {Grabado}, "5.000", false},
+        {"", Entrada::Tecleada, "", {noEsNumero}, nullptr, true},
+        {" 12 ", Entrada::Tecleada, "12", {Grabado}, "12.000", false},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QString numero = QStringLiteral("M%1").arg(++n);
+        SCOPED_TRACE(std::string(testsupport::nombre(c.entrada)) + " \"" + c.texto + "\"");
+        rec().clear();
+        const MontoGrabado grabado = grabaMonto<Form52>(
+            QStringLiteral("Form52"), w->Grabar,
+            [&numero](Form52* e) {
+                e->txtnomov->setText(numero);
+                e->txtdescri_mov->setEditText(tiposmovimiento().at(1));
+            },
+            QString::fromUtf8(c.texto), c.entrada);
+        EXPECT_EQ(grabado.muestra, QString::fromUtf8(c.muestra));
+        EXPECT_EQ(rec().prompts(), c.mensajes);
+        EXPECT_EQ(grabado.abierto, c.abierto);
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT coalesce(max(monto_mov)::text, 'ninguno')"
+                                             " FROM movimientos WHERE nromov = '%1'")
+                                  .arg(numero)),
+                  c.guardado ? QString::fromLatin1(c.guardado) : QStringLiteral("ninguno"));
+    }
+}
+
 TEST_F(MovimientosTest, ADocumentNumberUsedAlreadyIsRefusedAndTheEditorKeepsWhatWasTyped)
 {
-    auto* w = core::cargaVentana<Form50>(QStringLiteral("Form50"));
+    Form50* w = movimientosSinLineup();
     ASSERT_NE(w, nullptr);
-    w->Label7->setText(QStringLiteral("00001 - AGENCIA NORTE"));
-    w->showModeless();
-    platform::ui::doEvents();
     const QStringList antes = movimientos();
     enModal<Form52>(QStringLiteral("Form52"), [this](Form52* e) {
         e->txtnomov->setText(QStringLiteral("D1"));
@@ -506,7 +581,8 @@ TEST_F(MovimientosTest, TheOlderDialogClosesOnEveryAnswerOfTheServer)
 }
 
 // A modification through the older dialog keeps the movement on its own
-// date (the one the dialog shows), not the day the dialog was opened on;
+// date (the one the dialog shows), not the day the dialog was opened on,
+// and stores the amount its box shows;
 // choosing type 0 or 1 writes the older line-up's "Saldo Jugada" as a
 // whole number, and a figure of 0 empties the amount.
 TEST_F(MovimientosTest, TheOlderDialogKeepsAModifiedMovementOnItsDateAndTakesTheLineUpsFigure)
@@ -528,14 +604,16 @@ TEST_F(MovimientosTest, TheOlderDialogKeepsAModifiedMovementOnItsDateAndTakesThe
     enModal<Form28>(QStringLiteral("Form28"), [](Form28* e) {
         EXPECT_TRUE(e->txtnomov->isReadOnly());
         EXPECT_EQ(e->desdes->text(), QStringLiteral("10/03/2026"));
-        e->txtmonto_mov->setText(QStringLiteral("900"));
+        // In the convention the movements list writes the box in: a
+        // decimal comma, never read as a thousands mark.
+        e->txtmonto_mov->setText(QStringLiteral("900,5"));
         e->Grabar->click();
     });
     w->Command1->click();
     platform::ui::doEvents();
     EXPECT_EQ(rec().prompts(), QStringList{Grabado});
     EXPECT_TRUE(
-        movimientos().contains(QStringLiteral("P1|2.- Prestamo|900.000|2026-03-10|00001|Prestamo|001")))
+        movimientos().contains(QStringLiteral("P1|2.- Prestamo|900.500|2026-03-10|00001|Prestamo|001")))
         << movimientos().join(u'\n').toStdString();
 
     // The figure of the older line-up's current row: 00001's 1.200,00

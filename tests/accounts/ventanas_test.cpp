@@ -169,7 +169,7 @@ TEST_F(VentanasTest, AnExpenseIsAddedModifiedAndDeletedUnderTheSellerTheWindowLi
     EXPECT_EQ(lista->DataGrid1->textoColumna(3), QStringLiteral("Papel"));
 
     // The picker moves to another seller meanwhile: the expense still goes
-    // to the seller the list shows, with its decimals.
+    // to the seller the list shows, as the whole number the box takes.
     picker->DataGrid1->setCurrentIndex(picker->DataGrid1->model()->index(1, 0));
     enModal<editagasto>(QStringLiteral("editagasto"), [](editagasto* e) {
         testsupport::saveScreenshot(e, QStringLiteral("editagasto"));
@@ -178,22 +178,24 @@ TEST_F(VentanasTest, AnExpenseIsAddedModifiedAndDeletedUnderTheSellerTheWindowLi
         e->txtnomov->setText(QStringLiteral("G7"));
         e->txtdescri_mov->setText(QStringLiteral("Agua"));
         QTest::keyClicks(e->txtmonto_mov, QStringLiteral("12.5.0"));
-        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("12.50"));
+        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("12.")) << "no decimal fits";
         e->Grabar->click();
     });
     lista->Grabar->click();
     platform::ui::doEvents();
     EXPECT_EQ(rec().prompts(), QStringList{Grabado});
-    EXPECT_TRUE(gastos().contains(QStringLiteral("00001|G7|2026-03-15|Agua|12.500|")));
+    EXPECT_TRUE(gastos().contains(QStringLiteral("00001|G7|2026-03-15|Agua|12.000|")));
     EXPECT_EQ(lista->DataGrid1->model()->rowCount(), 2) << "listed again when the editor closed";
 
     // A number the seller has already: refused, the editor keeps what was typed.
     rec().clear();
     enModal<editagasto>(QStringLiteral("editagasto"), [this](editagasto* e) {
         e->txtnomov->setText(QStringLiteral("G1"));
+        e->txtmonto_mov->setText(QStringLiteral("5"));
         e->Grabar->click();
         EXPECT_EQ(rec().prompts(), QStringList{QStringLiteral("Hubo problemas para actualizar registro")});
         EXPECT_EQ(e->txtnomov->text(), QStringLiteral("G1"));
+        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("5"));
         e->Cancelarcam->click();
     });
     lista->Grabar->click();
@@ -206,13 +208,14 @@ TEST_F(VentanasTest, AnExpenseIsAddedModifiedAndDeletedUnderTheSellerTheWindowLi
     enModal<editagasto>(QStringLiteral("editagasto"), [](editagasto* e) {
         EXPECT_FALSE(e->txtnomov->isEnabled());
         EXPECT_EQ(e->desdes->text(), QStringLiteral("14/03/2026"));
-        e->txtmonto_mov->setText(QStringLiteral("41.25"));
+        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("40"));
+        e->txtmonto_mov->setText(QStringLiteral("41"));
         e->Grabar->click();
     });
     lista->Command1->click();
     platform::ui::doEvents();
     EXPECT_EQ(rec().prompts(), QStringList{Grabado});
-    EXPECT_TRUE(gastos().contains(QStringLiteral("00001|G2|2026-03-14|Internet|41.250|")));
+    EXPECT_TRUE(gastos().contains(QStringLiteral("00001|G2|2026-03-14|Internet|41.000|")));
 
     // Delete: success only when the server deleted it.
     EXPECT_EQ(lista->Hastas->date(), QDate(2026, 3, 15)) << "back on the server date";
@@ -228,6 +231,97 @@ TEST_F(VentanasTest, AnExpenseIsAddedModifiedAndDeletedUnderTheSellerTheWindowLi
     lista->Command2->click();
     EXPECT_EQ(rec().prompts().value(1), Problema);
     EXPECT_FALSE(lista->Command2->isEnabled());
+}
+
+// The daily expense's amount box writes a whole number of up to nine
+// figures, "." before decimals (none fit) and "," between thousands. Each
+// text is pasted from the box's menu, or typed, and saved through the real
+// editor: what is stored is the number the box shows, and anything else is
+// refused naming the box, never sent, with the editor left open and
+// nothing stored.
+TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheBoxShowsItOrRefusedNamingTheBox)
+{
+    auto* picker = abre<mastergastos>(QStringLiteral("mastergastos"));
+    ASSERT_NE(picker, nullptr);
+    picker->Command1->click(); // 00001
+    platform::ui::doEvents();
+    auto* lista = qobject_cast<menugastos*>(windowRegistry().find(QStringLiteral("menugastos")));
+    ASSERT_NE(lista, nullptr);
+    using testsupport::Entrada;
+    const QString noEsNumero = QStringLiteral("El campo Monto Egreso Bs. no contiene un número válido");
+    const QString decimales = QStringLiteral(
+        "El campo Monto Egreso Bs. no puede tener más de 9 enteros ni más de 0 decimales");
+    struct Caso {
+        const char* texto;
+        Entrada entrada;
+        const char* muestra; // the box once the text went in
+        QStringList mensajes;
+        const char* guardado; // monto_gasto, nullptr: nothing stored
+    };
+    const Caso casos[] = {
+        {"240,00", Entrada::Pegada, "240,00", {noEsNumero}, nullptr},
+        {"12,5", Entrada::Pegada, "12,5", {noEsNumero}, nullptr},
+        {"12.5", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        {"1,2,3.4", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        {"1.234,5", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
+        {"1,234.5", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        {"--5", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
+        {"5-", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
+        {"", Entrada::Pegada, "", {noEsNumero}, nullptr},
+        {" 12 ", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
+        {"1,250", Entrada::Pegada, "1,250", {Grabado}, "1250.000"},
+        {"1234567890", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        // Typing: the filter drops "," and "-" and a blank, and no figure
+        // goes after the ".": the box shows what is stored.
+        {"240,00", Entrada::Tecleada, "24000", {Grabado}, "24000.000"},
+        {"12,5", Entrada::Tecleada, "125", {Grabado}, "125.000"},
+        {"12.5", Entrada::Tecleada, "12.", {Grabado}, "12.000"},
+        {"1,2,3.4", Entrada::Tecleada, "123.", {Grabado}, "123.000"},
+        {"1.234,5", Entrada::Tecleada, "1.", {Grabado}, "1.000"},
+        {"1,234.5", Entrada::Tecleada, "1234.", {Grabado}, "1234.000"},
+        {"--5", Entrada::Tecleada, "5", {Grabado}, "5.000"},
+        {"5-", Entrada::Tecleada, "5", {Grabado}, "5.000"},
+        {"", Entrada::Tecleada, "", {noEsNumero}, nullptr},
+        {" 12 ", Entrada::Tecleada, "12", {Grabado}, "12.000"},
+    };
+    int n = 0;
+    for (const Caso& c : casos) {
+        const QString numero = QStringLiteral("E%1").arg(++n);
+        SCOPED_TRACE(std::string(nombre(c.entrada)) + " \"" + c.texto + "\"");
+        rec().clear();
+        const MontoGrabado grabado = grabaMonto<editagasto>(
+            QStringLiteral("editagasto"), lista->Grabar,
+            [&numero](editagasto* e) {
+                e->txtnomov->setText(numero);
+                e->txtdescri_mov->setText(QStringLiteral("Caso"));
+            },
+            QString::fromUtf8(c.texto), c.entrada);
+        EXPECT_EQ(grabado.muestra, QString::fromUtf8(c.muestra));
+        EXPECT_EQ(rec().prompts(), c.mensajes);
+        EXPECT_EQ(grabado.abierto, c.guardado == nullptr) << "a refused amount keeps the editor open";
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT coalesce(max(monto_gasto)::text, 'ninguno')"
+                                             " FROM gastosvendedor WHERE nrogasto = '%1'")
+                                  .arg(numero)),
+                  c.guardado ? QString::fromLatin1(c.guardado) : QStringLiteral("ninguno"));
+    }
+
+    // An expense kept with decimals shows them, "." before them, and is
+    // refused until its amount is a whole number: never stored as another.
+    rec().clear();
+    const int filas = lista->DataGrid1->model()->rowCount();
+    for (int fila = 0; fila < filas && lista->DataGrid1->textoColumna(1) != QStringLiteral("G1"); ++fila)
+        lista->DataGrid1->setCurrentIndex(lista->DataGrid1->model()->index(fila, 0));
+    ASSERT_EQ(lista->DataGrid1->textoColumna(1), QStringLiteral("G1"));
+    enModal<editagasto>(QStringLiteral("editagasto"), [](editagasto* e) {
+        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("25.5"));
+        e->Grabar->click();
+        EXPECT_TRUE(e->isVisible());
+        e->Cancelarcam->click();
+    });
+    lista->Command1->click();
+    platform::ui::doEvents();
+    EXPECT_EQ(rec().prompts(), QStringList{decimales});
+    EXPECT_TRUE(gastos().contains(QStringLiteral("00001|G1|2026-03-15|Papel|25.500|rollos")));
 }
 
 TEST_F(VentanasTest, TheAccountReportWritesItsPageAndQuotesWhatWasTyped)

@@ -224,6 +224,59 @@ TEST(FiltrosTest, AnAmountFitsItsScaleInTheBoxsOwnConvention)
             << c.texto;
 }
 
+// One reading of an amount, in the three formats the boxes write: the
+// expense editor's "." before decimals and "," between thousands, the
+// movement editor's regional "1.902,75" with a sign, and the default box's
+// "." or ",". A thousands mark stands only between groups of three before
+// the decimal mark, there is one decimal mark, a sign only where the box
+// takes one and only at the start: anything else is no number, never
+// another number.
+TEST(FiltrosTest, AnAmountIsReadAsTheBoxWritesItOrIsNoNumber)
+{
+    const FormatoImporte punto{QStringLiteral("."), QLatin1Char(','), false};
+    const FormatoImporte coma = formatoRegional();
+    const FormatoImporte cualquiera;
+    struct Caso {
+        const char* texto;
+        const char* punto; // the number read, nullptr: no number
+        const char* coma;
+        const char* cualquiera;
+    };
+    const Caso casos[] = {
+        {"240,00", nullptr, "240.00", "240.00"},
+        {"12,5", nullptr, "12.5", "12.5"},
+        {"12.5", "12.5", nullptr, "12.5"},
+        {"1,2,3.4", nullptr, nullptr, nullptr},
+        {"1.234,5", nullptr, "1234.5", nullptr},
+        {"1,234.5", "1234.5", nullptr, nullptr},
+        {"1,234,567", "1234567", nullptr, nullptr},
+        {"1234,567", nullptr, "1234.567", "1234.567"},
+        {"--5", nullptr, nullptr, nullptr},
+        {"5-", nullptr, nullptr, nullptr},
+        {"-5", nullptr, "-5", nullptr},
+        {"+5", nullptr, nullptr, nullptr},
+        {"", nullptr, nullptr, nullptr},
+        {" 12 ", nullptr, nullptr, nullptr},
+        {"12,", nullptr, "12", "12"},
+        {",5", nullptr, "0.5", "0.5"},
+        {"-", nullptr, nullptr, nullptr},
+        {"1e3", nullptr, nullptr, nullptr},
+        {"\u0665", nullptr, nullptr, nullptr}, // an Arabic-Indic five
+    };
+    const auto lee = [](const char* texto, const FormatoImporte& formato) {
+        const auto numero = leeImporte(QString::fromUtf8(texto), formato);
+        return numero ? numero->toString() : QStringLiteral("ninguno");
+    };
+    const auto esperado = [](const char* numero) {
+        return numero ? QString::fromLatin1(numero) : QStringLiteral("ninguno");
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(lee(c.texto, punto), esperado(c.punto)) << "\"" << c.texto << "\" with \".\"";
+        EXPECT_EQ(lee(c.texto, coma), esperado(c.coma)) << "\"" << c.texto << "\" with \",\"";
+        EXPECT_EQ(lee(c.texto, cualquiera), esperado(c.cualquiera)) << "\"" << c.texto << "\" with either";
+    }
+}
+
 // A value the window put in beyond the box's scale stays whole, and the
 // save refuses it naming the box and giving it the focus; a paste beyond
 // it is refused whole with the same message.
@@ -254,10 +307,33 @@ TEST(FiltrosTest, TheSaveRefusesAnAmountBeyondItsScaleNamingTheBox)
     mensajes.clear();
     monto->setText(QStringLiteral("1.902,75"));
     EXPECT_TRUE(cabenLimites(&ventana));
+    EXPECT_EQ(importeDe(monto).value_or(0).toString(), QStringLiteral("1902.75"));
     monto->selectAll();
     testsupport::pega(monto, QStringLiteral("1902,7515"), testsupport::Pegado::Teclado);
     EXPECT_EQ(monto->text(), QStringLiteral("1.902,75"));
     EXPECT_EQ(mensajes.prompts(), QStringList{mensaje});
+
+    // A text that is no number of the box, put in by the window, is refused
+    // by the save naming the box; a blank box passes the check, and is
+    // refused where a number is read from it.
+    const QString noEsNumero = QStringLiteral("El campo Monto Movimiento no contiene un número válido");
+    for (const char* texto : {"12.5", "-", "1.2,5"}) {
+        mensajes.clear();
+        monto->setText(QString::fromLatin1(texto));
+        libre->setFocus();
+        EXPECT_FALSE(cabenLimites(&ventana)) << texto;
+        EXPECT_EQ(mensajes.prompts(), QStringList{noEsNumero}) << texto;
+        EXPECT_EQ(QApplication::focusWidget(), monto);
+        mensajes.clear();
+        EXPECT_FALSE(importeDe(monto).has_value()) << texto;
+        EXPECT_EQ(mensajes.prompts(), QStringList{noEsNumero}) << texto;
+    }
+    mensajes.clear();
+    monto->clear();
+    EXPECT_TRUE(cabenLimites(&ventana));
+    EXPECT_TRUE(mensajes.boxes().isEmpty());
+    EXPECT_FALSE(importeDe(monto).has_value());
+    EXPECT_EQ(mensajes.prompts(), QStringList{noEsNumero});
 }
 
 // The one length limit: typing stops at the limit, a selection counts as
@@ -372,11 +448,15 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPegado{Caja::ImporteComoTexto, "", false, "0000000001.50", "",
                    "El campo Comi. Jefe no puede tener más de 10 caracteres"},
         CasoPegado{Caja::ImporteComoTexto, "", false, "1234567.89", "1234567.89", ""},
-        // An amount the parameter cannot hold is refused whole and told; a
-        // text that is no number is dropped as a typed key is.
+        // An amount the parameter cannot hold is refused whole and told,
+        // with the limit that holds in a box of ten characters; so is a text
+        // that is no number.
         CasoPegado{Caja::ImporteComoTexto, "", false, "12.345", "",
-                   "El campo Comi. Jefe no puede tener más de 16 enteros ni más de 2 decimales"},
-        CasoPegado{Caja::ImporteComoTexto, "", false, "1O", "", ""},
+                   "El campo Comi. Jefe no puede tener más de 10 enteros ni más de 2 decimales"},
+        CasoPegado{Caja::ImporteComoTexto, "", false, "1O", "",
+                   "El campo Comi. Jefe no contiene un número válido"},
+        CasoPegado{Caja::ImporteComoTexto, "1", false, "2.5.", "1",
+                   "El campo Comi. Jefe no contiene un número válido"},
         CasoPegado{Caja::Importe, "", false, "1234567", "",
                    "El campo Limites Triples no puede tener más de 6 enteros ni más de 3 decimales"},
         CasoPegado{Caja::Importe, "", false, "1.2345", "",

@@ -10,6 +10,7 @@
 #include "draws/registro.h"
 
 #include "capturas.h"
+#include "pegado.h"
 
 #include "platform/messages.h"
 #include "platform/ui/windowregistry.h"
@@ -153,13 +154,23 @@ TEST_F(Form14Test, RefusalsAndTheQuestionsNo)
     v->Eliminar->click();
     EXPECT_EQ(rec_->prompts(), QStringList());
 
-    // A quote in the amount reaches the server bound, and is refused there.
+    // A text that is no number is refused by the window, naming the box,
+    // and never sent (nor taken for a lost connection).
     v->List1->item(0)->setSelected(true);
     v->Text2->setText(QStringLiteral("1';DELETE"));
     v->Grabar->click();
-    EXPECT_EQ(rec_->prompts().size(), 1);
-    EXPECT_TRUE(rec_->prompts().value(0).startsWith(QStringLiteral("Ha ocurrido un error")));
+    EXPECT_EQ(rec_->prompts(),
+              QStringList{QStringLiteral("El campo Monto a Limitar no contiene un número válido")});
     EXPECT_EQ(bloqueos(), QStringList());
+    // A paste beyond the amount's decimals is told the limit that holds in a
+    // box of ten characters.
+    rec_->clear();
+    v->Text2->clear();
+    testsupport::pega(v->Text2, QStringLiteral("1.2345"), testsupport::Pegado::Menu);
+    EXPECT_EQ(v->Text2->text(), QString());
+    EXPECT_EQ(rec_->prompts(),
+              QStringList{QStringLiteral(
+                  "El campo Monto a Limitar no puede tener más de 10 enteros ni más de 3 decimales")});
     // Longer than its box, it is refused by the window, naming the box,
     // before anything is sent.
     rec_->clear();

@@ -7,6 +7,7 @@
 #include "draws/registro.h"
 
 #include "capturas.h"
+#include "pegado.h"
 
 #include "platform/db/calltext.h"
 #include "platform/messages.h"
@@ -423,4 +424,54 @@ TEST_F(PagaticketTest, ARefusedVerificationNeverShowsThePreviousTicket)
         EXPECT_EQ(ventana_->Estado_ticket->text(), QLatin1String(c.estado)) << c.sufijo;
         EXPECT_EQ(ventana_->TOTal_TICKET1->text(), QLatin1String(c.premio)) << c.sufijo;
     }
+}
+
+// A serial or a ticket number longer than the payment's parameters: typing
+// stops at them and a paste beyond them is refused, naming the box; one the
+// window holds anyway is refused naming the box before anything is sent,
+// and the figures of the ticket verified before are gone.
+TEST_F(PagaticketTest, ASerialOrNumberTooLongIsRefusedNamingItsBoxAndShowsNoPreviousTicket)
+{
+    ASSERT_TRUE(ventana_);
+    const QString serial31(31, QLatin1Char('S'));
+    const QString numero101(101, QLatin1Char('9'));
+    const QString serialLargo = QStringLiteral("El campo Serial # no puede tener más de 30 caracteres");
+    const QString numeroLargo = QStringLiteral("El campo Ticket no puede tener más de 100 caracteres");
+    struct Caso {
+        QString numero, serial, mensaje;
+    };
+    const Caso casos[] = {
+        {QStringLiteral("0000000001"), serial31, serialLargo},
+        {numero101, QStringLiteral("AB12"), numeroLargo},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.mensaje.toStdString());
+        nombra(QStringLiteral("0000000001"), QStringLiteral("AB12"));
+        rec_->answerNext(platform::msg::AnswerNo);
+        ventana_->Eliminar->click();
+        ASSERT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("6000"));
+
+        rec_->clear();
+        nombra(c.numero, c.serial);
+        ventana_->Eliminar->click();
+        EXPECT_EQ(rec_->prompts(), QStringList{c.mensaje});
+        EXPECT_EQ(ventana_->Fecha_venta->text(), QString());
+        EXPECT_EQ(ventana_->Hora_venta->text(), QString());
+        EXPECT_EQ(ventana_->Estado_ticket->text(), QString());
+        EXPECT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("0"));
+    }
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM tickets WHERE pagado = 'S'")),
+              QStringLiteral("0"));
+
+    // Typed and pasted, the boxes take no more than their parameters.
+    rec_->clear();
+    ventana_->Text1->clear();
+    QTest::keyClicks(ventana_->Text1, serial31);
+    EXPECT_EQ(ventana_->Text1->text(), serial31.left(30));
+    testsupport::pega(ventana_->Text1, QStringLiteral("X"), testsupport::Pegado::Menu);
+    EXPECT_EQ(ventana_->Text1->text(), serial31.left(30));
+    ventana_->Text2->clear();
+    testsupport::pega(ventana_->Text2, numero101, testsupport::Pegado::Menu);
+    EXPECT_EQ(ventana_->Text2->text(), QString());
+    EXPECT_EQ(rec_->prompts(), (QStringList{serialLargo, numeroLargo}));
 }

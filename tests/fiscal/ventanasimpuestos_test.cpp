@@ -16,6 +16,7 @@
 #include "sellers/registro.h"
 
 #include "capturas.h"
+#include "pegado.h"
 
 #include "platform/messages.h"
 #include "platform/ui/windowregistry.h"
@@ -226,7 +227,10 @@ TEST_F(VentanasImpuestosTest, TheCatalogueAddsModifiesAndDeletesTheHighlightedTa
         EXPECT_EQ(e->Text1->text(), QStringLiteral("ISLR"));
         EXPECT_EQ(e->Text4->text(), QStringLiteral("16.5"));
         EXPECT_EQ(e->Combo1->currentText(), QStringLiteral("Premiación"));
-        e->Text4->setText(QStringLiteral("17.75"));
+        // Pasted with a decimal comma: the save reads it as the box does.
+        e->Text4->selectAll();
+        testsupport::pega(e->Text4, QStringLiteral("17,75"), testsupport::Pegado::Menu);
+        EXPECT_EQ(e->Text4->text(), QStringLiteral("17,75"));
         e->botonGrabar()->click();
     });
     lista->botonModificar()->click();
@@ -282,7 +286,7 @@ TEST_F(VentanasImpuestosTest, TheSellerCatalogueOpensTheSellersTaxesWhichAreAdde
     };
     const Caso casos[] = {
         {"IMUN", "", "Venta", Llenar},
-        {"IMUN", ".", "Venta", Llenar},
+        {"IMUN", ".", "Venta", QStringLiteral("El campo %Porcentaje no contiene un número válido")},
         {"IMUN", "0.0", "Premio", Llenar},
         {"IMUN", "2", "", Llenar},
         {"IMUN", "2", "Premiaciones",

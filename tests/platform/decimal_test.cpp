@@ -87,11 +87,26 @@ TEST(DecimalTest, ParsesWithGivenSeparators)
         const char* out;
     };
     const Case cases[] = {
-        {"1.234,5", "1234.5"}, {"1.234.567,891", "1234567.891"},
-        {"12.5", "125"}, // the point groups thousands here
-        {"-0,50", "-0.50"},    {",5", "0.5"},
-        {"1,2,3", nullptr},    {"1,2.3", nullptr}, // no thousands mark in the fraction
-        {".", nullptr},        {"12.5e2", "12500"},
+        {"1.234,5", "1234.5"},
+        {"1.234.567,891", "1234567.891"},
+        {"-0,50", "-0.50"},
+        {",5", "0.5"},
+        {"1234,5", "1234.5"}, // the marks between thousands may be left out
+        {"1,2,3", nullptr},
+        {"1,2.3", nullptr}, // no thousands mark in the fraction
+        {".", nullptr},
+        {"1.234e2", "123400"},
+        // A thousands mark only between groups of three whole digits.
+        {"12.5", nullptr},
+        {"1.2.3", nullptr},
+        {"1234.567", nullptr},
+        {"1.23", nullptr},
+        {"1.2345", nullptr},
+        {".123", nullptr},
+        {"123.", nullptr},
+        {"123.,5", nullptr},
+        {"1.23,5", nullptr},
+        {"12.5e2", nullptr},
     };
     for (const Case& c : cases)
         expectDecimal(Decimal::parse(s(c.in), QLatin1Char(','), QLatin1Char('.')), c.out, s(c.in));

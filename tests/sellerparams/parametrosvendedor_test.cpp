@@ -221,25 +221,47 @@ TEST_F(ParametrosVendedorTest, AnUnchangedSaveWithDecimalsLeavesTheRowAsItWas)
     EXPECT_EQ(tabla(u"vendespec"_s), antesEspec);
 }
 
-TEST_F(ParametrosVendedorTest, ASaveTheServerRefusesKeepsTheEditorOpenWithWhatWasTyped)
+// An amount that is no number is refused by the window, naming its box,
+// and never sent; a save the server refuses (a lottery it does not know)
+// says so. Either way the editor stays open with what was typed and
+// nothing is stored.
+TEST_F(ParametrosVendedorTest, ASaveRefusedKeepsTheEditorOpenWithWhatWasTyped)
 {
+    const QString Problema = u"Ha ocurrido un problema tratando de realizar la transacción"_s;
     const QStringList antes = tabla(u"ven_lot"_s);
     Form12* editor = abreForm12(abreForm44(1), 1);
     editor->caja(u"Lim_Tri"_s)->setText(u"1.2.3"_s);
     editor->Grabar->click();
     cierra();
-    EXPECT_EQ(rec_->prompts(), QStringList{u"Ha ocurrido un problema tratando de realizar la transacción"_s});
+    EXPECT_EQ(rec_->prompts(), QStringList{u"El campo Limites Triples no contiene un número válido"_s});
     ASSERT_EQ(windowRegistry().find(u"Form12"_s), editor);
     EXPECT_EQ(editor->caja(u"Lim_Tri"_s)->text(), u"1.2.3"_s);
+    rec_->clear();
+    editor->caja(u"Lim_Tri"_s)->setText(u"1.5"_s);
+    editor->List1->item(0)->setText(u"999 - NINGUNA"_s);
+    editor->Grabar->click();
+    cierra();
+    EXPECT_EQ(rec_->prompts(), QStringList{Problema});
+    ASSERT_EQ(windowRegistry().find(u"Form12"_s), editor);
+    EXPECT_EQ(editor->caja(u"Lim_Tri"_s)->text(), u"1.5"_s);
     EXPECT_EQ(tabla(u"ven_lot"_s), antes);
 
     rec_->clear();
+    const QStringList antesEspec = tabla(u"vendespec"_s);
     Form16* especial = abreForm16(abreEspeciales(1), 0);
     especial->Text13->setText(u"x"_s);
     especial->Grabar->click();
     cierra();
-    EXPECT_EQ(rec_->prompts(), QStringList{u"Ha ocurrido un problema tratando de realizar la transacción"_s});
+    EXPECT_EQ(rec_->prompts(), QStringList{u"El campo Comi. Jefe no contiene un número válido"_s});
+    ASSERT_EQ(windowRegistry().find(u"Form16"_s), especial);
+    rec_->clear();
+    especial->Text13->setText(u"2"_s);
+    especial->List1->item(0)->setText(u"999 - NINGUNA"_s);
+    especial->Grabar->click();
+    cierra();
+    EXPECT_EQ(rec_->prompts(), QStringList{Problema});
     EXPECT_EQ(windowRegistry().find(u"Form16"_s), especial);
+    EXPECT_EQ(tabla(u"vendespec"_s), antesEspec);
 }
 
 // Every amount of a row travels as a text of ten characters: a longer one

@@ -37,4 +37,27 @@ inline void pega(QLineEdit* caja, const QString& texto, Pegado como)
     QCoreApplication::processEvents();
 }
 
+// How a text reaches a box as the operator puts it there: pasted from the
+// box's own menu (an amount box's key filter drops Ctrl+V) or typed key by
+// key.
+enum class Entrada { Pegada, Tecleada };
+
+inline const char* nombre(Entrada como)
+{
+    return como == Entrada::Pegada ? "pasted" : "typed";
+}
+
+// Puts `texto` over the box's whole text, pasted or typed; the posted
+// events (a refusal's message) are run before it returns.
+inline void entra(QLineEdit* caja, const QString& texto, Entrada como)
+{
+    caja->setFocus();
+    caja->selectAll();
+    if (como == Entrada::Pegada)
+        pega(caja, texto, Pegado::Menu);
+    else
+        QTest::keyClicks(caja, texto);
+    QCoreApplication::processEvents();
+}
+
 } // namespace testsupport
