@@ -60,13 +60,10 @@ CREATE OR REPLACE FUNCTION proc.limpia_ajustes_rol() RETURNS SETOF text
 LANGUAGE plpgsql VOLATILE AS $f$
 #variable_conflict error
 BEGIN
-  IF EXISTS (SELECT FROM pg_catalog.pg_settings s
-              WHERE s.source IN ('user', 'database user') AND s.context = 'user') THEN
-    PERFORM pg_catalog.set_config(a.nombre, a.valor, false)
-       FROM proc.ajustes_sin_rol() a
-       JOIN pg_catalog.pg_settings s ON s.name = a.nombre
-      WHERE s.source IN ('user', 'database user') AND s.context = 'user' AND a.valor IS NOT NULL;
-  END IF;
+  PERFORM pg_catalog.set_config(a.nombre, a.valor, false)
+     FROM proc.ajustes_sin_rol() a
+     JOIN pg_catalog.pg_settings s ON s.name = a.nombre
+    WHERE s.source IN ('user', 'database user') AND s.context = 'user' AND a.valor IS NOT NULL;
   RETURN QUERY
     SELECT s.name::text FROM pg_catalog.pg_settings s
      WHERE s.source IN ('user', 'database user') AND s.context = 'user'

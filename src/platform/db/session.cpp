@@ -94,16 +94,13 @@ bool carriesOwnSettings(const PGresult* settings)
 // the names of those it could not.
 const char* const RoleSettingsProcedure = "limpia_ajustes_rol";
 
-// A refusal of the session, with the server's words.
-[[noreturn]] void refuseSession(PGconn* c, const PGresult* result)
-{
-    throw DbError(err::CannotConnect, statementError(c, result).description(), DbError::ServerSource);
-}
-
+// The rows of a statement of the session's opening; a statement that
+// failed refuses the session, with the server's words.
 PgResult checkedRows(PGconn* c, PgResult result)
 {
     if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-        refuseSession(c, result.get());
+        throw DbError(err::CannotConnect, statementError(c, result.get()).description(),
+                      DbError::ServerSource);
     return result;
 }
 
