@@ -1,13 +1,16 @@
 #pragma once
 // The program folder taken by one updater for the length of a run: an
-// advisory lock (flock) on an open lock file of the folder. The lock lives
-// with the open file, so the kernel lets it go when the updater ends,
-// however it ends: a lock file left behind, or any file or link planted at
-// its name, never blocks a later run; only a live lock does. The file is
-// never written, and never opened through a link (a link, pipe or other odd
-// entry at the name is removed first). Released, the file is removed while
-// still locked; a run that opened it meanwhile sees, once it holds the lock,
-// that the name no longer leads to its file, and starts over.
+// advisory lock (flock) on an open descriptor of the folder itself. No file
+// stands for it, so nothing put in the folder (a file of any mode or owner,
+// a link, a pipe, a folder, at any name) can fake, block or take it, and
+// the updater never removes anything to get it. The lock lives with the
+// open descriptor: the kernel lets it go when the updater ends, however it
+// ends. Any user who may read the folder may take it, as every user who can
+// run the updater there must.
+//
+// flock on a folder holds between the processes of one machine on every
+// local file system; on a folder shared over the network (NFS, SMB) it is
+// seen only by the processes of the machine that took it.
 
 #include <QString>
 
@@ -22,15 +25,14 @@ public:
     CerrojoCarpeta(const CerrojoCarpeta&) = delete;
     CerrojoCarpeta& operator=(const CerrojoCarpeta&) = delete;
 
-    // Tries to take the lock file at `ruta` at once. Fallo: `error` says why.
-    Estado toma(const QString& ruta, QString& error);
-    // Lets the lock go and removes its file; done by the destructor too.
+    // Tries to take the folder `carpeta` at once. Fallo: `error` says why.
+    Estado toma(const QString& carpeta, QString& error);
+    // Lets the folder go; done by the destructor too.
     void suelta();
 
     bool tomado() const { return descriptor_ >= 0; }
 
 private:
-    QString ruta_;
     int descriptor_ = -1;
 };
 

@@ -88,8 +88,6 @@ QString sinSistemas(const QString& carpeta)
 
 } // namespace
 
-const QString Form1::ArchivoCerrojo = QStringLiteral(".pelvanto.cerrojo");
-
 Form1::Form1(QString argumentos)
     : argumentos_(std::move(argumentos))
     , esperaDesempaqueMs_(Instalacion::EsperaDesempaqueMs)
@@ -189,7 +187,7 @@ bool Form1::tomaCarpeta(const QString& carpeta)
     // an update may last long, and the lock of an updater that died is free.
     auto cerrojo = std::make_unique<CerrojoCarpeta>();
     QString error;
-    const CerrojoCarpeta::Estado estado = cerrojo->toma(QDir(carpeta).filePath(ArchivoCerrojo), error);
+    const CerrojoCarpeta::Estado estado = cerrojo->toma(carpeta, error);
     if (estado != CerrojoCarpeta::Estado::Tomado) {
         const QString porque = estado == CerrojoCarpeta::Estado::Ocupado
                                    ? QStringLiteral("otra actualización está en curso en esta carpeta")
@@ -200,13 +198,10 @@ bool Form1::tomaCarpeta(const QString& carpeta)
     cerrojo_ = std::move(cerrojo);
     // Before anything else, what an updater that died left: the partial
     // files of its downloads go, and a program it set aside goes back under
-    // its name, so that it is found, run and updated again.
-    for (const Programa& p : tablaprogramas()) {
-        if (!platform::net::FileDownload::quitaRestos(QDir(carpeta).filePath(p.paquete), error)) {
-            noComienza(error);
-            return false;
-        }
-    }
+    // its name, so that it is found, run and updated again. Only now, with
+    // the folder held: a partial file may be a live run's until then.
+    for (const Programa& p : tablaprogramas())
+        platform::net::FileDownload::quitaRestos(QDir(carpeta).filePath(p.paquete));
     const Instalacion::Recuperacion recuperacion = Instalacion::recupera(carpeta);
     devueltos_ = recuperacion.devueltos;
     if (!recuperacion.error.isEmpty()) {
@@ -338,11 +333,15 @@ bool Form1::instalaTodos()
 
 QString Form1::fallaInstalacion(int fallido, const Instalacion::Resultado& r) const
 {
+    // A copy is named only when it was there once the run was over.
+    const QString anterior =
+        r.restaurado ? QStringLiteral("El programa anterior sigue en su lugar.")
+        : !r.respaldo.isEmpty()
+            ? QStringLiteral("El programa anterior quedó guardado como %1.").arg(r.respaldo)
+            : QStringLiteral("No quedó en la carpeta el programa anterior ni una copia de él.");
     QStringList lineas{QStringLiteral("No se pudo instalar la actualización de %1: %2.")
                            .arg(presentes_[fallido].archivo, r.error),
-                       r.restaurado
-                           ? QStringLiteral("El programa anterior sigue en su lugar.")
-                           : QStringLiteral("El programa anterior quedó guardado como %1.").arg(r.respaldo)};
+                       anterior};
     // The programs before it were installed, those after it not tried.
     for (int i = 0; i < presentes_.size(); ++i) {
         if (i < fallido)

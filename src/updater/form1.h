@@ -35,10 +35,6 @@ public:
     explicit Form1(QString argumentos = {});
     ~Form1() override;
 
-    // The hidden file of the program folder whose lock marks an update in
-    // course.
-    static const QString ArchivoCerrojo;
-
     QLabel* Image1;
     QLabel* Label6; // "SOPORTE DE ACTUALIZACION EN LINEA DE QUORVELIN ON LINE"
     QProgressBar* ProgressBar1;

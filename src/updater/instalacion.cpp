@@ -9,7 +9,10 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -60,6 +63,134 @@ QString siDiscoLleno(const QString& carpeta)
         .arg(libres);
 }
 
+// What stands at `ruta`, without following a link; none when nothing does.
+std::optional<Instalacion::Estado> estadoDe(const QString& ruta)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
+        return std::nullopt;
+    return Instalacion::Estado{quint64(st.st_dev), quint64(st.st_ino),
+                               qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
+                               qint64(st.st_size), quint32(st.st_mode)};
+}
+
+// Copies the bytes of `origen` into `destino` from where each stands.
+bool copiaBytes(int origen, int destino)
+{
+    for (;;) {
+        const ssize_t copiados = ::copy_file_range(origen, nullptr, destino, nullptr, 1 << 20, 0);
+        if (copiados == 0)
+            return true;
+        if (copiados > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+            return false;
+        break; // a file system that cannot: by hand
+    }
+    char tramo[64 * 1024];
+    for (;;) {
+        const ssize_t leidos = ::read(origen, tramo, sizeof tramo);
+        if (leidos < 0 && errno == EINTR)
+            continue;
+        if (leidos <= 0)
+            return leidos == 0;
+        for (ssize_t hechos = 0; hechos < leidos;) {
+            const ssize_t escritos = ::write(destino, tramo + hechos, size_t(leidos - hechos));
+            if (escritos < 0 && errno == EINTR)
+                continue;
+            if (escritos <= 0)
+                return false;
+            hechos += escritos;
+        }
+    }
+}
+
+// Makes at `destino`, a free name, a copy of the entry at `origen` as it
+// is: a plain file's bytes and mode in a new file, a link as a link to the
+// same target; never anything through a link. `copiado` is the entry the
+// copy was made from. False, with `error` in words, when it cannot be
+// made; nothing is left at `destino` then.
+bool copiaEntrada(const QString& origen, const QString& destino, Instalacion::Estado& copiado, QString& error)
+{
+    const QByteArray de = QFile::encodeName(origen);
+    const QByteArray a = QFile::encodeName(destino);
+    const auto falla = [&error](int numero) {
+        error = platform::systemErrorText(numero);
+        return false;
+    };
+    const std::optional<Instalacion::Estado> antes = estadoDe(origen);
+    if (!antes)
+        return falla(errno);
+    copiado = *antes;
+    if (S_ISLNK(antes->modo)) {
+        QByteArray destinoEnlace(4096, '\0');
+        const ssize_t largo = ::readlink(de.constData(), destinoEnlace.data(), size_t(destinoEnlace.size()));
+        if (largo < 0 || largo >= destinoEnlace.size())
+            return falla(largo < 0 ? errno : ENAMETOOLONG);
+        destinoEnlace.truncate(largo);
+        return ::symlink(destinoEnlace.constData(), a.constData()) == 0 || falla(errno);
+    }
+    const int entrada = ::open(de.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (entrada < 0)
+        return falla(errno);
+    struct stat st {};
+    if (::fstat(entrada, &st) != 0 || !S_ISREG(st.st_mode) || quint64(st.st_ino) != antes->nodo ||
+        quint64(st.st_dev) != antes->dispositivo) {
+        ::close(entrada);
+        error = QStringLiteral("el programa cambió mientras se copiaba");
+        return false;
+    }
+    // The mode without set-user or set-group bits: the copy is this user's.
+    const int salida = ::open(a.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    bool hecho = salida >= 0 && ::fchmod(salida, st.st_mode & 0777) == 0 && copiaBytes(entrada, salida) &&
+                 ::fsync(salida) == 0;
+    int numero = errno;
+    ::close(entrada);
+    if (salida >= 0) {
+        if (::close(salida) != 0 && hecho) {
+            hecho = false;
+            numero = errno;
+        }
+        if (!hecho)
+            ::unlink(a.constData());
+    }
+    return hecho || falla(numero);
+}
+
+// Removes the folder `nombre` of the folder open at `padre` with all it
+// holds: links are removed, never followed, and no other file system is
+// entered. False when something stays.
+bool borraArbol(int padre, const char* nombre, dev_t disco, int hondura = 0)
+{
+    constexpr int HonduraMaxima = 64;
+    const int fd = ::openat(padre, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    DIR* dir = nullptr;
+    if (hondura > HonduraMaxima || ::fstat(fd, &st) != 0 || st.st_dev != disco ||
+        (dir = ::fdopendir(fd)) == nullptr) {
+        ::close(fd);
+        return false;
+    }
+    bool todo = true;
+    while (const dirent* e = ::readdir(dir)) {
+        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+            continue;
+        struct stat dentro {};
+        if (::fstatat(fd, e->d_name, &dentro, AT_SYMLINK_NOFOLLOW) != 0)
+            todo = false;
+        else if (S_ISDIR(dentro.st_mode))
+            todo = borraArbol(fd, e->d_name, disco, hondura + 1) && todo;
+        else if (::unlinkat(fd, e->d_name, 0) != 0)
+            todo = false;
+    }
+    ::closedir(dir);
+    return ::unlinkat(padre, nombre, AT_REMOVEDIR) == 0 && todo;
+}
+
 } // namespace
 
 Instalacion::Instalacion(QString carpeta, Programa programa, std::function<void()> enUso, int esperaMs)
@@ -91,24 +222,28 @@ Instalacion::Resultado Instalacion::instala()
     resultado.actualizado = encontrado;
     resultado.sinCambio = buscaarchivos(carpeta_, programa_.archivo);
     resultado.sinCambio.removeAll(encontrado);
-    // Until the old program is set aside, a failure changes nothing.
-    if (!nombresLibres(encontrado, resultado.error) || !quitaDesempacados(resultado.error) ||
-        !apartaPrograma(encontrado, resultado.error))
+    if (!nombresLibres(encontrado, resultado.error) || !quitaDesempacados(resultado.error))
         return resultado;
-    if (!desempaca(resultado.error) || !colocaNuevo(resultado.error)) {
+    while (platform::isFileInUse(ruta(encontrado)))
+        enUso_();
+    // Until the package runs, a failure changes nothing.
+    if (!respalda(encontrado, resultado.error))
+        return resultado;
+    QString porque;
+    if (!desempaca(resultado.error) || !quitaPaquete(resultado.error) ||
+        !colocaNuevo(encontrado, resultado.error)) {
         restaura(encontrado, resultado);
         return resultado;
     }
-    QString ignorado;
-    borra(respaldo_, ignorado);
+    borra(respaldo_, porque);
     resultado.instalado = true;
     return resultado;
 }
 
 bool Instalacion::nombresLibres(const QString& encontrado, QString& error) const
 {
-    // A folder at a name the installation writes would make it fail after
-    // the old program is set aside; the user is told which, first.
+    // A folder at a name the installation writes would make it fail once
+    // the package has run; the user is told which, first.
     for (const QString& nombre : {programa_.archivo, nombreRespaldo(encontrado), programa_.desempacado}) {
         if (ocupante(ruta(nombre)) == Ocupante::Carpeta) {
             error = esCarpeta(ruta(nombre));
@@ -134,23 +269,21 @@ bool Instalacion::quitaDesempacados(QString& error) const
     return true;
 }
 
-bool Instalacion::apartaPrograma(const QString& encontrado, QString& error)
+bool Instalacion::respalda(const QString& encontrado, QString& error)
 {
-    const QString programa = ruta(encontrado);
-    while (platform::isFileInUse(programa))
-        enUso_();
     respaldo_ = ruta(nombreRespaldo(encontrado));
-    // An old backup, or whatever was planted at its name, goes; the program
-    // then takes the free name (a link at the program's name moves as a
-    // link: nothing is written through it).
+    // An old backup, or whatever was planted at its name, goes; the copy
+    // is a new file at the free name.
     QString porque;
     if (!despeja(respaldo_, true, porque)) {
         error = QStringLiteral("no se pudo borrar la copia anterior %1: %2")
                     .arg(nombreRespaldo(encontrado), porque);
         return false;
     }
-    if (!renombra(programa, respaldo_, porque)) {
-        error = QStringLiteral("no se pudo apartar el programa: %1").arg(porque);
+    if (!copiaEntrada(ruta(encontrado), respaldo_, viejo_, porque)) {
+        error = QStringLiteral("no se pudo guardar una copia del programa como %1: %2")
+                    .arg(nombreRespaldo(encontrado), porque) +
+                siDiscoLleno(carpeta_);
         return false;
     }
     return true;
@@ -160,6 +293,8 @@ bool Instalacion::desempaca(QString& error)
 {
     // Only the file the download made is run or changed, never what a
     // link at its name points to.
+    // Any folder at the unpacked file's name from here on is the package's.
+    carpetasAntes_ = buscacarpetas(carpeta_, programa_.desempacado);
     QString porque;
     if (!hazEjecutable(ruta(programa_.paquete), porque)) {
         error = QStringLiteral("no se pudo preparar el paquete %1: %2").arg(programa_.paquete, porque);
@@ -172,6 +307,14 @@ bool Instalacion::desempaca(QString& error)
     }
     desempacado_ = buscanombres(carpeta_, programa_.desempacado).value(0);
     if (desempacado_.isEmpty()) {
+        // A folder of the package's making, at the name: told for what it is.
+        for (const QString& nueva : buscacarpetas(carpeta_, programa_.desempacado)) {
+            if (!carpetasAntes_.contains(nueva)) {
+                error = QStringLiteral("el paquete %1 dejó en lugar del archivo %2 %3")
+                            .arg(programa_.paquete, nueva, queHay(ruta(nueva)));
+                return false;
+            }
+        }
         error = QStringLiteral("el paquete %1 no dejó el archivo %2")
                     .arg(programa_.paquete, programa_.desempacado) +
                 siDiscoLleno(carpeta_);
@@ -185,39 +328,74 @@ bool Instalacion::desempaca(QString& error)
     return true;
 }
 
-bool Instalacion::colocaNuevo(QString& error)
+bool Instalacion::quitaPaquete(QString& error) const
 {
-    // The program's name must be free: a link or anything else planted
-    // there goes, a file there stays and the rename refuses it.
+    QString porque;
+    if (borra(ruta(programa_.paquete), porque))
+        return true;
+    error = QStringLiteral("no se pudo borrar el paquete %1: %2").arg(programa_.paquete, porque);
+    return false;
+}
+
+bool Instalacion::intacto(const QString& encontrado) const
+{
+    return estadoDe(ruta(encontrado)) == viejo_;
+}
+
+bool Instalacion::colocaNuevo(const QString& encontrado, QString& error)
+{
+    const QString nuevo = ruta(desempacado_);
     const QString destino = ruta(programa_.archivo);
     QString porque;
-    if (!despeja(destino, false, porque) || !renombra(ruta(desempacado_), destino, porque)) {
+    const auto falla = [&](const QString& motivo) {
         error = QStringLiteral("no se pudo dar al archivo %1 el nombre del programa: %2")
-                    .arg(desempacado_, porque);
+                    .arg(desempacado_, motivo);
         return false;
+    };
+    // What the package put in the old program's place, or wrote into it,
+    // is not trusted.
+    if (!intacto(encontrado))
+        return falla(QStringLiteral("el programa anterior cambió mientras se desempacaba el paquete"));
+    if (encontrado == programa_.archivo) {
+        // One rename: the name holds the old program until it holds the new.
+        if (!reemplaza(nuevo, destino, porque))
+            return falla(porque);
+        return true;
     }
-    nuevoColocado_ = true;
-    if (!borra(ruta(programa_.paquete), porque)) {
-        error = QStringLiteral("no se pudo borrar el paquete %1: %2").arg(programa_.paquete, porque);
-        return false;
-    }
+    // Another spelling: the new program takes the table's name, which must
+    // be free (a link or anything else planted there goes, a file there
+    // stays and the rename refuses it), and only then the old one goes.
+    if (!despeja(destino, false, porque) || !renombra(nuevo, destino, porque))
+        return falla(porque);
+    borra(ruta(encontrado), porque);
     return true;
 }
 
 void Instalacion::restaura(const QString& encontrado, Resultado& resultado)
 {
-    // What the package left is not trusted, nor anything it put in the old
-    // program's place.
+    // What the package left is not trusted: every entry at the unpacked
+    // file's name goes, and any folder it made there.
     QString ignorado;
-    if (nuevoColocado_)
-        borra(ruta(programa_.archivo), ignorado);
     for (const QString& desempacado : buscanombres(carpeta_, programa_.desempacado))
         borra(ruta(desempacado), ignorado);
-    borra(ruta(encontrado), ignorado);
-    if (!renombra(respaldo_, ruta(encontrado), ignorado)) {
-        resultado.restaurado = false;
-        resultado.respaldo = respaldo_;
+    const int dir = ::open(QFile::encodeName(carpeta_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat st {};
+    if (dir >= 0 && ::fstat(dir, &st) == 0) {
+        for (const QString& carpeta : buscacarpetas(carpeta_, programa_.desempacado))
+            if (!carpetasAntes_.contains(carpeta))
+                borraArbol(dir, QFile::encodeName(carpeta).constData(), st.st_dev);
     }
+    if (dir >= 0)
+        ::close(dir);
+    // The old program stays where it is while it is as it was; else the
+    // backup takes its place in one rename, over whatever stands there.
+    if (intacto(encontrado) || reemplaza(respaldo_, ruta(encontrado), ignorado)) {
+        borra(respaldo_, ignorado);
+        return;
+    }
+    resultado.restaurado = false;
+    if (ocupante(respaldo_) != Ocupante::Nada)
+        resultado.respaldo = respaldo_;
 }
 
 Instalacion::Recuperacion Instalacion::recupera(const QString& carpeta)
@@ -230,12 +408,13 @@ Instalacion::Recuperacion Instalacion::recupera(const QString& carpeta)
             if (ocupante(dir.filePath(respaldo)) != Ocupante::Archivo)
                 continue;
             const QString nombre = respaldo.left(respaldo.size() - nombreRespaldo(QString()).size());
-            // A file at either name: the run got as far as placing the new
-            // program.
-            if (ocupante(dir.filePath(nombre)) == Ocupante::Archivo ||
-                ocupante(dir.filePath(p.archivo)) == Ocupante::Archivo)
-                continue;
             QString porque;
+            // A file at either name: the program, old or new, stands there.
+            if (ocupante(dir.filePath(nombre)) == Ocupante::Archivo ||
+                ocupante(dir.filePath(p.archivo)) == Ocupante::Archivo) {
+                borra(dir.filePath(respaldo), porque);
+                continue;
+            }
             if (!despeja(dir.filePath(nombre), false, porque) ||
                 !renombra(dir.filePath(respaldo), dir.filePath(nombre), porque)) {
                 recuperacion.error =

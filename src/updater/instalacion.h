@@ -1,26 +1,34 @@
 #pragma once
 // The installation of one program from its downloaded package, in the
-// program folder:
+// program folder. The program's name holds a program at every moment, the
+// old one until the new one takes its place in one rename, whatever the
+// package or another process does meanwhile:
 //  1. an unpacked file left by an interrupted run is removed, so that only
 //     what this package unpacks can be installed;
 //  2. while the program file is in use (a running program holds it), the
 //     caller is told and the check is made again once it returns;
-//  3. the old program file is set aside under a backup name (it is the
-//     "delete" of the old program: nothing is lost until the end);
+//  3. a copy of the old program file is made under a backup name, a new
+//     file of its own; the old program stays where it is;
 //  4. the package runs through the command interpreter, hidden, in the
 //     program folder; it must end well within the time limit;
-//  5. the file it unpacked takes the program file's name;
-//  6. the package file and the backup are deleted.
-// When a step from 3 on fails, the new files are removed and the old
-// program file is put back under its name. An updater that died between 3
-// and the end leaves the backup: the next run puts it back first
+//  5. the package file is deleted;
+//  6. the file it unpacked takes the program file's name by a rename that
+//     replaces the old program at once, which must still be as it was
+//     (a package that wrote over it is not trusted);
+//  7. the backup is deleted.
+// When a step from 4 on fails, the new files go; the old program stays
+// where it is when it is as it was, else the backup takes its place. An
+// updater that dies leaves the old program, or the new one, at the
+// program's name, and maybe the backup, which the next run removes
 // (recupera).
 //
-// Nothing is copied, and nothing is opened or renamed through a link: every
-// name the installation writes is looked at without following a link, a
-// link or other odd entry there is removed, and files move by the system's
-// rename that never replaces what stands at the new name (nombres.h). A
-// folder at one of the names is reported before anything changes.
+// Nothing is opened, copied or renamed through a link: every name the
+// installation writes is looked at without following a link, a link or
+// other odd entry there is removed, and the backup is made from the old
+// program opened without following a link (a link that is the program is
+// copied as a link). A folder at one of the names is reported before
+// anything changes; a folder the package leaves at the unpacked file's
+// name is named and removed with what it holds.
 //
 // Of several files of one program whose names differ only in letter case,
 // the one spelled as the table spells it is updated, else the first; the
@@ -46,8 +54,8 @@ public:
         QString actualizado;    // the program file replaced
         QStringList sinCambio;  // its other spellings, left as they were
         QString error;          // why not, in words
-        bool restaurado = true; // false: the old program is only in the backup
-        QString respaldo;       // the backup's path when restaurado is false
+        bool restaurado = true; // false: the old program is not at its name
+        QString respaldo;       // then the backup's path, when it is there
     };
 
     // `enUso` is called each time the program file is found in use; the
@@ -63,17 +71,30 @@ public:
     };
     // Puts back under its name every program file an interrupted run left
     // set aside, when neither that name nor the table's name for the
-    // program is taken (a name taken means the run got as far as placing
-    // the new program, and the backup is only a backup).
+    // program is taken; when one is, a program stands there and the backup
+    // is only a backup: it goes.
     static Recuperacion recupera(const QString& carpeta);
+
+    // What stood at a name, as seen without following a link: it is still
+    // there, unchanged, while every field is the same.
+    struct Estado {
+        quint64 dispositivo = 0;
+        quint64 nodo = 0;
+        qint64 cambio = 0; // the last change of the file or of its metadata, in ns
+        qint64 tamano = 0;
+        quint32 modo = 0;
+        bool operator==(const Estado&) const = default;
+    };
 
 private:
     QString ruta(const QString& nombre) const;
     bool nombresLibres(const QString& encontrado, QString& error) const;
     bool quitaDesempacados(QString& error) const;
-    bool apartaPrograma(const QString& encontrado, QString& error);
+    bool respalda(const QString& encontrado, QString& error);
     bool desempaca(QString& error);
-    bool colocaNuevo(QString& error);
+    bool quitaPaquete(QString& error) const;
+    bool colocaNuevo(const QString& encontrado, QString& error);
+    bool intacto(const QString& encontrado) const;
     void restaura(const QString& encontrado, Resultado& resultado);
 
     QString carpeta_;
@@ -81,8 +102,9 @@ private:
     std::function<void()> enUso_;
     int esperaMs_;
     QString respaldo_;
-    QString desempacado_; // the unpacked file as the package spelled it
-    bool nuevoColocado_ = false;
+    Estado viejo_;              // the old program as the backup copied it
+    QStringList carpetasAntes_; // folders at the unpacked file's name before the package ran
+    QString desempacado_;       // the unpacked file as the package spelled it
 };
 
 } // namespace updater

@@ -118,4 +118,13 @@ bool renombra(const QString& origen, const QString& destino, QString& error)
     return false;
 }
 
+bool reemplaza(const QString& origen, const QString& destino, QString& error)
+{
+    if (::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) == 0)
+        return true;
+    const int numero = errno;
+    error = ocupante(destino) == Ocupante::Carpeta ? esCarpeta(destino) : platform::systemErrorText(numero);
+    return false;
+}
+
 } // namespace updater

@@ -1,7 +1,8 @@
 #pragma once
 // The names of the program folder the updater writes: what stands at one,
 // seen without following a link; a name cleared of what must not be
-// written through; a file given a new name without replacing anything.
+// written through; a file given a new name without replacing anything, or
+// in one step in place of what stood there.
 //
 // Whoever may write the folder may plant a link at any of these names, and
 // the updater may run as a user who can write far more than the folder: so
@@ -61,5 +62,10 @@ void borraSiEs(const QString& ruta, const std::optional<Identidad>& cual);
 // which must be free: nothing standing there, not even a dangling link, is
 // ever replaced or followed.
 bool renombra(const QString& origen, const QString& destino, QString& error);
+
+// Gives the entry at `origen` (a link moves as a link) the name `destino`
+// in one rename that replaces what stands there (a file, or a link itself,
+// never what it leads to); a folder there is refused.
+bool reemplaza(const QString& origen, const QString& destino, QString& error);
 
 } // namespace updater

@@ -2,17 +2,18 @@
 // downloads and installs, what the folder holds afterwards, and what a
 // failed or refused download (incomplete, too long, too large, an https
 // site not trusted), a failed unpacking, a program in use, links planted in
-// the folder, a lock file left or planted, a folder at a name the
+// the folder, anything planted at the name earlier versions locked, an
+// update in course in the folder, a folder at a name the
 // installation needs and an updater killed in the middle leave behind, and
 // that every failure is told in Spanish.
 
 #include "capturas.h"
 #include "messagerecorder.h"
 #include "sitiopaquetes.h"
+#include "updater/cerrojo.h"
 #include "updater/instalacion.h"
 
 #include <QLabel>
-#include <QLockFile>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -29,7 +30,6 @@ using updater::Programa;
 
 namespace {
 
-const QString Exito = QStringLiteral("La actualizacion se ha descargado sin problemas");
 const QString Atencion = QStringLiteral("Atención!");
 
 // The first English text of the system or of Qt's network found in
@@ -46,13 +46,6 @@ QString textoEnIngles(const QString& mensaje)
         if (!texto.startsWith(QStringLiteral("Unknown error")) && mensaje.contains(texto))
             return texto;
     return {};
-}
-
-// Names `carpeta` the program folder and `sitio` the update site.
-void apunta(const QTemporaryDir& carpeta, const Sitio& sitio)
-{
-    qputenv("DUROZ_HOME", carpeta.path().toUtf8());
-    qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
 }
 
 class ActualizacionTest : public ::testing::Test {
@@ -260,14 +253,6 @@ TEST_F(ActualizacionTest, ASecondPressRepeatsTheDownloadAndTheInstallation)
     EXPECT_EQ(lee(ruta(p.archivo)), segundo);
     EXPECT_EQ(rec_.prompts(), QStringList(2, Exito));
     esperaReposo(v);
-}
-
-// Every entry of a folder: hidden ones, links (dangling ones too), folders;
-// sorted.
-QStringList entradas(const QString& carpeta)
-{
-    return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                   QDir::Name);
 }
 
 // Hidden files of a folder: what a download or an update in course would
@@ -557,39 +542,20 @@ TEST_F(ActualizacionTest, ALinkPlantedInTheFolderIsReplacedNeverFollowed)
     }
 }
 
-TEST_F(ActualizacionTest, ALockFileLeftOrPlantedNeverBlocksNorIsWrittenThrough)
+TEST_F(ActualizacionTest, NothingAtTheOldLockFilesNameBlocksARunNorIsWrittenThroughOrRemoved)
 {
     QTemporaryDir fuera;
     const QString ajeno = fuera.filePath(QStringLiteral("ajeno"));
     const QString noExiste = fuera.filePath(QStringLiteral("creado"));
     const Programa& p = programa(2);
-    enum class Planta { Archivo, Enlace, Tubo, Carpeta };
-    struct Caso {
-        const char* porque;
-        Planta planta;
-        QString destino;  // of a link
-        const char* dice; // nullptr: the update runs
-    };
-    const Caso casos[] = {
-        {"a lock file left behind", Planta::Archivo, {}, nullptr},
-        {"a link to a file outside", Planta::Enlace, ajeno, nullptr},
-        {"a dangling link", Planta::Enlace, noExiste, nullptr},
-        {"a named pipe", Planta::Tubo, {}, nullptr},
-        {"a folder", Planta::Carpeta, {}, ".pelvanto.cerrojo es una carpeta, no un archivo"},
-    };
-    for (const Caso& c : casos) {
+    for (const Plantacion& c : plantaciones(ajeno, noExiste)) {
         SCOPED_TRACE(c.porque);
         QTemporaryDir dir;
         qputenv("DUROZ_HOME", dir.path().toUtf8());
         rec_.clear();
         escribe(ajeno, "de otro");
-        const QString cerrojo = dir.filePath(Form1::ArchivoCerrojo);
-        switch (c.planta) {
-        case Planta::Archivo: escribe(cerrojo, "4194301\nPelvanto\notro-equipo\n"); break;
-        case Planta::Enlace: ASSERT_TRUE(QFile::link(c.destino, cerrojo)); break;
-        case Planta::Tubo: ASSERT_EQ(::mkfifo(QFile::encodeName(cerrojo).constData(), 0644), 0); break;
-        case Planta::Carpeta: ASSERT_TRUE(QDir(dir.path()).mkdir(Form1::ArchivoCerrojo)); break;
-        }
+        const Plantado plantado(dir.path(), c.planta, c.destino, UsuarioA);
+        ASSERT_FALSE(HasFailure());
         const QByteArray cuerpo = paqueteQueSeCopia(p);
         escribe(dir.filePath(p.archivo), "viejo B");
         sitio_.sirveCuerpo(p.rutapaquete, cuerpo);
@@ -600,21 +566,11 @@ TEST_F(ActualizacionTest, ALockFileLeftOrPlantedNeverBlocksNorIsWrittenThrough)
         EXPECT_EQ(lee(ajeno), QByteArray("de otro"));
         EXPECT_FALSE(QFileInfo::exists(noExiste));
         esperaReposo(v);
-        if (c.dice) {
-            ASSERT_EQ(rec_.boxes().size(), 1);
-            EXPECT_EQ(rec_.prompts()[0], QStringLiteral("No se pudo comenzar la actualización: ") +
-                                             QString::fromUtf8(c.dice) +
-                                             QStringLiteral(": quítela o cámbiele el nombre.\r\n"
-                                                            "Ningún programa ha cambiado."));
-            EXPECT_EQ(lee(dir.filePath(p.archivo)), QByteArray("viejo B"));
-            EXPECT_TRUE(QFileInfo(cerrojo).isDir());
-            continue;
-        }
         EXPECT_EQ(rec_.prompts(), QStringList{Exito});
         EXPECT_EQ(lee(dir.filePath(p.archivo)), cuerpo);
-        // The lock file went with the run.
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
-                  QStringList{p.archivo});
+        // What was planted stays as it was, and nothing else is left.
+        plantado.sigueIgual();
+        EXPECT_EQ(entradas(dir.path()), (QStringList{ArchivoCerrojoAnterior, p.archivo}));
     }
 }
 
@@ -711,25 +667,30 @@ TEST_F(ActualizacionTest, OfTwoSpellingsOfAProgramOneIsUpdatedAndTheUserIsToldWh
 TEST_F(ActualizacionTest, AnUpdateInCourseInTheFolderIsLeftAlone)
 {
     const Programa& p = programa(1);
-    QLockFile enCurso(ruta(Form1::ArchivoCerrojo));
-    ASSERT_TRUE(enCurso.tryLock(0));
+    // The folder held as an updater in course holds it.
+    updater::CerrojoCarpeta enCurso;
+    QString error;
+    ASSERT_EQ(enCurso.toma(carpeta_.path(), error), updater::CerrojoCarpeta::Estado::Tomado)
+        << error.toStdString();
     instalado(1, paqueteQueSeCopia(p), "viejo C");
-    // The other run's backup is its own business.
+    // The other run's backup and partial download are its own business.
     escribe(ruta(updater::Instalacion::nombreRespaldo(programa(2).archivo)), "apartado");
+    const QString suDescarga = ruta(QStringLiteral(".upqb.exe.0123abcd.descarga"));
+    escribe(suDescarga, "a medias");
 
     Form1 v;
     v.actualizar();
 
-    EXPECT_EQ(rec_.prompts(), QStringList{QStringLiteral("No se pudo comenzar la actualización: otra "
-                                                         "actualización está en curso en esta carpeta.\r\n"
-                                                         "Ningún programa ha cambiado.")});
+    EXPECT_EQ(rec_.prompts(), QStringList{EnCurso});
     EXPECT_EQ(sitio_.pedidos(), QStringList());
     EXPECT_EQ(archivos(),
               (QStringList{p.archivo, updater::Instalacion::nombreRespaldo(programa(2).archivo)}));
+    EXPECT_EQ(lee(suDescarga), QByteArray("a medias"));
     esperaReposo(v);
 
     // Once it is over, the next run puts the backup back and updates it too.
-    enCurso.unlock();
+    enCurso.suelta();
+    QFile::remove(suDescarga);
     rec_.clear();
     const QByteArray duroz = paqueteQueSeCopia(programa(2));
     sitio_.sirveCuerpo(programa(2).rutapaquete, duroz);
@@ -737,6 +698,40 @@ TEST_F(ActualizacionTest, AnUpdateInCourseInTheFolderIsLeftAlone)
     EXPECT_EQ(rec_.prompts(), QStringList{Exito});
     EXPECT_EQ(lee(ruta(programa(2).archivo)), duroz);
     EXPECT_EQ(archivos(), (QStringList{p.archivo, programa(2).archivo}));
+}
+
+TEST_F(ActualizacionTest, ARunStartedWhileAnotherDownloadsIsRefusedAndTheOtherEndsWell)
+{
+    const Programa& p = programa(0);
+    escribe(ruta(p.archivo), "viejo T");
+    const QByteArray nuevo = paqueteQueSeCopia(p, 256 * 1024);
+    // More than a minute's worth of the lowest rate at once: the download
+    // in course is not too slow for a minute, far longer than the other run
+    // takes.
+    sitio_.sirveRetenido(p.rutapaquete, Sitio::respuesta("200 OK", nuevo), 160 * 1024);
+
+    QProcess primero;
+    primero.start(QStringLiteral(ACTUALIZA_UNA_VEZ));
+    ASSERT_TRUE(primero.waitForStarted()) << primero.errorString().toStdString();
+    const QString enCurso = esperaParcial(carpeta_.path(), p.paquete, primero);
+    ASSERT_FALSE(enCurso.isEmpty()) << "the download never began";
+    const std::optional<updater::Identidad> suyo = updater::identidad(enCurso);
+
+    Form1 v;
+    v.actualizar();
+
+    EXPECT_EQ(rec_.prompts(), QStringList{EnCurso});
+    esperaReposo(v);
+    // Its partial file is where it was, the same file.
+    EXPECT_EQ(updater::identidad(enCurso), suyo);
+    sitio_.suelta(p.rutapaquete);
+    ASSERT_TRUE(ventanasprueba::espera([&] { return primero.state() == QProcess::NotRunning; }, 120000))
+        << "the first run did not end";
+    EXPECT_EQ(primero.exitCode(), 0);
+    EXPECT_EQ(mensajes(primero), QStringList{Exito});
+    EXPECT_EQ(entradas(carpeta_.path()), QStringList{p.archivo});
+    EXPECT_EQ(lee(ruta(p.archivo)), nuevo);
+    EXPECT_EQ(sitio_.pedidos(), QStringList{p.rutapaquete});
 }
 
 // A process that has not ended (a zombie has).
@@ -749,7 +744,7 @@ bool vivo(const QByteArray& pid)
     return linea.mid(linea.lastIndexOf(')') + 2, 1) != "Z";
 }
 
-TEST_F(ActualizacionTest, AnUpdaterKilledWhileAPackageUnpacksIsRecoveredAtTheNextRun)
+TEST_F(ActualizacionTest, AnUpdaterKilledWhileAPackageUnpacksLeavesTheOldProgramInPlace)
 {
     const Programa& p = programa(0);
     const QString respaldo = updater::Instalacion::nombreRespaldo(p.archivo);
@@ -791,8 +786,8 @@ TEST_F(ActualizacionTest, AnUpdaterKilledWhileAPackageUnpacksIsRecoveredAtTheNex
         updater.kill(); // SIGKILL
         ASSERT_TRUE(updater.waitForFinished());
 
-        // The program is only in its backup, as the kill left it.
-        EXPECT_FALSE(QFile::exists(dir.filePath(p.archivo)));
+        // The old program is where it was; its copy beside it.
+        EXPECT_EQ(lee(dir.filePath(p.archivo)), QByteArray("viejo T"));
         EXPECT_EQ(lee(dir.filePath(respaldo)), QByteArray("viejo T"));
         // The package's processes ended with the updater.
         EXPECT_TRUE(ventanasprueba::espera([&] { return !vivo(interprete) && !vivo(fondo); }, 20000))
@@ -820,16 +815,13 @@ TEST_F(ActualizacionTest, AnUpdaterKilledWhileAPackageUnpacksIsRecoveredAtTheNex
             EXPECT_EQ(rec_.prompts()[0], Exito);
             EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{p.archivo});
         } else {
-            // The previous program is back, and the user is told so.
+            // The program never left its place: nothing was put back.
             EXPECT_TRUE(
                 rec_.prompts()[0].startsWith(QStringLiteral("No se pudo descargar la actualización: ")))
                 << rec_.prompts()[0].toStdString();
             EXPECT_TRUE(rec_.prompts()[0].contains(QString::fromUtf8(c.dice)))
                 << rec_.prompts()[0].toStdString();
-            EXPECT_TRUE(rec_.prompts()[0].endsWith(
-                QStringLiteral(".\r\nSe restauró el programa anterior Quorvelin Taquilla.exe, que una "
-                               "actualización interrumpida había dejado apartado. Ningún otro programa ha "
-                               "cambiado.")))
+            EXPECT_TRUE(rec_.prompts()[0].endsWith(QStringLiteral(".\r\nNingún programa ha cambiado.")))
                 << rec_.prompts()[0].toStdString();
             // The killed run's package is not this run's to remove.
             EXPECT_EQ(lee(dir.filePath(p.paquete)), colgado);
@@ -910,6 +902,89 @@ TEST_F(ActualizacionTest, AFailedUnpackingPutsTheOldProgramBackAndSaysSo)
         EXPECT_TRUE(rec_.prompts()[0].contains(QString::fromUtf8(c.dice))) << rec_.prompts()[0].toStdString();
         EXPECT_TRUE(rec_.prompts()[0].endsWith(QStringLiteral("El programa anterior sigue en su lugar.")));
         esperaReposo(v);
+    }
+}
+
+TEST_F(ActualizacionTest, AFolderThePackageLeavesAtTheUnpackedNameIsNamedAndGoesWithTheRun)
+{
+    const Programa& p = programa(0);
+    QTemporaryDir fuera;
+    const QString ajeno = fuera.filePath(QStringLiteral("ajeno"));
+    escribe(ajeno, "de otro");
+    // A folder, spelled as the table spells the file or not, holding a
+    // folder, a file and a link to a file outside.
+    for (const QString& nombre : {p.desempacado, p.desempacado.toLower()}) {
+        SCOPED_TRACE(nombre.toStdString());
+        rec_.clear();
+        const QByteArray n = nombre.toLatin1();
+        instalado(0,
+                  paquete("mkdir -p '" + n + "/dentro' && echo x > '" + n + "/dentro/archivo' && ln -s '" +
+                          QFile::encodeName(ajeno) + "' '" + n + "/enlace'"),
+                  "viejo T");
+
+        Form1 v;
+        actualiza(v);
+
+        EXPECT_EQ(
+            rec_.prompts(),
+            QStringList{QStringLiteral("No se pudo instalar la actualización de Quorvelin Taquilla.exe: el "
+                                       "paquete upqt.exe dejó en lugar del archivo %1 una carpeta.\r\n"
+                                       "El programa anterior sigue en su lugar.")
+                            .arg(nombre)});
+        EXPECT_EQ(entradas(carpeta_.path()), QStringList{p.archivo});
+        EXPECT_EQ(lee(ruta(p.archivo)), QByteArray("viejo T"));
+        EXPECT_EQ(lee(ajeno), QByteArray("de otro"));
+
+        // Nothing of it stands in the way of the next run.
+        rec_.clear();
+        const QByteArray nuevo = paqueteQueSeCopia(p);
+        sitio_.sirveCuerpo(p.rutapaquete, nuevo);
+        actualiza(v);
+        EXPECT_EQ(rec_.prompts(), QStringList{Exito});
+        EXPECT_EQ(lee(ruta(p.archivo)), nuevo);
+    }
+}
+
+TEST_F(ActualizacionTest, WhenTheOldProgramCannotBePutBackTheMessageNamesOnlyWhatIsThere)
+{
+    const Programa& p = programa(1);
+    const QByteArray respaldo = updater::Instalacion::nombreRespaldo(p.archivo).toLatin1();
+    const QByteArray archivo = p.archivo.toLatin1();
+    struct Caso {
+        const char* porque;
+        QByteArray orden; // the package's, which then fails
+        const char* dice; // of the old program
+        QStringList quedan;
+    };
+    const Caso casos[] = {
+        {"it puts a folder in the program's place", "rm '" + archivo + "' && mkdir '" + archivo + "'; exit 3",
+         "El programa anterior quedó guardado como %1.",
+         QStringList{p.archivo, QString::fromLatin1(respaldo)}},
+        {"it removes the copy and writes over the program",
+         "rm -f '" + respaldo + "'; echo intruso > '" + archivo + "'; exit 3",
+         "No quedó en la carpeta el programa anterior ni una copia de él.", QStringList{p.archivo}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir dir;
+        qputenv("DUROZ_HOME", dir.path().toUtf8());
+        rec_.clear();
+        escribe(dir.filePath(p.archivo), "viejo C");
+        sitio_.sirveCuerpo(p.rutapaquete, paquete(c.orden));
+
+        Form1 v;
+        actualiza(v);
+
+        EXPECT_EQ(
+            rec_.prompts(),
+            QStringList{QStringLiteral("No se pudo instalar la actualización de Quorvelin Consulta.exe: el "
+                                       "paquete upqc.exe terminó con el código 3.\r\n") +
+                        QString::fromUtf8(c.dice).replace(QStringLiteral("%1"),
+                                                          dir.filePath(QString::fromLatin1(respaldo)))});
+        EXPECT_EQ(entradas(dir.path()), c.quedan);
+        if (c.quedan.contains(QString::fromLatin1(respaldo))) {
+            EXPECT_EQ(lee(dir.filePath(QString::fromLatin1(respaldo))), QByteArray("viejo C"));
+        }
     }
 }
 
@@ -1124,17 +1199,6 @@ TEST_F(ActualizacionTest, AProgramFolderThatDoesNotExistIsNamedAsSuch)
     }
 }
 
-// The partial file of the download into `paquete` that is in course in
-// `carpeta`, once it holds `bytes` or more; empty until then.
-QString parcial(const QString& carpeta, const QString& paquete, qint64 bytes)
-{
-    const QStringList patron{QLatin1Char('.') + paquete + QStringLiteral(".*.descarga")};
-    for (const QFileInfo& f : QDir(carpeta).entryInfoList(patron, QDir::Files | QDir::Hidden))
-        if (f.size() >= bytes)
-            return f.filePath();
-    return {};
-}
-
 // An answer that announces `largo` bytes and sends 1000 of them at once,
 // then one every ten seconds: a download under way for as long as a test
 // needs.
@@ -1164,14 +1228,8 @@ TEST_F(ActualizacionTest, ThePartialDownloadOfAKilledUpdaterIsRemovedByTheNextRu
         QProcess updater;
         updater.start(QStringLiteral(ACTUALIZA_UNA_VEZ));
         ASSERT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
-        QString enCurso;
-        ASSERT_TRUE(ventanasprueba::espera(
-            [&] {
-                enCurso = parcial(dir.path(), p.paquete, 1000);
-                return !enCurso.isEmpty();
-            },
-            60000))
-            << "the download never began";
+        const QString enCurso = esperaParcial(dir.path(), p.paquete, updater);
+        ASSERT_FALSE(enCurso.isEmpty()) << "the download never began";
         updater.kill(); // SIGKILL, as a power cut
         ASSERT_TRUE(updater.waitForFinished());
         ASSERT_TRUE(QFileInfo::exists(enCurso)) << "the kill left no partial file to remove";
@@ -1258,8 +1316,7 @@ TEST_F(ActualizacionTest, SalirOrClosingTheWindowDuringADownloadLeavesNothingThe
         QProcess updater;
         updater.start(QStringLiteral(ACTUALIZA_UNA_VEZ), {QString::fromLatin1(accion), marca});
         ASSERT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
-        ASSERT_TRUE(
-            ventanasprueba::espera([&] { return !parcial(dir.path(), c.paquete, 1000).isEmpty(); }, 60000))
+        ASSERT_FALSE(esperaParcial(dir.path(), c.paquete, updater).isEmpty())
             << "the second download never began";
         ASSERT_TRUE(QFileInfo::exists(dir.filePath(t.paquete))) << "the first package is not there";
         escribe(marca, "");
@@ -1293,6 +1350,9 @@ TEST_F(ActualizacionTest, ADownloadSlowerThanTheLowestRateEndsTheRunAndFreesTheF
         qsizetype tanda;  // then this much
         int cadaMs;       // this often
         bool instala;
+        // Redirections before the answer, each held back cadaMs but for its
+        // last byte; the answer then comes at once.
+        int saltos = 0;
     };
     const Caso casos[] = {
         {"a byte every half second after the head", anuncio, cabecera.size(), 1, 500, false},
@@ -1300,6 +1360,11 @@ TEST_F(ActualizacionTest, ADownloadSlowerThanTheLowestRateEndsTheRunAndFreesTheF
         {"fast at first, then a byte every half second", anuncio, cabecera.size() + 64 * 1024, 1, 500, false},
         {"slow, but above the lowest rate, for longer than the window", Sitio::respuesta("200 OK", bueno), 0,
          8 * 1024, 250, true},
+        // Each shorter than the window, all of them far longer: a count
+        // that started again at each would never end the run, which would
+        // then get the package.
+        {"slow redirections, then the package at once", Sitio::respuesta("200 OK", bueno), 0, 1, 2000, false,
+         platform::net::FileDownload::RedireccionesMaximas},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -1308,7 +1373,18 @@ TEST_F(ActualizacionTest, ADownloadSlowerThanTheLowestRateEndsTheRunAndFreesTheF
         apunta(dir, sitio);
         rec_.clear();
         escribe(dir.filePath(p.archivo), "viejo T");
-        sitio.sirveDespacio(p.rutapaquete, c.respuesta, c.inicio, c.tanda, c.cadaMs);
+        QStringList saltos{p.rutapaquete};
+        for (int i = 1; i <= c.saltos; ++i)
+            saltos << QStringLiteral("/salto%1").arg(i);
+        for (int i = 0; i < c.saltos; ++i) {
+            const QByteArray salto = "HTTP/1.1 302 Found\r\nLocation: " + saltos[i + 1].toLatin1() +
+                                     "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            sitio.sirveDespacio(saltos[i], salto, salto.size() - 1, 1, c.cadaMs);
+        }
+        if (c.saltos > 0)
+            sitio.sirve(saltos.last(), c.respuesta);
+        else
+            sitio.sirveDespacio(p.rutapaquete, c.respuesta, c.inicio, c.tanda, c.cadaMs);
 
         Form1 v;
         v.setRitmoMinimo(Minimo, Ventana);
@@ -1332,6 +1408,10 @@ TEST_F(ActualizacionTest, ADownloadSlowerThanTheLowestRateEndsTheRunAndFreesTheF
                                                  "Ningún programa ha cambiado.")))
             << dice.toStdString();
         EXPECT_EQ(rec_.boxes()[0].style, platform::msg::Critical);
+        // The end of a chain of redirections was never asked for.
+        if (c.saltos > 0) {
+            EXPECT_FALSE(sitio.pedidos().contains(saltos.last())) << sitio.pedidos().join(u' ').toStdString();
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QHash>
 #include <QHostAddress>
+#include <QPointer>
 #include <QProcess>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -23,8 +24,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace sitiopaquetes {
 
@@ -95,6 +100,22 @@ public:
         sirve(ruta, respuestaCruda);
         despacio_[ruta] = {inicio, tanda, cadaMs};
     }
+    // Answers `ruta` with the first `inicio` bytes of `respuestaCruda` at
+    // once, then one more a second, so that the download neither stalls nor
+    // ends, until suelta(ruta) sends the rest and closes; asked after that,
+    // it answers at once.
+    void sirveRetenido(const QString& ruta, const QByteArray& respuestaCruda, qsizetype inicio)
+    {
+        sirve(ruta, respuestaCruda);
+        retenido_[ruta] = inicio;
+    }
+    void suelta(const QString& ruta)
+    {
+        retenido_.remove(ruta);
+        for (const std::function<void()>& acaba : retenidos_.take(ruta))
+            acaba();
+    }
+
     // The head of an answer that announces a body of `largo` bytes.
     static QByteArray cabecera(qint64 largo)
     {
@@ -128,6 +149,10 @@ private:
             const QString ruta = QString::fromLatin1(linea.value(1));
             pedidos_ << ruta;
             const QByteArray todo = respuestas_.value(ruta, respuesta("404 Not Found", "no existe"));
+            if (retenido_.contains(ruta)) {
+                retiene(s, ruta, todo);
+                return;
+            }
             if (!despacio_.contains(ruta)) {
                 s->write(todo);
                 s->disconnectFromHost();
@@ -150,6 +175,26 @@ private:
         });
     }
 
+    void retiene(QTcpSocket* s, const QString& ruta, const QByteArray& todo)
+    {
+        const qsizetype inicio = qMin(retenido_[ruta], todo.size() - 1);
+        s->write(todo.left(inicio));
+        auto enviados = std::make_shared<qsizetype>(inicio);
+        auto* reloj = new QTimer(s);
+        QObject::connect(reloj, &QTimer::timeout, s, [s, todo, enviados] {
+            if (*enviados + 1 < todo.size())
+                s->write(todo.mid((*enviados)++, 1));
+        });
+        reloj->start(1000);
+        retenidos_[ruta].append([s = QPointer<QTcpSocket>(s), reloj, todo, enviados] {
+            if (!s)
+                return;
+            reloj->stop();
+            s->write(todo.mid(*enviados));
+            s->disconnectFromHost();
+        });
+    }
+
     struct Despacio {
         qsizetype inicio;
         qsizetype tanda;
@@ -159,6 +204,8 @@ private:
     Servidor servidor_;
     QHash<QString, QByteArray> respuestas_;
     QHash<QString, Despacio> despacio_;
+    QHash<QString, qsizetype> retenido_;
+    QHash<QString, QList<std::function<void()>>> retenidos_;
     QStringList pedidos_;
 };
 
@@ -258,5 +305,176 @@ inline void actualiza(updater::Form1& ventana)
     ASSERT_TRUE(ventanasprueba::espera([&] { return !ventana.descargando(); }))
         << "the downloads never ended";
 }
+
+const QString Exito = QStringLiteral("La actualizacion se ha descargado sin problemas");
+// A run refused because another holds the folder.
+const QString EnCurso = QStringLiteral("No se pudo comenzar la actualización: otra actualización está en "
+                                       "curso en esta carpeta.\r\nNingún programa ha cambiado.");
+
+// Names `carpeta` the program folder and `sitio` the update site.
+inline void apunta(const QTemporaryDir& carpeta, const Sitio& sitio)
+{
+    qputenv("DUROZ_HOME", carpeta.path().toUtf8());
+    qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+}
+
+// Every entry of a folder: hidden ones, links (dangling ones too), folders;
+// sorted.
+inline QStringList entradas(const QString& carpeta)
+{
+    return QDir(carpeta).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                   QDir::Name);
+}
+
+// The partial file of the download into `paquete` that is in course in
+// `carpeta`, once it holds `bytes` or more; empty until then.
+inline QString parcial(const QString& carpeta, const QString& paquete, qint64 bytes)
+{
+    const QStringList patron{QLatin1Char('.') + paquete + QStringLiteral(".*.descarga")};
+    for (const QFileInfo& f : QDir(carpeta).entryInfoList(patron, QDir::Files | QDir::Hidden))
+        if (f.size() >= bytes)
+            return f.filePath();
+    return {};
+}
+
+// Runs the event loop until the download into `paquete` that `updater`
+// began in `carpeta` holds 1000 bytes or more, and returns its partial
+// file; empty when `updater` ended first (or after a minute, a bound
+// against a hang).
+inline QString esperaParcial(const QString& carpeta, const QString& paquete, const QProcess& updater)
+{
+    QString enCurso;
+    ventanasprueba::espera(
+        [&] {
+            enCurso = parcial(carpeta, paquete, 1000);
+            return !enCurso.isEmpty() || updater.state() == QProcess::NotRunning;
+        },
+        60000);
+    return enCurso;
+}
+
+// The messages an actualiza_una_vez process that ended wrote.
+inline QStringList mensajes(QProcess& proceso)
+{
+    QStringList lista;
+    const QList<QByteArray> partes = proceso.readAllStandardOutput().split('\0');
+    for (qsizetype i = 0; i + 1 < partes.size(); ++i) // the last one is followed by its NUL
+        lista << QString::fromUtf8(partes[i]);
+    return lista;
+}
+
+// Users of this machine other than the tests' own: numbers no account
+// uses, which is all the kernel needs.
+constexpr uid_t UsuarioA = 40601;
+constexpr uid_t UsuarioB = 40602;
+constexpr uid_t UsuarioC = 40603;
+
+// The hidden file that earlier versions of the updater locked to hold the
+// folder: now a name like any other.
+const QString ArchivoCerrojoAnterior = QStringLiteral(".pelvanto.cerrojo");
+
+enum class Planta {
+    Archivo,        // a file, as an earlier version left it
+    ArchivoPrivado, // the same, mode 0600, of the user `dueno`
+    ArchivoTomado,  // the same, held locked (flock) by this process
+    Enlace,         // a link to `destino`
+    Tubo,           // a named pipe
+    Carpeta,        // a folder with a file in it
+};
+
+// Every kind of thing planted at the old lock file's name, `ajeno` and
+// `noExiste` the targets of a link there (a file outside and a name with
+// nothing).
+struct Plantacion {
+    const char* porque;
+    Planta planta;
+    QString destino; // of a link
+};
+inline QList<Plantacion> plantaciones(const QString& ajeno, const QString& noExiste)
+{
+    return {
+        {"a lock file left behind", Planta::Archivo, {}},
+        {"a lock file of another user that only he may open", Planta::ArchivoPrivado, {}},
+        {"a lock file held locked", Planta::ArchivoTomado, {}},
+        {"a link to a file outside", Planta::Enlace, ajeno},
+        {"a dangling link", Planta::Enlace, noExiste},
+        {"a named pipe", Planta::Tubo, {}},
+        {"a folder", Planta::Carpeta, {}},
+    };
+}
+
+// Something planted at the old lock file's name of a program folder, which
+// no run may change.
+class Plantado {
+public:
+    Plantado(const QString& carpeta, Planta planta, const QString& destino = {}, uid_t dueno = 0)
+        : ruta_(QDir(carpeta).filePath(ArchivoCerrojoAnterior))
+        , planta_(planta)
+        , destino_(destino)
+    {
+        const QByteArray nombre = QFile::encodeName(ruta_);
+        switch (planta) {
+        case Planta::Archivo:
+        case Planta::ArchivoPrivado:
+        case Planta::ArchivoTomado:
+            escribe(ruta_, Contenido);
+            if (planta == Planta::ArchivoPrivado) {
+                EXPECT_EQ(::chmod(nombre.constData(), 0600), 0);
+                if (dueno != ::geteuid()) {
+                    EXPECT_EQ(::chown(nombre.constData(), dueno, dueno), 0);
+                }
+            }
+            if (planta == Planta::ArchivoTomado) {
+                tomado_ = ::open(nombre.constData(), O_RDONLY | O_CLOEXEC);
+                EXPECT_EQ(::flock(tomado_, LOCK_EX | LOCK_NB), 0);
+            }
+            break;
+        case Planta::Enlace: EXPECT_TRUE(QFile::link(destino, ruta_)); break;
+        case Planta::Tubo: EXPECT_EQ(::mkfifo(nombre.constData(), 0644), 0); break;
+        case Planta::Carpeta:
+            EXPECT_TRUE(QDir(carpeta).mkdir(ArchivoCerrojoAnterior));
+            escribe(ruta_ + QStringLiteral("/dentro"), Contenido);
+            break;
+        }
+        EXPECT_EQ(::lstat(nombre.constData(), &antes_), 0);
+    }
+    ~Plantado()
+    {
+        if (tomado_ >= 0)
+            ::close(tomado_);
+    }
+    Plantado(const Plantado&) = delete;
+    Plantado& operator=(const Plantado&) = delete;
+
+    // The same entry, of the same kind, owner and mode, holding the same.
+    void sigueIgual() const
+    {
+        struct stat ahora {};
+        ASSERT_EQ(::lstat(QFile::encodeName(ruta_).constData(), &ahora), 0) << "it was removed";
+        EXPECT_EQ(ahora.st_ino, antes_.st_ino);
+        EXPECT_EQ(ahora.st_mode, antes_.st_mode);
+        EXPECT_EQ(ahora.st_uid, antes_.st_uid);
+        switch (planta_) {
+        case Planta::Archivo:
+        case Planta::ArchivoPrivado:
+        case Planta::ArchivoTomado: EXPECT_EQ(lee(ruta_), Contenido); break;
+        case Planta::Enlace: EXPECT_EQ(QFile::symLinkTarget(ruta_), destino_); break;
+        case Planta::Tubo: break;
+        case Planta::Carpeta:
+            EXPECT_EQ(entradas(ruta_), QStringList{QStringLiteral("dentro")});
+            EXPECT_EQ(lee(ruta_ + QStringLiteral("/dentro")), Contenido);
+            break;
+        }
+    }
+
+private:
+    static constexpr const char* Contenido = "4194301\nPelvanto\notro-equipo\n";
+
+    QString ruta_;
+    Planta planta_;
+    QString destino_;
+    struct stat antes_ {};
+    int tomado_ = -1;
+};
 
 } // namespace sitiopaquetes

@@ -567,7 +567,7 @@ void FileDownload::quitaTemporal()
     }
 }
 
-bool FileDownload::quitaRestos(const QString& destino, QString& error)
+void FileDownload::quitaRestos(const QString& destino)
 {
     const QFileInfo info(destino);
     // The names nombreTemporal() makes, and nothing else.
@@ -580,19 +580,9 @@ bool FileDownload::quitaRestos(const QString& destino, QString& error)
                                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
                                                 QDir::NoDotAndDotDot);
     for (const QString& entrada : entradas) {
-        if (!restos.match(entrada).hasMatch())
-            continue;
-        const QString ruta = info.absolutePath() + QLatin1Char('/') + entrada;
-        if (::unlink(QFile::encodeName(ruta).constData()) == 0)
-            continue;
-        const int numero = errno;
-        if (numero == ENOENT || numero == EISDIR)
-            continue;
-        error = QStringLiteral("no se pudo borrar %1, que quedó de una descarga interrumpida: %2")
-                    .arg(entrada, platform::systemErrorText(numero));
-        return false;
+        if (restos.match(entrada).hasMatch())
+            ::unlink(QFile::encodeName(info.absolutePath() + QLatin1Char('/') + entrada).constData());
     }
-    return true;
 }
 
 } // namespace platform::net

@@ -79,9 +79,12 @@ public:
     // Removes the partial files that downloads into `destino` left behind
     // (only names this class makes: a dot, the destination's name, eight
     // hexadecimal digits, ".descarga"); a link at such a name is removed
-    // itself, never what it leads to, and a folder stays. False, with
-    // `error` in words, when one could not be removed.
-    static bool quitaRestos(const QString& destino, QString& error);
+    // itself, never what it leads to, and a folder stays. One that cannot
+    // be removed (another user's, in a folder where only a file's owner may
+    // remove it) stays too: no download meets it, since each makes a new
+    // name of its own. The caller must know that no download into
+    // `destino` is in course, or it removes that one's file.
+    static void quitaRestos(const QString& destino);
 
 signals:
     // Bytes received so far, and the length the site announced (-1: none).

@@ -1,0 +1,295 @@
+// Two updaters run by two users of the machine on one program folder, with
+// anything planted at the name earlier versions locked: one run at a time,
+// the other refused with "otra actualización está en curso", the folder
+// never without a program and left with nothing of either run; a partial
+// download of another user that the updater cannot remove stops nothing.
+// Each updater is actualiza_una_vez started as a user of its own, which
+// needs the tests to run as root.
+
+#include "sitiopaquetes.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include <atomic>
+#include <iostream>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace sitiopaquetes;
+using updater::Programa;
+
+namespace {
+
+// actualiza_una_vez started as the user `usuario` (and the group of that
+// number, and no other), with `casa` for its home, by setpriv (util-linux).
+void arrancaComo(QProcess& updater, uid_t usuario, const QString& casa)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("HOME"), casa);
+    entorno.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    updater.setProcessEnvironment(entorno);
+    updater.setWorkingDirectory(casa);
+    updater.start(QStringLiteral("setpriv"),
+                  {QStringLiteral("--reuid=%1").arg(usuario), QStringLiteral("--regid=%1").arg(usuario),
+                   QStringLiteral("--clear-groups"), QStringLiteral("--"),
+                   QStringLiteral(ACTUALIZA_UNA_VEZ)});
+}
+
+bool termino(const QProcess& updater)
+{
+    return updater.state() == QProcess::NotRunning;
+}
+
+// A bound against a hang, not a measure.
+constexpr int Espera = 120000;
+
+// A folder every user may write in: `modo` 0777, or 01777 for one where
+// only a file's owner may remove it.
+void abierta(const QTemporaryDir& carpeta, mode_t modo = 0777)
+{
+    ASSERT_TRUE(carpeta.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(carpeta.path()).constData(), modo), 0);
+}
+
+void deUsuario(const QString& ruta, uid_t usuario, mode_t modo)
+{
+    const QByteArray nombre = QFile::encodeName(ruta);
+    ASSERT_EQ(::chown(nombre.constData(), usuario, usuario), 0);
+    ASSERT_EQ(::chmod(nombre.constData(), modo), 0);
+}
+
+class DosUsuariosTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (::geteuid() != 0)
+            GTEST_SKIP() << "running updaters as two other users needs root";
+        abierta(casa_);
+    }
+
+    void TearDown() override
+    {
+        qunsetenv("DUROZ_HOME");
+        qunsetenv("DUROZ_SERVIDOR_ACTUALIZACION");
+    }
+
+    // One folder, its site and what is planted in it, for two updaters.
+    struct Ronda {
+        QTemporaryDir dir;
+        QTemporaryDir marcas; // where the package notes what it saw
+        Sitio sitio;
+        std::unique_ptr<Plantado> plantado;
+        QByteArray cuerpo; // the package served
+    };
+
+    // A folder every user may write in, holding the point of sale's old
+    // program, the first user's, that anyone may write, and `c` planted.
+    // The package notes what the folder holds while it unpacks, then leaves
+    // a copy of itself as the new program once the file `sigue` exists (at
+    // once when `sigue` is empty). Its download holds back all but its
+    // first 160 KiB (more than a minute's worth of the lowest rate, so
+    // never too slow meanwhile) until the site lets it go.
+    void prepara(Ronda& r, const Plantacion& c, const QString& sigue = {}) const
+    {
+        abierta(r.dir);
+        abierta(r.marcas);
+        apunta(r.dir, r.sitio);
+        escribe(r.dir.filePath(p_.archivo), "viejo T");
+        deUsuario(r.dir.filePath(p_.archivo), UsuarioA, 0666);
+        r.plantado = std::make_unique<Plantado>(r.dir.path(), c.planta, c.destino, UsuarioA);
+        const QByteArray m = QFile::encodeName(r.marcas.path());
+        QByteArray orden = "ls -A > '" + m + "/durante'; cat '" + p_.archivo.toLatin1() + "' > '" + m +
+                           "/programa'; : > '" + m + "/desempacando'; ";
+        if (!sigue.isEmpty())
+            orden += "while [ ! -e '" + QFile::encodeName(sigue) + "' ]; do sleep 0.05; done; ";
+        orden += "cp \"$0\" '" + p_.desempacado.toLatin1() + "'";
+        r.cuerpo = paquete(orden, 256 * 1024);
+        r.sitio.sirveRetenido(p_.rutapaquete, Sitio::respuesta("200 OK", r.cuerpo), 160 * 1024);
+    }
+
+    // After one run installed: the old program was in its place while the
+    // package unpacked, the new one is there now, with what was planted
+    // and nothing else, and only one run asked the site for anything.
+    void unaInstalo(const Ronda& r) const
+    {
+        const QString durante = QString::fromUtf8(lee(r.marcas.filePath(QStringLiteral("durante"))));
+        EXPECT_TRUE(durante.split(u'\n').contains(p_.archivo)) << durante.toStdString();
+        EXPECT_EQ(lee(r.marcas.filePath(QStringLiteral("programa"))), QByteArray("viejo T"));
+        EXPECT_EQ(lee(r.dir.filePath(p_.archivo)), r.cuerpo);
+        EXPECT_EQ(entradas(r.dir.path()), (QStringList{ArchivoCerrojoAnterior, p_.archivo}));
+        r.plantado->sigueIgual();
+        EXPECT_EQ(r.sitio.pedidos(), QStringList{p_.rutapaquete});
+    }
+
+    const Programa& p_ = programa(0);
+    QTemporaryDir casa_;
+};
+
+TEST_F(DosUsuariosTest, TwoUsersOnOneFolderRunOneAtATimeWhateverStandsAtTheOldLockName)
+{
+    QTemporaryDir fuera;
+    const QString ajeno = fuera.filePath(QStringLiteral("ajeno"));
+    const QString noExiste = fuera.filePath(QStringLiteral("creado"));
+    escribe(ajeno, "de otro");
+    for (const Plantacion& c : plantaciones(ajeno, noExiste)) {
+        SCOPED_TRACE(c.porque);
+        Ronda r;
+        const QString sigue = r.marcas.filePath(QStringLiteral("sigue"));
+        prepara(r, c, sigue);
+        ASSERT_FALSE(HasFailure());
+
+        // The first user's run, downloading.
+        QProcess primero;
+        arrancaComo(primero, UsuarioA, casa_.path());
+        const QString enCurso = esperaParcial(r.dir.path(), p_.paquete, primero);
+        ASSERT_FALSE(enCurso.isEmpty())
+            << "the first run ended: " << mensajes(primero).join(u'|').toStdString();
+        const std::optional<updater::Identidad> suyo = updater::identidad(enCurso);
+
+        // The second user's, refused; the first one's partial file is where
+        // it was, the same file.
+        QProcess segundo;
+        arrancaComo(segundo, UsuarioB, casa_.path());
+        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(segundo); }, Espera));
+        EXPECT_EQ(mensajes(segundo), QStringList{EnCurso});
+        EXPECT_EQ(updater::identidad(enCurso), suyo);
+
+        // The first one installing: the second user's again refused.
+        r.sitio.suelta(p_.rutapaquete);
+        const QString desempacando = r.marcas.filePath(QStringLiteral("desempacando"));
+        ASSERT_TRUE(
+            ventanasprueba::espera([&] { return QFile::exists(desempacando) || termino(primero); }, Espera));
+        ASSERT_TRUE(QFile::exists(desempacando))
+            << "the first run ended: " << mensajes(primero).join(u'|').toStdString();
+        QProcess tercero;
+        arrancaComo(tercero, UsuarioB, casa_.path());
+        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(tercero); }, Espera));
+        EXPECT_EQ(mensajes(tercero), QStringList{EnCurso});
+
+        escribe(sigue, "");
+        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(primero); }, Espera));
+        EXPECT_EQ(primero.exitCode(), 0);
+        EXPECT_EQ(mensajes(primero), QStringList{Exito});
+        unaInstalo(r);
+        EXPECT_EQ(lee(ajeno), QByteArray("de otro"));
+        EXPECT_FALSE(QFileInfo::exists(noExiste));
+    }
+}
+
+TEST_F(DosUsuariosTest, APartialDownloadOfAnotherUserThatCannotBeRemovedStopsNothing)
+{
+    QTemporaryDir dir;
+    Sitio sitio;
+    // Only a file's owner may remove it here.
+    abierta(dir, 01777);
+    apunta(dir, sitio);
+    escribe(dir.filePath(p_.archivo), "viejo T");
+    deUsuario(dir.filePath(p_.archivo), UsuarioA, 0644);
+    const QString ajeno = QStringLiteral(".upqt.exe.0123abcd.descarga");
+    const QString propio = QStringLiteral(".upqc.exe.89abcdef.descarga");
+    escribe(dir.filePath(ajeno), "de otro usuario");
+    deUsuario(dir.filePath(ajeno), UsuarioC, 0644);
+    escribe(dir.filePath(propio), "suyo");
+    deUsuario(dir.filePath(propio), UsuarioA, 0644);
+    const QByteArray nuevo = paqueteQueSeCopia(p_);
+    sitio.sirveCuerpo(p_.rutapaquete, nuevo);
+    ASSERT_FALSE(HasFailure());
+
+    QProcess updater;
+    arrancaComo(updater, UsuarioA, casa_.path());
+    ASSERT_TRUE(ventanasprueba::espera([&] { return termino(updater); }, Espera));
+
+    EXPECT_EQ(mensajes(updater), QStringList{Exito});
+    EXPECT_EQ(lee(dir.filePath(p_.archivo)), nuevo);
+    // The other user's stays, the updater's own went.
+    EXPECT_EQ(entradas(dir.path()), (QStringList{ajeno, p_.archivo}));
+    EXPECT_EQ(lee(dir.filePath(ajeno)), QByteArray("de otro usuario"));
+}
+
+// Looks at the program's name without pause, from a thread of its own,
+// until it is destroyed, and counts the looks that found no plain file
+// there.
+class Vigia {
+public:
+    explicit Vigia(const QString& programa)
+        : nombre_(QFile::encodeName(programa))
+        , hilo_([this] {
+            while (!fin_) {
+                struct stat st {};
+                if (::lstat(nombre_.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+                    ++faltas_;
+                ++miradas_;
+                std::this_thread::yield();
+            }
+        })
+    {
+    }
+    ~Vigia()
+    {
+        fin_ = true;
+        hilo_.join();
+    }
+    Vigia(const Vigia&) = delete;
+    Vigia& operator=(const Vigia&) = delete;
+
+    long faltas() const { return faltas_; }
+    long miradas() const { return miradas_; }
+
+private:
+    QByteArray nombre_;
+    std::atomic<bool> fin_ = false;
+    std::atomic<long> faltas_ = 0;
+    std::atomic<long> miradas_ = 0;
+    std::thread hilo_;
+};
+
+TEST_F(DosUsuariosTest, InTwentyRoundsOfTwoUsersStartedTogetherOneRunsAtATime)
+{
+    QTemporaryDir fuera;
+    const QString ajeno = fuera.filePath(QStringLiteral("ajeno"));
+    const QString noExiste = fuera.filePath(QStringLiteral("creado"));
+    escribe(ajeno, "de otro");
+    const QList<Plantacion> plantas = plantaciones(ajeno, noExiste);
+    constexpr int Rondas = 20;
+    int ganadas[2] = {0, 0};
+    long miradas = 0;
+    for (int ronda = 0; ronda < Rondas; ++ronda) {
+        const Plantacion& c = plantas[ronda % plantas.size()];
+        SCOPED_TRACE(ronda);
+        SCOPED_TRACE(c.porque);
+        Ronda r;
+        prepara(r, c);
+        ASSERT_FALSE(HasFailure());
+
+        Vigia vigia(r.dir.filePath(p_.archivo));
+        QProcess updaters[2];
+        arrancaComo(updaters[0], UsuarioA, casa_.path());
+        arrancaComo(updaters[1], UsuarioB, casa_.path());
+        // The download is held until one run has ended: the two overlap,
+        // whichever takes the folder first.
+        ASSERT_TRUE(
+            ventanasprueba::espera([&] { return termino(updaters[0]) || termino(updaters[1]); }, Espera));
+        const int refusado = termino(updaters[0]) ? 0 : 1;
+        const int ganador = 1 - refusado;
+        EXPECT_EQ(mensajes(updaters[refusado]), QStringList{EnCurso});
+        ASSERT_FALSE(esperaParcial(r.dir.path(), p_.paquete, updaters[ganador]).isEmpty())
+            << "both runs ended: " << mensajes(updaters[ganador]).join(u'|').toStdString();
+        r.sitio.suelta(p_.rutapaquete);
+        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(updaters[ganador]); }, Espera));
+        EXPECT_EQ(mensajes(updaters[ganador]), QStringList{Exito});
+        ++ganadas[ganador];
+        unaInstalo(r);
+        EXPECT_EQ(vigia.faltas(), 0) << "looks that found no program";
+        miradas += vigia.miradas();
+    }
+    EXPECT_EQ(lee(ajeno), QByteArray("de otro"));
+    EXPECT_FALSE(QFileInfo::exists(noExiste));
+    std::cout << Rondas << " rounds: the first user's run went through in " << ganadas[0]
+              << ", the second's in " << ganadas[1] << ", the other refused; " << miradas
+              << " looks at the program's name, none without it\n";
+}
+
+} // namespace
