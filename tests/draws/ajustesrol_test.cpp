@@ -608,15 +608,22 @@ TEST_F(AjustesRolTest, TheSettingsBeneathTheRolesAreTheAdministratorsInTheirOrde
         QStringLiteral("SELECT boot_val FROM pg_settings WHERE name = 'commit_siblings'"));
     ASSERT_EQ(arranque, QStringLiteral("5"));
     ajusta({"commit_siblings = 19", false});
-    const auto quita = [&] {
-        db_->exec(QStringLiteral("ALTER DATABASE %1 RESET commit_siblings").arg(db_->name()));
-        db_->exec(QStringLiteral("ALTER DATABASE %1 RESET commit_siblings").arg(otra));
-        db_->exec(QStringLiteral("ALTER ROLE ALL RESET commit_siblings"));
-        db_->exec(QStringLiteral("ALTER SYSTEM RESET commit_siblings"));
-        db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
+    // Each case leaves the cluster as it found it, whatever happens in it.
+    struct Quita {
+        testsupport::TestDatabase& db;
+        QString otra;
+        ~Quita()
+        {
+            db.exec(QStringLiteral("ALTER DATABASE %1 RESET commit_siblings").arg(db.name()));
+            db.exec(QStringLiteral("ALTER DATABASE %1 RESET commit_siblings").arg(otra));
+            db.exec(QStringLiteral("ALTER ROLE ALL RESET commit_siblings"));
+            db.exec(QStringLiteral("ALTER SYSTEM RESET commit_siblings"));
+            db.exec(QStringLiteral("SELECT pg_reload_conf()"));
+        }
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.capas);
+        const Quita quita{*db_, otra};
         const QString capas = QLatin1String(caso.capas);
         if (capas.contains(u'B'))
             db_->exec(QStringLiteral("ALTER DATABASE %1 SET commit_siblings = 11").arg(db_->name()));
@@ -629,7 +636,6 @@ TEST_F(AjustesRolTest, TheSettingsBeneathTheRolesAreTheAdministratorsInTheirOrde
         if (capas.contains(u'O'))
             db_->exec(QStringLiteral("ALTER DATABASE %1 SET commit_siblings = 14").arg(otra));
         EXPECT_EQ(valorEnSesion("commit_siblings"), QLatin1String(caso.espera));
-        quita();
     }
     db_->exec(QStringLiteral("DROP DATABASE %1").arg(otra));
 }
