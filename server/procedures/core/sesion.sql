@@ -8,13 +8,9 @@
 -- pg_file_settings.
 CREATE OR REPLACE FUNCTION proc.ajustes_sin_rol() RETURNS TABLE (nombre text, valor text)
 LANGUAGE sql STABLE AS $$
-  WITH archivo AS (
-    SELECT DISTINCT ON (lower(f.name)) lower(f.name) AS clave, f.setting AS valor
-      FROM pg_catalog.pg_file_settings f
-     WHERE f.applied AND f.error IS NULL
-     ORDER BY lower(f.name), f.seqno DESC
-  ), capas AS (
-    -- 1: this database's setting, 2: every database's, 3: the files'.
+  WITH capas AS (
+    -- 1: this database's setting, 2: every database's, 3: the files' (the
+    -- one the server applies of each name).
     SELECT CASE WHEN r.setdatabase = 0 THEN 2 ELSE 1 END AS capa,
            lower(split_part(c, '=', 1)) AS clave, substr(c, strpos(c, '=') + 1) AS valor
       FROM pg_catalog.pg_db_role_setting r CROSS JOIN LATERAL unnest(r.setconfig) c
@@ -22,15 +18,20 @@ LANGUAGE sql STABLE AS $$
        AND r.setdatabase IN (0, (SELECT d.oid FROM pg_catalog.pg_database d
                                   WHERE d.datname = pg_catalog.current_database()))
     UNION ALL
-    SELECT 3, a.clave, a.valor FROM archivo a
+    SELECT 3, lower(f.name), f.setting
+      FROM pg_catalog.pg_show_all_file_settings() f
+     WHERE f.applied AND f.error IS NULL
+  ), debajo AS (
+    SELECT DISTINCT ON (k.clave) k.clave, k.valor FROM capas k ORDER BY k.clave, k.capa
   )
+  -- Joined, not looked up per parameter: every session's opening runs it.
   SELECT s.name::text,
-         coalesce((SELECT k.valor FROM capas k WHERE k.clave = lower(s.name) ORDER BY k.capa LIMIT 1),
-                  s.boot_val,
+         coalesce(b.valor, s.boot_val,
                   -- The one parameter a role may set that has no value of
                   -- its own until the server starts and gives it this one.
                   CASE WHEN s.name = 'timezone_abbreviations' THEN 'Default' END)
-    FROM pg_catalog.pg_settings s
+    FROM pg_catalog.pg_show_all_settings() s
+    LEFT JOIN debajo b ON b.clave = lower(s.name)
 $$;
 
 -- limpia_ajustes_rol: the one step of every session of the program after its
@@ -76,7 +77,7 @@ BEGIN
          count(CASE WHEN a.valor IS NOT NULL THEN pg_catalog.set_config(s.name, a.valor, false) END)
     INTO quedan, puestos
     FROM proc.ajustes_sin_rol() a
-    JOIN pg_catalog.pg_settings s ON s.name = a.nombre
+    JOIN pg_catalog.pg_show_all_settings() s ON s.name = a.nombre
    WHERE s.context = 'user' AND a.valor IS DISTINCT FROM s.reset_val
      AND lower(s.name) <> ALL (regexp_split_to_array(lower(fijados), ','))
      AND NOT 'NO_RESET_ALL' = ANY (pg_catalog.pg_settings_get_flags(s.name));
