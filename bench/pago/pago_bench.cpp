@@ -1,12 +1,14 @@
 // The payment of one winning ticket (PAGATICKETnew mode "1") next to what a
 // fresh session of bare libpq pays to read the same rows: the ticket and its
 // plays, in one parameterised SELECT.
-// Each side is a fresh session: PQconnectdb, then the same untimed
-// preparation on both (the search path, a transaction, the test clock at
-// the ticket's day), so that they differ only in their statement, then the
-// statement. Each side is timed twice over: its statement alone (from after
-// the preparation to its answer read), which is what the aim is about, and
-// the whole session (connecting and the statement). Every session rolls
+// Each side is a fresh session: PQconnectdb, a transaction begun (which
+// looks at no table), then its statement: the payment as the session's
+// first call, the read as the session's very first statement, each paying
+// its session's first look at the tables it reads. The test clock is set at
+// the ticket's day once, before the rounds, and put back as it was at the
+// end. Each side is timed twice over: its statement alone (from after the
+// transaction's start to its answer read), which is what the aim is about,
+// and the whole session (connecting and the statement). Every session rolls
 // back. Then, in the same way, each side once more after its statement has
 // run once in the session (the payment after the ticket's verification,
 // mode "0", as the payment window pays; the read after the same read).
@@ -38,7 +40,7 @@ struct Fallo : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-using Reloj = std::chrono::steady_clock;
+using Cronometro = std::chrono::steady_clock;
 
 // The aims (bench/README.md, "Prize processing and ticket payment", says
 // where they come from): the payment as a fresh session's first call under
@@ -48,7 +50,7 @@ using Reloj = std::chrono::steady_clock;
 constexpr double AimPrimera = 2;
 constexpr double AimTibia = 20;
 
-double milisegundos(Reloj::duration d)
+double milisegundos(Cronometro::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
 }
@@ -98,13 +100,45 @@ const char* const Lectura = "SELECT t.*, j.* FROM tickets t JOIN jugadasticket j
                             "t.codvendedor AND j.nroticket = t.nroticket"
                             " WHERE t.codvendedor = $1 AND t.nroticket = $2 AND btrim(t.serial) = $3";
 
-void preparaSesion(Sesion& s, const Ticket& t)
-{
-    s.ejecuta("SET search_path = proc, public");
-    s.ejecuta("BEGIN");
-    s.ejecuta("DELETE FROM relojprueba");
-    s.ejecuta("INSERT INTO relojprueba (momento) VALUES ($1)", {t.momento});
-}
+// The test clock at the ticket's day for every session of the run, and
+// back as it was (unset, or at its moment) when the run ends, in a session
+// of its own.
+class Reloj {
+public:
+    Reloj(const std::string& conninfo, const std::string& momento) : conninfo_(conninfo)
+    {
+        Sesion s(conninfo_);
+        PGresult* r = s.resultado("SELECT momento::text FROM relojprueba", {});
+        for (int fila = 0; fila < PQntuples(r); ++fila)
+            antes_.push_back(PQgetvalue(r, fila, 0));
+        PQclear(r);
+        pon({momento});
+    }
+    ~Reloj()
+    {
+        try {
+            pon(antes_);
+        } catch (const Fallo& e) {
+            std::fprintf(stderr, "the test clock could not be put back: %s\n", e.what());
+        }
+    }
+    Reloj(const Reloj&) = delete;
+    Reloj& operator=(const Reloj&) = delete;
+
+private:
+    void pon(const std::vector<std::string>& momentos) const
+    {
+        Sesion s(conninfo_);
+        s.ejecuta("BEGIN");
+        s.ejecuta("DELETE FROM relojprueba");
+        for (const std::string& m : momentos)
+            s.ejecuta("INSERT INTO relojprueba (momento) VALUES ($1)", {m});
+        s.ejecuta("COMMIT");
+    }
+
+    std::string conninfo_;
+    std::vector<std::string> antes_;
+};
 
 void pagaUnTicket(Sesion& s, const Ticket& t, const char* modo)
 {
@@ -132,22 +166,22 @@ void leeTicket(Sesion& s, const Ticket& t)
 using Paso = std::function<void(Sesion&)>;
 
 struct Tiempos {
-    double sesion;  // connecting and the statement, the preparation left out
+    double sesion;  // connecting and the statement, the transaction's start left out
     double llamada; // the statement alone
 };
 
-// One whole session: connect, prepare (untimed), run PREVIO (untimed), then
-// the timed statement.
-Tiempos sesion(const std::string& conninfo, const Ticket& t, const Paso& previo, const Paso& medido)
+// One whole session: connect, begin a transaction and run PREVIO (both
+// untimed), then the timed statement.
+Tiempos sesion(const std::string& conninfo, const Paso& previo, const Paso& medido)
 {
-    const auto inicio = Reloj::now();
+    const auto inicio = Cronometro::now();
     Sesion s(conninfo);
-    const auto conectada = Reloj::now();
-    preparaSesion(s, t);
+    const auto conectada = Cronometro::now();
+    s.ejecuta("BEGIN");
     previo(s);
-    const auto antes = Reloj::now();
+    const auto antes = Cronometro::now();
     medido(s);
-    const auto fin = Reloj::now();
+    const auto fin = Cronometro::now();
     s.ejecuta("ROLLBACK");
     return {milisegundos(conectada - inicio) + milisegundos(fin - antes), milisegundos(fin - antes)};
 }
@@ -161,13 +195,13 @@ struct Lado {
 
 // One round of a side: a fresh session running PASO, then another running
 // ANTES (untimed) and PASO again.
-void mideLado(Lado& lado, const std::string& conninfo, const Ticket& t, const Paso& antes, const Paso& paso)
+void mideLado(Lado& lado, const std::string& conninfo, const Paso& antes, const Paso& paso)
 {
     const Paso nada = [](Sesion&) {};
-    const Tiempos fresca = sesion(conninfo, t, nada, paso);
+    const Tiempos fresca = sesion(conninfo, nada, paso);
     lado.sesion.push_back(fresca.sesion);
     lado.primera.push_back(fresca.llamada);
-    lado.segunda.push_back(sesion(conninfo, t, antes, paso).llamada);
+    lado.segunda.push_back(sesion(conninfo, antes, paso).llamada);
 }
 
 void imprime(const Lado& pago, const Lado& lectura)
@@ -216,12 +250,13 @@ int main(int argc, char** argv)
     const Paso lee = [&t](Sesion& s) { leeTicket(s, t); };
     Lado pago, lectura;
     try {
+        const Reloj reloj(conninfo, t.momento);
         for (int i = 0; i < rondas; ++i) {
             for (int lado = 0; lado < 2; ++lado) {
                 if ((lado == 0) == (i % 2 == 0))
-                    mideLado(pago, conninfo, t, verifica, paga);
+                    mideLado(pago, conninfo, verifica, paga);
                 else
-                    mideLado(lectura, conninfo, t, lee, lee);
+                    mideLado(lectura, conninfo, lee, lee);
             }
         }
     } catch (const Fallo& e) {

@@ -1,17 +1,21 @@
-// What opening a session of the program costs next to a plain libpq
-// connection: the program's session carries its startup options and runs
-// limpia_ajustes_rol as its first statement, which sets back whatever the
-// login role put on itself and, when it put nothing, only looks at
-// pg_settings. Three ways, each opening and closing SESSIONS sessions in a
-// row per alternation, alternating (their order turning each alternation):
-// - program: Connection::open, as the program and the updater open theirs;
-// - libpq: PQconnectdb with the same server, database, login and password;
-// - libpq + round trip: the same, then one "SELECT 1".
-// Every way's mean open and the program's ratio to each libpq way are
-// printed alternation by alternation as figures (bench/cifras.h). The aim
-// is on the ratio to libpq with a round trip: under 1.2 (no measurable cost
-// beyond the round trip the first statement takes).
-//   sesion_bench SERVER PORT DATABASE USER PASSWORD [ALTERNATIONS [SESSIONS]]
+// What opening a session of the program costs, two ways:
+// - with the login role carrying only the settings server/load puts there
+//   (every session of an installation), against a plain libpq connection:
+//   the program's session (Connection::open, as the program and the updater
+//   open theirs: its startup options, then one call of limpia_ajustes_rol
+//   by the protocol's function call), PQconnectdb with the same server,
+//   database, login and password, and the same followed by one "SELECT 1".
+//   The aim is on the ratio to libpq with a round trip: under 1.2;
+// - with a second login role, a member of the first, carrying the settings
+//   that make statements slowest and noisiest (JIT at any cost, the parse
+//   trees and plans of every statement in the server log, every message sent
+//   to the client), against the program's clean session above: under 1.5.
+// Each way opens and closes SESSIONS sessions in a row per alternation, the
+// ways alternating (their order turning each alternation). Every way's mean
+// opening and the ratios are printed alternation by alternation as figures
+// (bench/cifras.h), each with the machine's load average (one minute, from
+// /proc/loadavg) over the alternations beside it.
+//   sesion_bench SERVER PORT DATABASE USER PASSWORD PLANTED_USER [ALTERNATIONS [SESSIONS]]
 // Exits non-zero, saying why, when a session does not open.
 
 #include "cifras.h"
@@ -20,8 +24,10 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -77,6 +83,22 @@ void abreLibpq(const Destino& d, bool idaYVuelta)
         throw Fallo("libpq: " + error);
 }
 
+// The machine's load average over the last minute.
+double carga()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().split(' ').value(0).toDouble() : -1;
+}
+
+// " (load average L-H)": the least and the most of `cargas`.
+std::string conCarga(const std::vector<double>& cargas)
+{
+    const auto [menor, mayor] = std::minmax_element(cargas.begin(), cargas.end());
+    char texto[80];
+    std::snprintf(texto, sizeof texto, " (load average %.1f-%.1f)", *menor, *mayor);
+    return texto;
+}
+
 // Milliseconds per session of `sesiones` opened in a row.
 double mide(const std::function<void()>& abre, int sesiones)
 {
@@ -91,31 +113,38 @@ double mide(const std::function<void()>& abre, int sesiones)
 
 int main(int argc, char** argv)
 {
-    if (argc < 6) {
-        std::fprintf(stderr,
-                     "usage: sesion_bench SERVER PORT DATABASE USER PASSWORD [ALTERNATIONS [SESSIONS]]\n");
+    if (argc < 7) {
+        std::fprintf(stderr, "usage: sesion_bench SERVER PORT DATABASE USER PASSWORD PLANTED_USER "
+                             "[ALTERNATIONS [SESSIONS]]\n");
         return 2;
     }
     const Destino d{QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]),
                     QString::fromLocal8Bit(argv[3]), QString::fromLocal8Bit(argv[4]),
                     QString::fromLocal8Bit(argv[5])};
-    const int alternancias = argc > 6 ? std::atoi(argv[6]) : 7;
-    const int sesiones = argc > 7 ? std::atoi(argv[7]) : 50;
+    Destino sembrado = d;
+    sembrado.usuario = QString::fromLocal8Bit(argv[6]);
+    const int alternancias = argc > 7 ? std::atoi(argv[7]) : 7;
+    const int sesiones = argc > 8 ? std::atoi(argv[8]) : 50;
     if (alternancias < 5 || sesiones < 1) {
         std::fprintf(stderr, "at least 5 alternations and 1 session each\n");
         return 2;
     }
-    const std::array<std::function<void()>, 3> formas = {
-        [&] { abrePrograma(d); }, [&] { abreLibpq(d, false); }, [&] { abreLibpq(d, true); }};
-    std::array<std::vector<double>, 3> tiempos;
+    constexpr int Formas = 4;
+    const std::array<std::function<void()>, Formas> formas = {
+        [&] { abrePrograma(d); }, [&] { abreLibpq(d, false); }, [&] { abreLibpq(d, true); },
+        [&] { abrePrograma(sembrado); }};
+    std::array<std::vector<double>, Formas> tiempos;
+    std::vector<double> cargas;
     try {
         for (auto& abre : formas) // one of each first, unmeasured
             abre();
-        for (int a = 0; a < alternancias; ++a)
-            for (int k = 0; k < 3; ++k) {
-                const int forma = (a + k) % 3;
+        for (int a = 0; a < alternancias; ++a) {
+            for (int k = 0; k < Formas; ++k) {
+                const int forma = (a + k) % Formas;
                 tiempos[forma].push_back(mide(formas[forma], sesiones));
             }
+            cargas.push_back(carga());
+        }
     } catch (const platform::db::DbError& e) {
         std::fprintf(stderr, "the program's session did not open: %s\n",
                      e.description().toUtf8().constData());
@@ -124,11 +153,19 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", e.what());
         return 1;
     }
-    cifras::imprime("program's session", " ms", 0, tiempos[0]);
-    cifras::imprime("libpq connection", " ms", 0, tiempos[1]);
-    cifras::imprime("libpq connection and one round trip", " ms", 0, tiempos[2]);
-    cifras::imprime("program's session / libpq connection", "x", 0, cifras::razones(tiempos[0], tiempos[1]));
-    cifras::imprime("program's session / libpq connection and one round trip", "x", 1.2,
+    const std::string load = conCarga(cargas);
+    cifras::imprime("program's session" + load, " ms", 0, tiempos[0]);
+    cifras::imprime("libpq connection" + load, " ms", 0, tiempos[1]);
+    cifras::imprime("libpq connection and one round trip" + load, " ms", 0, tiempos[2]);
+    cifras::imprime("program's session / libpq connection" + load, "x", 0,
+                    cifras::razones(tiempos[0], tiempos[1]));
+    cifras::imprime("program's session / libpq connection and one round trip" + load, "x", 1.2,
                     cifras::razones(tiempos[0], tiempos[2]));
+    cifras::imprime("program's session, the login carrying JIT at any cost, debug output and every client "
+                    "message" +
+                        load,
+                    " ms", 0, tiempos[3]);
+    cifras::imprime("program's session under those settings / a clean one" + load, "x", 1.5,
+                    cifras::razones(tiempos[3], tiempos[0]));
     return 0;
 }

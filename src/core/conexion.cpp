@@ -118,7 +118,11 @@ bool abreconexion(Connection& conexion, int flag, int cursorlocation)
         conexion.open(cadenadeconexion(s.servidor, s.puerto, s.basedatos, true), TiempoConexion);
         return true;
     } catch (const DbError& e) {
-        if (e.number() == err::CannotConnect)
+        // A session refused for the login role's own settings says which
+        // and what the administrator does; the server was reached.
+        if (e.refusedForRoleSettings())
+            cajacompartida(e.description(), QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
+        else if (e.number() == err::CannotConnect)
             cajacompartida(QStringLiteral("No se puede Conectar con el Servidor de Datos "
                                           "Remotos... Finalizando"),
                            QStringLiteral("Quorvelin 2007 - BACK OFFICE"));

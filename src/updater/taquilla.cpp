@@ -80,10 +80,15 @@ QString cadenadeconexion(const EstadoActualizador& e)
            QStringLiteral(";Password=") + core::decodificacredencial(claveactualizador());
 }
 
-void avisaFallaConexion()
+void avisaFallaConexion(const DbError& e)
 {
     core::CajaCompartida& caja = estadoactualizador().caja;
-    caja.mensaje = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos... Finalizando");
+    // A session refused for the login role's own settings says which and
+    // what the administrator does.
+    caja.mensaje = e.refusedForRoleSettings()
+                       ? e.description()
+                       : QStringLiteral(
+                             "No se puede Conectar con el Servidor de Datos Remotos... Finalizando");
     caja.estilo = platform::msg::Critical;
     caja.titulo = QStringLiteral("QUORVELIN ON LINE - PUNTO DE VENTA");
     caja.archivoayuda.clear();
@@ -152,7 +157,7 @@ bool abreconexion(Connection& conexion, int flag, int cursorlocation)
         conexion = nueva;
         return true;
     } catch (const DbError& e) {
-        avisaFallaConexion();
+        avisaFallaConexion(e);
         if (e.number() == platform::db::err::CannotConnect)
             platform::endProgram();
         return false;

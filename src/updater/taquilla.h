@@ -50,8 +50,10 @@ QString claveactualizador();
 
 // Puts a newly opened connection to the state's server and database into
 // `conexion`. On failure it shows "No se puede Conectar con el Servidor de
-// Datos Remotos... Finalizando" and, when the server could not be reached at
-// all, ends the program; otherwise it returns false.
+// Datos Remotos... Finalizando" (or, for a session refused because the login
+// role carries settings that cannot be set back, the text naming them and
+// the remedy) and, when the connection could not be opened, ends the
+// program; otherwise it returns false.
 bool abreconexion(platform::db::Connection& conexion, int flag = 0, int cursorlocation = 3);
 
 // After a completed update. `argumentos` is the command line after the

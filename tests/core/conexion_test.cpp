@@ -1,6 +1,7 @@
 #include "core/conexion.h"
 #include "core/rutinas.h"
 #include "core/sesion.h"
+#include "ajustespropios.h"
 #include "databasetest.h"
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
@@ -93,6 +94,18 @@ TEST_F(ConexionTest, UnreachableServerShowsTheSharedBoxAndGoesOn)
     EXPECT_EQ(rec_->boxes()[0].title, QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
     EXPECT_EQ(rec_->boxes()[0].style, 16);
     EXPECT_EQ(rec_->programEnds(), 0);
+}
+
+TEST_F(ConexionTest, ASessionRefusedForTheLoginRolesOwnSettingsNamesThemAndTheRemedy)
+{
+    testsupport::rechazaPorAjustesPropios(*db_);
+    EXPECT_FALSE(abreconexion(sesion().conexion, 0, 3));
+    ASSERT_EQ(rec_->boxes().size(), 1);
+    EXPECT_EQ(rec_->boxes()[0].prompt, testsupport::AjustesPropiosRechazados);
+    EXPECT_EQ(rec_->boxes()[0].title, QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
+    EXPECT_EQ(rec_->boxes()[0].style, 16);
+    EXPECT_EQ(rec_->programEnds(), 0);
+    EXPECT_EQ(sesion().conexion.state(), Connection::StateClosed);
 }
 
 TEST_F(ConexionTest, RefusedLoginShowsTheErrorDetails)

@@ -16,9 +16,14 @@
 #include <libpq-fe.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 using namespace datossorteos;
 using platform::db::Connection;
@@ -202,19 +207,10 @@ END $$)sql")
     }
 
     // Where each parameter's value comes from ("name|source") in a session
-    // that does not set the role's settings back (bare libpq), opened with
-    // just what it needs to log in and stay open: the role's library loaded
-    // at login would refuse it, its idle time-outs would cut it.
+    // that does not set the role's settings back (conninfoSinLimpiar).
     QHash<QString, QString> origenSinLimpiar()
     {
-        const QByteArray conninfo =
-            QStringLiteral(
-                "host=%1 port=%2 dbname=%3 user=%4 password=%5 options='-c local_preload_libraries= "
-                "-c idle_session_timeout=0 -c idle_in_transaction_session_timeout=0'")
-                .arg(testsupport::TestDatabase::host(), testsupport::TestDatabase::port(), db_->name(), rol_,
-                     QLatin1String(Clave))
-                .toUtf8();
-        PGconn* c = PQconnectdb(conninfo.constData());
+        PGconn* c = PQconnectdb(conninfoSinLimpiar().constData());
         QHash<QString, QString> origen;
         if (PQstatus(c) == CONNECTION_OK) {
             PGresult* r = PQexec(c, "DO $$BEGIN END$$; SELECT name, source FROM pg_settings");
@@ -244,6 +240,90 @@ END $$)sql")
             .value(0)
             .toString()
             .split(QLatin1Char('\n'));
+    }
+
+    // A libpq session as the suite's role that sets nothing back, opened
+    // with just what it needs to log in and stay open: the role's library
+    // loaded at login would refuse it, its idle time-outs would cut it.
+    QByteArray conninfoSinLimpiar() const
+    {
+        return QStringLiteral(
+                   "host=%1 port=%2 dbname=%3 user=%4 password=%5 options='-c local_preload_libraries= "
+                   "-c idle_session_timeout=0 -c idle_in_transaction_session_timeout=0'")
+            .arg(testsupport::TestDatabase::host(), testsupport::TestDatabase::port(), db_->name(), rol_,
+                 QLatin1String(Clave))
+            .toUtf8();
+    }
+
+    // The value of `nombre` in a program session of the suite's role.
+    QString valorEnSesion(const char* nombre)
+    {
+        return conecta()
+            .execute(QStringLiteral("SELECT current_setting($1)"), {QString::fromLatin1(nombre)})
+            .value(0)
+            .toString();
+    }
+
+    // What a session's opening wrote to the server log and to the program's
+    // standard error (where libpq prints the messages the server sends
+    // when no one else takes them).
+    struct Huella {
+        qint64 log = 0;
+        std::string salida;
+    };
+
+    // Opens a program session and reads, once it answered a statement, the
+    // lines the server logged for it: the log's prefix names the process.
+    Huella abreYMide(const QString& log)
+    {
+        const qint64 desde = QFileInfo(log).size();
+        testing::internal::CaptureStderr();
+        QString pid;
+        try {
+            pid = conecta().execute(QStringLiteral("SELECT pg_backend_pid()")).value(0).toString();
+        } catch (...) {
+            testing::internal::GetCapturedStderr();
+            throw;
+        }
+        Huella h;
+        h.salida = testing::internal::GetCapturedStderr();
+        h.log = lineasDelProceso(log, desde, pid);
+        return h;
+    }
+
+    // Bytes of the lines of the server log from `desde` on that process
+    // `pid` wrote (a line without the prefix continues the one before).
+    static qint64 lineasDelProceso(const QString& log, qint64 desde, const QString& pid)
+    {
+        QFile f(log);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(desde)) {
+            ADD_FAILURE() << "cannot read the server log " << log.toStdString();
+            return -1;
+        }
+        static const QRegularExpression prefijo(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d [^\\[]*\\[(\\d+)\\]"));
+        qint64 bytes = 0;
+        QString proceso;
+        while (!f.atEnd()) {
+            const QByteArray linea = f.readLine();
+            const auto m = prefijo.match(QString::fromUtf8(linea));
+            if (m.hasMatch())
+                proceso = m.captured(1);
+            if (proceso == pid)
+                bytes += linea.size();
+        }
+        return bytes;
+    }
+
+    // The test cluster's server log, which the tests of the opening read.
+    QString logDelServidor()
+    {
+        const QString log = qEnvironmentVariable("DUROZ_TEST_SERVER_LOG");
+        EXPECT_TRUE(!log.isEmpty() && QFileInfo(log).isReadable())
+            << "DUROZ_TEST_SERVER_LOG names the test cluster's log (scripts/test-in-cluster)";
+        EXPECT_TRUE(db_->scalar(QStringLiteral("SELECT current_setting('log_line_prefix')"))
+                        .contains(QStringLiteral("[%p]")))
+            << "the log's lines name their process";
+        return log;
     }
 
     QString rol_;
@@ -376,4 +456,186 @@ TEST_F(AjustesRolTest, EveryParameterARoleMaySetIsSetBackAtConnection)
               QStringLiteral("0"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT pagado FROM tickets WHERE nroticket = '0000000001'")),
               QStringLiteral("S"));
+}
+
+// The login puts a setting on itself and takes it off as fast as it can
+// while program sessions open one after another: some receive it at login,
+// and none keeps it (the opening judges what the session received, not the
+// role's settings as a later look finds them).
+TEST_F(AjustesRolTest, ASettingTheLoginTogglesWhileSessionsOpenReachesNone)
+{
+    const QString ajuste = QStringLiteral("ALTER ROLE %1 IN DATABASE %2 ").arg(rol_, db_->name());
+    const QByteArray pon =
+        (ajuste + QStringLiteral("SET restrict_nonsystem_relation_kind = 'view'")).toUtf8();
+    const QByteArray quita = (ajuste + QStringLiteral("RESET restrict_nonsystem_relation_kind")).toUtf8();
+    std::atomic<bool> fin{false};
+    std::atomic<int> vueltas{0};
+    std::string fallo;
+    std::thread alterna([&] {
+        PGconn* c = PQconnectdb(conninfoSinLimpiar().constData());
+        while (PQstatus(c) == CONNECTION_OK && fallo.empty() && !fin) {
+            for (const QByteArray* sentencia : {&pon, &quita}) {
+                PGresult* r = PQexec(c, sentencia->constData());
+                if (PQresultStatus(r) != PGRES_COMMAND_OK)
+                    fallo = PQresultErrorMessage(r);
+                PQclear(r);
+            }
+            ++vueltas;
+        }
+        if (PQstatus(c) != CONNECTION_OK)
+            fallo = PQerrorMessage(c);
+        PQfinish(c);
+    });
+    int recibida = 0;
+    QStringList laLlevan;
+    for (int i = 0; i < 150; ++i) {
+        auto r = conecta().execute(QStringLiteral(
+            "SELECT reset_val AS recibido, current_setting('restrict_nonsystem_relation_kind') AS actual"
+            " FROM pg_settings WHERE name = 'restrict_nonsystem_relation_kind'"));
+        if (r.value(QStringLiteral("recibido")).toString() == QStringLiteral("view"))
+            ++recibida;
+        if (!r.value(QStringLiteral("actual")).toString().isEmpty())
+            laLlevan << QString::number(i) + QLatin1Char('=') + r.value(QStringLiteral("actual")).toString();
+    }
+    fin = true;
+    alterna.join();
+    db_->exec(QString::fromUtf8(quita));
+    EXPECT_EQ(fallo, std::string());
+    EXPECT_GT(vueltas.load(), 0);
+    EXPECT_GT(recibida, 0) << "the setting reached sessions at login";
+    EXPECT_EQ(laLlevan, QStringList());
+    // Such a session reads what the procedures read.
+    EXPECT_NO_THROW(conexion_.execute(QStringLiteral("Retornafecha")));
+}
+
+// The login puts on itself every setting a role may set that makes a
+// statement slower or noisier, as the server lists them now: JIT at any
+// cost, the planner's costs at their highest and its methods off, every
+// debug and trace switch on, every message sent to the client. They reach a
+// session that does not set them back, whose one statement fills the log
+// and the client with messages; a program session's opening writes no more
+// to the server log, and sends no more to the program, than a clean one.
+TEST_F(AjustesRolTest, AnOpeningUnderTheSlowestAndNoisiestSettingsWritesAndSendsNoMoreThanACleanOne)
+{
+    const QString log = logDelServidor();
+    ASSERT_FALSE(HasFailure());
+    const Huella limpia = abreYMide(log);
+
+    const QStringList sembrados = db_->rows(QStringLiteral(R"sql(
+SELECT name || '=' || valor FROM (
+  SELECT name, CASE
+    WHEN name ~ '^jit_.*_cost$' THEN '0'
+    WHEN name = 'client_min_messages' THEN 'debug5'
+    WHEN category = 'Query Tuning / Planner Cost Constants' THEN max_val
+    WHEN vartype = 'bool' AND (category = 'Query Tuning / Planner Method Configuration'
+                               AND name LIKE 'enable\_%') THEN 'off'
+    WHEN vartype = 'bool' AND (name LIKE 'debug\_%' OR name LIKE 'trace\_%' OR name = 'jit') THEN 'on'
+  END AS valor
+  FROM pg_settings WHERE context = 'user') s
+ WHERE valor IS NOT NULL ORDER BY name)sql"));
+    for (const char* nombre : {"jit_above_cost=0", "jit_inline_above_cost=0", "jit_optimize_above_cost=0",
+                               "debug_print_parse=on", "debug_print_rewritten=on", "debug_print_plan=on",
+                               "trace_sort=on", "client_min_messages=debug5", "jit=on"})
+        EXPECT_TRUE(sembrados.contains(QLatin1String(nombre))) << nombre;
+    for (const QString& s : sembrados)
+        db_->exec(QStringLiteral("ALTER ROLE %1 SET %2 = '%3'")
+                      .arg(rol_, s.section(u'=', 0, 0), s.section(u'=', 1)));
+
+    // They reach a session that sets nothing back.
+    {
+        const qint64 desde = QFileInfo(log).size();
+        PGconn* c = PQconnectdb(conninfoSinLimpiar().constData());
+        ASSERT_EQ(PQstatus(c), CONNECTION_OK) << PQerrorMessage(c);
+        qint64 mensajes = 0;
+        PQsetNoticeReceiver(
+            c,
+            [](void* cuenta, const PGresult* r) {
+                *static_cast<qint64*>(cuenta) += qstrlen(PQresultErrorMessage(r));
+            },
+            &mensajes);
+        PGresult* r = PQexec(c, "SELECT pg_backend_pid()");
+        const QString pid = QString::fromLatin1(PQgetvalue(r, 0, 0));
+        PQclear(r);
+        PQfinish(c);
+        EXPECT_GT(lineasDelProceso(log, desde, pid), 0) << "parse trees and plans in the log";
+        EXPECT_GT(mensajes, 0) << "debug messages to the client";
+    }
+
+    const Huella sembrada = abreYMide(log);
+    EXPECT_LE(sembrada.log, limpia.log);
+    EXPECT_LE(sembrada.salida.size(), limpia.salida.size()) << sembrada.salida;
+    EXPECT_EQ(sembrada.salida, std::string());
+    EXPECT_EQ(valorEnSesion("jit_above_cost"),
+              db_->scalar(QStringLiteral("SELECT current_setting('jit_above_cost')")));
+}
+
+// One setting alone on the role, for every database or for this one:
+// exit_on_error would end the session at its first refusal, and the next
+// call would find it closed.
+TEST_F(AjustesRolTest, OneSettingAloneOnTheRoleIsSetBack)
+{
+    for (const Ajuste& a : {Ajuste{"exit_on_error = on", false}, Ajuste{"exit_on_error = on", true}}) {
+        SCOPED_TRACE(a.enBase ? "for this database" : "for every database");
+        ajusta(a);
+        Connection& c = conecta();
+        EXPECT_EQ(c.execute(QStringLiteral("SELECT current_setting('exit_on_error')")).value(0).toString(),
+                  QStringLiteral("off"));
+        EXPECT_THROW(c.execute(QStringLiteral("VLDUSRB 'X', 'ADMIN', 'clave'")), platform::db::DbError);
+        EXPECT_NO_THROW(c.execute(QStringLiteral("Retornafecha")));
+        db_->exec(QStringLiteral("ALTER ROLE %1 RESET ALL").arg(rol_));
+        db_->exec(QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET ALL").arg(rol_, db_->name()));
+    }
+}
+
+// What an administrator set beneath the role's setting is what a program
+// session gets: the database's (ALTER DATABASE), else every role's (ALTER
+// ROLE ALL), else the configuration files' (ALTER SYSTEM); never another
+// database's. commit_siblings acts only with commit_delay, which nothing
+// sets, so the sessions of the suites running beside this one notice
+// nothing.
+TEST_F(AjustesRolTest, TheSettingsBeneathTheRolesAreTheAdministratorsInTheirOrder)
+{
+    const QString otra = db_->name() + QStringLiteral("_otra");
+    db_->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(otra));
+    struct Caso {
+        const char* capas;
+        const char* espera;
+    };
+    // Each letter a setting of the administrator: B this database, T every
+    // role, A the files, O another database.
+    const Caso casos[] = {{"BTA", "11"}, {"TA", "12"}, {"A", "13"}, {"O", "5"}, {"OA", "13"}};
+    const QString arranque = db_->scalar(
+        QStringLiteral("SELECT boot_val FROM pg_settings WHERE name = 'commit_siblings'"));
+    ASSERT_EQ(arranque, QStringLiteral("5"));
+    ajusta({"commit_siblings = 19", false});
+    // Each case leaves the cluster as it found it, whatever happens in it.
+    struct Quita {
+        testsupport::TestDatabase& db;
+        QString otra;
+        ~Quita()
+        {
+            db.exec(QStringLiteral("ALTER DATABASE %1 RESET commit_siblings").arg(db.name()));
+            db.exec(QStringLiteral("ALTER DATABASE %1 RESET commit_siblings").arg(otra));
+            db.exec(QStringLiteral("ALTER ROLE ALL RESET commit_siblings"));
+            db.exec(QStringLiteral("ALTER SYSTEM RESET commit_siblings"));
+            db.exec(QStringLiteral("SELECT pg_reload_conf()"));
+        }
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.capas);
+        const Quita quita{*db_, otra};
+        const QString capas = QLatin1String(caso.capas);
+        if (capas.contains(u'B'))
+            db_->exec(QStringLiteral("ALTER DATABASE %1 SET commit_siblings = 11").arg(db_->name()));
+        if (capas.contains(u'T'))
+            db_->exec(QStringLiteral("ALTER ROLE ALL SET commit_siblings = 12"));
+        if (capas.contains(u'A')) {
+            db_->exec(QStringLiteral("ALTER SYSTEM SET commit_siblings = 13"));
+            db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
+        }
+        if (capas.contains(u'O'))
+            db_->exec(QStringLiteral("ALTER DATABASE %1 SET commit_siblings = 14").arg(otra));
+        EXPECT_EQ(valorEnSesion("commit_siblings"), QLatin1String(caso.espera));
+    }
+    db_->exec(QStringLiteral("DROP DATABASE %1").arg(otra));
 }

@@ -65,6 +65,11 @@ struct Llamada {
     const char* sql;
 };
 const Llamada Llamadas[] = {
+    // Every session's opening: the caller's settings, as a session without
+    // settings of its role has them, stay (the same names fixed as the
+    // program's sessions fix).
+    {"limpia_ajustes_rol",
+     "SELECT proc.limpia_ajustes_rol('client_encoding,application_name,search_path,DateStyle', 900000)"},
     {"procesepremios2", "SELECT proc.Procesepremios2('05/03/2026')"},
     {"proceseimpuestos", "SELECT proc.Proceseimpuestos('05/03/2026')"},
     {"rpt_res_ven_totales_fiscal",

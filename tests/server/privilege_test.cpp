@@ -251,22 +251,46 @@ TEST_F(PrivilegeTest, EveryProcedureRunsAsTheOwnerWithAFixedSearchPath)
     // A procedure another file adds gets the same: the loader gives them to
     // every routine of proc, and nobody but the login role may execute one.
     // Beside its search path a procedure sets only planner and memory
-    // settings of its own (tests/server/ajustes_test.cpp).
+    // settings of its own (tests/server/ajustes_test.cpp); the sessions'
+    // opening sets every one (below).
     EXPECT_EQ(
         db_->scalar(QStringLiteral(
             "SELECT string_agg(p.proname, ' ') FROM pg_proc p "
             "WHERE p.pronamespace = 'proc'::regnamespace AND NOT ("
             "  p.prosecdef AND pg_get_userbyid(p.proowner) = 'duroz_dueno'"
             "  AND 'search_path=proc, public, pg_temp' = ANY (p.proconfig)"
-            "  AND NOT EXISTS (SELECT FROM unnest(p.proconfig) c"
+            "  AND (p.proname = 'limpia_ajustes_rol' OR NOT EXISTS (SELECT FROM unnest(p.proconfig) c"
             "   LEFT JOIN pg_settings s ON s.name = split_part(c, '=', 1)"
             "   WHERE split_part(c, '=', 1) <> 'search_path' AND coalesce(s.category NOT LIKE 'Query Tuning%'"
-            "    AND s.category NOT LIKE 'Resource Usage%', true))"
+            "    AND s.category NOT LIKE 'Resource Usage%', true)))"
             "  AND NOT coalesce(p.proacl::text[] && ARRAY['=X/duroz_dueno'], true))")),
         QStringLiteral("NULL"));
     EXPECT_NE(
         db_->scalar(QStringLiteral("SELECT count(*) FROM pg_proc WHERE pronamespace = 'proc'::regnamespace")),
         QStringLiteral("0"));
+}
+
+// The statements of the sessions' opening run with every parameter a role
+// may set at PostgreSQL's own default (those set per transaction and those
+// without a default aside), as the server lists them: nothing the login
+// role put on itself acts on them.
+TEST_F(PrivilegeTest, TheSessionsOpeningRunsWithEveryParameterARoleMaySetAtItsDefault)
+{
+    EXPECT_EQ(db_->scalar(QStringLiteral(
+                  "SELECT string_agg(s.name, ' ' ORDER BY s.name) FROM pg_settings s"
+                  " WHERE s.context = 'user' AND s.boot_val IS NOT NULL AND s.name <> 'search_path'"
+                  "   AND NOT 'NO_RESET_ALL' = ANY (pg_settings_get_flags(s.name))"
+                  "   AND NOT EXISTS (SELECT FROM pg_proc p, unnest(p.proconfig) c"
+                  "    WHERE p.oid = 'proc.limpia_ajustes_rol(text, integer)'::regprocedure"
+                  "      AND lower(split_part(c, '=', 1)) = lower(s.name)"
+                  "      AND (s.vartype NOT IN ('bool', 'integer', 'real', 'enum')"
+                  "           OR substr(c, strpos(c, '=') + 1) = s.boot_val))")),
+              QStringLiteral("NULL"));
+    EXPECT_GT(
+        db_->scalar(QStringLiteral("SELECT cardinality(proconfig) FROM pg_proc"
+                                   " WHERE oid = 'proc.limpia_ajustes_rol(text, integer)'::regprocedure"))
+            .toInt(),
+        100);
 }
 
 TEST_F(PrivilegeTest, TheLoginRoleExecutesExactlyTheProceduresTheProgramCalls)

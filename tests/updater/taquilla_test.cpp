@@ -3,6 +3,7 @@
 // missing settings, the connection's failures, and the report at the end of
 // a whole update.
 
+#include "ajustespropios.h"
 #include "messagerecorder.h"
 #include "sitiopaquetes.h"
 #include "testdb.h"
@@ -227,6 +228,20 @@ TEST_F(TaquillaTest, AServerThatCannotBeReachedEndsTheUpdaterAfterItsMessage)
     EXPECT_EQ(rec_.boxes()[0].title, QStringLiteral("QUORVELIN ON LINE - PUNTO DE VENTA"));
     EXPECT_EQ(rec_.boxes()[0].style, platform::msg::Critical);
     EXPECT_EQ(estadoactualizador().caja.contextoayuda, 1000);
+    EXPECT_EQ(rec_.programEnds(), 1);
+    EXPECT_TRUE(llamadas().isEmpty());
+}
+
+TEST_F(TaquillaTest, ASessionRefusedForTheLoginRolesOwnSettingsNamesThemAndEnds)
+{
+    escribe(ruta(QStringLiteral("TAQUILLA.INI")), ini());
+    testsupport::rechazaPorAjustesPropios(*db_);
+
+    EXPECT_THROW(updater::verificaedotaquilla(QStringLiteral("/1")), platform::ProgramEnded);
+
+    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::AjustesPropiosRechazados});
+    EXPECT_EQ(rec_.boxes().value(0).title, QStringLiteral("QUORVELIN ON LINE - PUNTO DE VENTA"));
+    EXPECT_EQ(rec_.boxes().value(0).style, platform::msg::Critical);
     EXPECT_EQ(rec_.programEnds(), 1);
     EXPECT_TRUE(llamadas().isEmpty());
 }

@@ -56,6 +56,17 @@ DbError DbError::badArgument(const QString& what)
     return {err::BadArgument, QStringLiteral("Argumentos fuera del intervalo o en conflicto: %1").arg(what)};
 }
 
+DbError DbError::roleSettings(const QStringList& names)
+{
+    DbError error(err::CannotConnect,
+                  QStringLiteral("El usuario de la base de datos lleva ajustes propios que no se pueden "
+                                 "deshacer: %1. El administrador los quita con server/load.")
+                      .arg(names.join(QStringLiteral(", "))),
+                  ServerSource);
+    error.roleSettings_ = true;
+    return error;
+}
+
 DbError DbError::serverRule(const QString& what)
 {
     return {err::ServerError, what, ServerSource};

@@ -40,6 +40,7 @@
 // source next to the number in their error boxes.
 
 #include <QString>
+#include <QStringList>
 #include <stdexcept>
 
 namespace platform::db {
@@ -83,11 +84,17 @@ public:
     // (unknown procedure, wrong count of arguments, overflow): the number the
     // server itself would have given.
     static DbError serverRule(const QString& what);
+    // A session refused because the login role carries settings of its own
+    // that cannot be set back (CannotConnect): the text names them and says
+    // what the administrator does, for the operator to read.
+    static DbError roleSettings(const QStringList& names);
+    bool refusedForRoleSettings() const { return roleSettings_; }
 
 private:
     int number_;
     QString description_;
     QString source_;
+    bool roleSettings_ = false;
 };
 
 } // namespace platform::db

@@ -28,10 +28,11 @@ constexpr qint64 SessionTimeoutMs = 15 * 60 * 1000;
 // reads floating-point values whole, and runs the procedures as written
 // (server/README.md, "Who owns what", says why each). It also loads no
 // library of the role's choosing at login, which no later statement could
-// undo (a library that does not load refuses every session). Every other
-// setting the role put on itself is set back by the session's first
-// statement (clearRoleSettings). Values as the options take them (a blank
-// escaped).
+// undo (a library that does not load refuses every session), and takes no
+// message beneath a notice: the server sends the messages of the opening's
+// own transaction before anything else could set that back. Every other
+// setting the role put on itself is set back by the session's opening
+// (clearRoleSettings). Values as the options take them (a blank escaped).
 struct FixedSetting {
     const char* name;
     QByteArray value;
@@ -53,76 +54,107 @@ const std::vector<FixedSetting>& fixedSettings()
         {"extra_float_digits", "1"},
         {"plpgsql.extra_errors", "none"},
         {"local_preload_libraries", ""},
+        {"client_min_messages", "notice"},
     };
     return settings;
 }
 
-QByteArray sessionOptions()
+// The options of the startup packet; the opening runs under a statement
+// time-out of `openingMs`, the connection's deadline, and sets the
+// session's own at its end.
+QByteArray sessionOptions(qint64 openingMs)
 {
     QByteArrayList options;
     for (const FixedSetting& s : fixedSettings())
-        options << "-c " + QByteArray(s.name) + '=' + s.value;
+        options << "-c " + QByteArray(s.name) + '=' +
+                       (qstrcmp(s.name, "statement_timeout") == 0 ? QByteArray::number(openingMs) : s.value);
     return options.join(' ');
 }
 
-// The settings the login role carries, for every database or for this one
-// ("name=value"), as the server took them to log it in
-// (pg_db_role_setting, the only place it takes a role's settings from): a
-// look at a small catalogue, the price of a session whose role carries
-// nothing of its own.
-constexpr const char* RoleSettings =
-    "SELECT c FROM pg_catalog.pg_db_role_setting r CROSS JOIN LATERAL pg_catalog.unnest(r.setconfig) c"
-    " WHERE r.setrole = pg_catalog.to_regrole(pg_catalog.quote_ident(session_user))"
-    " AND r.setdatabase IN (0, (SELECT d.oid FROM pg_catalog.pg_database d"
-    " WHERE d.datname = pg_catalog.current_database()))";
-
-// Whether the role carries a setting the session's options do not fix.
-bool carriesOwnSettings(const PGresult* settings)
+// The parameters the session fixes itself at login, for the procedure to
+// leave as they are: the options above and libpq's connection keywords.
+QByteArray fixedNames()
 {
-    const auto& fixed = fixedSettings();
-    for (int row = 0; row < PQntuples(settings); ++row) {
-        const QByteArray name = QByteArray(PQgetvalue(settings, row, 0)).split('=').front().toLower();
-        if (std::none_of(fixed.begin(), fixed.end(),
-                         [&](const FixedSetting& s) { return QByteArray(s.name).toLower() == name; }))
-            return true;
-    }
-    return false;
+    QByteArrayList names{"client_encoding", "application_name"};
+    for (const FixedSetting& s : fixedSettings())
+        names << s.name;
+    return names.join(',');
 }
 
 // The server procedure that sets back, for the session, every setting the
-// login role put on itself (server/procedures/core/sesion.sql); it answers
-// the names of those it could not.
+// login role put on itself (server/procedures/core/sesion.sql), and the
+// built-in function that finds it by its signature (to_regprocedure: a
+// built-in function's identifier is fixed across PostgreSQL's releases).
 const char* const RoleSettingsProcedure = "limpia_ajustes_rol";
+constexpr Oid ToRegprocedureOid = 3479;
 
-// The rows of a statement of the session's opening; a statement that
-// failed refuses the session, with the server's words.
-PgResult checkedRows(PGconn* c, PgResult result)
+// Room for the procedure's longest answer: it cuts its list of names at
+// 8000 characters, of at most 4 bytes each.
+constexpr int RoleSettingsAnswerBytes = 64 * 1024;
+
+// One call of a function by the protocol's function call: the server
+// neither parses nor plans it, so no setting of the login role acts on the
+// call itself (JIT, planner costs, debug output of parse trees and plans).
+// Binary arguments; a failed call refuses the session, with the server's
+// words.
+struct FunctionArgs {
+    std::vector<PQArgBlock> blocks;
+    void text(const QByteArray& value)
+    {
+        PQArgBlock b{};
+        b.len = int(value.size());
+        b.isint = 0;
+        b.u.ptr = reinterpret_cast<int*>(const_cast<char*>(value.constData()));
+        blocks.push_back(b);
+    }
+    void integer(int value)
+    {
+        PQArgBlock b{};
+        b.len = 4;
+        b.isint = 1;
+        b.u.integer = value;
+        blocks.push_back(b);
+    }
+};
+
+void callFunction(PGconn* c, Oid function, int* result, int* length, bool resultIsInt, FunctionArgs& args)
 {
-    if (!result || PQresultStatus(result.get()) != PGRES_TUPLES_OK)
-        throw DbError(err::CannotConnect, statementError(c, result.get()).description(),
+    const PgResult answer(PQfn(c, int(function), result, length, resultIsInt ? 1 : 0, args.blocks.data(),
+                               int(args.blocks.size())));
+    if (!answer || PQresultStatus(answer.get()) != PGRES_COMMAND_OK)
+        throw DbError(err::CannotConnect, statementError(c, answer.get()).description(),
                       DbError::ServerSource);
-    return result;
 }
 
-// On a session just opened: when the login role carries settings of its
-// own, the procedure sets them back; a session whose role carried settings
-// the server cannot set back is refused, naming them.
+// On a session just opened, its one piece of work before it is handed
+// over: the procedure sets back every setting the login role put on itself
+// and sets the session's statement time-out; a session whose role carried
+// settings the server cannot set back is refused, naming them. Two function
+// calls, no statement.
 void clearRoleSettings(PGconn* c)
 {
-    if (!carriesOwnSettings(checkedRows(c, PgResult(PQexec(c, RoleSettings))).get()))
-        return;
-    const PgResult left = checkedRows(
-        c, PgResult(PQexec(
-               c, QByteArray("SELECT * FROM proc.").append(RoleSettingsProcedure).append("()").constData())));
-    QStringList leftOver;
-    for (int row = 0; row < PQntuples(left.get()); ++row)
-        leftOver << QString::fromUtf8(PQgetvalue(left.get(), row, 0));
-    if (!leftOver.isEmpty())
+    const QByteArray signature = QByteArray("proc.").append(RoleSettingsProcedure).append("(text,integer)");
+    FunctionArgs find;
+    find.text(signature);
+    int procedure = 0;
+    int length = 0;
+    callFunction(c, ToRegprocedureOid, &procedure, &length, true, find);
+    if (length < 0 || procedure == 0)
         throw DbError(err::CannotConnect,
-                      QStringLiteral("El usuario de la base de datos lleva ajustes propios que no se pueden "
-                                     "deshacer: %1. El administrador los quita con server/load.")
-                          .arg(leftOver.join(QStringLiteral(", "))),
+                      QStringLiteral("La base de datos no tiene el procedimiento %1: el administrador la "
+                                     "carga con server/load.")
+                          .arg(QString::fromLatin1(signature)),
                       DbError::ServerSource);
+
+    const QByteArray names = fixedNames();
+    FunctionArgs clear;
+    clear.text(names);
+    clear.integer(int(SessionTimeoutMs));
+    QByteArray answer(RoleSettingsAnswerBytes, '\0');
+    callFunction(c, Oid(procedure), reinterpret_cast<int*>(answer.data()), &length, false, clear);
+    const QString left = QString::fromUtf8(answer.constData(), std::max(length, 0)).trimmed();
+    if (!left.isEmpty())
+        throw DbError::roleSettings(left.split(QStringLiteral(", ")));
 }
 
 // Waits for the socket as libpq asks until the attempt ends; false when the
@@ -234,7 +266,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
     const QByteArray dbname = params.database.toUtf8();
     const QByteArray user = params.user.toUtf8();
     const QByteArray password = params.password.toUtf8();
-    const QByteArray options = sessionOptions();
+    const QByteArray options = sessionOptions(qint64(timeoutSeconds) * 1000);
     const char* const keys[] = {"host",     "port",    "dbname",          "user",
                                 "password", "options", "client_encoding", "application_name",
                                 "sslmode",  nullptr};
