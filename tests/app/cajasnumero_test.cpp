@@ -53,16 +53,16 @@ protected:
     void pruebaCaja(QLineEdit* caja, const QString& ventana)
     {
         const QString nombre = core::nombreCaja(caja);
-        const std::string donde =
-            QString(ventana + QStringLiteral(" / ") + caja->objectName() + QStringLiteral(" \"") + nombre +
-                    QLatin1Char('"'))
-                .toStdString();
+        const std::string donde = QString(ventana + QStringLiteral(" / ") + caja->objectName() +
+                                          QStringLiteral(" \"") + nombre + QLatin1Char('"'))
+                                      .toStdString();
         EXPECT_FALSE(nombre.isEmpty()) << donde << ": a number box without a name";
         const QString noEsNumero = QStringLiteral("El campo %1 no contiene un número válido").arg(nombre);
         const QString sinRoom = QStringLiteral("El campo %1 no puede tener más de").arg(nombre);
         const QString original = caja->text();
         for (const Texto& t : Textos) {
-            for (const testsupport::Entrada como : {testsupport::Entrada::Pegada, testsupport::Entrada::Tecleada}) {
+            for (const testsupport::Entrada como :
+                 {testsupport::Entrada::Pegada, testsupport::Entrada::Tecleada}) {
                 const QString texto = QString::fromUtf8(t.texto);
                 const std::string caso = donde + ": \"" + t.texto + "\" " + testsupport::nombre(como);
                 caja->setText(QString());
@@ -101,7 +101,6 @@ protected:
         }
         caja->setText(original);
     }
-
 };
 
 } // namespace
