@@ -50,9 +50,9 @@ editagasto::editagasto()
                        {QStringLiteral("Observ.:"), txtobserva_mov}},
                       Grabar, Cancelarcam);
     core::conectafiltrodecimal(txtmonto_mov);
-    // A whole number: "." before decimals (none fit) and "," between
-    // thousands ("1,250"), as the save reads it.
-    core::conectaLimiteImporte(txtmonto_mov, EscalaGasto, {QStringLiteral("."), QLatin1Char(','), false});
+    // A whole number: a decimal ("25,125", as the expense list writes one)
+    // is refused, never read as thousands.
+    core::conectaLimiteImporte(txtmonto_mov, EscalaGasto);
     for (QLineEdit* caja : {txtnomov, txtdescri_mov, txtmonto_mov, txtobserva_mov})
         core::conectaseleccionatodo(caja);
     core::encadenaTabulacion({txtnomov, txtdescri_mov, txtmonto_mov, txtobserva_mov, Grabar, Cancelarcam});

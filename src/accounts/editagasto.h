@@ -24,7 +24,7 @@ public:
     QLineEdit* txtnomov;
     QLabel* desdes; // the expense's date
     QLineEdit* txtdescri_mov;
-    QLineEdit* txtmonto_mov; // a whole number, "," between thousands
+    QLineEdit* txtmonto_mov; // a whole number
     QLineEdit* txtobserva_mov;
     QPushButton* Grabar;
     QPushButton* Cancelarcam;

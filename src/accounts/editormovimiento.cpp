@@ -26,6 +26,11 @@ namespace accounts {
 namespace db = platform::db;
 namespace regional = platform::regional;
 
+namespace {
+// The amount may be negative (a sign only at the start).
+constexpr core::FormatoImporte FormatoMonto{.signo = true};
+} // namespace
+
 EditorMovimiento::EditorMovimiento(const Forma& forma)
     : Label2(new QLabel)
     , txtnomov(new QLineEdit)
@@ -59,7 +64,7 @@ EditorMovimiento::EditorMovimiento(const Forma& forma)
     for (QLineEdit* caja : {txtmonto_mov, txtnomov, txtobserva_mov})
         core::conectaseleccionatodo(caja);
     // The box holds what @monto_mov does, in the box's own convention.
-    core::conectaLimiteImporte(txtmonto_mov, EscalaImporte, formatoMonto());
+    core::conectaLimiteImporte(txtmonto_mov, EscalaImporte, FormatoMonto);
     txtmonto_mov->installEventFilter(this);
     connect(Grabar, &QPushButton::clicked, this, &EditorMovimiento::grabar);
     connect(Cancelarcam, &QPushButton::clicked, this, &EditorMovimiento::deshacer);
@@ -107,18 +112,9 @@ void EditorMovimiento::onActivate()
     txtnomov->setReadOnly(true);
 }
 
-core::FormatoImporte EditorMovimiento::formatoMonto() const
-{
-    // "1.902,75" with a decimal comma; otherwise "." as typed, or the ","
-    // of an amount the movements list writes in the box, and no thousands
-    // mark, so that neither is ever read as one.
-    return forma_.decimalComa ? core::formatoRegional()
-                              : core::FormatoImporte{QStringLiteral(".,"), {}, true};
-}
-
 std::optional<platform::Decimal> EditorMovimiento::monto() const
 {
-    return core::leeImporte(txtmonto_mov->text(), formatoMonto());
+    return core::leeImporte(txtmonto_mov->text(), FormatoMonto);
 }
 
 MovimientoGuardado EditorMovimiento::guardado() const
@@ -163,9 +159,6 @@ void EditorMovimiento::envia()
         }
         if (!core::cabenLimites(this))
             return;
-        // The marks between thousands go (the number stays the one shown).
-        if (forma_.decimalComa)
-            txtmonto_mov->setText(core::puntoacoma(core::quitapuntos(txtmonto_mov->text())));
         const std::optional<platform::Decimal> valor = core::importeDe(txtmonto_mov);
         if (!valor)
             return;

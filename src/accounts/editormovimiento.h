@@ -28,10 +28,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-namespace core {
-struct FormatoImporte;
-}
-
 namespace accounts {
 
 struct MovimientoGuardado {
@@ -68,12 +64,13 @@ public:
     platform::Decimal montoanterior() const { return montoanterior_; }
 
 protected:
+    // The amount box's number, read as the box shows it.
+    std::optional<platform::Decimal> monto() const;
     struct Forma {
         // The loan types follow the installation rule (ofrecePrestamos).
         bool restringePrestamos = true;
-        // The amount box takes "," before decimals ("." typed becomes ",")
-        // and "." between thousands; otherwise "." as typed (or ",") and no
-        // thousands mark.
+        // The amount box's typed "." becomes ","; otherwise it stays as
+        // typed. Either way the box reads its text by the one reading.
         bool decimalComa = true;
         // The first alternative of the save's check admits an amount of 0.
         bool admiteCero = true;
@@ -103,10 +100,6 @@ protected:
 
 private:
     bool camposValidos(const platform::Decimal& monto) const;
-    // How the amount box writes its number.
-    core::FormatoImporte formatoMonto() const;
-    // The amount box's number, read as the box shows it.
-    std::optional<platform::Decimal> monto() const;
     MovimientoGuardado guardado() const;
     void envia();
 

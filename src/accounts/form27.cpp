@@ -74,9 +74,8 @@ void Form28::actmem()
     if (filas.state() != platform::db::RecordSet::StateOpen || filas.bof() || filas.eof())
         return;
     const platform::Decimal pagos = numero(platform::regional::toText(filas.field(6).value())).value_or(0);
-    const platform::Decimal monto =
-        platform::Decimal::parse(txtmonto_mov->text().trimmed()).value_or(platform::Decimal());
-    filas.setValue(6, QVariant::fromValue(pagos + monto));
+    // The amount as the box reads it ("900,5" is 900.5), as it was saved.
+    filas.setValue(6, QVariant::fromValue(pagos + monto().value_or(platform::Decimal())));
     filas.update();
     grilla->refresh();
 }

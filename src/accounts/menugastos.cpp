@@ -26,18 +26,6 @@ namespace accounts {
 
 namespace db = platform::db;
 
-namespace {
-
-// The list's amount (plain regional text, "25,5") as the editor's box writes
-// it, "." before decimals, so the editor reads the number the list shows.
-QString montoDelEditor(const QString& texto)
-{
-    const auto monto = platform::regional::parseDecimal(texto);
-    return monto ? monto->normalized().toString() : texto;
-}
-
-} // namespace
-
 menugastos::menugastos()
     : Label7(new QLabel)
     , Hastas(new QDateEdit)
@@ -152,7 +140,8 @@ void menugastos::modificar()
     editor->txtnomov->setReadOnly(true);
     editor->desdes->setText(platform::vb::rtrim(DataGrid1->textoColumna(2)));
     editor->txtdescri_mov->setText(platform::vb::rtrim(DataGrid1->textoColumna(3)));
-    editor->txtmonto_mov->setText(montoDelEditor(DataGrid1->textoColumna(4)));
+    // As the list writes it ("25,5"): the box reads it one way.
+    editor->txtmonto_mov->setText(DataGrid1->textoColumna(4));
     editor->txtobserva_mov->setText(platform::vb::rtrim(DataGrid1->textoColumna(5)));
     core::sesion().modoedicion = QStringLiteral("M");
     editor->showModal(this);

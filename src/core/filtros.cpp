@@ -27,54 +27,19 @@ bool esDigito(int tecla)
     return tecla >= '0' && tecla <= '9';
 }
 
-bool esCifra(QChar c)
+// An amount's text in a box's format, in its parts as written (the one
+// reading of platform/regional.h): nullopt for a text that cannot stand in
+// the box, even while the operator edits it.
+std::optional<platform::regional::NumberParts> partesImporte(const QString& texto,
+                                                             const FormatoImporte& formato)
 {
-    return esDigito(c.unicode());
+    return platform::regional::numberParts(texto, formato.signo);
 }
 
-// An amount's text in a box's format, in its parts as written.
-struct PartesImporte {
-    QString entero; // the whole part, thousands marks included
-    QString decimales;
-
-    // The whole digits that take room: no thousands mark, no leading zero.
-    qsizetype enteros() const
-    {
-        const auto cifra = std::find_if(entero.cbegin(), entero.cend(),
-                                        [](QChar c) { return c != QLatin1Char('0') && esCifra(c); });
-        return std::count_if(cifra, entero.cend(), esCifra);
-    }
-};
-
-// The parts of `texto` as a box may hold it while the operator edits it:
-// digits, at most one decimal mark, thousands marks (where the format has
-// them) only before it, a sign (where the format takes one) only at the
-// start. None for any other text. Whether the thousands marks stand
-// between groups of three is left to the reading of the whole number
-// (leeImporte): on the way from "1.200,00" to "200,00" they stand apart
-// for a moment.
-std::optional<PartesImporte> partesImporte(const QString& texto, const FormatoImporte& formato)
+bool cabePartes(const platform::regional::NumberParts& partes, EscalaNumero escala)
 {
-    PartesImporte partes;
-    bool marca = false;
-    const qsizetype inicio = formato.signo && texto.startsWith(QLatin1Char('-')) ? 1 : 0;
-    for (qsizetype i = inicio; i < texto.size(); ++i) {
-        const QChar c = texto.at(i);
-        if (esCifra(c))
-            (marca ? partes.decimales : partes.entero) += c;
-        else if (!marca && formato.decimal.contains(c))
-            marca = true;
-        else if (!marca && !formato.miles.isNull() && c == formato.miles)
-            partes.entero += c;
-        else
-            return std::nullopt;
-    }
-    return partes;
-}
-
-bool cabePartes(const PartesImporte& partes, EscalaNumero escala)
-{
-    return partes.enteros() <= escala.precision - escala.escala && partes.decimales.size() <= escala.escala;
+    return partes.wholeDigits() <= escala.precision - escala.escala &&
+           partes.fraction.size() <= escala.escala;
 }
 
 // The message of a text that is no number in its box's format.
@@ -115,6 +80,12 @@ public:
     }
 
     void agregaRegla(Regla regla) { reglas_.append(std::move(regla)); }
+    void filtraNumero() { filtraNumero_ = true; }
+    bool filtraNumeros() const { return filtraNumero_; }
+    std::optional<EscalaNumero> escala() const
+    {
+        return importes_.isEmpty() ? std::nullopt : std::optional(importes_.front().escala);
+    }
     void seleccionaAlEntrar() { selecciona_ = true; }
 
     void limitaLargo(int caracteres, const QString& campo, int parametro)
@@ -318,6 +289,7 @@ private:
     QLineEdit* caja_;
     QList<Regla> reglas_;
     bool selecciona_ = false;
+    bool filtraNumero_ = false;
     int caracteres_ = 0;
     int parametro_ = 0;
     int codigo_ = 0;
@@ -376,12 +348,6 @@ QString textoTecleado(const QLineEdit& caja, QChar caracter)
     return texto.insert(caja.cursorPosition(), caracter);
 }
 
-FormatoImporte formatoRegional()
-{
-    const platform::regional::Settings& regional = platform::regional::workstation();
-    return {QString(regional.decimalSeparator), regional.thousandsSeparator, true};
-}
-
 bool cabeImporte(const QString& texto, int precision, int escala)
 {
     return cabeImporte(texto, EscalaNumero{precision, escala});
@@ -395,15 +361,25 @@ bool cabeImporte(const QString& texto, EscalaNumero escala, const FormatoImporte
 
 std::optional<platform::Decimal> leeImporte(const QString& texto, const FormatoImporte& formato)
 {
-    const auto partes = partesImporte(texto, formato);
-    if (!partes || formato.decimal.isEmpty())
-        return std::nullopt;
-    // The text holds at most one of the format's decimal marks, and no
-    // thousands mark after it: the one it holds, or any, reads it.
-    const auto marca = std::find_if(texto.cbegin(), texto.cend(),
-                                    [&formato](QChar c) { return formato.decimal.contains(c); });
-    return platform::Decimal::parse(texto, marca != texto.cend() ? *marca : formato.decimal.front(),
-                                    formato.miles);
+    return platform::regional::readNumber(texto, platform::regional::LoneMark::Decimal, formato.signo);
+}
+
+std::optional<EscalaNumero> escalaDe(QLineEdit* caja)
+{
+    const ManejadorCaja* manejador = ManejadorCaja::de(caja, false);
+    return manejador ? manejador->escala() : std::nullopt;
+}
+
+bool filtraNumero(QLineEdit* caja)
+{
+    const ManejadorCaja* manejador = ManejadorCaja::de(caja, false);
+    return manejador && manejador->filtraNumeros();
+}
+
+QString nombreCaja(QLineEdit* caja)
+{
+    const ManejadorCaja* manejador = ManejadorCaja::de(caja, false);
+    return manejador ? manejador->campo() : QString();
 }
 
 std::optional<platform::Decimal> importeDe(QLineEdit* caja)
@@ -411,6 +387,20 @@ std::optional<platform::Decimal> importeDe(QLineEdit* caja)
     const ManejadorCaja* manejador = ManejadorCaja::de(caja, false);
     Q_ASSERT(manejador);
     return manejador ? manejador->importe() : std::nullopt;
+}
+
+QString textoPlano(const QString& texto)
+{
+    const auto numero = leeImporte(texto, FormatoImporte{.signo = true});
+    return numero ? numero->toString() : texto;
+}
+
+std::optional<QString> importeTexto(QLineEdit* caja)
+{
+    if (caja->text().trimmed().isEmpty())
+        return QString();
+    const auto importe = importeDe(caja);
+    return importe ? std::optional(importe->toString()) : std::nullopt;
 }
 
 void conectaLimiteImporte(QLineEdit* caja, int precision, int escala)
@@ -432,12 +422,14 @@ void conectaLimiteImporte(QLineEdit* caja, EscalaNumero escala, const FormatoImp
 
 void conectafiltrodecimal(QLineEdit* caja)
 {
+    ManejadorCaja::de(caja)->filtraNumero();
     ManejadorCaja::de(caja)->agregaRegla(
         [](const QLineEdit& c, int tecla) { return filtrodecimal(c.text(), tecla); });
 }
 
 void conectafiltroentero(QLineEdit* caja)
 {
+    ManejadorCaja::de(caja)->filtraNumero();
     ManejadorCaja::de(caja)->agregaRegla([](const QLineEdit&, int tecla) { return filtroentero(tecla); });
 }
 

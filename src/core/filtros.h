@@ -80,29 +80,20 @@ struct EscalaNumero {
     int escala;
 };
 
-// How an amount box writes its number. By default either "." or "," is the
-// decimal mark, and no sign (what filtrodecimal lets in); a box of its own
-// convention names its decimal mark, the mark it puts between thousands
-// ("1.902,75": it takes no room) and whether a "-" may stand in it.
-//
-// A number in a format: digits, at most one decimal mark, a thousands mark
-// only between groups of three digits before the decimal mark, and a sign,
-// where the format takes one, only at the start. Nothing else: no blank,
-// no "+", no exponent. "12," is 12 and ",5" is 0.5; with "." between
-// thousands "12.5" is no number, never 125.
+// How an amount box reads its number: the one reading of every number the
+// operator types or pastes (platform::regional::readNumber): "." and ","
+// are both marks, a thousands mark only where the text cannot be read
+// otherwise ("1.902,75", "1.234.567"), a lone mark a decimal mark ("12,5",
+// "0.500", "25,125"), digits 0-9 only; no blank, no "+", no exponent.
+// `signo`: a "-" may stand at the start.
 struct FormatoImporte {
-    QString decimal = QStringLiteral(".,");
-    QChar miles;
     bool signo = false;
 };
-// "1.902,75", "-12,5": a decimal comma, a point between thousands, a sign.
-FormatoImporte formatoRegional();
 
 // True when `texto` may stand in an amount box of that format and scale
-// while the operator edits it: blank, or on its way to a number of the
-// format (its thousands marks not yet grouped by three, a lone sign or
-// mark) with at most precision - scale whole digits (leading zeros take no
-// room) and at most scale decimals. Any other text does not fit.
+// while the operator edits it: blank, or on its way to a number (its
+// thousands marks not yet grouped by three, a lone sign or mark) with at most precision - scale whole digits
+// (leading zeros take no room) and at most scale decimals. Any other text does not fit.
 bool cabeImporte(const QString& texto, int precision, int escala);
 bool cabeImporte(const QString& texto, EscalaNumero escala, const FormatoImporte& formato = {});
 // The number `texto` is in that format, read as the operator reads it;
@@ -137,6 +128,17 @@ void conectaLimiteImporte(QLineEdit* caja, int precision, int escala);
 void conectaLimiteImporte(QLineEdit* caja, EscalaNumero escala, const FormatoImporte& formato = {},
                           const QString& campo = {});
 
+// The number rule a box carries: the scale of its amount limit
+// (conectaLimiteImporte), none for a box without one. `filtraNumero`: the box
+// has a key filter of numbers (conectafiltrodecimal, conectafiltroentero),
+// so its text is meant as a number. A box whose text the program reads as a
+// number carries an amount limit, so that test may find every such box.
+std::optional<EscalaNumero> escalaDe(QLineEdit* caja);
+bool filtraNumero(QLineEdit* caja);
+// What the messages call a box with a rule (its caption): "" for a box
+// without a name or without a rule.
+QString nombreCaja(QLineEdit* caja);
+
 // The number an amount box (conectaLimiteImporte) holds, read in its
 // format, for a save that sends it: none, after telling the operator
 // naming the box and giving it the focus, when the box is blank, holds no
@@ -145,6 +147,18 @@ void conectaLimiteImporte(QLineEdit* caja, EscalaNumero escala, const FormatoImp
 // <enteros> enteros ni más de <escala> decimales", the limit that holds:
 // a box of fewer characters than whole digits says its characters).
 std::optional<platform::Decimal> importeDe(QLineEdit* caja);
+
+// A box's text as a save sends it to a parameter that takes a number's
+// text: the number the box reads, in the plain form the server reads
+// ("1234.5" for "1.234,5", "25.125" for "25,125"); a text that is no number
+// (blank included) as it is, for the procedure to refuse.
+QString textoPlano(const QString& texto);
+
+// The number of an amount box as a call text sends it, in the plain form
+// the server reads ("1234.5", never the box's "1.234,5"): "" for a blank
+// box (the procedure says what blank means); none, after telling the
+// operator as importeDe does, when the box holds no number that fits.
+std::optional<QString> importeTexto(QLineEdit* caja);
 
 // False, after telling the operator "El campo <campo> no puede tener más de
 // <ancho> caracteres", when `texto` is longer than `ancho`.

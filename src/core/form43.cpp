@@ -57,11 +57,14 @@ Form43::Form43()
         campos->addRow(QString::fromUtf8(Campos[i].etiqueta), caja);
     }
     Text1->setMinimumWidth(320);
-    // The two rates and the minimum play are numeric(9,3).
+    // The two rates and the minimum play are numeric(9,3); the minutes a
+    // whole number of up to nine figures.
     for (QLineEdit* caja : {Text4, Text5, Text6}) {
         conectafiltrodecimal(caja);
         conectaLimiteImporte(caja, EscalaNumero{9, 3});
     }
+    conectafiltroentero(Text2);
+    conectaLimiteImporte(Text2, EscalaNumero{9, 0});
     Grabar->setObjectName(QStringLiteral("Grabar"));
     Cancelarcam->setObjectName(QStringLiteral("Cancelarcam"));
     Grabar->setEnabled(false); // until a load fills the boxes
@@ -114,11 +117,20 @@ void Form43::guarda()
 {
     if (!cabenLimites(this))
         return;
+    // The numbers go as the boxes read them, in the plain form the server
+    // reads.
+    QStringList numeros;
+    for (QLineEdit* caja : {Text2, Text4, Text5, Text6}) {
+        const std::optional<QString> numero = importeTexto(caja);
+        if (!numero)
+            return;
+        numeros << *numero;
+    }
     renuevaconexion();
     // Every value travels quoted, so a quote typed in a box is a value.
-    sesion().conexion.execute(platform::db::callText(
-        QStringLiteral("ACTPARAM"), {Text1->text(), Text2->text(), Text3->text(), Text4->text(),
-                                     Text5->text(), comaapunto(Text6->text())}));
+    sesion().conexion.execute(
+        platform::db::callText(QStringLiteral("ACTPARAM"), {Text1->text(), numeros[0], Text3->text(),
+                                                            numeros[1], numeros[2], numeros[3]}));
     platform::msgbox(QStringLiteral("Registro grabado sin Problemas!"), platform::msg::Information,
                      TituloAtencion);
     Sesion& s = sesion();

@@ -119,7 +119,9 @@ void etiquetaControles(QGridLayout* rejilla, int fila, int columna,
                        const QList<std::pair<QString, QWidget*>>& pares, Qt::Orientation direccion)
 {
     for (const auto& [titulo, control] : pares) {
-        rejilla->addWidget(new QLabel(titulo), fila, columna);
+        auto* etiqueta = new QLabel(titulo);
+        etiqueta->setBuddy(control); // what a message about the control calls it
+        rejilla->addWidget(etiqueta, fila, columna);
         rejilla->addWidget(control, fila, columna + 1);
         if (direccion == Qt::Horizontal)
             columna += 2;

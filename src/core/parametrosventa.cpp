@@ -240,7 +240,10 @@ void BloqueVenta::ponSoloLectura(bool soloLectura)
 QVariant valorventa(const QString& texto, ConversionVenta conversion)
 {
     switch (conversion) {
-    case ConversionVenta::PuntoAComa: return puntoacoma(texto);
+    case ConversionVenta::ComoLaCaja:
+        if (const auto numero = leeImporte(texto, FormatoImporte{.signo = true}))
+            return QVariant::fromValue(*numero);
+        return texto;
     case ConversionVenta::NumeroInicial: return platform::vb::val(texto);
     }
     return texto;

@@ -135,9 +135,10 @@ private:
 
 // How a store's save hands the texts of the boxes to its parameters.
 enum class ConversionVenta {
-    // Every "." becomes "," and the typed decimal parameter reads the text
-    // with the regional separators: "12.5" arrives as 12.5.
-    PuntoAComa,
+    // The number the box reads ("12.5" and "12,5" are 12.5, "1.234,5" is
+    // 1234.5), sent as a number; a text that is none goes as it is, for the
+    // data layer to refuse.
+    ComoLaCaja,
     // The number the text begins with, "." as decimal point ("12,5" → 12,
     // "" → 0).
     NumeroInicial,

@@ -79,6 +79,11 @@ Form33::Form33()
     core::conectaLimite(Text3, 3);
     core::conectaLimite(Text1, 1);
     core::conectaLimite(Text2, 2);
+    // Whole numbers of 0-9 digits only; the amount as the monitor writes
+    // amounts ("1.234,56"), or typed with a keypad's ".".
+    core::conectaLimiteImporte(Text1, core::EscalaNumero{1, 0});
+    core::conectaLimiteImporte(Text2, core::EscalaNumero{2, 0});
+    core::conectaLimiteImporte(Text4, core::EscalaNumero{18, 3});
     for (QLineEdit* caja : {Text3, Text1, Text2})
         caja->installEventFilter(this);
 
@@ -121,7 +126,8 @@ Form33::Form33()
 int Form33::enteroNoNegativo(const QString& texto)
 {
     const QString limpio = trim(texto);
-    if (limpio.isEmpty() || !std::all_of(limpio.cbegin(), limpio.cend(), [](QChar c) { return c.isDigit(); }))
+    if (limpio.isEmpty() ||
+        !std::all_of(limpio.cbegin(), limpio.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
         return -1;
     return limpio.toInt();
 }
@@ -222,6 +228,11 @@ void Form33::Command1_Click()
 {
     if (!validaCaja(Text1, 5, Columnas) || !validaCaja(Text2, 60, Segundos))
         return;
+    // The minimum amount as the box reads it, in the plain form the server
+    // reads ("1234.56"); blank for none.
+    const std::optional<QString> monto = core::importeTexto(Text4);
+    if (!monto)
+        return;
     const QString fecha = reports::VentanaReporte::fechatexto(DTPicker1->date());
     const auto columnas = static_cast<qint16>(enteroNoNegativo(Text1->text()));
     const double segundos = enteroNoNegativo(Text2->text());
@@ -229,7 +240,7 @@ void Form33::Command1_Click()
         if (!List1->item(i)->isSelected())
             continue;
         abremonitor(fecha, core::primerapalabra(Combo3->currentText()), List1->item(i)->text(), Text3->text(),
-                    Text4->text(), core::primerapalabra(Combo2->currentText()), columnas, segundos);
+                    *monto, core::primerapalabra(Combo2->currentText()), columnas, segundos);
     }
 }
 

@@ -193,8 +193,11 @@ bool editaimpuestovend::validaGrabar()
 // exist and the seller does not have it yet: "0" when it was written.
 QString editaimpuestovend::llamaGrabar(const QString&)
 {
+    // The number the box shows, in the plain form the server reads ("12.5"),
+    // never the box's text ("12,5").
+    const QString porcentaje = porcentajeDe(Text4->text()).toString();
     const db::RecordSet agregada = core::sesion().conexion.execute(db::callText(
-        QStringLiteral("agrega_vend_imp"), {vendedor(), impuesto(), Text4->text(), Combo1->currentText()}));
+        QStringLiteral("agrega_vend_imp"), {vendedor(), impuesto(), porcentaje, Combo1->currentText()}));
     return agregada.recordCount() > 0 ? QStringLiteral("0") : QStringLiteral("6");
 }
 

@@ -23,7 +23,10 @@ public:
 
     QString displayText(const QVariant& valor, const QLocale&) const override
     {
-        const std::optional<platform::Decimal> importe = regional::parseDecimal(valor.toString());
+        // The cell as the list writes it ("1902,75", "1,125"): its one mark
+        // is always the decimal mark.
+        const std::optional<platform::Decimal> importe = regional::readNumber(valor.toString(),
+                                                                              regional::LoneMark::Decimal);
         if (!importe)
             return valor.toString();
         return regional::format(*importe, QLatin1String(GrillaLineup::FormatoImporte));

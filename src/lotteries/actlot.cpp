@@ -95,11 +95,11 @@ const QList<ParametroVenta>& parametrosventaactlot()
 db::Command comandograbaloteria(const RegistroLoteria& loteria, const QString& modo)
 {
     db::Command comando = core::comandoact(QStringLiteral("ACTLOT"), TiempoEsperaGrabar);
-    cabecera(comando, modo, loteria, ConversionVenta::PuntoAComa, db::DataType::Decimal, 9, 3);
+    cabecera(comando, modo, loteria, ConversionVenta::ComoLaCaja, db::DataType::Decimal, 9, 3);
     dias(comando, loteria.dias, loteria.horas);
     interruptores(comando, {QStringLiteral("A"), QStringLiteral("N"), loteria.juegaespecial, loteria.juegapar,
                             loteria.juegadigito, loteria.jueganormal, loteria.pagacomodin});
-    const auto monto = [](const QString& t) { return core::valorventa(t, ConversionVenta::PuntoAComa); };
+    const auto monto = [](const QString& t) { return core::valorventa(t, ConversionVenta::ComoLaCaja); };
     comando.appendDecimal(QStringLiteral("@xmontocomodin"), db::DataType::Decimal, db::Direction::Input, 9, 3,
                           monto(loteria.montos.value(core::campos::MontoComodin.toLower())));
     comando.appendDecimal(QStringLiteral("@ximpuesto"), db::DataType::Decimal, db::Direction::Input, 9, 3,

@@ -33,43 +33,69 @@ QString doubleText(double value, int precision, const Settings& s)
     return text.replace(QLatin1Char('.'), s.decimalSeparator);
 }
 
-// The number in plain C-locale form ("-1234.5E3"), or nullopt when the text
-// is not a number under these settings.
-std::optional<QString> plainNumber(const QString& text, const Settings& s)
+bool isMark(QChar c)
 {
-    const QString t = vb::trim(text);
-    QString plain;
-    qsizetype i = 0;
-    if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-        plain += t[i++];
-    bool anyDigit = false, inFraction = false;
-    for (; i < t.size(); ++i) {
-        const QChar c = t[i];
-        if (isAsciiDigit(c)) {
-            plain += c;
-            anyDigit = true;
-        } else if (c == s.decimalSeparator && !inFraction) {
-            plain += QLatin1Char('.');
-            inFraction = true;
-        } else if (c != s.thousandsSeparator || inFraction) {
-            break;
-        }
+    return c == QLatin1Char('.') || c == QLatin1Char(',');
+}
+
+// Which mark of the text is its decimal mark and which its thousands mark
+// (either may be none); false when the marks stand so that no reading
+// makes a number of the text: the last of two marks standing more than
+// once.
+bool markRoles(const QString& text, QChar& decimal, QChar& thousands)
+{
+    const qsizetype points = text.count(QLatin1Char('.'));
+    const qsizetype commas = text.count(QLatin1Char(','));
+    decimal = thousands = QChar();
+    if (points > 0 && commas > 0) {
+        decimal = text.lastIndexOf(QLatin1Char('.')) > text.lastIndexOf(QLatin1Char(',')) ? QLatin1Char('.')
+                                                                                          : QLatin1Char(',');
+        thousands = decimal == QLatin1Char('.') ? QLatin1Char(',') : QLatin1Char('.');
+        return text.count(decimal) == 1;
     }
-    if (!anyDigit)
+    const QChar mark = points > 0 ? QLatin1Char('.') : QLatin1Char(',');
+    if (points + commas > 1)
+        thousands = mark;
+    else if (points + commas == 1)
+        decimal = mark;
+    return true;
+}
+
+// The number's plain C-locale text ("-1234.5"), or nullopt when the text
+// is no number under the one reading.
+std::optional<QString> plainNumber(const QString& text, LoneMark loneMark, bool sign)
+{
+    const auto parts = numberParts(text, sign);
+    if (!parts || (parts->whole.isEmpty() && parts->fraction.isEmpty()) || !parts->grouped ||
+        (parts->twoReadings && loneMark == LoneMark::Refused))
         return std::nullopt;
-    if (i < t.size() && (t[i] == QLatin1Char('e') || t[i] == QLatin1Char('E'))) {
-        plain += QLatin1Char('E');
-        ++i;
-        if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-')))
-            plain += t[i++];
-        const qsizetype firstDigit = i;
-        for (; i < t.size() && isAsciiDigit(t[i]); ++i)
-            plain += t[i];
-        if (i == firstDigit)
+    QString plain = parts->negative ? QStringLiteral("-") : QString();
+    plain += parts->whole.isEmpty() ? QStringLiteral("0") : parts->whole;
+    if (!parts->fraction.isEmpty())
+        plain += QLatin1Char('.') + parts->fraction;
+    return plain;
+}
+
+// The text a numeric parameter receives in plain C-locale form
+// ("-1234.5E3"): blanks around, a leading "+" and an exponent taken.
+std::optional<QString> plainParameter(const QString& text)
+{
+    QString t = vb::trim(text);
+    const qsizetype e = std::max(t.indexOf(QLatin1Char('e')), t.indexOf(QLatin1Char('E')));
+    QString exponent;
+    if (e >= 0) {
+        exponent = t.mid(e + 1);
+        t.truncate(e);
+        const qsizetype firstDigit =
+            exponent.startsWith(QLatin1Char('+')) || exponent.startsWith(QLatin1Char('-')) ? 1 : 0;
+        if (exponent.size() == firstDigit ||
+            !std::all_of(exponent.cbegin() + firstDigit, exponent.cend(), isAsciiDigit))
             return std::nullopt;
     }
-    if (i != t.size())
-        return std::nullopt;
+    const bool plus = t.startsWith(QLatin1Char('+'));
+    auto plain = plainNumber(plus ? t.mid(1) : t, LoneMark::Refused, !plus);
+    if (plain && e >= 0)
+        *plain += QLatin1Char('E') + exponent;
     return plain;
 }
 
@@ -147,15 +173,63 @@ QString numberText(const Decimal& value, const Settings& s)
     return value.normalized().toString().replace(QLatin1Char('.'), s.decimalSeparator);
 }
 
-std::optional<Decimal> parseDecimal(const QString& text, const Settings& s)
+qsizetype NumberParts::wholeDigits() const
 {
-    const auto plain = plainNumber(text, s);
+    const auto first = std::find_if(whole.cbegin(), whole.cend(),
+                                    [](QChar c) { return c != QLatin1Char('0'); });
+    return whole.cend() - first;
+}
+
+std::optional<NumberParts> numberParts(const QString& text, bool sign)
+{
+    NumberParts parts;
+    parts.negative = sign && text.startsWith(QLatin1Char('-'));
+    const QString body = parts.negative ? text.mid(1) : text;
+    if (!std::all_of(body.cbegin(), body.cend(), [](QChar c) { return isAsciiDigit(c) || isMark(c); }))
+        return std::nullopt;
+    QChar decimal, thousands;
+    if (!markRoles(body, decimal, thousands))
+        return std::nullopt;
+    // The digits of each group between thousands marks, while in the whole
+    // part.
+    QList<qsizetype> groups{0};
+    bool inFraction = false;
+    for (const QChar c : body) {
+        if (c == decimal) {
+            inFraction = true;
+        } else if (c == thousands) {
+            groups.append(0);
+        } else {
+            (inFraction ? parts.fraction : parts.whole) += c;
+            if (!inFraction)
+                ++groups.last();
+        }
+    }
+    if (!thousands.isNull())
+        parts.grouped = groups.first() >= 1 && groups.first() <= 3 &&
+                        !parts.whole.startsWith(QLatin1Char('0')) &&
+                        std::all_of(groups.cbegin() + 1, groups.cend(), [](qsizetype g) { return g == 3; });
+    parts.twoReadings = thousands.isNull() && !decimal.isNull() && parts.fraction.size() == 3 &&
+                        parts.whole.size() >= 1 && parts.whole.size() <= 3 &&
+                        !parts.whole.startsWith(QLatin1Char('0'));
+    return parts;
+}
+
+std::optional<Decimal> readNumber(const QString& text, LoneMark loneMark, bool sign)
+{
+    const auto plain = plainNumber(text, loneMark, sign);
     return plain ? Decimal::parse(*plain) : std::nullopt;
 }
 
-std::optional<double> parseDouble(const QString& text, const Settings& s)
+std::optional<Decimal> parseDecimal(const QString& text, const Settings&)
 {
-    const auto plain = plainNumber(text, s);
+    const auto plain = plainParameter(text);
+    return plain ? Decimal::parse(*plain) : std::nullopt;
+}
+
+std::optional<double> parseDouble(const QString& text, const Settings&)
+{
+    const auto plain = plainParameter(text);
     if (!plain)
         return std::nullopt;
     bool ok = false;

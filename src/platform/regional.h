@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -46,13 +47,49 @@ QString numberText(float value, const Settings& s = workstation());
 // Every significant digit: 12.500 -> "12,5"; 0.00 -> "0".
 QString numberText(const Decimal& value, const Settings& s = workstation());
 
-// --- Text to numbers with the regional separators (CDec, CDbl): blanks
-// around, an optional leading sign, digits in which the thousands separator
-// may stand anywhere in the whole part, one decimal separator, an optional
-// exponent. Under workstation(), "1.234,5" -> 1234.5 and, faithfully,
-// "12.5" -> 125: the point is a thousands separator there. This is what a
-// typed numeric parameter receives from a text, and why the windows turn
-// "." into "," before such a parameter. nullopt for any other text ("" too).
+// --- Text to numbers: the one reading of every number people type or
+// paste and of every text sent where a number is expected, whatever the
+// settings. It agrees with how the program writes numbers ("1.902,75",
+// "0,5") and with a keypad's ".":
+// - "." and "," are both marks; a mark is a thousands mark only where the
+//   text cannot be read otherwise: with both marks the one that comes last
+//   is the decimal mark and stands once ("1.234,56", "1,234.56"); a mark
+//   that stands more than once is a thousands mark ("1.234.567"). Thousands
+//   marks stand only between groups of three digits, after a first group of
+//   one to three digits without a leading zero ("0.001,5", "1.23,4" are no
+//   numbers);
+// - a lone mark is a decimal mark ("12,5", "12.5", "0.500", "12,", ",5").
+//   Followed by exactly three digits after a whole part that could be a
+//   first thousands group ("1.500", "25,125") it could be read two ways;
+//   how such a text is taken is the caller's (LoneMark);
+// - digits are 0-9 only; a sign, where taken, only a leading "-"; nothing
+//   else (no blank, no "+", no exponent).
+enum class LoneMark {
+    Decimal, // what a box the operator types in reads: the mark as typed
+    Refused, // a text that could be read two ways is no number
+};
+// A number's text in its parts as written, also while it is being typed
+// (thousands marks not yet grouped by three, a lone sign or mark); nullopt
+// for a text no reading can make a number of.
+struct NumberParts {
+    bool negative = false;
+    QString whole;            // the whole part's digits, thousands marks left out
+    QString fraction;         // the digits after the decimal mark
+    bool grouped = true;      // its thousands marks stand as they must
+    bool twoReadings = false; // a lone mark that could be a thousands mark
+    // The whole digits that take room: no leading zero.
+    qsizetype wholeDigits() const;
+};
+std::optional<NumberParts> numberParts(const QString& text, bool sign);
+// The number the text is (nullopt when it is none, blank included).
+std::optional<Decimal> readNumber(const QString& text, LoneMark loneMark, bool sign = true);
+
+// What a typed numeric parameter receives from a text (CDec, CDbl): the
+// reading above with LoneMark::Refused, blanks around ignored, a leading
+// "+" taken and an exponent after the number ("1,5E+15", as numberText
+// writes large and small doubles). "12.5" is 12.5, "1.234,5" is 1234.5,
+// "1.500" and "25,125" are no numbers. The settings do not change it.
+// nullopt for any other text ("" too).
 std::optional<Decimal> parseDecimal(const QString& text, const Settings& s = workstation());
 std::optional<double> parseDouble(const QString& text, const Settings& s = workstation());
 

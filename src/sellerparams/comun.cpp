@@ -96,7 +96,7 @@ void agregaMontos(db::Command& comando, const QStringList& nombres, const QStrin
                   const core::TextosVenta& montos)
 {
     for (int i = 0; i < nombres.size(); ++i)
-        agregaTexto(comando, nombres[i], AnchoImporte, core::comaapunto(montos.value(campos[i].toLower())));
+        agregaTexto(comando, nombres[i], AnchoImporte, core::textoPlano(montos.value(campos[i].toLower())));
 }
 
 } // namespace
@@ -118,11 +118,12 @@ db::Command comandoactvendlote(const FilaParametros& fila)
                  campos::Pares, fila.montos);
     agregaTexto(comando, QStringLiteral("@T_Pagacomodin"), 1, fila.pagacomodin);
     agregaTexto(comando, QStringLiteral("@T_Montocomodin"), AnchoImporte,
-                core::comaapunto(fila.montocomodin));
-    agregaTexto(comando, QStringLiteral("@T_Comision_Jefe"), AnchoImporte, fila.comisionjefe);
+                core::textoPlano(fila.montocomodin));
+    agregaTexto(comando, QStringLiteral("@T_Comision_Jefe"), AnchoImporte,
+                core::textoPlano(fila.comisionjefe));
     agregaTexto(comando, QStringLiteral("@T_tipode_pago"), 1, fila.tipopago);
     agregaTexto(comando, QStringLiteral("@T_MODOUSOS"), 1, fila.modo);
-    agregaTexto(comando, QStringLiteral("@T_IMPUESTO"), AnchoImporte, fila.impuesto);
+    agregaTexto(comando, QStringLiteral("@T_IMPUESTO"), AnchoImporte, core::textoPlano(fila.impuesto));
     return comando;
 }
 
@@ -134,7 +135,7 @@ db::Command comandoactvendjuges(const FilaParametros& fila)
     agregaTexto(comando, QStringLiteral("@T_ESPECIAL"), 3, fila.especial);
     agregaMontos(comando, parametrosVenta(), campos::Venta, fila.montos);
     agregaTexto(comando, QStringLiteral("@T_tipode_pago"), 1, fila.tipopago);
-    agregaTexto(comando, QStringLiteral("@comis_jefe"), AnchoImporte, core::comaapunto(fila.comisionjefe));
+    agregaTexto(comando, QStringLiteral("@comis_jefe"), AnchoImporte, core::textoPlano(fila.comisionjefe));
     agregaTexto(comando, QStringLiteral("@T_MODOUSOS"), 1, fila.modo);
     return comando;
 }

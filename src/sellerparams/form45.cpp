@@ -31,7 +31,6 @@ Form45::Form45()
     setWindowTitle(QStringLiteral("Actualizar Columna de datos"));
     Label1->hide();
     Label4->hide();
-    core::conectafiltrodecimal(Text4);
     auto* raiz = new QVBoxLayout(this);
     auto* rejilla = new QGridLayout;
     rejilla->addWidget(new QLabel(QStringLiteral("Columna:")), 0, 0);
@@ -59,8 +58,9 @@ void Form45::prepara(GrillaParametros* origen, int columna, const QString& titul
     Label30->setText(titulo);
     Label4->setText(origen ? origen->tabla() : QString());
     // The value takes the digits and decimals of the column it sets, as
-    // that column's box in the row editors does.
-    core::conectaLimiteImporte(Text4, escalacolumna(columnade(Label4->text(), columna)));
+    // that column's box in the row editors does, named by its caption.
+    core::conectafiltrodecimal(Text4);
+    core::conectaLimiteImporte(Text4, escalacolumna(columnade(Label4->text(), columna)), {}, titulo);
 }
 
 QString Form45::columnade(const QString& tabla, int indice)
@@ -83,11 +83,15 @@ void Form45::XPButton1_Click()
         core::renuevaconexion();
         if (Text4->text().isEmpty())
             return;
+        // The number the box shows, in the plain form the server reads.
+        const std::optional<platform::Decimal> valor = core::importeDe(Text4);
+        if (!valor)
+            return;
         const QString tabla = platform::vb::trim(Label4->text());
         const QString columna = columnade(Label4->text(), Label1->text().toInt());
         // The seller and special play of the grid the dialog was opened
         // from, whatever the catalogue shows by now.
-        QStringList argumentos{origen_ ? origen_->vendedor() : QString(), columna, Text4->text(), tabla};
+        QStringList argumentos{origen_ ? origen_->vendedor() : QString(), columna, valor->toString(), tabla};
         if (Label4->text() == QLatin1String("vendespec"))
             argumentos << (origen_ ? origen_->especial() : QString());
         core::renuevaconexion();

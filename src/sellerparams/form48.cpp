@@ -209,7 +209,9 @@ Form48::Form48()
          QList<std::pair<QString, QWidget*>>{{QStringLiteral("% de Comision para Jefe Grupo"), COMISJEFE},
                                              {QStringLiteral("% de Impuesto"), impuesto},
                                              {QStringLiteral("Tipo de Pago"), Combo1}}) {
-        pie->addWidget(new QLabel(titulo));
+        auto* etiqueta = new QLabel(titulo);
+        etiqueta->setBuddy(control); // what a message about the box calls it
+        pie->addWidget(etiqueta);
         pie->addWidget(control);
     }
     pie->addStretch(1);
@@ -325,13 +327,15 @@ QList<PiezaAjuste> Form48::piezas() const
             QComboBox* pago = c.caja == QLatin1String("Combo1") ? Combo1 : Combo2;
             valor = platform::vb::trim(pago->currentText()).isEmpty() ? QString()
                                                                       : pago->currentText().left(1);
-        } else if (QLineEdit* caja = bloque->caja(c.caja)) {
-            valor = caja->text();
         } else {
-            valor = (c.caja == QLatin1String("COMISJEFE")  ? COMISJEFE
-                     : c.caja == QLatin1String("impuesto") ? impuesto
-                                                           : Text29)
-                        ->text();
+            QLineEdit* caja = bloque->caja(c.caja);
+            if (!caja)
+                caja = c.caja == QLatin1String("COMISJEFE")  ? COMISJEFE
+                       : c.caja == QLatin1String("impuesto") ? impuesto
+                                                             : Text29;
+            // The number the box shows, in the plain form the server reads
+            // (the save has judged every box before).
+            valor = core::textoPlano(caja->text());
         }
         lista.append({c.asignacion, c.campo, valor});
     }
@@ -385,6 +389,10 @@ void Form48::aplica()
         return;
     }
     if (tipoajuste_ == 2 && !core::cabeLimite(Combo3))
+        return;
+    // Every box of the tab is judged before anything is sent: a number as
+    // its box reads it, or refused naming the box.
+    if (!core::cabenLimites(tipoajuste_ == 1 ? Frame1 : Frame4))
         return;
     db::Command comando = core::comandoact(
         tipoajuste_ == 1 ? QStringLiteral("ajustaparametrosn") : QStringLiteral("ajustaparametrose"), 900);

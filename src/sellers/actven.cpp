@@ -109,7 +109,7 @@ const QList<ParametroVenta>& parametrosventaactven()
 db::Command comandoactven(const RegistroVendedor& v, const QString& modo)
 {
     const auto monto = [](const QString& t) {
-        return core::valorventa(t, core::ConversionVenta::PuntoAComa);
+        return core::valorventa(t, core::ConversionVenta::ComoLaCaja);
     };
     const QVariant comisionjefe = platform::vb::trim(v.comisionjefe).isEmpty() ? QVariant(0)
                                                                                : monto(v.comisionjefe);
@@ -134,7 +134,7 @@ db::Command comandoactven(const RegistroVendedor& v, const QString& modo)
     texto(c, QStringLiteral("@codigo_alcaldia"), 5, core::primerapalabra(v.alcaldia));
     texto(c, QStringLiteral("@rif"), 20, v.rif);
     texto(c, QStringLiteral("@nit"), 20, v.nit);
-    core::agregaparametrosventa(c, parametrosventaactven(), v.montos, core::ConversionVenta::PuntoAComa);
+    core::agregaparametrosventa(c, parametrosventaactven(), v.montos, core::ConversionVenta::ComoLaCaja);
     texto(c, QStringLiteral("@pagacomodin"), 1, v.pagacomodin);
     numero(c, QStringLiteral("@montocomodin"), db::DataType::Decimal, 9, 3,
            monto(v.montos.value(core::campos::MontoComodin.toLower())));

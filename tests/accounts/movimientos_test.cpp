@@ -260,8 +260,9 @@ TEST_F(MovimientosTest, TheAmountBoxTakesNoMoreDigitsThanTheMovementHolds)
         QStringLiteral("M1|0.- Pago Vendedor a Duroz|1200.001|2026-03-15|00001||001")));
 }
 
-// The movement editor's amount box writes the regional "1.902,75": ","
-// before decimals, "." between thousands, a "-" only at the start. Each
+// The movement editor's amount box reads the one reading: "1.902,75" as
+// the program writes it, a lone mark a decimal mark, a "-" only at the
+// start. Each
 // text is pasted from the box's menu, or typed (a typed "." becomes ","),
 // and saved through the real editor: what is stored is the number the box
 // shows, and anything else is refused naming the box, never sent (a blank
@@ -285,15 +286,28 @@ TEST_F(MovimientosTest, TheMovementAmountIsStoredAsTheBoxShowsItOrRefusedNamingT
     const Caso casos[] = {
         {"240,00", Entrada::Pegada, "240,00", {Grabado}, "240.000", false},
         {"12,5", Entrada::Pegada, "12,5", {Grabado}, "12.500", false},
-        {"12.5", Entrada::Pegada, "12.5", {noEsNumero}, nullptr, true},
-        {"1,2,3.4", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
+        {"12.5", Entrada::Pegada, "12.5", {Grabado}, "12.500", false},
+        {"1,2,3.4", Entrada::Pegada, "1,2,3.4", {noEsNumero}, nullptr, true},
         {"1.234,5", Entrada::Pegada, "1.234,5", {Grabado}, "1234.500", false},
-        {"1,234.5", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
+        {"1,234.5", Entrada::Pegada, "1,234.5", {Grabado}, "1234.500", false},
         {"--5", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
         {"5-", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
         {"", Entrada::Pegada, "", {noEsNumero}, nullptr, true},
         {" 12 ", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
         {"1.2.3", Entrada::Pegada, "1.2.3", {noEsNumero}, nullptr, true},
+        // A lone mark is a decimal mark, as the lists write amounts and a
+        // keypad types them; the box keeps the text it reads.
+        {"25,125", Entrada::Pegada, "25,125", {Grabado}, "25.125", false},
+        {"0,500", Entrada::Pegada, "0,500", {Grabado}, "0.500", false},
+        {"0.500", Entrada::Pegada, "0.500", {Grabado}, "0.500", false},
+        {"1,234", Entrada::Pegada, "1,234", {Grabado}, "1.234", false},
+        {"1.234", Entrada::Pegada, "1.234", {Grabado}, "1.234", false},
+        {"00.001", Entrada::Pegada, "00.001", {Grabado}, "0.001", false},
+        {"0.001,5", Entrada::Pegada, "0.001,5", {noEsNumero}, nullptr, true},
+        {"1.234,56", Entrada::Pegada, "1.234,56", {Grabado}, "1234.560", false},
+        {"-5", Entrada::Pegada, "-5", {rechazado}, nullptr, false},
+        {"\u0661\u0662", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
+        {"\uff11\uff12", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
         // Typing: a typed "," and a blank are dropped, a "-" goes only at
         // the start and once, no fourth decimal goes in.
         {"240,00", Entrada::Tecleada, "24000", {Grabado}, "24000.000", false},
@@ -307,6 +321,9 @@ TEST_F(MovimientosTest, TheMovementAmountIsStoredAsTheBoxShowsItOrRefusedNamingT
         {"5-", Entrada::Tecleada, "5", {Grabado}, "5.000", false},
         {"", Entrada::Tecleada, "", {noEsNumero}, nullptr, true},
         {" 12 ", Entrada::Tecleada, "12", {Grabado}, "12.000", false},
+        {"0.500", Entrada::Tecleada, "0,500", {Grabado}, "0.500", false},
+        {"1.234", Entrada::Tecleada, "1,234", {Grabado}, "1.234", false},
+        {"\u0661\u0662", Entrada::Tecleada, "", {noEsNumero}, nullptr, true},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -344,7 +361,7 @@ TEST_F(MovimientosTest, ADocumentNumberUsedAlreadyIsRefusedAndTheEditorKeepsWhat
                                        "El Nro. de Documento ya ha sido utilizado, Por favor verifique!")});
         EXPECT_EQ(rec().boxes().value(0).title, QStringLiteral("Atención"));
         EXPECT_EQ(e->txtnomov->text(), QStringLiteral("D1"));
-        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("1234,5"));
+        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("1.234,5")) << "the save never rewrites the box";
         e->Cancelarcam->click();
     });
     w->Grabar->click();

@@ -259,18 +259,34 @@ TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheBoxShowsItOrRefusedNamingTheBo
         const char* guardado; // monto_gasto, nullptr: nothing stored
     };
     const Caso casos[] = {
-        {"240,00", Entrada::Pegada, "240,00", {noEsNumero}, nullptr},
-        {"12,5", Entrada::Pegada, "12,5", {noEsNumero}, nullptr},
+        // A lone mark is a decimal mark, so "25,125" as the list writes an
+        // amount is a decimal the box has no room for, never 25125.
+        {"240,00", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        {"12,5", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
         {"12.5", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
         {"1,2,3.4", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"1.234,5", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
+        {"1.234,5", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
         {"1,234.5", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
         {"--5", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
         {"5-", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
         {"", Entrada::Pegada, "", {noEsNumero}, nullptr},
         {" 12 ", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
-        {"1,250", Entrada::Pegada, "1,250", {Grabado}, "1250.000"},
+        {"1,250", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
         {"1234567890", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        {"25,125", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        {"0,500", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        {"0.500", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        {"1,234", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        {"1.234", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        {"00.001", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        {"0.001,5", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        {"1.234,56", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
+        {"-5", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
+        {"\u0661\u0662", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
+        {"\uff11\uff12", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
+        {"1.234.567", Entrada::Pegada, "1.234.567", {Grabado}, "1234567.000"},
+        {"1,234,567", Entrada::Pegada, "1,234,567", {Grabado}, "1234567.000"},
+        {"1.2.3", Entrada::Pegada, "1.2.3", {noEsNumero}, nullptr},
         // Typing: the filter drops "," and "-" and a blank, and no figure
         // goes after the ".": the box shows what is stored.
         {"240,00", Entrada::Tecleada, "24000", {Grabado}, "24000.000"},
@@ -283,6 +299,10 @@ TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheBoxShowsItOrRefusedNamingTheBo
         {"5-", Entrada::Tecleada, "5", {Grabado}, "5.000"},
         {"", Entrada::Tecleada, "", {noEsNumero}, nullptr},
         {" 12 ", Entrada::Tecleada, "12", {Grabado}, "12.000"},
+        {"25,125", Entrada::Tecleada, "25125", {Grabado}, "25125.000"},
+        {"1.234", Entrada::Tecleada, "1.", {Grabado}, "1.000"},
+        {"\u0661\u0662", Entrada::Tecleada, "", {noEsNumero}, nullptr},
+        {"\uff11\uff12", Entrada::Tecleada, "", {noEsNumero}, nullptr},
     };
     int n = 0;
     for (const Caso& c : casos) {
@@ -305,15 +325,15 @@ TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheBoxShowsItOrRefusedNamingTheBo
                   c.guardado ? QString::fromLatin1(c.guardado) : QStringLiteral("ninguno"));
     }
 
-    // An expense kept with decimals shows them, "." before them, and is
-    // refused until its amount is a whole number: never stored as another.
+    // An expense kept with decimals shows them as the list writes them, and
+    // is refused until its amount is a whole number: never stored as another.
     rec().clear();
     const int filas = lista->DataGrid1->model()->rowCount();
     for (int fila = 0; fila < filas && lista->DataGrid1->textoColumna(1) != QStringLiteral("G1"); ++fila)
         lista->DataGrid1->setCurrentIndex(lista->DataGrid1->model()->index(fila, 0));
     ASSERT_EQ(lista->DataGrid1->textoColumna(1), QStringLiteral("G1"));
     enModal<editagasto>(QStringLiteral("editagasto"), [](editagasto* e) {
-        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("25.5"));
+        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("25,5"));
         e->Grabar->click();
         EXPECT_TRUE(e->isVisible());
         e->Cancelarcam->click();

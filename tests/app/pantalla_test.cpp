@@ -19,6 +19,7 @@
 #include "recorridomenu.h"
 #include "serverscripts.h"
 #include "sessiontest.h"
+#include "ventanasdemo.h"
 #include "ventanasprueba.h"
 
 #include <QApplication>
@@ -48,33 +49,8 @@ std::string texto(const QRect& r)
         .toStdString();
 }
 
-class UbicacionTest : public testsupport::SessionTest {
+class UbicacionTest : public ventanasdemo::VentanasDemoTest {
 protected:
-    void siembra(testsupport::TestDatabase& db) override
-    {
-        QString salida;
-        ASSERT_EQ(serverscripts::loadDemo(db.name(), &salida), 0) << salida.toStdString();
-    }
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(carpeta_.isValid());
-        qputenv("DUROZ_HOME", carpeta_.path().toUtf8());
-        SessionTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ventanasprueba::limpiaVentanas();
-        app::registerAllWindows(windowRegistry());
-        core::sesion().permisoactual = recorridomenu::todosLosPermisos();
-    }
-
-    void TearDown() override
-    {
-        ventanasprueba::limpiaVentanas();
-        SessionTest::TearDown();
-        qunsetenv("DUROZ_HOME");
-    }
-
     // The window inside the screen's available area, and where the opener
     // would have it: centred over the opener, moved in.
     static void compruebaUbicacion(const QString& nombre, const QWidget* ventana, const QWidget* abridor)
@@ -148,25 +124,6 @@ protected:
         }
         return cortes;
     }
-
-    // Whatever the window left open besides the menu (a window it opened).
-    static void cierraOtras(QWidget* menu)
-    {
-        QList<QPointer<QWidget>> abiertas;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w != menu && w->isVisible())
-                abiertas.append(w);
-        }
-        for (const QPointer<QWidget>& w : std::as_const(abiertas)) {
-            if (w)
-                w->close();
-            if (w)
-                w->hide();
-        }
-        platform::ui::doEvents();
-    }
-
-    QTemporaryDir carpeta_;
 };
 
 } // namespace
@@ -184,28 +141,11 @@ TEST_F(UbicacionTest, EveryRegisteredWindowOpensInsideTheScreenCentredOverItsOpe
     platform::ui::doEvents();
     compruebaUbicacion(QStringLiteral("Form1"), menu, nullptr);
 
-    int abiertas = 0;
-    for (const QString& nombre : windowRegistry().names()) {
-        if (nombre.compare(QStringLiteral("Form1"), Qt::CaseInsensitive) == 0)
-            continue;
-        SCOPED_TRACE(nombre.toStdString());
-        menu->showModeless(); // the menu in front opens each
-        Window* ventana = windowRegistry().get(nombre);
-        if (!ventana)
-            continue; // closed itself at its load: nothing to place
-        ventana->showModeless();
-        platform::ui::doEvents();
-        if (ventana->isVisible()) {
-            compruebaUbicacion(nombre, ventana, menu);
-            EXPECT_EQ(cortes(ventana), QStringList())
-                << nombre.toStdString() << ": " << ventana->windowTitle().toStdString();
-            ++abiertas;
-        }
-        if (Window* sigue = windowRegistry().find(nombre))
-            sigue->close();
-        platform::ui::doEvents();
-        cierraOtras(menu);
-    }
+    const int abiertas = recorre([](const QString& nombre, Window* ventana, QWidget* abridor) {
+        compruebaUbicacion(nombre, ventana, abridor);
+        EXPECT_EQ(cortes(ventana), QStringList())
+            << nombre.toStdString() << ": " << ventana->windowTitle().toStdString();
+    });
     EXPECT_GE(abiertas, windowRegistry().names().size() * 3 / 4) << "most windows must open";
 }
 

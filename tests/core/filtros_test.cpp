@@ -166,8 +166,10 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoImporte{"999999.999", 9, 3, true}, CasoImporte{"1.2345", 9, 3, false},
                       CasoImporte{"0000001", 9, 3, true}, // leading zeros take no room
                       CasoImporte{"12,5", 9, 3, true}, CasoImporte{".5", 9, 3, true},
-                      CasoImporte{"", 9, 3, true}, CasoImporte{"1.2.3", 9, 3, false},
-                      CasoImporte{"-1", 9, 3, false}, CasoImporte{"123456789012345", 18, 3, true},
+                      CasoImporte{"", 9, 3, true}, CasoImporte{"1.2.3", 9, 3, true}, // thousands, on the way
+                      CasoImporte{"25,125", 9, 0, false}, CasoImporte{"1.234,5", 5, 1, true},
+                      CasoImporte{"\u0661\u0662", 9, 3, false}, CasoImporte{"-1", 9, 3, false},
+                      CasoImporte{"123456789012345", 18, 3, true},
                       CasoImporte{"1234567890123456", 18, 3, false}, CasoImporte{"1.5", 9, 0, false}));
 
 // Typing 99999999999 into an amount box of a decimal 9,3 parameter stops at
@@ -195,73 +197,80 @@ TEST(FiltrosTest, AnAmountBoxTakesNoMoreThanItsParameterHolds)
     EXPECT_EQ(caja.text(), QStringLiteral("12345678"));
 }
 
-// A box of its own convention: the regional one reads "1.902,75" (the
-// point between thousands takes no room, nor does a sign); one with "."
-// before decimals takes no ",".
-TEST(FiltrosTest, AnAmountFitsItsScaleInTheBoxsOwnConvention)
+// The room an amount takes, while the operator edits it: thousands marks
+// and a sign take none; a lone mark is a decimal mark, so "25,125" in a
+// whole-number box is three decimals it has no room for.
+TEST(FiltrosTest, AnAmountFitsItsScaleByTheOneReading)
 {
-    const FormatoImporte punto{QStringLiteral("."), {}, true};
+    const FormatoImporte signo{.signo = true};
     struct Caso {
         const char* texto;
-        FormatoImporte formato;
+        EscalaNumero escala;
         bool cabe;
     };
     const Caso casos[] = {
-        {"1.902,75", formatoRegional(), true},
-        {"1.902,751", formatoRegional(), true},
-        {"1.902,7515", formatoRegional(), false},
-        {"1.902,75150", formatoRegional(), false},
-        {"-250,00", formatoRegional(), true},
-        {"123.456.789.012.345", formatoRegional(), true},
-        {"1.234.567.890.123.456", formatoRegional(), false},
-        {"12,5,1", formatoRegional(), false},
-        {"-12.125", punto, true},
-        {"12.1255", punto, false},
-        {"12,5", punto, false},
+        {"1.902,75", {18, 3}, true},
+        {"1.902,751", {18, 3}, true},
+        {"1.902,7515", {18, 3}, false},
+        {"-250,00", {18, 3}, true},
+        {"123.456.789.012.345", {18, 3}, true},
+        {"1.234.567.890.123.456", {18, 3}, false},
+        {"-12.125", {18, 3}, true},
+        {"12.1255", {18, 3}, false},
+        {"25,125", {9, 0}, false},
+        {"0.500", {9, 0}, false},
+        {"1.234.567", {9, 0}, true},
+        {"12,5,1", {18, 3}, true}, // thousands on their way: the save judges the groups
+        {"1,2.3", {18, 3}, true},
+        {"1.2,3.4", {18, 3}, false}, // the last mark twice: no reading makes it a number
     };
     for (const Caso& c : casos)
-        EXPECT_EQ(cabeImporte(QString::fromLatin1(c.texto), EscalaNumero{18, 3}, c.formato), c.cabe)
-            << c.texto;
+        EXPECT_EQ(cabeImporte(QString::fromLatin1(c.texto), c.escala, signo), c.cabe) << c.texto;
 }
 
-// One reading of an amount, in the three formats the boxes write: the
-// expense editor's "." before decimals and "," between thousands, the
-// movement editor's regional "1.902,75" with a sign, and the default box's
-// "." or ",". A thousands mark stands only between groups of three before
-// the decimal mark, there is one decimal mark, a sign only where the box
-// takes one and only at the start: anything else is no number, never
-// another number.
-TEST(FiltrosTest, AnAmountIsReadAsTheBoxWritesItOrIsNoNumber)
+// One reading of an amount in every box, as the program writes numbers
+// ("1.902,75", "0,5") and a keypad types ".": a thousands mark only where
+// the text cannot be read otherwise, a lone mark a decimal mark, a sign
+// only where the box takes one and only at the start; anything else is no
+// number, never another number.
+TEST(FiltrosTest, AnAmountIsReadOneWayOrIsNoNumber)
 {
-    const FormatoImporte punto{QStringLiteral("."), QLatin1Char(','), false};
-    const FormatoImporte coma = formatoRegional();
-    const FormatoImporte cualquiera;
+    const FormatoImporte sinSigno;
+    const FormatoImporte conSigno{.signo = true};
     struct Caso {
         const char* texto;
-        const char* punto; // the number read, nullptr: no number
-        const char* coma;
-        const char* cualquiera;
+        const char* numero; // the number read, nullptr: no number
+        const char* conSigno;
     };
     const Caso casos[] = {
-        {"240,00", nullptr, "240.00", "240.00"},
-        {"12,5", nullptr, "12.5", "12.5"},
-        {"12.5", "12.5", nullptr, "12.5"},
-        {"1,2,3.4", nullptr, nullptr, nullptr},
-        {"1.234,5", nullptr, "1234.5", nullptr},
-        {"1,234.5", "1234.5", nullptr, nullptr},
-        {"1,234,567", "1234567", nullptr, nullptr},
-        {"1234,567", nullptr, "1234.567", "1234.567"},
-        {"--5", nullptr, nullptr, nullptr},
-        {"5-", nullptr, nullptr, nullptr},
-        {"-5", nullptr, "-5", nullptr},
-        {"+5", nullptr, nullptr, nullptr},
-        {"", nullptr, nullptr, nullptr},
-        {" 12 ", nullptr, nullptr, nullptr},
-        {"12,", nullptr, "12", "12"},
-        {",5", nullptr, "0.5", "0.5"},
-        {"-", nullptr, nullptr, nullptr},
-        {"1e3", nullptr, nullptr, nullptr},
-        {"\u0665", nullptr, nullptr, nullptr}, // an Arabic-Indic five
+        {"240,00", "240.00", "240.00"},
+        {"12,5", "12.5", "12.5"},
+        {"12.5", "12.5", "12.5"},
+        {"25,125", "25.125", "25.125"},
+        {"0,500", "0.500", "0.500"},
+        {"0.500", "0.500", "0.500"},
+        {"1,234", "1.234", "1.234"},
+        {"1.234", "1.234", "1.234"},
+        {"00.001", "0.001", "0.001"},
+        {"0.001,5", nullptr, nullptr},
+        {"1.234,56", "1234.56", "1234.56"},
+        {"1,234.5", "1234.5", "1234.5"},
+        {"1,234,567", "1234567", "1234567"},
+        {"1234,567", "1234.567", "1234.567"},
+        {"1,2,3.4", nullptr, nullptr},
+        {"--5", nullptr, nullptr},
+        {"5-", nullptr, nullptr},
+        {"-5", nullptr, "-5"},
+        {"+5", nullptr, nullptr},
+        {"", nullptr, nullptr},
+        {" 12 ", nullptr, nullptr},
+        {"12,", "12", "12"},
+        {",5", "0.5", "0.5"},
+        {"-", nullptr, nullptr},
+        {"1e3", nullptr, nullptr},
+        {"\u0665", nullptr, nullptr},       // an Arabic-Indic five
+        {"\u0661\u0662", nullptr, nullptr}, // Arabic-Indic twelve
+        {"\uff11\uff12", nullptr, nullptr}, // fullwidth twelve
     };
     const auto lee = [](const char* texto, const FormatoImporte& formato) {
         const auto numero = leeImporte(QString::fromUtf8(texto), formato);
@@ -271,9 +280,8 @@ TEST(FiltrosTest, AnAmountIsReadAsTheBoxWritesItOrIsNoNumber)
         return numero ? QString::fromLatin1(numero) : QStringLiteral("ninguno");
     };
     for (const Caso& c : casos) {
-        EXPECT_EQ(lee(c.texto, punto), esperado(c.punto)) << "\"" << c.texto << "\" with \".\"";
-        EXPECT_EQ(lee(c.texto, coma), esperado(c.coma)) << "\"" << c.texto << "\" with \",\"";
-        EXPECT_EQ(lee(c.texto, cualquiera), esperado(c.cualquiera)) << "\"" << c.texto << "\" with either";
+        EXPECT_EQ(lee(c.texto, sinSigno), esperado(c.numero)) << "\"" << c.texto << "\"";
+        EXPECT_EQ(lee(c.texto, conSigno), esperado(c.conSigno)) << "\"" << c.texto << "\" with a sign";
     }
 }
 
@@ -289,7 +297,7 @@ TEST(FiltrosTest, TheSaveRefusesAnAmountBeyondItsScaleNamingTheBox)
     auto* libre = new QLineEdit;
     layout->addRow(QStringLiteral("Monto Movimiento"), monto);
     layout->addRow(QStringLiteral("Otro"), libre);
-    conectaLimiteImporte(monto, EscalaNumero{18, 3}, formatoRegional());
+    conectaLimiteImporte(monto, EscalaNumero{18, 3}, FormatoImporte{.signo = true});
     ventana.show();
     QApplication::setActiveWindow(&ventana);
     const QString mensaje = QStringLiteral(
@@ -317,7 +325,7 @@ TEST(FiltrosTest, TheSaveRefusesAnAmountBeyondItsScaleNamingTheBox)
     // by the save naming the box; a blank box passes the check, and is
     // refused where a number is read from it.
     const QString noEsNumero = QStringLiteral("El campo Monto Movimiento no contiene un número válido");
-    for (const char* texto : {"12.5", "-", "1.2,5"}) {
+    for (const char* texto : {"0.001,5", "-", "1.2,5"}) {
         mensajes.clear();
         monto->setText(QString::fromLatin1(texto));
         libre->setFocus();
@@ -455,7 +463,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "El campo Comi. Jefe no puede tener más de 10 enteros ni más de 2 decimales"},
         CasoPegado{Caja::ImporteComoTexto, "", false, "1O", "",
                    "El campo Comi. Jefe no contiene un número válido"},
-        CasoPegado{Caja::ImporteComoTexto, "1", false, "2.5.", "1",
+        // The last of two marks twice: no reading makes a number of it.
+        CasoPegado{Caja::ImporteComoTexto, "1", false, "2.5,5,", "1",
                    "El campo Comi. Jefe no contiene un número válido"},
         CasoPegado{Caja::Importe, "", false, "1234567", "",
                    "El campo Limites Triples no puede tener más de 6 enteros ni más de 3 decimales"},

@@ -12,6 +12,7 @@
 #include "platform/vbtext.h"
 #include "../reports/registros.h"
 #include "messagerecorder.h"
+#include "pegado.h"
 #include "sessiontest.h"
 #include "testdb.h"
 #include "ventanasprueba.h"
@@ -257,7 +258,7 @@ TEST_F(Form43Test, EscAndDeshacerStoreNothing)
     EXPECT_TRUE(rec_.boxes().isEmpty());
 }
 
-TEST_F(Form43Test, TheAmountBoxesTakeDigitsAndOnePointTheOthersAnything)
+TEST_F(Form43Test, TheNumberBoxesTakeDigitsTheRatesOnePointTheOthersAnything)
 {
     Form43* w = abre();
     struct Caso {
@@ -266,7 +267,7 @@ TEST_F(Form43Test, TheAmountBoxesTakeDigitsAndOnePointTheOthersAnything)
         const char* texto;
     };
     const Caso casos[] = {
-        {w->Text1, "a,b.c", "a,b.c"}, {w->Text2, "1,5x", "1,5x"},  {w->Text3, "D'Or,o", "D'Or,o"},
+        {w->Text1, "a,b.c", "a,b.c"}, {w->Text2, "1,5x", "15"},    {w->Text3, "D'Or,o", "D'Or,o"},
         {w->Text4, "12,5", "125"},    {w->Text5, "1.2.3", "1.23"}, {w->Text6, "-7a.5", "7.5"},
     };
     for (const Caso& c : casos) {
@@ -315,7 +316,8 @@ TEST_F(Form43Test, ARefusedSaveShowsTheTrapsMessageAndKeepsEverything)
     const QString antes = fila();
     core::sesion().nombrebanca = QStringLiteral("BANCA");
     Form43* w = abre();
-    w->Text2->setText(QStringLiteral("cinco"));
+    // A ticket message longer than its column: the server refuses it.
+    w->Text1->setText(QStringLiteral("x").repeated(201));
     w->Text3->setText(QStringLiteral("OTRA"));
     w->Grabar->click();
     despacha();
@@ -338,4 +340,69 @@ TEST_F(Form43Test, ASaveOnAClosedConnectionReconnectsAndSaves)
     w->Grabar->click();
     EXPECT_EQ(rec_.prompts(), QStringList{Grabado});
     EXPECT_EQ(fila(), QStringLiteral("M|9|BANCA|2.000|3.000|5.000"));
+}
+
+// Every number box of the window, pasted as an operator does and saved on
+// the real server: what is stored is the number the box shows, or the
+// paste or the save is refused naming the box and no other number is
+// stored (never the lost-connection message).
+TEST_F(Form43Test, TheNumberBoxesStoreWhatTheyShowOrAreRefusedNamingTheBox)
+{
+    guardaFila(QStringLiteral("'M', 5, 'BANCA', 2, 3, 5"));
+    const QString antes = fila();
+    core::sesion().nombrebanca = QStringLiteral("BANCA");
+    const auto noEsNumero = [](const char* caja) {
+        return QStringLiteral("El campo %1 no contiene un número válido").arg(QString::fromUtf8(caja));
+    };
+    const QString minutosDecimales = QStringLiteral(
+        "El campo Minutos Anulación no puede tener más de 9 enteros ni más de 0 decimales");
+    struct Caso {
+        int caja; // 2 minutes, 4 and 5 the rates, 6 the minimum play
+        const char* texto;
+        const char* muestra;
+        QStringList mensajes;
+        const char* fila; // nullptr: nothing stored
+    };
+    const Caso casos[] = {
+        {2, "15", "15", {Grabado}, "M|15|BANCA|2.000|3.000|5.000"},
+        {2, "", "", {Grabado}, "M|NULL|BANCA|2.000|3.000|5.000"},
+        {2, "1.234.567", "1.234.567", {Grabado}, "M|1234567|BANCA|2.000|3.000|5.000"},
+        // A paste refused leaves the box as it was: the save stores that.
+        {2, "25,125", "5", {minutosDecimales, Grabado}, nullptr},
+        {2, "12,5", "5", {minutosDecimales, Grabado}, nullptr},
+        {2, "-5", "5", {noEsNumero("Minutos Anulación"), Grabado}, nullptr},
+        {2, "\u0661\u0662", "5", {noEsNumero("Minutos Anulación"), Grabado}, nullptr},
+        {2, "\uff11\uff12", "5", {noEsNumero("Minutos Anulación"), Grabado}, nullptr},
+        {4, "25,125", "25,125", {Grabado}, "M|5|BANCA|25.125|3.000|5.000"},
+        {4, "0.500", "0.500", {Grabado}, "M|5|BANCA|0.500|3.000|5.000"},
+        {4, "1.234,56", "1.234,56", {Grabado}, "M|5|BANCA|1234.560|3.000|5.000"},
+        {5, "00.001", "00.001", {Grabado}, "M|5|BANCA|2.000|0.001|5.000"},
+        {5, "0.001,5", "0.001,5", {noEsNumero("% Imp. a la Premiación")}, nullptr},
+        {6, "1,234", "1,234", {Grabado}, "M|5|BANCA|2.000|3.000|1.234"},
+        {6, "12.5", "12.5", {Grabado}, "M|5|BANCA|2.000|3.000|12.500"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::to_string(c.caja) + " \"" + c.texto + "\"");
+        db_->exec(QStringLiteral("DELETE FROM parametrosbanca"));
+        guardaFila(QStringLiteral("'M', 5, 'BANCA', 2, 3, 5"));
+        rec_.clear();
+        Form43* w = abre();
+        ASSERT_NE(w, nullptr);
+        QLineEdit* caja = std::array<QLineEdit*, 6>{
+            w->Text1, w->Text2, w->Text3, w->Text4, w->Text5, w->Text6}[static_cast<size_t>(c.caja - 1)];
+        caja->setFocus();
+        caja->selectAll();
+        if (*c.texto == 0)
+            QTest::keyClick(caja, Qt::Key_Delete); // a paste of nothing changes nothing
+        else
+            testsupport::pega(caja, QString::fromUtf8(c.texto), testsupport::Pegado::Menu);
+        EXPECT_EQ(caja->text(), QString::fromUtf8(c.muestra));
+        w->Grabar->click();
+        despacha();
+        EXPECT_EQ(rec_.prompts(), c.mensajes);
+        EXPECT_EQ(fila(), c.fila ? QString::fromUtf8(c.fila) : antes);
+        if (platform::ui::Window* sigue = windowRegistry().find(QStringLiteral("Form43")))
+            sigue->close();
+        despacha();
+    }
 }

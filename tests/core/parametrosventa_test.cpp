@@ -107,8 +107,15 @@ TEST(BloqueVentaTest, ConversionsOfTheStores)
         QVariant esperado;
     };
     const Caso casos[] = {
-        {"12.5", ConversionVenta::PuntoAComa, QStringLiteral("12,5")},
-        {"2,5", ConversionVenta::PuntoAComa, QStringLiteral("2,5")},
+        {"12.5", ConversionVenta::ComoLaCaja,
+         QVariant::fromValue(*platform::Decimal::parse(QStringLiteral("12.5")))},
+        {"2,5", ConversionVenta::ComoLaCaja,
+         QVariant::fromValue(*platform::Decimal::parse(QStringLiteral("2.5")))},
+        {"25,125", ConversionVenta::ComoLaCaja,
+         QVariant::fromValue(*platform::Decimal::parse(QStringLiteral("25.125")))},
+        {"1.234,5", ConversionVenta::ComoLaCaja,
+         QVariant::fromValue(*platform::Decimal::parse(QStringLiteral("1234.5")))},
+        {"1.2.3", ConversionVenta::ComoLaCaja, QStringLiteral("1.2.3")},
         {"12,5", ConversionVenta::NumeroInicial, 12.0},
         {" 25 ", ConversionVenta::NumeroInicial, 25.0},
         {"", ConversionVenta::NumeroInicial, 0.0},
@@ -121,12 +128,12 @@ TEST(BloqueVentaTest, ConversionsOfTheStores)
     TextosVenta textos{{QStringLiteral("lim_tri"), QStringLiteral("12.5")}};
     agregaparametrosventa(comando,
                           {{QStringLiteral("@x"), QStringLiteral("Lim_Tri"), db::DataType::Decimal, 18, 3}},
-                          textos, ConversionVenta::PuntoAComa);
+                          textos, ConversionVenta::ComoLaCaja);
     EXPECT_EQ(comando.parameter(0).precision(), 18);
     EXPECT_EQ(comando.parameter(0).boundValue().value<platform::Decimal>().toString(3),
               QStringLiteral("12.500"));
     EXPECT_THROW(agregaparametrosventa(comando, {{QStringLiteral("@y"), QStringLiteral("P_tri_1")}}, textos,
-                                       ConversionVenta::PuntoAComa),
+                                       ConversionVenta::ComoLaCaja),
                  db::DbError);
     EXPECT_EQ(textosventa(textos, {QStringLiteral("LIM_TRI")}), QStringList{QStringLiteral("12.5")});
 }

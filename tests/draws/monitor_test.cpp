@@ -12,6 +12,7 @@
 #include "draws/registro.h"
 
 #include "capturas.h"
+#include "pegado.h"
 
 #include "platform/ui/windowregistry.h"
 
@@ -288,4 +289,68 @@ TEST_F(MonitorTest, NoLotteriesSaysSoAndOpensNothing)
     ASSERT_TRUE(v);
     EXPECT_EQ(rec_->prompts(), QStringList{QStringLiteral("No hay Loterias Configuradas en el Sistema...")});
     EXPECT_EQ(v->List1->count(), 0);
+}
+
+// The minimum amount, pasted as the monitor itself writes amounts
+// ("1.500,50") or typed with a keypad's ".": the monitor asks the server
+// with the number the box shows and refreshes without an error; a text that
+// is no number is refused naming the box and opens nothing. The seconds
+// box takes no digit but 0-9.
+TEST_F(MonitorTest, TheMinimumAmountIsAskedAsTheBoxShowsItOrRefusedNamingTheBox)
+{
+    Form33* v = abre();
+    ASSERT_TRUE(v);
+    const QString noEsNumero = QStringLiteral("El campo Monto no contiene un número válido");
+    struct Caso {
+        const char* texto;
+        const char* muestra;
+        const char* monto; // what the monitor asks with, nullptr: no monitor opens
+        QStringList mensajes;
+    };
+    const Caso casos[] = {
+        {"1.500,5", "1.500,5", "1500.5", {}},
+        {"1.234,56", "1.234,56", "1234.56", {}},
+        {"25,125", "25,125", "25.125", {}},
+        {"0.500", "0.500", "0.500", {}},
+        {"", "", "", {}},
+        {"0.001,5", "0.001,5", nullptr, {noEsNumero}},
+        {"\u0661\u0662", "", "", {noEsNumero}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        rec_->clear();
+        v->Text4->clear();
+        v->Text4->setFocus();
+        testsupport::pega(v->Text4, QString::fromUtf8(c.texto), testsupport::Pegado::Menu);
+        EXPECT_EQ(v->Text4->text(), QString::fromUtf8(c.muestra));
+        const qsizetype antes = draws::ventanasmonitor().size();
+        Form34* m = monitor(v);
+        EXPECT_EQ(rec_->prompts(), c.mensajes);
+        if (!c.monto) {
+            EXPECT_EQ(draws::ventanasmonitor().size(), antes);
+            continue;
+        }
+        ASSERT_EQ(draws::ventanasmonitor().size(), antes + 1);
+        EXPECT_EQ(m->lmonto, QLatin1String(c.monto));
+        EXPECT_GE(m->refrescos(), 1);
+    }
+}
+
+TEST_F(MonitorTest, TheSecondsBoxTakesDigitsZeroToNineOnly)
+{
+    Form33* v = abre();
+    ASSERT_TRUE(v);
+    for (const char* texto : {"\u0661\u0662", "\uff11\uff12", "1.5"}) {
+        SCOPED_TRACE(texto);
+        rec_->clear();
+        v->Text2->setText(QStringLiteral("10"));
+        v->Text2->setFocus();
+        v->Text2->selectAll();
+        testsupport::pega(v->Text2, QString::fromUtf8(texto), testsupport::Pegado::Menu);
+        EXPECT_EQ(v->Text2->text(), QStringLiteral("10"));
+        ASSERT_EQ(rec_->prompts().size(), 1);
+        EXPECT_TRUE(rec_->prompts().first().startsWith(QStringLiteral("El campo Segundos para Actualizar ")))
+            << rec_->prompts().first().toStdString();
+    }
+    EXPECT_EQ(Form33::enteroNoNegativo(QStringLiteral("\u0661\u0662")), -1);
 }

@@ -475,3 +475,28 @@ TEST_F(PagaticketTest, ASerialOrNumberTooLongIsRefusedNamingItsBoxAndShowsNoPrev
     EXPECT_EQ(ventana_->Text2->text(), QString());
     EXPECT_EQ(rec_->prompts(), (QStringList{serialLargo, numeroLargo}));
 }
+
+// A request the data layer refuses (a seller code longer than the payment's
+// parameter, which no box of the window limits): the previous ticket's
+// figures are gone all the same, and nothing is paid.
+TEST_F(PagaticketTest, ARequestTheDataLayerRefusesShowsNoPreviousTicket)
+{
+    ASSERT_TRUE(ventana_);
+    nombra(QStringLiteral("0000000001"), QStringLiteral("AB12"));
+    rec_->answerNext(platform::msg::AnswerNo);
+    ventana_->Eliminar->click();
+    ASSERT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("6000"));
+    ASSERT_FALSE(ventana_->Fecha_venta->text().isEmpty());
+
+    rec_->clear();
+    ventana_->VEND->addItem(QStringLiteral("123456 - VENDEDOR LARGO"));
+    ventana_->VEND->setCurrentIndex(ventana_->VEND->count() - 1);
+    ventana_->Eliminar->click();
+    EXPECT_EQ(rec_->prompts().size(), 1) << rec_->prompts().join(u'\n').toStdString();
+    EXPECT_EQ(ventana_->Fecha_venta->text(), QString());
+    EXPECT_EQ(ventana_->Hora_venta->text(), QString());
+    EXPECT_EQ(ventana_->Estado_ticket->text(), QString());
+    EXPECT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("0"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM tickets WHERE pagado = 'S'")),
+              QStringLiteral("0"));
+}

@@ -516,3 +516,59 @@ TEST_F(VentanasImpuestosTest, TheFiscalMonitorAddsTheTaxesBeforeRoundingThem)
                            t + t + QStringLiteral("Total Bs. ") + t + t + QStringLiteral("20,01"), regla,
                            t + QStringLiteral("Total Gral. Bs. ") + t + t + QStringLiteral("20,01")}));
 }
+
+// The seller's tax percentage, pasted as an operator does: what is stored
+// is the number the box shows (a lone mark a decimal mark, "12," is 12),
+// or the paste is refused naming the box and nothing is stored; the text is
+// never sent as it is (the server reads no "12,5").
+TEST_F(VentanasImpuestosTest, ASellersTaxPercentageIsStoredAsTheBoxShowsItOrRefusedNamingTheBox)
+{
+    fiscal::masterven_imp* lista = abreDelVendedor(QStringLiteral("00013"));
+    ASSERT_NE(lista, nullptr);
+    const QString noEsNumero = QStringLiteral("El campo %Porcentaje no contiene un número válido");
+    const QString largo = QStringLiteral("El campo %Porcentaje no puede tener más de 5 caracteres");
+    struct Caso {
+        const char* texto;
+        const char* muestra;
+        QStringList mensajes;
+        const char* guardado; // nullptr: nothing stored
+    };
+    const Caso casos[] = {
+        {"12,5", "12,5", {Agregado}, "12.500"},
+        {"12,", "12,", {Agregado}, "12.000"},
+        {",5", ",5", {Agregado}, "0.500"},
+        {"0,500", "0,500", {Agregado}, "0.500"},
+        {"1,125", "1,125", {Agregado}, "1.125"},
+        {"0.500", "0.500", {Agregado}, "0.500"},
+        {"1.234,56", "", {largo, Llenar}, nullptr},
+        {"\u0661\u0662", "", {noEsNumero, Llenar}, nullptr},
+        {"\uff11\uff12", "", {noEsNumero, Llenar}, nullptr},
+        {"1,2,3", "1,2,3", {noEsNumero}, nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto);
+        db_->exec(
+            QStringLiteral("DELETE FROM vend_imp WHERE codvendedor = '00013' AND codigo_impuesto = 'IMUN'"));
+        rec_->clear();
+        lista->botonNuevo()->click();
+        auto* editor = abierta<fiscal::editaimpuestovend>(QStringLiteral("editaimpuestovend"));
+        ASSERT_NE(editor, nullptr);
+        irAFila(editor->DataGrid1, QStringLiteral("IMUN"));
+        editor->Combo1->setEditText(QStringLiteral("Premio"));
+        editor->Text4->setFocus();
+        editor->Text4->selectAll();
+        testsupport::pega(editor->Text4, QString::fromUtf8(c.texto), testsupport::Pegado::Menu);
+        EXPECT_EQ(editor->Text4->text(), QString::fromUtf8(c.muestra));
+        editor->botonGrabar()->click();
+        EXPECT_EQ(rec_->prompts(), c.mensajes);
+        const QStringList filas = delVendedor(QStringLiteral("00013"));
+        if (c.guardado)
+            EXPECT_TRUE(filas.contains(QStringLiteral("IMUN|%1|1|Premio").arg(QLatin1String(c.guardado))))
+                << filas.join(u' ').toStdString();
+        else
+            EXPECT_EQ(filas, QStringList{QStringLiteral("IVA|2.000|1|Venta")});
+        if (auto* sigue = abierta<fiscal::editaimpuestovend>(QStringLiteral("editaimpuestovend")))
+            sigue->close();
+        platform::ui::doEvents();
+    }
+}

@@ -69,23 +69,63 @@ TEST(RegionalTest, NumbersAsTheImplicitConversionWritesThem)
         EXPECT_EQ(c.got, s(c.want));
 }
 
-TEST(RegionalTest, TextToNumbersWithTheRegionalSeparators)
+// What a numeric parameter receives from a text: the one reading, where a
+// text that could be read two ways is no number rather than a guess.
+TEST(RegionalTest, TextToNumbersReadsOneWayOrRefuses)
 {
     struct Case {
         const char* in;
         const char* want; // nullptr: not a number
     };
     const Case cases[] = {
-        {"1.234,5", "1234.5"}, {"12.5", "125"}, // the point is a thousands separator
-        {"12,5", "12.5"},      {"  -0,50 ", "-0.50"}, {"1.2.3", "123"},   {",5", "0.5"},
-        {"+7", "7"},           {"1,5E2", "150"},      {"1,5e-1", "0.15"}, {"1,2,3", nullptr},
-        {"1,2.3", nullptr},    {"12a", nullptr},      {"1E", nullptr},    {"", nullptr},
-        {"   ", nullptr},      {".", nullptr},        {"-", nullptr},     {"\t5", nullptr},
-        {"٥", nullptr},
+        {"1.234,5", "1234.5"},
+        {"12.5", "12.5"},
+        {"12,5", "12.5"},
+        {"  -0,50 ", "-0.50"},
+        {",5", "0.5"},
+        {"+7", "7"},
+        {"1,5E2", "150"},
+        {"1,5e-1", "0.15"},
+        {"1,5E+15", "1500000000000000"},
+        {"1.234.567", "1234567"},
+        {"1,234,567", "1234567"},
+        {"1,234.5", "1234.5"},
+        {"1.234,567", "1234.567"},
+        {"0.500", "0.500"},
+        {"0,500", "0.500"},
+        {"00.001", "0.001"},
+        {"1234.567", "1234.567"},
+        {"12,", "12"},
+        {"1.2345", "1.2345"},
+        // Could be read two ways, or no way: refused.
+        {"1.500", nullptr},
+        {"25,125", nullptr},
+        {"1,234", nullptr},
+        {"-1.234", nullptr},
+        {"0.001,5", nullptr},
+        {"1.2.3", nullptr},
+        {"1,2,3", nullptr},
+        {"1,2.3", nullptr},
+        {"1.23,4", nullptr},
+        {"01.234,5", nullptr},
+        {"1.234.56", nullptr},
+        {"1.2,3.4", nullptr},
+        {"12a", nullptr},
+        {"1E", nullptr},
+        {"", nullptr},
+        {"   ", nullptr},
+        {".", nullptr},
+        {"-", nullptr},
+        {"\t5", nullptr},
+        {"+-5", nullptr},
+        {"--5", nullptr},
+        {"\u0665", nullptr},
+        {"\u0661\u0662", nullptr},
+        {"\uff11\uff12", nullptr},
     };
     for (const Case& c : cases) {
-        const auto d = parseDecimal(s(c.in));
-        const auto x = parseDouble(s(c.in));
+        const auto d = parseDecimal(QString::fromUtf8(c.in));
+        const auto x = parseDouble(QString::fromUtf8(c.in));
         if (c.want == nullptr) {
             EXPECT_FALSE(d.has_value()) << c.in;
             EXPECT_FALSE(x.has_value()) << c.in;
@@ -99,6 +139,48 @@ TEST(RegionalTest, TextToNumbersWithTheRegionalSeparators)
     EXPECT_DOUBLE_EQ(parseDouble(s("1E300")).value(), 1e300);
     EXPECT_EQ(parseDecimal(s("1,234.5"), pointDecimal()).value(), dec("1234.5"));
     EXPECT_EQ(parseDecimal(s("12.5"), pointDecimal()).value(), dec("12.5"));
+}
+
+// What a box the operator types in reads: a lone mark before three digits
+// is the decimal mark it was typed as; the rest as a parameter reads it,
+// with no blank, "+" or exponent, and a sign only where the box takes one.
+TEST(RegionalTest, ATypedNumberIsReadOneWay)
+{
+    struct Case {
+        const char* in;
+        const char* want; // nullptr: not a number
+    };
+    const Case cases[] = {
+        {"25,125", "25.125"},
+        {"0,500", "0.500"},
+        {"0.500", "0.500"},
+        {"1,234", "1.234"},
+        {"1.234", "1.234"},
+        {"00.001", "0.001"},
+        {"0.001,5", nullptr},
+        {"1.234,56", "1234.56"},
+        {"12,5", "12.5"},
+        {"12.5", "12.5"},
+        {"", nullptr},
+        {"-5", "-5"},
+        {"\u0661\u0662", nullptr},
+        {"\uff11\uff12", nullptr},
+        {"1.234.567", "1234567"},
+        {"1.2.3", nullptr},
+        {" 12", nullptr},
+        {"+5", nullptr},
+        {"1e3", nullptr},
+        {"5-", nullptr},
+        {"-", nullptr},
+        {",", nullptr},
+    };
+    for (const Case& c : cases) {
+        const auto d = readNumber(QString::fromUtf8(c.in), LoneMark::Decimal);
+        EXPECT_EQ(d ? d->toString() : s("none"), c.want ? s(c.want) : s("none")) << c.in;
+    }
+    EXPECT_FALSE(readNumber(s("-5"), LoneMark::Decimal, false).has_value());
+    EXPECT_FALSE(readNumber(s("25,125"), LoneMark::Refused).has_value());
+    EXPECT_EQ(readNumber(s("0,125"), LoneMark::Refused).value(), dec("0.125"));
 }
 
 TEST(RegionalTest, FormatsNumbersByPattern)

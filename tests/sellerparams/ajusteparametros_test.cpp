@@ -6,6 +6,7 @@
 // nothing.
 
 #include "capturas.h"
+#include "pegado.h"
 #include "datosparametros.h"
 
 #include "sellerparams/comun.h"
@@ -78,6 +79,8 @@ TEST_F(AjusteTest, TheStoresParameterListsAreInTheirOrderWithTheirSizesAndConver
     fila.tipopago = u"2"_s;
     fila.impuesto = u"12,5"_s;
     fila.modo = u"1"_s;
+    // Every amount goes as the number its box reads, in the plain form the
+    // server reads.
 
     platform::db::Command lote = comandoactvendlote(fila);
     EXPECT_EQ(lote.commandText(), u"ACTVENDLOTE"_s);
@@ -92,8 +95,8 @@ TEST_F(AjusteTest, TheStoresParameterListsAreInTheirOrderWithTheirSizesAndConver
         u"@T_Premio_digito 10 16.5"_s, u"@T_Lim_NumA 10 17.5"_s,    u"@T_Lim_numB 10 18.5"_s,
         u"@T_Montom_par 10 19.5"_s,    u"@T_Comispar 10 20.5"_s,    u"@T_PremioPar 10 21.5"_s,
         u"@T_Sencillo_Par 10 22.5"_s,  u"@T_Pagacomodin 1 S"_s,     u"@T_Montocomodin 10 3.25"_s,
-        u"@T_Comision_Jefe 10 2,5"_s,  u"@T_tipode_pago 1 2"_s,     u"@T_MODOUSOS 1 1"_s,
-        u"@T_IMPUESTO 10 12,5"_s};
+        u"@T_Comision_Jefe 10 2.5"_s,  u"@T_tipode_pago 1 2"_s,     u"@T_MODOUSOS 1 1"_s,
+        u"@T_IMPUESTO 10 12.5"_s};
     EXPECT_EQ(parametros(lote), esperado);
 
     fila.modo = u"2"_s;
@@ -315,4 +318,76 @@ TEST_F(AjusteTest, ASelectionOfMoreThanAThousandSellersReachesTheServerWhole)
     EXPECT_EQ(rec_->prompts().value(1), u"Ajuste de parámetros realizada sin problemas"_s);
     EXPECT_EQ(db_->rows(u"SELECT count(*) FROM ven_lot WHERE cod_lot = '003' AND lim_ter = 321"_s),
               QStringList{u"1103"_s});
+}
+
+// The adjustment's number boxes, pasted as an operator does and applied on
+// the real server: what is stored is the number the box shows, or the paste
+// or the apply is refused naming the box and nothing changes.
+TEST_F(AjusteTest, TheAdjustmentStoresWhatItsBoxesShowOrRefusesNamingTheBox)
+{
+    const QString impuestoDecimales =
+        u"El campo % de Impuesto no puede tener más de 16 enteros ni más de 2 decimales"_s;
+    const QString impuestoNoEsNumero = u"El campo % de Impuesto no contiene un número válido"_s;
+    const QString pregunta = u"Desea en realidar aplicar los ajustes?"_s;
+    const QString hecho = u"Ajuste de parámetros realizada sin problemas"_s;
+    struct Caso {
+        const char* caja; // a box of the normal block, or "impuesto"
+        const char* texto;
+        const char* muestra;
+        const char* guardado; // comi_tri or impuesto of 00001, nullptr: nothing changes
+    };
+    const Caso casos[] = {
+        {"Comi_Tri", "25,125", "25,125", "25.125"},    {"Comi_Tri", "0,500", "0,500", "0.500"},
+        {"Comi_Tri", "0.500", "0.500", "0.500"},       {"Comi_Tri", "1,234", "1,234", "1.234"},
+        {"Comi_Tri", "00.001", "00.001", "0.001"},     {"Comi_Tri", "1.234,56", "1.234,56", "1234.560"},
+        {"Comi_Tri", "12.5", "12.5", "12.500"},        {"Comi_Tri", "0.001,5", "0.001,5", nullptr},
+        {"Comi_Tri", "\u0661\u0662", "", nullptr},     {"impuesto", "12,5", "12,5", "12.50"},
+        {"impuesto", "1.234,5", "1.234,5", "1234.50"}, {"impuesto", "25,125", "", nullptr},
+        {"impuesto", "\uff11\uff12", "", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.caja) + " \"" + c.texto + "\"");
+        db_->exec(u"UPDATE ven_lot SET comi_tri = 7, impuesto = 7"_s);
+        const QStringList todo = tabla(u"ven_lot"_s);
+        rec_->clear();
+        Form48* ventana = abre();
+        ASSERT_NE(ventana, nullptr);
+        selecciona(ventana->List1, {0});
+        selecciona(ventana->List2, {0});
+        const bool esImpuesto = QLatin1String(c.caja) == "impuesto"_L1;
+        QLineEdit* caja = esImpuesto ? ventana->impuesto : ventana->normal()->caja(QLatin1String(c.caja));
+        caja->setFocus();
+        caja->selectAll();
+        testsupport::pega(caja, QString::fromUtf8(c.texto), testsupport::Pegado::Menu);
+        EXPECT_EQ(caja->text(), QString::fromUtf8(c.muestra));
+        const QStringList pegado = rec_->prompts();
+        rec_->clear();
+        ventana->XPButton1->click();
+        cierra();
+        const QString columna = esImpuesto ? u"impuesto"_s : u"comi_tri"_s;
+        if (c.guardado) {
+            EXPECT_EQ(pegado, QStringList());
+            EXPECT_EQ(rec_->prompts(), (QStringList{pregunta, hecho}));
+            EXPECT_EQ(
+                db_->scalar(
+                    u"SELECT %1 FROM ven_lot WHERE codvendedor = '00001' AND cod_lot = '002'"_s.arg(columna)),
+                QLatin1String(c.guardado));
+        } else {
+            EXPECT_EQ(tabla(u"ven_lot"_s), todo) << "nothing changes";
+            const QStringList todos = pegado + rec_->prompts();
+            ASSERT_FALSE(todos.isEmpty());
+            for (const QString& m : todos)
+                EXPECT_FALSE(m.contains(u"perdida de conexión"_s)) << m.toStdString();
+            if (esImpuesto)
+                EXPECT_TRUE(pegado == QStringList{impuestoDecimales} ||
+                            pegado == QStringList{impuestoNoEsNumero})
+                    << pegado.join(u'\n').toStdString();
+            else
+                EXPECT_TRUE(todos.join(u'\n').contains(u"no contiene un número válido"_s))
+                    << todos.join(u'\n').toStdString();
+        }
+        if (auto* sigue = windowRegistry().find(u"Form48"_s))
+            sigue->close();
+        cierra();
+    }
 }

@@ -441,10 +441,11 @@ TEST_F(ParametrosVendedorTest, TheColumnUpdateSetsTheColumnOnEveryRowOfTheShownS
     EXPECT_EQ(tabla(u"ven_lot"_s), antes);
     EXPECT_EQ(rec_->prompts(), QStringList());
 
-    // A column outside the list, a value with quotes: refused by the
-    // server through the trap, nothing changes.
+    // A column outside the list: refused by the server through the trap; a
+    // value that is no number ("1'2", a figure with a blank): refused by the
+    // box naming it, never sent. Nothing changes.
     for (const auto& [columna, valor] :
-         QList<std::pair<QString, QString>>{{u"13"_s, u"1"_s}, {u"5"_s, u"1'2"_s}}) {
+         QList<std::pair<QString, QString>>{{u"13"_s, u"1"_s}, {u"5"_s, u"1'2"_s}, {u"5"_s, u"1 234"_s}}) {
         rec_->clear();
         clicEncabezado(grilla, 5, [&](Form45* d) {
             d->Label1->setText(columna);
@@ -454,7 +455,12 @@ TEST_F(ParametrosVendedorTest, TheColumnUpdateSetsTheColumnOnEveryRowOfTheShownS
         });
         cierra();
         ASSERT_EQ(rec_->prompts().size(), 1);
-        EXPECT_TRUE(rec_->prompts()[0].startsWith(Trampa)) << rec_->prompts()[0].toStdString();
+        if (columna == u"13"_s)
+            EXPECT_TRUE(rec_->prompts()[0].startsWith(Trampa)) << rec_->prompts()[0].toStdString();
+        else
+            EXPECT_TRUE(rec_->prompts()[0].startsWith(u"El campo "_s) &&
+                        rec_->prompts()[0].endsWith(u" no contiene un número válido"_s))
+                << rec_->prompts()[0].toStdString();
         EXPECT_EQ(tabla(u"ven_lot"_s), antes);
     }
 }

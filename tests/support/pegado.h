@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -47,6 +48,23 @@ inline const char* nombre(Entrada como)
     return como == Entrada::Pegada ? "pasted" : "typed";
 }
 
+// Types `texto` key by key, as a keyboard sends it: a character QTest has
+// no key for (a digit of another script, "١") goes as a key event that
+// carries the character, as an input method sends it.
+inline void teclea(QWidget* caja, const QString& texto)
+{
+    for (const QChar c : texto) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(caja, c.toLatin1());
+            continue;
+        }
+        QKeyEvent pulsa(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QKeyEvent suelta(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(caja, &pulsa);
+        QApplication::sendEvent(caja, &suelta);
+    }
+}
+
 // Puts `texto` over the box's whole text, pasted or typed; the posted
 // events (a refusal's message) are run before it returns.
 inline void entra(QLineEdit* caja, const QString& texto, Entrada como)
@@ -56,7 +74,7 @@ inline void entra(QLineEdit* caja, const QString& texto, Entrada como)
     if (como == Entrada::Pegada)
         pega(caja, texto, Pegado::Menu);
     else
-        QTest::keyClicks(caja, texto);
+        teclea(caja, texto);
     QCoreApplication::processEvents();
 }
 

@@ -47,7 +47,11 @@ inline bool espera(const std::function<bool()>& listo, int ms = 15000)
 }
 
 // Runs `accion` on the window registered as `nombre` as soon as the event
-// loop turns: on a modal window, once it shows.
+// loop turns: on a modal window, once it shows. A modal window the action
+// leaves open (a save it expected to close the window refused) would hold
+// the test in its loop for good: once the loop has run what was queued by
+// then, such a window is a failure of the test, and is hidden so that its
+// loop ends and the test goes on to report it.
 template <class T> void enModal(const QString& nombre, std::function<void(T*)> accion)
 {
     QTimer::singleShot(0, [nombre, accion] {
@@ -57,6 +61,15 @@ template <class T> void enModal(const QString& nombre, std::function<void(T*)> a
             return;
         }
         accion(w);
+        const QPointer<T> ventana(w);
+        if (!ventana || !ventana->isVisible() || !ventana->isModal())
+            return;
+        QTimer::singleShot(0, [ventana, nombre] {
+            if (!ventana || !ventana->isVisible() || !ventana->isModal())
+                return;
+            ADD_FAILURE() << "the modal window " << nombre.toStdString() << " stayed open";
+            ventana->hide();
+        });
     });
 }
 

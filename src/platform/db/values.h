@@ -33,8 +33,10 @@ enum class DataType {
 
 // A value as an exact decimal, as the regional settings read it
 // (regional::toDecimal): Decimal itself, whole numbers, doubles at 15
-// significant digits, text with decimal comma and thousands point
-// ("1.234,5"). nullopt for anything else (empty text included).
+// significant digits, text by the one reading of numbers (regional.h:
+// "1.234,5" and "12.5" read one way; "1.500" or "25,125", which could be
+// read two ways, are none). nullopt for anything else (empty text
+// included): a parameter refuses it, never guesses.
 std::optional<Decimal> toDecimal(const QVariant& value);
 
 // A value as a whole number: numbers and texts as toDecimal(), rounded half

@@ -58,7 +58,9 @@ TEST(ParameterTest, DecimalsComeFromDecimalsNumbersOrRegionalTextAsTheyAreWritte
         {s("12,5"), 9, 3, "12.500"},
         {s("1.234,567"), 9, 3, "1234.567"},
         {s("-0,001"), 9, 3, "-0.001"},
-        {s("12.5"), 9, 3, "125.000"}, // the point groups thousands
+        {s("12.5"), 9, 3, "12.500"}, // a lone mark is the decimal mark
+        {s("1.234.567"), 9, 0, "1234567"},
+        {s("0.500"), 9, 3, "0.500"}, // no thousands group starts with 0
         {s(" 7 "), 9, 0, "7"},
         {s("2,50000"), 9, 1, "2.5"}, // trailing zeros take no room
         {QVariant::fromValue(dec("999999.999")), 9, 3, "999999.999"},
@@ -66,7 +68,7 @@ TEST(ParameterTest, DecimalsComeFromDecimalsNumbersOrRegionalTextAsTheyAreWritte
         {QVariant(qint64(42)), 18, 3, "42.000"},
         {QVariant(0.1), 9, 3, "0.100"},
         {QVariant(2.675), 9, 3, "2.675"},
-        {s("12,345"), 0, 0, "12.345"}, // no precision declared: as it is
+        {s("12,3456"), 0, 0, "12.3456"}, // no precision declared: as it is
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value.toString().toStdString());
@@ -105,6 +107,12 @@ TEST(ParameterTest, NumbersThatDoNotFitTheirParameterAreRefusedNeverRounded)
         {DataType::Decimal, 9, 3, s(""), err::WrongType, nullptr},
         {DataType::Integer, 0, 0, s("x"), err::WrongType, nullptr},
         {DataType::Integer, 0, 0, s("12,5"), err::WrongType, nullptr},
+        // Could be read two ways: refused, never guessed.
+        {DataType::Decimal, 9, 3, s("1.500"), err::WrongType, nullptr},
+        {DataType::Decimal, 9, 3, s("25,125"), err::WrongType, nullptr},
+        {DataType::Integer, 0, 0, s("2,000"), err::WrongType, nullptr},
+        {DataType::Decimal, 9, 3, s("0.001,5"), err::WrongType, nullptr},
+        {DataType::Decimal, 9, 3, QString::fromUtf8("\u0661\u0662"), err::WrongType, nullptr},
         {DataType::SmallInt, 0, 0, QVariant(2.5), err::WrongType, nullptr},
         {DataType::BigInt, 0, 0, QVariant::fromValue(dec("7.01")), err::WrongType, nullptr},
     };
@@ -136,7 +144,7 @@ TEST(ParameterTest, TextUpToItsSizeGoesAsItIsAndIntegersReadFromText)
         QVariant(s("12,5")));
     EXPECT_EQ(bound(Parameter(s("@n"), DataType::Integer, Direction::Input, 0, s(" 12 "))),
               QVariant(qint64(12)));
-    EXPECT_EQ(bound(Parameter(s("@n"), DataType::Integer, Direction::Input, 0, s("2,000"))),
+    EXPECT_EQ(bound(Parameter(s("@n"), DataType::Integer, Direction::Input, 0, s("2,00"))),
               QVariant(qint64(2)));
     EXPECT_FALSE(bound(Parameter(s("@n"), DataType::Integer, Direction::Input)).isValid());
     EXPECT_FALSE(bound(Parameter(s("@t"), DataType::VarChar, Direction::Input)).isValid());
