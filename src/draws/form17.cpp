@@ -97,6 +97,22 @@ Form17::Form17()
     eslafeCha->setDateRange(QDate(2004, 1, 1), QDate(9999, 12, 31));
     for (QLineEdit* c : {Text3, Text4, Text5, Text6, Text7, Text1, Text13, Text12, Text11, Text8, Text10})
         core::conectafiltroentero(c);
+    // The boxes that take digits alone: a text of other characters, typed
+    // or pasted, is refused naming the box before anything is sent. The
+    // first triple, its terminals and the digit may hold a "*" (a figure
+    // not drawn), so their keys alone are filtered and the server judges
+    // them.
+    const std::tuple<QLineEdit*, int, const char*> cifras[] = {
+        {Text3, 3, "2do Triple"},     {Text4, 3, "3er Triple"},        {Text7, 2, "3er Terminal"},
+        {Text8, 3, "Triple Ganador"}, {Text10, 2, "Terminal Ganador"}, {Text13, 3, "Sorteo A"},
+        {Text12, 3, "Sorteo B"},      {Text11, 3, "Premio Sencillo"}};
+    for (const auto& [c, ancho, nombre] : cifras)
+        core::conectaLimiteImporte(c, core::EscalaNumero{ancho, 0}, {}, QLatin1String(nombre));
+    // Those that may hold a "*" carry their names, for what looks for the
+    // boxes that read no number.
+    for (const auto& [c, nombre] : {std::pair{Text2, "Text2"}, std::pair{Text5, "Text5"},
+                                    std::pair{Text6, "Text6"}, std::pair{Text1, "Text1"}})
+        c->setObjectName(QLatin1String(nombre));
     core::conectaLimiteCodigo(Combo1, 3, QStringLiteral("Loteria"));
     core::conectaLimiteCodigo(Combo2, 3, QStringLiteral("Jugada Especial"));
     core::conectaLimiteCodigo(Combo3, 2, QStringLiteral("Detalle Especial"));

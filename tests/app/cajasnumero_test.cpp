@@ -134,8 +134,11 @@ TEST_F(CajasNumeroTest, EveryNumberBoxReadsATextOneWayOrRefusesItNamingTheBox)
         EXPECT_TRUE(conCajas.contains(QLatin1String(ventana), Qt::CaseInsensitive))
             << ventana << " among " << conCajas.join(u' ').toStdString();
     EXPECT_GE(cajas, 30) << conCajas.join(u' ').toStdString();
-    // Only the prize results' boxes take digits without a number's reading:
-    // they hold the drawn numbers ("007"), sent as codes of digits.
+    // Only the prize results' boxes that may hold a "*" (a figure not
+    // drawn) take digits without a number's reading: the first triple, the
+    // two terminals and the digit taken from it.
+    const QStringList conAsterisco = {QStringLiteral("Form17.Text2"), QStringLiteral("Form17.Text5"),
+                                      QStringLiteral("Form17.Text6"), QStringLiteral("Form17.Text1")};
     for (const QString& caja : std::as_const(sinLectura))
-        EXPECT_TRUE(caja.startsWith(QStringLiteral("Form17."))) << caja.toStdString();
+        EXPECT_TRUE(conAsterisco.contains(caja, Qt::CaseInsensitive)) << caja.toStdString();
 }
