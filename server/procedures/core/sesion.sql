@@ -72,14 +72,15 @@ DECLARE
 BEGIN
   -- One statement, as the session's opening pays for planning each. A
   -- value written otherwise than the server states it ('7MB', '7168') is
-  -- set as well: the same value, set again.
+  -- set as well: the same value, set again. `fijados` is split as plain
+  -- text: a regular expression costs a fresh session its compilation.
   SELECT string_agg(s.name, ', ' ORDER BY s.name) FILTER (WHERE a.valor IS NULL),
          count(CASE WHEN a.valor IS NOT NULL THEN pg_catalog.set_config(s.name, a.valor, false) END)
     INTO quedan, puestos
     FROM proc.ajustes_sin_rol() a
     JOIN pg_catalog.pg_show_all_settings() s ON s.name = a.nombre
    WHERE s.context = 'user' AND a.valor IS DISTINCT FROM s.reset_val
-     AND lower(s.name) <> ALL (regexp_split_to_array(lower(fijados), ','))
+     AND lower(s.name) <> ALL (string_to_array(lower(fijados), ','))
      AND NOT 'NO_RESET_ALL' = ANY (pg_catalog.pg_settings_get_flags(s.name));
   PERFORM pg_catalog.set_config('statement_timeout', espera::text, false);
   -- Cut where the caller's buffer ends (src/platform/db/session.cpp).
