@@ -20,8 +20,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <algorithm>
+
 #include <atomic>
 #include <thread>
 
@@ -485,6 +487,13 @@ TEST_F(AjustesRolTest, ASettingTheLoginTogglesWhileSessionsOpenReachesNone)
         if (PQstatus(c) != CONNECTION_OK)
             fallo = PQerrorMessage(c);
         PQfinish(c);
+    });
+    // The toggling ends and is waited for however this test leaves: a
+    // failed opening below must fail the test, not leave the thread behind.
+    const auto termina = qScopeGuard([&] {
+        fin = true;
+        if (alterna.joinable())
+            alterna.join();
     });
     int recibida = 0;
     QStringList laLlevan;

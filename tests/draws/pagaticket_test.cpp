@@ -66,6 +66,24 @@ protected:
         ventana_->Text1->setText(serial);
     }
 
+    // Verifies the demo's first ticket without paying it: its figures show.
+    void muestraPrimerTicket()
+    {
+        nombra(QStringLiteral("0000000001"), QStringLiteral("AB12"));
+        rec_->answerNext(platform::msg::AnswerNo);
+        ventana_->Eliminar->click();
+        ASSERT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("6000"));
+    }
+
+    // No ticket's figures on screen.
+    void esperaSinFiguras() const
+    {
+        EXPECT_EQ(ventana_->Fecha_venta->text(), QString());
+        EXPECT_EQ(ventana_->Hora_venta->text(), QString());
+        EXPECT_EQ(ventana_->Estado_ticket->text(), QString());
+        EXPECT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("0"));
+    }
+
     static QString mensaje(const QString& serial, const QString& sufijo)
     {
         return QStringLiteral("El Ticket con el serial ") + serial + sufijo;
@@ -446,19 +464,15 @@ TEST_F(PagaticketTest, ASerialOrNumberTooLongIsRefusedNamingItsBoxAndShowsNoPrev
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.mensaje.toStdString());
-        nombra(QStringLiteral("0000000001"), QStringLiteral("AB12"));
-        rec_->answerNext(platform::msg::AnswerNo);
-        ventana_->Eliminar->click();
-        ASSERT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("6000"));
+        muestraPrimerTicket();
+        if (HasFatalFailure())
+            return;
 
         rec_->clear();
         nombra(c.numero, c.serial);
         ventana_->Eliminar->click();
         EXPECT_EQ(rec_->prompts(), QStringList{c.mensaje});
-        EXPECT_EQ(ventana_->Fecha_venta->text(), QString());
-        EXPECT_EQ(ventana_->Hora_venta->text(), QString());
-        EXPECT_EQ(ventana_->Estado_ticket->text(), QString());
-        EXPECT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("0"));
+        esperaSinFiguras();
     }
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM tickets WHERE pagado = 'S'")),
               QStringLiteral("0"));
@@ -482,10 +496,7 @@ TEST_F(PagaticketTest, ASerialOrNumberTooLongIsRefusedNamingItsBoxAndShowsNoPrev
 TEST_F(PagaticketTest, ARequestTheDataLayerRefusesShowsNoPreviousTicket)
 {
     ASSERT_TRUE(ventana_);
-    nombra(QStringLiteral("0000000001"), QStringLiteral("AB12"));
-    rec_->answerNext(platform::msg::AnswerNo);
-    ventana_->Eliminar->click();
-    ASSERT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("6000"));
+    ASSERT_NO_FATAL_FAILURE(muestraPrimerTicket());
     ASSERT_FALSE(ventana_->Fecha_venta->text().isEmpty());
 
     rec_->clear();
@@ -493,10 +504,7 @@ TEST_F(PagaticketTest, ARequestTheDataLayerRefusesShowsNoPreviousTicket)
     ventana_->VEND->setCurrentIndex(ventana_->VEND->count() - 1);
     ventana_->Eliminar->click();
     EXPECT_EQ(rec_->prompts().size(), 1) << rec_->prompts().join(u'\n').toStdString();
-    EXPECT_EQ(ventana_->Fecha_venta->text(), QString());
-    EXPECT_EQ(ventana_->Hora_venta->text(), QString());
-    EXPECT_EQ(ventana_->Estado_ticket->text(), QString());
-    EXPECT_EQ(ventana_->TOTal_TICKET1->text(), QStringLiteral("0"));
+    esperaSinFiguras();
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM tickets WHERE pagado = 'S'")),
               QStringLiteral("0"));
 }
