@@ -30,8 +30,11 @@ SELECT pg_advisory_xact_lock(hashtext('server/load')) \gset
 -- The login role keeps exactly the settings of step 3: any other it carries,
 -- for every database or for one (a role may put settings on itself, and the
 -- login is public), is removed, each one named in the load's output.
+-- Each named with its value cut at 100 characters: the login may have put
+-- a value megabytes long there.
 CREATE TEMPORARY VIEW ajustes_ajenos (aviso, sentencia) AS
-SELECT coalesce('in database ' || d.datname || ': ', '') || c,
+SELECT coalesce('in database ' || d.datname || ': ', '') || left(c, 100)
+         || CASE WHEN length(c) > 100 THEN '...' ELSE '' END,
        format('ALTER ROLE %I%s RESET %I', :'login',
               CASE WHEN r.setdatabase <> 0 THEN format(' IN DATABASE %I', d.datname) ELSE '' END,
               split_part(c, '=', 1))
@@ -92,10 +95,23 @@ SELECT 6, format('REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM PUBLIC', d.datna
 SELECT EXISTS (SELECT FROM cambios_del_cluster) AS cambia_el_cluster \gset
 \if :cambia_el_cluster
   LOCK TABLE pg_catalog.pg_authid IN SHARE ROW EXCLUSIVE MODE;
+  -- The login changes its own settings (ALTER ROLE ... SET) without any
+  -- lock on the roles: beside this load it would change the row this load
+  -- changes, and one of them would fail. So the load also holds the
+  -- catalogue of settings until it commits: a change of the login's waits
+  -- for it, then finds the settings this load left. A session of the login
+  -- that holds a change of its settings open in a transaction (none of the
+  -- program's does) is ended first, so it cannot keep the load waiting.
+  SELECT count(pg_catalog.pg_terminate_backend(l.pid)) AS terminadas
+    FROM pg_catalog.pg_locks l
+    JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid
+   WHERE l.locktype = 'relation' AND l.relation = 'pg_catalog.pg_db_role_setting'::regclass
+     AND l.granted AND a.usename = :'login' AND l.pid <> pg_catalog.pg_backend_pid() \gset
+  LOCK TABLE pg_catalog.pg_db_role_setting IN SHARE ROW EXCLUSIVE MODE;
   SELECT count(*) > 0 AS quita_ajustes, string_agg(aviso, '; ' ORDER BY aviso) AS ajustes_quitados
     FROM (SELECT aviso FROM ajustes_ajenos
           UNION ALL
-          SELECT c || ' (set back)'
+          SELECT left(c, 100) || CASE WHEN length(c) > 100 THEN '...' ELSE '' END || ' (set back)'
             FROM pg_db_role_setting r CROSS JOIN unnest(r.setconfig) c
            WHERE r.setrole = (SELECT oid FROM pg_roles WHERE rolname = :'login') AND r.setdatabase = 0
              AND lower(split_part(c, '=', 1)) IN ('search_path', 'datestyle', 'statement_timeout')

@@ -9,13 +9,19 @@
 // - with a second login role, a member of the first, carrying the settings
 //   that make statements slowest and noisiest (JIT at any cost, the parse
 //   trees and plans of every statement in the server log, every message sent
-//   to the client), against the program's clean session above: under 1.5.
+//   to the client), against the program's clean session above: under 1.5;
+// - with a third login role, a member of the first, carrying a 10 MB list
+//   (temp_tablespaces), whose server's own login alone costs many times a
+//   clean one: the program's session and a plain libpq connection as that
+//   role, and the opening's own part (the program's session less the libpq
+//   connection) against the clean opening's own part: under 1.5. These two
+//   ways open a tenth of SESSIONS (at least one) per alternation.
 // Each way opens and closes SESSIONS sessions in a row per alternation, the
 // ways alternating (their order turning each alternation). Every way's mean
 // opening and the ratios are printed alternation by alternation as figures
 // (bench/cifras.h), each with the machine's load average (one minute, from
 // /proc/loadavg) over the alternations beside it.
-//   sesion_bench SERVER PORT DATABASE USER PASSWORD PLANTED_USER [ALTERNATIONS [SESSIONS]]
+//   sesion_bench SERVER PORT DATABASE USER PASSWORD PLANTED_USER LIST_USER [ALTERNATIONS [SESSIONS]]
 // Exits non-zero, saying why, when a session does not open.
 
 #include "cifras.h"
@@ -113,8 +119,8 @@ double mide(const std::function<void()>& abre, int sesiones)
 
 int main(int argc, char** argv)
 {
-    if (argc < 7) {
-        std::fprintf(stderr, "usage: sesion_bench SERVER PORT DATABASE USER PASSWORD PLANTED_USER "
+    if (argc < 8) {
+        std::fprintf(stderr, "usage: sesion_bench SERVER PORT DATABASE USER PASSWORD PLANTED_USER LIST_USER "
                              "[ALTERNATIONS [SESSIONS]]\n");
         return 2;
     }
@@ -123,16 +129,21 @@ int main(int argc, char** argv)
                     QString::fromLocal8Bit(argv[5])};
     Destino sembrado = d;
     sembrado.usuario = QString::fromLocal8Bit(argv[6]);
-    const int alternancias = argc > 7 ? std::atoi(argv[7]) : 7;
-    const int sesiones = argc > 8 ? std::atoi(argv[8]) : 50;
+    Destino lista = d;
+    lista.usuario = QString::fromLocal8Bit(argv[7]);
+    const int alternancias = argc > 8 ? std::atoi(argv[8]) : 7;
+    const int sesiones = argc > 9 ? std::atoi(argv[9]) : 50;
     if (alternancias < 5 || sesiones < 1) {
         std::fprintf(stderr, "at least 5 alternations and 1 session each\n");
         return 2;
     }
-    constexpr int Formas = 4;
+    constexpr int Formas = 6;
     const std::array<std::function<void()>, Formas> formas = {
-        [&] { abrePrograma(d); }, [&] { abreLibpq(d, false); }, [&] { abreLibpq(d, true); },
-        [&] { abrePrograma(sembrado); }};
+        [&] { abrePrograma(d); },        [&] { abreLibpq(d, false); }, [&] { abreLibpq(d, true); },
+        [&] { abrePrograma(sembrado); }, [&] { abrePrograma(lista); }, [&] { abreLibpq(lista, false); }};
+    // The 10 MB list's ways: each login costs the server many clean ones.
+    const std::array<int, Formas> cuantas = {
+        sesiones, sesiones, sesiones, sesiones, std::max(1, sesiones / 10), std::max(1, sesiones / 10)};
     std::array<std::vector<double>, Formas> tiempos;
     std::vector<double> cargas;
     try {
@@ -141,7 +152,7 @@ int main(int argc, char** argv)
         for (int a = 0; a < alternancias; ++a) {
             for (int k = 0; k < Formas; ++k) {
                 const int forma = (a + k) % Formas;
-                tiempos[forma].push_back(mide(formas[forma], sesiones));
+                tiempos[forma].push_back(mide(formas[forma], cuantas[forma]));
             }
             cargas.push_back(carga());
         }
@@ -167,5 +178,20 @@ int main(int argc, char** argv)
                     " ms", 0, tiempos[3]);
     cifras::imprime("program's session under those settings / a clean one" + load, "x", 1.5,
                     cifras::razones(tiempos[3], tiempos[0]));
+    // The opening's own part: the program's session less a libpq
+    // connection of the same role.
+    const auto propia = [&](int programa, int libpq) {
+        std::vector<double> parte;
+        for (std::size_t i = 0; i < tiempos[programa].size(); ++i)
+            parte.push_back(tiempos[programa][i] - tiempos[libpq][i]);
+        return parte;
+    };
+    cifras::imprime("program's session, the login carrying a 10 MB list" + load, " ms", 0, tiempos[4]);
+    cifras::imprime("libpq connection, the login carrying a 10 MB list" + load, " ms", 0, tiempos[5]);
+    cifras::imprime("opening's own part (program's session less libpq connection), clean" + load, " ms", 0,
+                    propia(0, 1));
+    cifras::imprime("opening's own part, the login carrying a 10 MB list" + load, " ms", 0, propia(4, 5));
+    cifras::imprime("opening's own part under the 10 MB list / a clean one's" + load, "x", 1.5,
+                    cifras::razones(propia(4, 5), propia(0, 1)));
     return 0;
 }

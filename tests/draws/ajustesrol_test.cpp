@@ -648,3 +648,101 @@ TEST_F(AjustesRolTest, TheSettingsBeneathTheRolesAreTheAdministratorsInTheirOrde
     }
     db_->exec(QStringLiteral("DROP DATABASE %1").arg(otra));
 }
+
+// The login puts on itself a value a megabyte long that the server refuses
+// at login (a tablespace that does not exist), telling so in a notice and a
+// warning that quote it: a session that takes no care prints them whole on
+// standard error, and a program session's opening prints nothing more there
+// than a clean one.
+TEST_F(AjustesRolTest, AMegabyteValueTheLoginPutsOnItselfPrintsNothing)
+{
+    const QString log = logDelServidor();
+    ASSERT_FALSE(HasFailure());
+    const Huella limpia = abreYMide(log);
+    db_->exec(QStringLiteral("SET client_min_messages = warning;"
+                             "ALTER ROLE %1 IN DATABASE %2 SET default_tablespace = '%3';"
+                             "RESET client_min_messages")
+                  .arg(rol_, db_->name(), QString(1000000, u'x')));
+
+    testing::internal::CaptureStderr();
+    PGconn* c = PQconnectdb(conninfoSinLimpiar().constData());
+    const bool abierta = PQstatus(c) == CONNECTION_OK;
+    PQfinish(c);
+    const std::string sinCuidado = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(abierta);
+    EXPECT_GT(sinCuidado.size(), 1000000u) << "the server quotes the value at login";
+
+    const Huella sembrada = abreYMide(log);
+    EXPECT_EQ(sembrada.salida.size(), limpia.salida.size());
+    EXPECT_EQ(sembrada.salida, std::string());
+}
+
+// Once the session is the program's, a message of the server (here a
+// notice of the session's own statement, many lines long) shows its first
+// line alone, cut at 200 bytes and never inside a character.
+TEST_F(AjustesRolTest, AMessageOfTheServerAfterTheOpeningShowsItsFirstLineCut)
+{
+    db_->exec(QStringLiteral("CREATE FUNCTION public.avisa(texto text) RETURNS integer LANGUAGE plpgsql"
+                             " AS $$BEGIN RAISE NOTICE '%', texto; RETURN 1; END$$;"
+                             "GRANT EXECUTE ON FUNCTION public.avisa(text) TO %1")
+                  .arg(rol_));
+    // Before the role goes (TearDown): its grant holds it.
+    const auto quita = qScopeGuard([&] { db_->exec(QStringLiteral("DROP FUNCTION public.avisa(text)")); });
+    Connection& c = conecta();
+    const QString enie(QChar(0x00F1));
+    testing::internal::CaptureStderr();
+    try {
+        c.execute(QStringLiteral("SELECT public.avisa($1)"),
+                  {QVariant(enie.repeated(300) + QStringLiteral("\nsegunda l\u00EDnea\ntercera"))});
+    } catch (...) {
+        testing::internal::GetCapturedStderr();
+        throw;
+    }
+    const QString salida = QString::fromStdString(testing::internal::GetCapturedStderr());
+    // "NOTICE:  " and 95 two-byte characters: the 96th would end past byte 200.
+    const QString esperada = QStringLiteral("NOTICE:  ") + enie.repeated(95) + QLatin1Char('\n');
+    EXPECT_EQ(salida, esperada);
+}
+
+// The login puts a 10 MB list of tablespaces on itself, which the server
+// takes at login without checking it: a session that sets nothing back
+// receives it, a program session never does, so no read of its settings
+// (its opening's included) copies it; it runs with the list a clean one
+// has, and answers.
+TEST_F(AjustesRolTest, ATenMegabyteListOnTheRoleIsNeverWhatTheSessionReceives)
+{
+    const QString lee = QStringLiteral(
+        "SELECT length(reset_val) || '|' || current_setting('temp_tablespaces')"
+        " FROM pg_settings WHERE name = 'temp_tablespaces'");
+    const QString limpia = conecta().execute(lee).value(0).toString();
+    db_->exec(
+        QStringLiteral("SET client_min_messages = warning;"
+                       "DO $$BEGIN EXECUTE format('ALTER ROLE %I IN DATABASE %I SET temp_tablespaces = %L',"
+                       " '%1', '%2', repeat('pg_default,', 1000000)); END$$;"
+                       "RESET client_min_messages")
+            .arg(rol_, db_->name()));
+
+    PGconn* c = PQconnectdb(conninfoSinLimpiar().constData());
+    PGresult* r = PQexec(c, "SELECT length(reset_val) FROM pg_settings WHERE name = 'temp_tablespaces'");
+    const QString sinCuidado = QString::fromLatin1(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    PQfinish(c);
+    EXPECT_GT(sinCuidado.toLongLong(), 10000000) << "the list reaches a session that sets nothing back";
+
+    Connection& programa = conecta();
+    EXPECT_EQ(programa.execute(lee).value(0).toString(), limpia);
+    EXPECT_NO_THROW(programa.execute(QStringLiteral("Retornafecha")));
+}
+
+// Program sessions show their name to the administrator
+// (pg_stat_activity), also when the login puts another on itself.
+TEST_F(AjustesRolTest, AProgramSessionShowsItsName)
+{
+    ajusta({"application_name = 'otro'", false});
+    EXPECT_EQ(conecta()
+                  .execute(QStringLiteral(
+                      "SELECT application_name FROM pg_stat_activity WHERE pid = pg_backend_pid()"))
+                  .value(0)
+                  .toString(),
+              QStringLiteral("duroz"));
+}

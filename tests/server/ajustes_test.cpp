@@ -136,3 +136,25 @@ TEST(AjustesTest, EveryProcedureThatChangesAPlannerSettingGivesTheCallerHisOwnBa
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM impuestos_dia")), QStringLiteral("1"))
         << "the day was awarded and taxed";
 }
+
+// A session's opening reads the server's settings once (pg_settings and
+// pg_show_all_settings read them all, and copy every value, which the
+// login may have made megabytes long): the procedure and every procedure
+// it reaches name them once in all.
+TEST(AjustesTest, TheOpeningReadsTheServersSettingsOnce)
+{
+    TestDatabase db;
+    EXPECT_EQ(db.scalar(QStringLiteral(R"SQL(
+WITH RECURSIVE f AS (
+  SELECT p.oid, p.proname, p.prosrc FROM pg_proc p WHERE p.pronamespace = 'proc'::regnamespace
+), alcanza (oid) AS (
+  SELECT oid FROM f WHERE proname = 'limpia_ajustes_rol'
+  UNION
+  SELECT b.oid FROM alcanza x JOIN f a ON a.oid = x.oid JOIN f b ON a.oid <> b.oid
+   WHERE a.prosrc ~* ('\m' || b.proname || '\s*\(')
+)
+SELECT sum((SELECT count(*) FROM regexp_matches(f.prosrc, '\mpg_(show_all_)?settings\M', 'gi')))
+  FROM alcanza JOIN f USING (oid)
+)SQL")),
+              QStringLiteral("1"));
+}

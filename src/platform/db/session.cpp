@@ -8,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <poll.h>
 
 namespace platform::db::detail {
@@ -30,9 +31,14 @@ constexpr qint64 SessionTimeoutMs = 15 * 60 * 1000;
 // library of the role's choosing at login, which no later statement could
 // undo (a library that does not load refuses every session), and takes no
 // message beneath a notice: the server sends the messages of the opening's
-// own transaction before anything else could set that back. Every other
-// setting the role put on itself is set back by the session's opening
-// (clearRoleSettings). Values as the options take them (a blank escaped).
+// own transaction before anything else could set that back. Its temporary
+// files go to the database's own tablespace: the server takes a list of
+// tablespaces at any length without checking it (one it does not know is
+// skipped), and every read of the session's settings, the opening's
+// included, copies what the session received, megabytes if the login put
+// them there. Every other setting the role put on itself is set back by the
+// session's opening (clearRoleSettings). Values as the options take them (a
+// blank escaped).
 struct FixedSetting {
     const char* name;
     QByteArray value;
@@ -54,6 +60,7 @@ const std::vector<FixedSetting>& fixedSettings()
         {"extra_float_digits", "1"},
         {"plpgsql.extra_errors", "none"},
         {"local_preload_libraries", ""},
+        {"temp_tablespaces", ""},
         {"client_min_messages", "notice"},
     };
     return settings;
@@ -155,6 +162,30 @@ void clearRoleSettings(PGconn* c)
     const QString left = QString::fromUtf8(answer.constData(), std::max(length, 0)).trimmed();
     if (!left.isEmpty())
         throw DbError::roleSettings(left.split(QStringLiteral(", ")));
+}
+
+// What the server tells the session beside its answers (notices and
+// warnings), which libpq would otherwise print whole on standard error.
+// During the opening they are of the login's making: the server applies
+// the role's settings at login and tells of each it refuses, quoting the
+// value (a megabyte-long value comes back whole), so they go nowhere.
+void noNotice(void*, const PGresult*) {}
+
+// Once the session is the program's, the first line of each, cut at
+// NoticeBytes (never inside a character), goes to standard error, where the
+// program writes what it cannot show.
+constexpr int NoticeBytes = 200;
+
+void noticeLine(void*, const PGresult* notice)
+{
+    const char* message = PQresultErrorMessage(notice);
+    int length = 0;
+    while (message[length] != '\0' && message[length] != '\n' && length < NoticeBytes)
+        ++length;
+    if (message[length] != '\0' && message[length] != '\n')
+        while (length > 0 && (static_cast<unsigned char>(message[length]) & 0xC0) == 0x80)
+            --length;
+    std::fprintf(stderr, "%.*s\n", length, message);
 }
 
 // Waits for the socket as libpq asks until the attempt ends; false when the
@@ -282,6 +313,9 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
                                   nullptr};
     PGconn* c = PQconnectStartParams(keys, values, 0);
     if (c && PQstatus(c) != CONNECTION_BAD) {
+        // Before the first answer is read: the role's settings are applied,
+        // and refused with a message, during the login itself.
+        PQsetNoticeReceiver(c, noNotice, nullptr);
         // The server's SQLSTATE is needed to tell a refused login apart.
         PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
         if (!pollConnection(c, QDeadlineTimer(qint64(timeoutSeconds) * 1000))) {
@@ -301,6 +335,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
         PQfinish(c);
         throw;
     }
+    PQsetNoticeReceiver(c, noticeLine, nullptr);
     connection_ = c;
     params_ = params;
     databaseKey_ = params.databaseKey();
