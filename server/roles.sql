@@ -101,12 +101,15 @@ SELECT EXISTS (SELECT FROM cambios_del_cluster) AS cambia_el_cluster \gset
   -- catalogue of settings until it commits: a change of the login's waits
   -- for it, then finds the settings this load left. A session of the login
   -- that holds a change of its settings open in a transaction (none of the
-  -- program's does) is ended first, so it cannot keep the load waiting.
+  -- program's does) is ended first, so it cannot keep the load waiting;
+  -- one that reads them (every session's opening does) holds a lock this
+  -- one does not wait for, and is left alone.
   SELECT count(pg_catalog.pg_terminate_backend(l.pid)) AS terminadas
     FROM pg_catalog.pg_locks l
     JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid
    WHERE l.locktype = 'relation' AND l.relation = 'pg_catalog.pg_db_role_setting'::regclass
-     AND l.granted AND a.usename = :'login' AND l.pid <> pg_catalog.pg_backend_pid() \gset
+     AND l.granted AND l.mode NOT IN ('AccessShareLock', 'RowShareLock')
+     AND a.usename = :'login' AND l.pid <> pg_catalog.pg_backend_pid() \gset
   LOCK TABLE pg_catalog.pg_db_role_setting IN SHARE ROW EXCLUSIVE MODE;
   SELECT count(*) > 0 AS quita_ajustes, string_agg(aviso, '; ' ORDER BY aviso) AS ajustes_quitados
     FROM (SELECT aviso FROM ajustes_ajenos

@@ -15,7 +15,9 @@
 //   clean one: the program's session and a plain libpq connection as that
 //   role, and the opening's own part (the program's session less the libpq
 //   connection) against the clean opening's own part: under 1.5. These two
-//   ways open a tenth of SESSIONS (at least one) per alternation.
+//   ways open half of SESSIONS (at least one) per alternation, and each own
+//   part is the difference of the two ways' medians in that alternation
+//   (the server's login under the list varies by more than the part).
 // Each way opens and closes SESSIONS sessions in a row per alternation, the
 // ways alternating (their order turning each alternation). Every way's mean
 // opening and the ratios are printed alternation by alternation as figures
@@ -105,14 +107,33 @@ std::string conCarga(const std::vector<double>& cargas)
     return texto;
 }
 
-// Milliseconds per session of `sesiones` opened in a row.
-double mide(const std::function<void()>& abre, int sesiones)
+// Milliseconds of each of `sesiones` sessions opened in a row.
+std::vector<double> mide(const std::function<void()>& abre, int sesiones)
 {
-    QElapsedTimer reloj;
-    reloj.start();
-    for (int i = 0; i < sesiones; ++i)
+    std::vector<double> cada;
+    for (int i = 0; i < sesiones; ++i) {
+        QElapsedTimer reloj;
+        reloj.start();
         abre();
-    return double(reloj.nsecsElapsed()) / 1e6 / sesiones;
+        cada.push_back(double(reloj.nsecsElapsed()) / 1e6);
+    }
+    return cada;
+}
+
+double media(const std::vector<double>& v)
+{
+    double suma = 0;
+    for (double x : v)
+        suma += x;
+    return suma / double(v.size());
+}
+
+// The median: a session the machine's other work delayed moves it little.
+double mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 } // namespace
@@ -143,8 +164,10 @@ int main(int argc, char** argv)
         [&] { abrePrograma(sembrado); }, [&] { abrePrograma(lista); }, [&] { abreLibpq(lista, false); }};
     // The 10 MB list's ways: each login costs the server many clean ones.
     const std::array<int, Formas> cuantas = {
-        sesiones, sesiones, sesiones, sesiones, std::max(1, sesiones / 10), std::max(1, sesiones / 10)};
+        sesiones, sesiones, sesiones, sesiones, std::max(1, sesiones / 2), std::max(1, sesiones / 2)};
+    // Each alternation's mean and median session of every way.
     std::array<std::vector<double>, Formas> tiempos;
+    std::array<std::vector<double>, Formas> medianas;
     std::vector<double> cargas;
     try {
         for (auto& abre : formas) // one of each first, unmeasured
@@ -152,7 +175,9 @@ int main(int argc, char** argv)
         for (int a = 0; a < alternancias; ++a) {
             for (int k = 0; k < Formas; ++k) {
                 const int forma = (a + k) % Formas;
-                tiempos[forma].push_back(mide(formas[forma], cuantas[forma]));
+                const std::vector<double> cada = mide(formas[forma], cuantas[forma]);
+                tiempos[forma].push_back(media(cada));
+                medianas[forma].push_back(mediana(cada));
             }
             cargas.push_back(carga());
         }
@@ -178,18 +203,19 @@ int main(int argc, char** argv)
                     " ms", 0, tiempos[3]);
     cifras::imprime("program's session under those settings / a clean one" + load, "x", 1.5,
                     cifras::razones(tiempos[3], tiempos[0]));
-    // The opening's own part: the program's session less a libpq
-    // connection of the same role.
+    // The opening's own part: the program's median session less the median
+    // libpq connection of the same role.
     const auto propia = [&](int programa, int libpq) {
         std::vector<double> parte;
-        for (std::size_t i = 0; i < tiempos[programa].size(); ++i)
-            parte.push_back(tiempos[programa][i] - tiempos[libpq][i]);
+        for (std::size_t i = 0; i < medianas[programa].size(); ++i)
+            parte.push_back(medianas[programa][i] - medianas[libpq][i]);
         return parte;
     };
     cifras::imprime("program's session, the login carrying a 10 MB list" + load, " ms", 0, tiempos[4]);
     cifras::imprime("libpq connection, the login carrying a 10 MB list" + load, " ms", 0, tiempos[5]);
-    cifras::imprime("opening's own part (program's session less libpq connection), clean" + load, " ms", 0,
-                    propia(0, 1));
+    cifras::imprime("opening's own part (median program's session less median libpq connection), clean" +
+                        load,
+                    " ms", 0, propia(0, 1));
     cifras::imprime("opening's own part, the login carrying a 10 MB list" + load, " ms", 0, propia(4, 5));
     cifras::imprime("opening's own part under the 10 MB list / a clean one's" + load, "x", 1.5,
                     cifras::razones(propia(4, 5), propia(0, 1)));

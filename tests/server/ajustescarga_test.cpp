@@ -28,17 +28,21 @@ const char* const Clave = "carga2026";
 class CargaYLogin {
 public:
     explicit CargaYLogin(TestDatabase& maintenance)
-        : maintenance_(maintenance), owner_(maintenance.name() + QStringLiteral("_dueno")),
-          login_(maintenance.name() + QStringLiteral("_login")), base_(maintenance.name() + QStringLiteral("_carga"))
+        : maintenance_(maintenance)
+        , owner_(maintenance.name() + QStringLiteral("_dueno"))
+        , login_(maintenance.name() + QStringLiteral("_login"))
+        , base_(maintenance.name() + QStringLiteral("_carga"))
     {
-        maintenance_.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(login_, QLatin1String(Clave)));
+        maintenance_.exec(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(login_, QLatin1String(Clave)));
         maintenance_.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0").arg(base_));
     }
     ~CargaYLogin()
     {
         maintenance_.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base_));
-        maintenance_.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'")
-                              .arg(login_));
+        maintenance_.exec(
+            QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1'")
+                .arg(login_));
         maintenance_.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(login_));
         maintenance_.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(owner_));
     }
@@ -56,19 +60,21 @@ public:
     // A libpq session of the login into the test's database.
     PGconn* sesionDelLogin() const
     {
-        return PQconnectdb(QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
-                               .arg(TestDatabase::host(), TestDatabase::port(), base_, login_, QLatin1String(Clave))
-                               .toUtf8()
-                               .constData());
+        return PQconnectdb(
+            QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+                .arg(TestDatabase::host(), TestDatabase::port(), base_, login_, QLatin1String(Clave))
+                .toUtf8()
+                .constData());
     }
 
     // The login's settings, "database|name=value ..." per row.
     QStringList ajustes() const
     {
-        return maintenance_.rows(QStringLiteral("SELECT setdatabase, array_to_string(ARRAY(SELECT unnest(setconfig)"
-                                                " ORDER BY 1), ' ') FROM pg_db_role_setting"
-                                                " WHERE setrole = '%1'::regrole")
-                                     .arg(login_));
+        return maintenance_.rows(
+            QStringLiteral("SELECT setdatabase, array_to_string(ARRAY(SELECT unnest(setconfig)"
+                           " ORDER BY 1), ' ') FROM pg_db_role_setting"
+                           " WHERE setrole = '%1'::regrole")
+                .arg(login_));
     }
 
     const QString& login() const { return login_; }
@@ -79,12 +85,16 @@ private:
     QString owner_, login_, base_;
 };
 
-const QStringList SusTres{QStringLiteral("0|DateStyle=ISO, DMY search_path=proc, public statement_timeout=15min")};
+const QStringList SusTres{
+    QStringLiteral("0|DateStyle=ISO, DMY search_path=proc, public statement_timeout=15min")};
 
 std::string ejecuta(PGconn* c, const char* sql)
 {
     PGresult* r = PQexec(c, sql);
-    const std::string error = PQresultStatus(r) == PGRES_COMMAND_OK ? std::string() : PQresultErrorMessage(r);
+    const auto estado = PQresultStatus(r);
+    const std::string error = estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK
+                                  ? std::string()
+                                  : PQresultErrorMessage(r);
     PQclear(r);
     return error;
 }
@@ -93,7 +103,9 @@ std::string ejecuta(PGconn* c, const char* sql)
 
 // The login changes its settings beside the loads. First its change is
 // caught in the middle: it holds the row the load changes, in a transaction
-// still open when the load reaches the roles; the load ends that session.
+// still open when the load reaches the roles; the load ends that session,
+// and leaves another that only read them (as every opening of the
+// program's sessions does).
 // Then it puts settings on itself and takes them off as fast as it can, from
 // a new session whenever a load ended its last one, while loads run one
 // after another. Every load ends well and leaves the login its three
@@ -114,6 +126,10 @@ TEST(ServerLoadLoginTest, LoadsEndWellWhileTheLoginChangesItsOwnSettings)
             QStringLiteral("ALTER ROLE %1 SET enable_seqscan = off").arg(prueba.login()).toUtf8();
         ASSERT_EQ(ejecuta(login, "BEGIN"), std::string());
         ASSERT_EQ(ejecuta(login, cambia.constData()), std::string());
+        PGconn* lector = prueba.sesionDelLogin();
+        const auto cierraLector = qScopeGuard([&] { PQfinish(lector); });
+        ASSERT_EQ(ejecuta(lector, "BEGIN"), std::string());
+        ASSERT_EQ(ejecuta(lector, "SELECT FROM pg_db_role_setting"), std::string());
 
         QProcess carga;
         prueba.carga(carga);
@@ -132,11 +148,13 @@ TEST(ServerLoadLoginTest, LoadsEndWellWhileTheLoginChangesItsOwnSettings)
         ASSERT_EQ(carga.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(carga.exitCode(), 0) << carga.readAll().toStdString();
         EXPECT_EQ(prueba.ajustes(), SusTres);
+        EXPECT_EQ(ejecuta(lector, "COMMIT"), std::string()) << "the session that read the settings goes on";
     }
 
     const QByteArray cambios =
-        QStringLiteral("ALTER ROLE %1 SET work_mem = '64kB'; ALTER ROLE %1 IN DATABASE %2 SET enable_seqscan = off;"
-                       "ALTER ROLE %1 RESET work_mem; ALTER ROLE %1 IN DATABASE %2 RESET enable_seqscan")
+        QStringLiteral(
+            "ALTER ROLE %1 SET work_mem = '64kB'; ALTER ROLE %1 IN DATABASE %2 SET enable_seqscan = off;"
+            "ALTER ROLE %1 RESET work_mem; ALTER ROLE %1 IN DATABASE %2 RESET enable_seqscan")
             .arg(prueba.login(), prueba.base())
             .toUtf8();
     std::atomic<bool> fin{false};

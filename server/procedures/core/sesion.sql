@@ -10,7 +10,11 @@
 -- check of the clock's zone); the login role may not call it. Reading the
 -- files needs the rights server/acceso.sql gives the owner role on
 -- pg_file_settings.
+-- (Its columns changed: the central server's database keeps schema proc
+-- between loads.)
+SET client_min_messages = warning;
 DROP FUNCTION IF EXISTS proc.ajustes_sin_rol();
+RESET client_min_messages;
 CREATE FUNCTION proc.ajustes_sin_rol()
   RETURNS TABLE (nombre text, valor text, contexto text, recibido text)
 LANGUAGE sql STABLE AS $$
