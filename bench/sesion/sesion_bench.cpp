@@ -12,12 +12,13 @@
 //   to the client), against the program's clean session above: under 1.5;
 // - with a third login role, a member of the first, carrying a 10 MB list
 //   (temp_tablespaces), whose server's own login alone costs many times a
-//   clean one: the program's session and a plain libpq connection as that
-//   role, and the opening's own part (the program's session less the libpq
-//   connection) against the clean opening's own part: under 1.5. These two
-//   ways open half of SESSIONS (at least one) per alternation, and each own
-//   part is the difference of the two ways' medians in that alternation
-//   (the server's login under the list varies by more than the part).
+//   clean one: the opening's own part (the program's session less a plain
+//   libpq connection of the same role) against the clean opening's own
+//   part: under 1.5. Each own part is taken in pairs, a program's session
+//   and right after it a libpq connection, and is the median of the pairs'
+//   differences in the alternation: the server's login under the list
+//   varies by more than the part, and a pair shares the machine's moment.
+//   The list's pairs are half of SESSIONS (at least one) per alternation.
 // Each way opens and closes SESSIONS sessions in a row per alternation, the
 // ways alternating (their order turning each alternation). Every way's mean
 // opening and the ratios are printed alternation by alternation as figures
@@ -107,33 +108,51 @@ std::string conCarga(const std::vector<double>& cargas)
     return texto;
 }
 
-// Milliseconds of each of `sesiones` sessions opened in a row.
-std::vector<double> mide(const std::function<void()>& abre, int sesiones)
+// Milliseconds per session of `sesiones` opened in a row.
+double mide(const std::function<void()>& abre, int sesiones)
 {
-    std::vector<double> cada;
-    for (int i = 0; i < sesiones; ++i) {
-        QElapsedTimer reloj;
-        reloj.start();
+    QElapsedTimer reloj;
+    reloj.start();
+    for (int i = 0; i < sesiones; ++i)
         abre();
-        cada.push_back(double(reloj.nsecsElapsed()) / 1e6);
-    }
-    return cada;
+    return double(reloj.nsecsElapsed()) / 1e6 / sesiones;
 }
 
-double media(const std::vector<double>& v)
+double milisegundos(const std::function<void()>& abre)
 {
-    double suma = 0;
-    for (double x : v)
-        suma += x;
-    return suma / double(v.size());
+    QElapsedTimer reloj;
+    reloj.start();
+    abre();
+    return double(reloj.nsecsElapsed()) / 1e6;
 }
 
-// The median: a session the machine's other work delayed moves it little.
+// The median: a pair the machine's other work delayed moves it little.
 double mediana(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
     const std::size_t n = v.size();
     return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The opening's own part as `pares` pairs give it: a program's session less
+// a libpq connection of the same role opened right after it, the median
+// over the pairs; with each kind's mean session.
+struct Parte {
+    double propia = 0, programa = 0, libpq = 0;
+};
+Parte mideParte(const Destino& d, int pares)
+{
+    std::vector<double> diferencias;
+    Parte p;
+    for (int i = 0; i < pares; ++i) {
+        const double programa = milisegundos([&] { abrePrograma(d); });
+        const double libpq = milisegundos([&] { abreLibpq(d, false); });
+        diferencias.push_back(programa - libpq);
+        p.programa += programa / pares;
+        p.libpq += libpq / pares;
+    }
+    p.propia = mediana(diferencias);
+    return p;
 }
 
 } // namespace
@@ -159,25 +178,29 @@ int main(int argc, char** argv)
         return 2;
     }
     constexpr int Formas = 6;
+    // The opening's own part, clean and under the 10 MB list (whose logins
+    // each cost the server many clean ones).
+    std::array<std::vector<Parte>, 2> partes;
     const std::array<std::function<void()>, Formas> formas = {
-        [&] { abrePrograma(d); },        [&] { abreLibpq(d, false); }, [&] { abreLibpq(d, true); },
-        [&] { abrePrograma(sembrado); }, [&] { abrePrograma(lista); }, [&] { abreLibpq(lista, false); }};
-    // The 10 MB list's ways: each login costs the server many clean ones.
-    const std::array<int, Formas> cuantas = {
-        sesiones, sesiones, sesiones, sesiones, std::max(1, sesiones / 2), std::max(1, sesiones / 2)};
-    // Each alternation's mean and median session of every way.
+        [&] { abrePrograma(d); },
+        [&] { abreLibpq(d, false); },
+        [&] { abreLibpq(d, true); },
+        [&] { abrePrograma(sembrado); },
+        [&] { partes[0].push_back(mideParte(d, sesiones)); },
+        [&] { partes[1].push_back(mideParte(lista, std::max(1, sesiones / 2))); }};
     std::array<std::vector<double>, Formas> tiempos;
-    std::array<std::vector<double>, Formas> medianas;
     std::vector<double> cargas;
     try {
-        for (auto& abre : formas) // one of each first, unmeasured
-            abre();
+        for (int forma = 0; forma < 4; ++forma) // one of each first, unmeasured
+            formas[forma]();
+        abrePrograma(lista);
         for (int a = 0; a < alternancias; ++a) {
             for (int k = 0; k < Formas; ++k) {
                 const int forma = (a + k) % Formas;
-                const std::vector<double> cada = mide(formas[forma], cuantas[forma]);
-                tiempos[forma].push_back(media(cada));
-                medianas[forma].push_back(mediana(cada));
+                if (forma < 4)
+                    tiempos[forma].push_back(mide(formas[forma], sesiones));
+                else
+                    formas[forma]();
             }
             cargas.push_back(carga());
         }
@@ -203,21 +226,22 @@ int main(int argc, char** argv)
                     " ms", 0, tiempos[3]);
     cifras::imprime("program's session under those settings / a clean one" + load, "x", 1.5,
                     cifras::razones(tiempos[3], tiempos[0]));
-    // The opening's own part: the program's median session less the median
-    // libpq connection of the same role.
-    const auto propia = [&](int programa, int libpq) {
-        std::vector<double> parte;
-        for (std::size_t i = 0; i < medianas[programa].size(); ++i)
-            parte.push_back(medianas[programa][i] - medianas[libpq][i]);
-        return parte;
+    const auto de = [&](int cual, double Parte::*campo) {
+        std::vector<double> v;
+        for (const Parte& p : partes[cual])
+            v.push_back(p.*campo);
+        return v;
     };
-    cifras::imprime("program's session, the login carrying a 10 MB list" + load, " ms", 0, tiempos[4]);
-    cifras::imprime("libpq connection, the login carrying a 10 MB list" + load, " ms", 0, tiempos[5]);
-    cifras::imprime("opening's own part (median program's session less median libpq connection), clean" +
+    cifras::imprime("program's session, the login carrying a 10 MB list" + load, " ms", 0,
+                    de(1, &Parte::programa));
+    cifras::imprime("libpq connection, the login carrying a 10 MB list" + load, " ms", 0,
+                    de(1, &Parte::libpq));
+    cifras::imprime("opening's own part (program's session less libpq connection, median of pairs), clean" +
                         load,
-                    " ms", 0, propia(0, 1));
-    cifras::imprime("opening's own part, the login carrying a 10 MB list" + load, " ms", 0, propia(4, 5));
+                    " ms", 0, de(0, &Parte::propia));
+    cifras::imprime("opening's own part, the login carrying a 10 MB list" + load, " ms", 0,
+                    de(1, &Parte::propia));
     cifras::imprime("opening's own part under the 10 MB list / a clean one's" + load, "x", 1.5,
-                    cifras::razones(propia(4, 5), propia(0, 1)));
+                    cifras::razones(de(1, &Parte::propia), de(0, &Parte::propia)));
     return 0;
 }
