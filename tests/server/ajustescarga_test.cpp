@@ -115,8 +115,11 @@ TEST(ServerLoadLoginTest, LoadsEndWellWhileTheLoginChangesItsOwnSettings)
     REQUIRE_TEST_CLUSTER();
     TestDatabase maintenance;
     const CargaYLogin prueba(maintenance);
-    // Something for the load to remove.
+    // Something for the load to remove, and to name: a value 5,000
+    // characters long is named cut.
     maintenance.exec(QStringLiteral("ALTER ROLE %1 SET work_mem = '64kB'").arg(prueba.login()));
+    maintenance.exec(
+        QStringLiteral("ALTER ROLE %1 SET application_name = '%2'").arg(prueba.login(), QString(5000, u'y')));
     {
         PGconn* login = prueba.sesionDelLogin();
         const auto cierra = qScopeGuard([&] { PQfinish(login); });
@@ -145,9 +148,14 @@ TEST(ServerLoadLoginTest, LoadsEndWellWhileTheLoginChangesItsOwnSettings)
         ejecuta(login, "COMMIT"); // refused when the load ended the session
 
         carga.waitForFinished(300000);
+        const QString salida = QString::fromUtf8(carga.readAll());
         ASSERT_EQ(carga.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(carga.exitCode(), 0) << carga.readAll().toStdString();
+        EXPECT_EQ(carga.exitCode(), 0) << salida.toStdString();
         EXPECT_EQ(prueba.ajustes(), SusTres);
+        EXPECT_TRUE(
+            salida.contains(QStringLiteral("application_name=") + QString(83, u'y') + QStringLiteral("...")))
+            << salida.toStdString();
+        EXPECT_FALSE(salida.contains(QString(84, u'y'))) << salida.toStdString();
         EXPECT_EQ(ejecuta(lector, "COMMIT"), std::string()) << "the session that read the settings goes on";
     }
 
