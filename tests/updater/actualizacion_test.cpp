@@ -692,7 +692,7 @@ TEST_F(ActualizacionTest, AnUpdateInCourseInTheFolderIsLeftAlone)
         v.actualizar();
     }
 
-    EXPECT_EQ(rec_.prompts(), QStringList{sitiopaquetes::enCurso(carpeta_.path())});
+    ASSERT_EQ(rec_.prompts(), QStringList{sitiopaquetes::enCurso(carpeta_.path())});
     EXPECT_EQ(sitio_.pedidos(), QStringList());
     EXPECT_EQ(archivos(),
               (QStringList{p.archivo, updater::Instalacion::nombreRespaldo(programa(2).archivo)}));
@@ -737,7 +737,7 @@ TEST_F(ActualizacionTest, ARunStartedWhileAnotherDownloadsIsRefusedAndTheOtherEn
         v.actualizar();
     }
 
-    EXPECT_EQ(rec_.prompts(), QStringList{sitiopaquetes::enCurso(carpeta_.path())});
+    ASSERT_EQ(rec_.prompts(), QStringList{sitiopaquetes::enCurso(carpeta_.path())});
     esperaReposo(v);
     // Its partial file is where it was, the same file.
     EXPECT_EQ(updater::identidad(enCurso), suyo);
