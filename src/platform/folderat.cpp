@@ -39,6 +39,9 @@ QString pathOf(int folder)
     if (length <= 0 || length >= target.size())
         return {};
     target.truncate(length);
+    // The kernel's mark of a folder that was removed while open.
+    if (target.endsWith(" (deleted)"))
+        return {};
     return QFile::decodeName(target);
 }
 

@@ -13,7 +13,8 @@ namespace platform {
 QStringList entriesAt(int folder);
 
 // The path that leads to the folder open at `folder` now (after a move, its
-// new path), as the kernel tells it; empty when it cannot tell.
+// new path), as the kernel tells it; empty when it cannot tell, or when the
+// folder was removed.
 QString pathOf(int folder);
 
 } // namespace platform

@@ -368,8 +368,7 @@ QString Form1::carpetaMovida() const
     if (!cerrojo_ || cerrojo_->enSuRuta())
         return {};
     const QString ahora = platform::pathOf(cerrojo_->descriptor());
-    const QString borrada = QStringLiteral(" (deleted)");
-    if (ahora.isEmpty() || ahora.endsWith(borrada))
+    if (ahora.isEmpty())
         return QStringLiteral("La carpeta de los programas %1 se borró o se reemplazó durante la "
                               "actualización; lo hecho fue en la carpeta que estaba allí al comenzar.")
             .arg(cerrojo_->rutaTomada());

@@ -38,6 +38,13 @@ QString nombreTemporal(const QString& nombre, quint32 azar)
     return QStringLiteral(".") + nombre + QStringLiteral(".%1.descarga").arg(azar, 8, 16, QLatin1Char('0'));
 }
 
+// The folder open at `carpeta`, by the path that leads to it now.
+QString carpetaEnPalabras(int carpeta)
+{
+    const QString ruta = platform::pathOf(carpeta);
+    return ruta.isEmpty() ? QStringLiteral("la carpeta de destino, que ya no existe") : ruta;
+}
+
 QByteArray nombreC(const QString& nombre)
 {
     return QFile::encodeName(nombre);
@@ -408,12 +415,12 @@ bool FileDownload::leeCabecera()
             temporal_ = nombre;
         } else if (errno != EEXIST) {
             falla(QStringLiteral("no se pudo crear un archivo nuevo en %1: %2")
-                      .arg(platform::pathOf(carpeta_), platform::systemErrorText(errno)));
+                      .arg(carpetaEnPalabras(carpeta_), platform::systemErrorText(errno)));
             return false;
         }
     }
     if (descriptor_ < 0) {
-        falla(QStringLiteral("no se pudo crear un archivo nuevo en %1").arg(platform::pathOf(carpeta_)));
+        falla(QStringLiteral("no se pudo crear un archivo nuevo en %1").arg(carpetaEnPalabras(carpeta_)));
         return false;
     }
     cabeceraLeida_ = true;
