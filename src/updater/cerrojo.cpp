@@ -1,5 +1,6 @@
 #include "updater/cerrojo.h"
 
+#include "platform/folderat.h"
 #include "platform/systemerror.h"
 
 #include <QFile>
@@ -26,6 +27,14 @@ QString sinCarpeta(const QString& carpeta, int numero)
         return QStringLiteral("la carpeta de los programas %1 no existe").arg(carpeta);
     if (numero == ENOTDIR)
         return QStringLiteral("la carpeta de los programas %1 no existe: en esa ruta hay un archivo")
+            .arg(carpeta);
+    // Reached, but not to be read: a folder this user may write, maybe, and
+    // not list.
+    struct stat st {};
+    if (numero == EACCES && ::stat(QFile::encodeName(carpeta).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return QStringLiteral(
+                   "no se puede leer la carpeta de los programas %1: este usuario no tiene permiso "
+                   "para ver lo que contiene")
             .arg(carpeta);
     return QStringLiteral("no se puede llegar a la carpeta de los programas %1: %2")
         .arg(carpeta, platform::systemErrorText(numero));
@@ -62,8 +71,15 @@ CerrojoCarpeta::Estado CerrojoCarpeta::toma(const QString& carpeta, QString& err
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int numero = errno;
             ::close(fd);
-            if (numero == EWOULDBLOCK)
+            if (numero == EWOULDBLOCK) {
+                // Any process that may read the folder may hold its lock,
+                // not only an updater.
+                error = QStringLiteral(
+                            "la carpeta de los programas %1 está bloqueada por otra actualización en "
+                            "curso o por otro programa (el comando lslocks muestra cuál)")
+                            .arg(carpeta);
                 return Estado::Ocupado;
+            }
             error = QStringLiteral("no se pudo bloquear la carpeta de los programas %1: %2")
                         .arg(carpeta, platform::systemErrorText(numero));
             return Estado::Fallo;
@@ -75,10 +91,26 @@ CerrojoCarpeta::Estado CerrojoCarpeta::toma(const QString& carpeta, QString& err
             continue;
         }
         descriptor_ = fd;
+        ruta_ = carpeta;
         return Estado::Tomado;
     }
     error = QStringLiteral("la carpeta de los programas %1 cambia sin cesar").arg(carpeta);
     return Estado::Fallo;
+}
+
+QString CerrojoCarpeta::ruta() const
+{
+    // The path as the user gave it while it still leads there (a link on
+    // the way stays in it).
+    if (descriptor_ < 0 || enSuRuta())
+        return ruta_;
+    const QString ahora = platform::pathOf(descriptor_);
+    return ahora.isEmpty() ? ruta_ : ahora;
+}
+
+bool CerrojoCarpeta::enSuRuta() const
+{
+    return descriptor_ >= 0 && mismaCarpeta(descriptor_, QFile::encodeName(ruta_));
 }
 
 void CerrojoCarpeta::suelta()

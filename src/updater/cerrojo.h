@@ -11,6 +11,11 @@
 // flock on a folder holds between the processes of one machine on every
 // local file system; on a folder shared over the network (NFS, SMB) it is
 // seen only by the processes of the machine that took it.
+//
+// The open descriptor is also the folder the run works in: every step of a
+// run reaches the folder's files through it, never through the path, so a
+// folder moved away or replaced at the path during a run is written only by
+// the run that holds it, wherever it now is.
 
 #include <QString>
 
@@ -25,15 +30,26 @@ public:
     CerrojoCarpeta(const CerrojoCarpeta&) = delete;
     CerrojoCarpeta& operator=(const CerrojoCarpeta&) = delete;
 
-    // Tries to take the folder `carpeta` at once. Fallo: `error` says why.
+    // Tries to take the folder `carpeta` at once. Ocupado or Fallo: `error`
+    // says why, in words.
     Estado toma(const QString& carpeta, QString& error);
     // Lets the folder go; done by the destructor too.
     void suelta();
 
     bool tomado() const { return descriptor_ >= 0; }
+    // The folder taken, open; -1 when none is.
+    int descriptor() const { return descriptor_; }
+    // Where the folder taken is now: its path when it was taken, or where
+    // it was moved since.
+    QString ruta() const;
+    // True while the path it was taken by still leads to it.
+    bool enSuRuta() const;
+    // The path it was taken by.
+    const QString& rutaTomada() const { return ruta_; }
 
 private:
     int descriptor_ = -1;
+    QString ruta_;
 };
 
 } // namespace updater

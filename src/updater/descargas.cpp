@@ -6,7 +6,7 @@ namespace updater {
 
 using platform::net::FileDownload;
 
-DescargaPaquetes::DescargaPaquetes(QObject* parent) : QObject(parent) {}
+DescargaPaquetes::DescargaPaquetes(int carpeta, QObject* parent) : QObject(parent), carpeta_(carpeta) {}
 
 DescargaPaquetes::~DescargaPaquetes() = default;
 
@@ -35,7 +35,7 @@ void DescargaPaquetes::siguiente()
         return;
     }
     const Pedido& pedido = pedidos_[actual_];
-    descarga_ = new FileDownload(pedido.destino, this);
+    descarga_ = new FileDownload(carpeta_, pedido.destino, this);
     descarga_->setLimites(limites_);
     connect(descarga_, &FileDownload::avance, this, &DescargaPaquetes::avance);
     connect(descarga_, &FileDownload::terminada, this,

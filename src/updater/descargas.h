@@ -18,10 +18,11 @@ class DescargaPaquetes : public QObject {
 public:
     struct Pedido {
         QUrl url;
-        QString destino; // the package file's path
+        QString destino; // the package file's name in the folder
     };
 
-    explicit DescargaPaquetes(QObject* parent = nullptr);
+    // Into the folder open at `carpeta`, which the caller keeps open.
+    explicit DescargaPaquetes(int carpeta, QObject* parent = nullptr);
     ~DescargaPaquetes() override;
 
     // Starts the first download; each next one starts when the one before
@@ -46,6 +47,7 @@ signals:
 private:
     void siguiente();
 
+    int carpeta_;
     QList<Pedido> pedidos_;
     int actual_ = -1;
     platform::net::FileDownload* descarga_ = nullptr;

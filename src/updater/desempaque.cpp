@@ -3,7 +3,6 @@
 #include "platform/systemerror.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 
 #include <cerrno>
 #include <csignal>
@@ -50,9 +49,13 @@ void aNulo()
         ::close(nulo);
 }
 
-[[noreturn]] void guarda(int escritura, pid_t updater, const char* carpeta, char* const argv[])
+[[noreturn]] void guarda(int escritura, pid_t updater, int carpeta, char* const argv[])
 {
     ::setpgid(0, 0);
+    // The folder open at the descriptor, wherever it is now: the package
+    // runs in the folder the updater holds, and what it leaves there is
+    // what the updater finds through the same descriptor.
+    const bool enCarpeta = ::fchdir(carpeta) == 0;
     struct sigaction fin {};
     fin.sa_handler = terminaGrupo;
     sigemptyset(&fin.sa_mask);
@@ -78,7 +81,7 @@ void aNulo()
         ::sigaction(SIGTERM, &omision, nullptr);
         ::sigaction(SIGPIPE, &omision, nullptr);
         ::close(DescriptorEstado);
-        if (::chdir(carpeta) != 0)
+        if (!enCarpeta)
             ::_exit(126);
         ::execve("/bin/sh", argv, environ);
         ::_exit(127);
@@ -116,11 +119,10 @@ QString comoTermino(int estado)
 
 } // namespace
 
-platform::CommandOutcome ejecutaDesempaque(const QString& comando, const QString& carpeta, int limiteMs)
+platform::CommandOutcome ejecutaDesempaque(const QString& comando, int carpeta, int limiteMs)
 {
     platform::CommandOutcome resultado;
     QByteArray orden = comando.toLocal8Bit();
-    const QByteArray dir = QFile::encodeName(carpeta);
     char sh[] = "sh";
     char menosC[] = "-c";
     char* const argv[] = {sh, menosC, orden.data(), nullptr};
@@ -134,7 +136,7 @@ platform::CommandOutcome ejecutaDesempaque(const QString& comando, const QString
     const pid_t updater = ::getpid();
     const pid_t guardia = ::fork();
     if (guardia == 0)
-        guarda(tubo[1], updater, dir.constData(), argv);
+        guarda(tubo[1], updater, carpeta, argv);
     ::close(tubo[1]);
     if (guardia < 0) {
         resultado.error =

@@ -1,6 +1,7 @@
 #pragma once
 // The run of a package through the command interpreter ("/bin/sh -c", in
-// the program folder, with no window and its output discarded), so that no
+// the program folder open at a descriptor, with no window and its output
+// discarded), so that no
 // process of the package outlives the run or the updater.
 //
 // The interpreter runs under a small guard process of its own process
@@ -18,9 +19,10 @@
 
 namespace updater {
 
-// Runs `comando` in `carpeta` and waits for it to end, at most `limiteMs`.
+// Runs `comando` with the folder open at `carpeta` for its current folder
+// and waits for it to end, at most `limiteMs`.
 // Blocks the calling thread, which must be the main thread (the parent-death
 // signal follows the thread that started the guard).
-platform::CommandOutcome ejecutaDesempaque(const QString& comando, const QString& carpeta, int limiteMs);
+platform::CommandOutcome ejecutaDesempaque(const QString& comando, int carpeta, int limiteMs);
 
 } // namespace updater

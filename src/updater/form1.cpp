@@ -1,6 +1,7 @@
 #include "updater/form1.h"
 
 #include "platform/db/dberror.h"
+#include "platform/folderat.h"
 #include "platform/messages.h"
 #include "platform/programfolder.h"
 #include "platform/net/filedownload.h"
@@ -73,13 +74,14 @@ QString enumeracion(const QStringList& nombres)
 }
 
 // "No hay sistemas que actualizar", naming any folder that stands at a
-// program's name: it is why the program was not found.
-QString sinSistemas(const QString& carpeta)
+// program's name in the folder open at `carpeta`: it is why the program
+// was not found.
+QString sinSistemas(int carpeta)
 {
     QStringList carpetas;
     for (const Programa& p : tablaprogramas())
         for (const QString& nombre : buscacarpetas(carpeta, p.archivo))
-            carpetas << esCarpeta(QDir(carpeta).filePath(nombre));
+            carpetas << esCarpeta(nombre);
     const QString mensaje = QStringLiteral("No hay sistemas que actualizar");
     if (carpetas.isEmpty())
         return mensaje;
@@ -143,27 +145,31 @@ void Form1::actualizar()
     ProgressBar1->setVisible(true);
     descargados_.clear();
     devueltos_.clear();
-    const QString carpeta = platform::programFolder();
-    if (!tomaCarpeta(carpeta))
+    notaCarpeta_.clear();
+    if (!tomaCarpeta(platform::programFolder()))
         return;
+    // From here on the folder is the one held, reached through its
+    // descriptor whatever happens at its path.
+    const int carpeta = cerrojo_->descriptor();
     presentes_ = programaspresentes(carpeta);
     if (presentes_.isEmpty()) {
+        const QString mensaje = sinSistemas(carpeta);
         cerrojo_.reset();
-        msgbox(sinSistemas(carpeta), msg::Critical, Atencion);
+        msgbox(mensaje, msg::Critical, Atencion);
         platform::endProgram();
     }
     QList<DescargaPaquetes::Pedido> pedidos;
     for (const Programa& p : std::as_const(presentes_))
-        pedidos.append({urlpaquete(p), QDir(carpeta).filePath(p.paquete)});
+        pedidos.append({urlpaquete(p), p.paquete});
     // A folder at a package's name would refuse its download: said before
     // anything is asked for.
     for (const DescargaPaquetes::Pedido& pedido : std::as_const(pedidos)) {
-        if (ocupante(pedido.destino) == Ocupante::Carpeta) {
+        if (ocupante(carpeta, pedido.destino) == Ocupante::Carpeta) {
             noComienza(esCarpeta(pedido.destino));
             return;
         }
     }
-    descarga_ = new DescargaPaquetes(this);
+    descarga_ = new DescargaPaquetes(carpeta, this);
     descarga_->setLimites(limitesDescarga_);
     connect(descarga_, &DescargaPaquetes::avance, this, &Form1::avance);
     connect(descarga_, &DescargaPaquetes::paqueterecibido, this, [this, pedidos](int indice) {
@@ -189,10 +195,7 @@ bool Form1::tomaCarpeta(const QString& carpeta)
     QString error;
     const CerrojoCarpeta::Estado estado = cerrojo->toma(carpeta, error);
     if (estado != CerrojoCarpeta::Estado::Tomado) {
-        const QString porque = estado == CerrojoCarpeta::Estado::Ocupado
-                                   ? QStringLiteral("otra actualización está en curso en esta carpeta")
-                                   : error;
-        noComienza(porque);
+        noComienza(error);
         return false;
     }
     cerrojo_ = std::move(cerrojo);
@@ -201,8 +204,8 @@ bool Form1::tomaCarpeta(const QString& carpeta)
     // its name, so that it is found, run and updated again. Only now, with
     // the folder held: a partial file may be a live run's until then.
     for (const Programa& p : tablaprogramas())
-        platform::net::FileDownload::quitaRestos(QDir(carpeta).filePath(p.paquete));
-    const Instalacion::Recuperacion recuperacion = Instalacion::recupera(carpeta);
+        platform::net::FileDownload::quitaRestos(cerrojo_->descriptor(), p.paquete);
+    const Instalacion::Recuperacion recuperacion = Instalacion::recupera(cerrojo_->descriptor());
     devueltos_ = recuperacion.devueltos;
     if (!recuperacion.error.isEmpty()) {
         QString mensaje = QStringLiteral("No se pudo comenzar la actualización: %1.").arg(recuperacion.error);
@@ -216,7 +219,7 @@ bool Form1::tomaCarpeta(const QString& carpeta)
 
 void Form1::anotaDescargado(const QString& paquete)
 {
-    descargados_.append({paquete, identidad(paquete)});
+    descargados_.append({paquete, identidad(cerrojo_->descriptor(), paquete)});
 }
 
 void Form1::quitaDescargados()
@@ -225,7 +228,7 @@ void Form1::quitaDescargados()
     // a package an earlier run left, or anything put at its name since,
     // stays.
     for (const auto& [paquete, cual] : std::as_const(descargados_))
-        borraSiEs(paquete, cual);
+        borraSiEs(cerrojo_->descriptor(), paquete, cual);
     descargados_.clear();
 }
 
@@ -295,6 +298,7 @@ void Form1::descargaTerminada(bool exito, const QString& error)
     // or the user would see the download's status for the whole of it.
     repaint();
     const bool instalados = instalaTodos();
+    notaCarpeta_ = carpetaMovida();
     cerrojo_.reset();
     if (!instalados) {
         restableceVentana();
@@ -311,7 +315,7 @@ bool Form1::instalaTodos()
     };
     for (int i = 0; i < presentes_.size(); ++i) {
         const Programa& p = presentes_.at(i);
-        Instalacion instalacion(platform::programFolder(), p, enUso, esperaDesempaqueMs_);
+        Instalacion instalacion(*cerrojo_, p, enUso, esperaDesempaqueMs_);
         const Instalacion::Resultado r = instalacion.instala();
         if (r.instalado && !r.sinCambio.isEmpty()) {
             const QString actualizado = r.actualizado == p.archivo
@@ -325,7 +329,11 @@ bool Form1::instalaTodos()
         if (r.instalado)
             continue;
         quitaDescargados();
-        msgbox(fallaInstalacion(i, r), msg::Critical, Atencion);
+        QString mensaje = fallaInstalacion(i, r);
+        const QString nota = carpetaMovida();
+        if (!nota.isEmpty())
+            mensaje += QStringLiteral("\r\n") + nota;
+        msgbox(mensaje, msg::Critical, Atencion);
         return false;
     }
     return true;
@@ -355,10 +363,27 @@ QString Form1::fallaInstalacion(int fallido, const Instalacion::Resultado& r) co
     return lineas.join(QStringLiteral("\r\n"));
 }
 
+QString Form1::carpetaMovida() const
+{
+    if (!cerrojo_ || cerrojo_->enSuRuta())
+        return {};
+    const QString ahora = platform::pathOf(cerrojo_->descriptor());
+    if (ahora.isEmpty())
+        return QStringLiteral("La carpeta de los programas %1 se borró o se reemplazó durante la "
+                              "actualización; lo hecho fue en la carpeta que estaba allí al comenzar.")
+            .arg(cerrojo_->rutaTomada());
+    return QStringLiteral("La carpeta de los programas se movió de %1 a %2 durante la actualización; lo "
+                          "hecho está en %2.")
+        .arg(cerrojo_->rutaTomada(), ahora);
+}
+
 void Form1::terminaActualizacion()
 {
     Label1->clear();
-    msgbox(QStringLiteral("La actualizacion se ha descargado sin problemas"), msg::Information, Atencion);
+    QString mensaje = QStringLiteral("La actualizacion se ha descargado sin problemas");
+    if (!notaCarpeta_.isEmpty())
+        mensaje += QStringLiteral("\r\n") + notaCarpeta_;
+    msgbox(mensaje, msg::Information, Atencion);
     try {
         verificaedotaquilla();
     } catch (const platform::db::DbError&) {

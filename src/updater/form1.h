@@ -86,6 +86,9 @@ private:
     void anotaDescargado(const QString& paquete);
     void quitaDescargados();
     QString restaurados() const;
+    // When the folder held is no longer at the path it was taken by: where
+    // the run's work is, in words; else empty.
+    QString carpetaMovida() const;
     QString nadaCambio() const;
     // The message of a run whose installation of presentes_[fallido]
     // failed: why, where its old program is, and what became of the others.
@@ -93,10 +96,13 @@ private:
 
     QString argumentos_;
     QList<Programa> presentes_;
-    // The package files this run downloaded, each as the download left it.
+    // The package files this run downloaded (names in the folder held),
+    // each as the download left it.
     QList<std::pair<QString, std::optional<Identidad>>> descargados_;
     // The programs this run put back from an interrupted run's backup.
     QStringList devueltos_;
+    // Said after the installation when the folder was moved meanwhile.
+    QString notaCarpeta_;
     DescargaPaquetes* descarga_ = nullptr;
     int esperaDesempaqueMs_;
     platform::net::FileDownload::Limites limitesDescarga_;

@@ -2,11 +2,13 @@
 
 #include "platform/processes.h"
 #include "platform/systemerror.h"
+#include "updater/cerrojo.h"
 #include "updater/desempaque.h"
 #include "updater/nombres.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -24,10 +26,10 @@ namespace {
 // Makes the package file runnable by its owner. The file is opened without
 // following a link and changed through that descriptor, so only the file
 // the download made is ever changed.
-bool hazEjecutable(const QString& ruta, QString& error)
+bool hazEjecutable(int carpeta, const QString& nombre, QString& error)
 {
-    const int fd = ::open(QFile::encodeName(ruta).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::openat(carpeta, QFile::encodeName(nombre).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         if (fd >= 0)
@@ -50,24 +52,25 @@ constexpr quint64 EspacioMinimo = 1024 * 1024;
 // "; el disco de la carpeta … está lleno (…)" when the disk that holds
 // `carpeta` is full, else nothing: said beside a failed unpacking, whose
 // exit code alone would not tell why.
-QString siDiscoLleno(const QString& carpeta)
+QString siDiscoLleno(const CerrojoCarpeta& carpeta)
 {
     struct statvfs st {};
-    if (::statvfs(QFile::encodeName(carpeta).constData(), &st) != 0)
+    if (::fstatvfs(carpeta.descriptor(), &st) != 0)
         return {};
     const quint64 libres = quint64(st.f_bavail) * st.f_frsize;
     if (libres >= EspacioMinimo)
         return {};
     return QStringLiteral("; el disco de la carpeta %1 está lleno (le quedan %2 bytes libres)")
-        .arg(carpeta)
+        .arg(carpeta.ruta())
         .arg(libres);
 }
 
-// What stands at `ruta`, without following a link; none when nothing does.
-std::optional<Instalacion::Estado> estadoDe(const QString& ruta)
+// What stands at `nombre`, without following a link; none when nothing
+// does.
+std::optional<Instalacion::Estado> estadoDe(int carpeta, const QString& nombre)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
+    if (::fstatat(carpeta, QFile::encodeName(nombre).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return std::nullopt;
     return Instalacion::Estado{quint64(st.st_dev), quint64(st.st_ino),
                                qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec,
@@ -112,7 +115,8 @@ bool copiaBytes(int origen, int destino)
 // same target; never anything through a link. `copiado` is the entry the
 // copy was made from. False, with `error` in words, when it cannot be
 // made; nothing is left at `destino` then.
-bool copiaEntrada(const QString& origen, const QString& destino, Instalacion::Estado& copiado, QString& error)
+bool copiaEntrada(int carpeta, const QString& origen, const QString& destino, Instalacion::Estado& copiado,
+                  QString& error)
 {
     const QByteArray de = QFile::encodeName(origen);
     const QByteArray a = QFile::encodeName(destino);
@@ -120,19 +124,20 @@ bool copiaEntrada(const QString& origen, const QString& destino, Instalacion::Es
         error = platform::systemErrorText(numero);
         return false;
     };
-    const std::optional<Instalacion::Estado> antes = estadoDe(origen);
+    const std::optional<Instalacion::Estado> antes = estadoDe(carpeta, origen);
     if (!antes)
         return falla(errno);
     copiado = *antes;
     if (S_ISLNK(antes->modo)) {
         QByteArray destinoEnlace(4096, '\0');
-        const ssize_t largo = ::readlink(de.constData(), destinoEnlace.data(), size_t(destinoEnlace.size()));
+        const ssize_t largo = ::readlinkat(carpeta, de.constData(), destinoEnlace.data(),
+                                           size_t(destinoEnlace.size()));
         if (largo < 0 || largo >= destinoEnlace.size())
             return falla(largo < 0 ? errno : ENAMETOOLONG);
         destinoEnlace.truncate(largo);
-        return ::symlink(destinoEnlace.constData(), a.constData()) == 0 || falla(errno);
+        return ::symlinkat(destinoEnlace.constData(), carpeta, a.constData()) == 0 || falla(errno);
     }
-    const int entrada = ::open(de.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int entrada = ::openat(carpeta, de.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (entrada < 0)
         return falla(errno);
     struct stat st {};
@@ -143,7 +148,8 @@ bool copiaEntrada(const QString& origen, const QString& destino, Instalacion::Es
         return false;
     }
     // The mode without set-user or set-group bits: the copy is this user's.
-    const int salida = ::open(a.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int salida = ::openat(carpeta, a.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                0600);
     bool hecho = salida >= 0 && ::fchmod(salida, st.st_mode & 0777) == 0 && copiaBytes(entrada, salida) &&
                  ::fsync(salida) == 0;
     int numero = errno;
@@ -154,47 +160,143 @@ bool copiaEntrada(const QString& origen, const QString& destino, Instalacion::Es
             numero = errno;
         }
         if (!hecho)
-            ::unlink(a.constData());
+            ::unlinkat(carpeta, a.constData(), 0);
     }
     return hecho || falla(numero);
 }
 
-// Removes the folder `nombre` of the folder open at `padre` with all it
-// holds: links are removed, never followed, and no other file system is
-// entered. False when something stays.
-bool borraArbol(int padre, const char* nombre, dev_t disco, int hondura = 0)
+// The deepest a folder the removal enters lies below the one removed.
+constexpr int HonduraMaxima = 64;
+
+// Where a removal may go: one file system, and on it one mount (a bind
+// mount shows the same file system at another place, and is another
+// mount).
+struct Lugar {
+    dev_t disco = 0;
+    std::optional<quint64> montaje;
+};
+
+// The kernel's number of the mount the file open at `fd` lies on.
+std::optional<quint64> montajeDe(int fd)
 {
-    constexpr int HonduraMaxima = 64;
-    const int fd = ::openat(padre, nombre, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0 &&
+        (sx.stx_mask & STATX_MNT_ID) != 0)
+        return sx.stx_mnt_id;
+    // A kernel whose statx() does not tell it tells it here.
+    QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(fd));
+    if (!info.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& linea : info.readAll().split('\n')) {
+        if (!linea.startsWith("mnt_id:"))
+            continue;
+        bool ok = false;
+        const quint64 id = linea.mid(7).trimmed().toULongLong(&ok);
+        if (ok)
+            return id;
+    }
+    return std::nullopt;
+}
+
+// True when the folder open at `fd` is the root of a mount.
+bool esRaizDeMontaje(int fd)
+{
+    struct statx sx {};
+    return ::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, 0, &sx) == 0 &&
+           (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
+           (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
+std::optional<Lugar> lugarDe(int carpeta)
+{
     struct stat st {};
-    DIR* dir = nullptr;
-    if (hondura > HonduraMaxima || ::fstat(fd, &st) != 0 || st.st_dev != disco ||
-        (dir = ::fdopendir(fd)) == nullptr) {
-        ::close(fd);
+    const std::optional<quint64> montaje = montajeDe(carpeta);
+    if (::fstat(carpeta, &st) != 0 || !montaje)
+        return std::nullopt;
+    return Lugar{st.st_dev, montaje};
+}
+
+// Removes the folder `nombre` of the folder open at `padre` with all it
+// holds, on the mount `lugar` only: links are removed, never followed, no
+// mount is entered (another file system or a bind mount of the same one),
+// and it goes no deeper than HonduraMaxima. False when something stays;
+// `porque` then says what first, naming it by `donde`, its path below the
+// program folder.
+bool borraArbol(int padre, const QString& nombre, const Lugar& lugar, const QString& donde, QString& porque,
+                int hondura = 0)
+{
+    const auto queda = [&porque](const QString& motivo) {
+        if (porque.isEmpty())
+            porque = motivo;
         return false;
+    };
+    if (hondura > HonduraMaxima)
+        return queda(QStringLiteral("tiene más de %1 niveles de carpetas").arg(HonduraMaxima));
+    const QByteArray n = QFile::encodeName(nombre);
+    const int fd = ::openat(padre, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return queda(QStringLiteral("no se pudo abrir %1: %2").arg(donde, platform::systemErrorText(errno)));
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_dev != lugar.disco || montajeDe(fd) != lugar.montaje ||
+        esRaizDeMontaje(fd)) {
+        ::close(fd);
+        return queda(QStringLiteral("en %1 está montada otra unidad o carpeta").arg(donde));
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (dir == nullptr) {
+        ::close(fd);
+        return queda(QStringLiteral("no se pudo leer %1: %2").arg(donde, platform::systemErrorText(errno)));
     }
     bool todo = true;
     while (const dirent* e = ::readdir(dir)) {
         if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
             continue;
-        struct stat dentro {};
-        if (::fstatat(fd, e->d_name, &dentro, AT_SYMLINK_NOFOLLOW) != 0)
-            todo = false;
-        else if (S_ISDIR(dentro.st_mode))
-            todo = borraArbol(fd, e->d_name, disco, hondura + 1) && todo;
+        const QString dentro = QFile::decodeName(e->d_name);
+        const QString ruta = donde + QLatin1Char('/') + dentro;
+        struct stat es {};
+        if (::fstatat(fd, e->d_name, &es, AT_SYMLINK_NOFOLLOW) != 0)
+            todo = queda(QStringLiteral("no se pudo ver %1: %2").arg(ruta, platform::systemErrorText(errno)));
+        else if (S_ISDIR(es.st_mode))
+            todo = borraArbol(fd, dentro, lugar, ruta, porque, hondura + 1) && todo;
         else if (::unlinkat(fd, e->d_name, 0) != 0)
-            todo = false;
+            todo = queda(
+                QStringLiteral("no se pudo borrar %1: %2").arg(ruta, platform::systemErrorText(errno)));
     }
     ::closedir(dir);
-    return ::unlinkat(padre, nombre, AT_REMOVEDIR) == 0 && todo;
+    if (!todo)
+        return false;
+    if (::unlinkat(padre, n.constData(), AT_REMOVEDIR) != 0)
+        return queda(QStringLiteral("no se pudo borrar %1: %2").arg(donde, platform::systemErrorText(errno)));
+    return true;
+}
+
+// Gives the folder `nombre` a name of its own beside it, "<nombre>.<eight
+// hexadecimal digits>.apartada", which no look-up of the updater matches;
+// that name, or empty with `error` in words.
+QString aparta(int carpeta, const QString& nombre, QString& error)
+{
+    for (int intento = 0; intento < 100; ++intento) {
+        const QString aparte = nombre +
+                               QStringLiteral(".%1.apartada")
+                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+        if (::renameat2(carpeta, QFile::encodeName(nombre).constData(), carpeta,
+                        QFile::encodeName(aparte).constData(), RENAME_NOREPLACE) == 0)
+            return aparte;
+        if (errno != EEXIST) {
+            error = platform::systemErrorText(errno);
+            return {};
+        }
+    }
+    error = platform::systemErrorText(EEXIST);
+    return {};
 }
 
 } // namespace
 
-Instalacion::Instalacion(QString carpeta, Programa programa, std::function<void()> enUso, int esperaMs)
-    : carpeta_(std::move(carpeta))
+Instalacion::Instalacion(const CerrojoCarpeta& carpeta, Programa programa, std::function<void()> enUso,
+                         int esperaMs)
+    : carpeta_(carpeta)
+    , dir_(carpeta.descriptor())
     , programa_(std::move(programa))
     , enUso_(std::move(enUso))
     , esperaMs_(esperaMs)
@@ -206,25 +308,21 @@ QString Instalacion::nombreRespaldo(const QString& archivo)
     return archivo + QStringLiteral(".anterior");
 }
 
-QString Instalacion::ruta(const QString& nombre) const
-{
-    return QDir(carpeta_).filePath(nombre);
-}
-
 Instalacion::Resultado Instalacion::instala()
 {
     Resultado resultado;
-    const QString encontrado = archivoaactualizar(carpeta_, programa_.archivo);
+    const QString encontrado = archivoaactualizar(dir_, programa_.archivo);
     if (encontrado.isEmpty()) {
         resultado.error = QStringLiteral("el programa ya no está en la carpeta");
         return resultado;
     }
     resultado.actualizado = encontrado;
-    resultado.sinCambio = buscaarchivos(carpeta_, programa_.archivo);
+    resultado.sinCambio = buscaarchivos(dir_, programa_.archivo);
     resultado.sinCambio.removeAll(encontrado);
     if (!nombresLibres(encontrado, resultado.error) || !quitaDesempacados(resultado.error))
         return resultado;
-    while (platform::isFileInUse(ruta(encontrado)))
+    // The file in the folder held, through its descriptor.
+    while (platform::isFileInUse(QStringLiteral("/proc/self/fd/%1/%2").arg(dir_).arg(encontrado)))
         enUso_();
     // Until the package runs, a failure changes nothing.
     if (!respalda(encontrado, resultado.error))
@@ -235,7 +333,7 @@ Instalacion::Resultado Instalacion::instala()
         restaura(encontrado, resultado);
         return resultado;
     }
-    borra(respaldo_, porque);
+    borra(dir_, respaldo_, porque);
     resultado.instalado = true;
     return resultado;
 }
@@ -245,8 +343,8 @@ bool Instalacion::nombresLibres(const QString& encontrado, QString& error) const
     // A folder at a name the installation writes would make it fail once
     // the package has run; the user is told which, first.
     for (const QString& nombre : {programa_.archivo, nombreRespaldo(encontrado), programa_.desempacado}) {
-        if (ocupante(ruta(nombre)) == Ocupante::Carpeta) {
-            error = esCarpeta(ruta(nombre));
+        if (ocupante(dir_, nombre) == Ocupante::Carpeta) {
+            error = esCarpeta(nombre);
             return false;
         }
     }
@@ -257,9 +355,9 @@ bool Instalacion::quitaDesempacados(QString& error) const
 {
     // Links and other odd entries too: the package must write a new file,
     // never through something planted at the name.
-    for (const QString& viejo : buscanombres(carpeta_, programa_.desempacado)) {
+    for (const QString& viejo : buscanombres(dir_, programa_.desempacado)) {
         QString porque;
-        if (!borra(ruta(viejo), porque)) {
+        if (!borra(dir_, viejo, porque)) {
             error = QStringLiteral("no se pudo borrar el archivo %1 que quedó de una actualización "
                                    "anterior: %2")
                         .arg(viejo, porque);
@@ -271,19 +369,18 @@ bool Instalacion::quitaDesempacados(QString& error) const
 
 bool Instalacion::respalda(const QString& encontrado, QString& error)
 {
-    respaldo_ = ruta(nombreRespaldo(encontrado));
+    respaldo_ = nombreRespaldo(encontrado);
     // An old backup, or whatever was planted at its name, goes; the copy
     // is a new file at the free name.
     QString porque;
-    if (!despeja(respaldo_, true, porque)) {
-        error = QStringLiteral("no se pudo borrar la copia anterior %1: %2")
-                    .arg(nombreRespaldo(encontrado), porque);
+    if (!despeja(dir_, respaldo_, true, porque)) {
+        error = QStringLiteral("no se pudo borrar la copia anterior %1: %2").arg(respaldo_, porque);
         return false;
     }
-    if (!copiaEntrada(ruta(encontrado), respaldo_, viejo_, porque)) {
-        error = QStringLiteral("no se pudo guardar una copia del programa como %1: %2")
-                    .arg(nombreRespaldo(encontrado), porque) +
-                siDiscoLleno(carpeta_);
+    if (!copiaEntrada(dir_, encontrado, respaldo_, viejo_, porque)) {
+        error =
+            QStringLiteral("no se pudo guardar una copia del programa como %1: %2").arg(respaldo_, porque) +
+            siDiscoLleno(carpeta_);
         return false;
     }
     return true;
@@ -294,24 +391,25 @@ bool Instalacion::desempaca(QString& error)
     // Only the file the download made is run or changed, never what a
     // link at its name points to.
     // Any folder at the unpacked file's name from here on is the package's.
-    carpetasAntes_ = buscacarpetas(carpeta_, programa_.desempacado);
+    carpetasAntes_ = buscacarpetas(dir_, programa_.desempacado);
     QString porque;
-    if (!hazEjecutable(ruta(programa_.paquete), porque)) {
+    if (!hazEjecutable(dir_, programa_.paquete, porque)) {
         error = QStringLiteral("no se pudo preparar el paquete %1: %2").arg(programa_.paquete, porque);
         return false;
     }
-    const platform::CommandOutcome fin = ejecutaDesempaque(programa_.comando, carpeta_, esperaMs_);
+    const platform::CommandOutcome fin = ejecutaDesempaque(programa_.comando, dir_, esperaMs_);
     if (!fin.succeeded()) {
         error = QStringLiteral("el paquete %1 %2").arg(programa_.paquete, fin.error) + siDiscoLleno(carpeta_);
         return false;
     }
-    desempacado_ = buscanombres(carpeta_, programa_.desempacado).value(0);
+    // What it left, seen in the folder it ran in.
+    desempacado_ = buscanombres(dir_, programa_.desempacado).value(0);
     if (desempacado_.isEmpty()) {
         // A folder of the package's making, at the name: told for what it is.
-        for (const QString& nueva : buscacarpetas(carpeta_, programa_.desempacado)) {
+        for (const QString& nueva : buscacarpetas(dir_, programa_.desempacado)) {
             if (!carpetasAntes_.contains(nueva)) {
                 error = QStringLiteral("el paquete %1 dejó en lugar del archivo %2 %3")
-                            .arg(programa_.paquete, nueva, queHay(ruta(nueva)));
+                            .arg(programa_.paquete, nueva, queHay(dir_, nueva));
                 return false;
             }
         }
@@ -320,9 +418,9 @@ bool Instalacion::desempaca(QString& error)
                 siDiscoLleno(carpeta_);
         return false;
     }
-    if (ocupante(ruta(desempacado_)) != Ocupante::Archivo) {
+    if (ocupante(dir_, desempacado_) != Ocupante::Archivo) {
         error = QStringLiteral("el paquete %1 dejó en lugar del archivo %2 %3")
-                    .arg(programa_.paquete, desempacado_, queHay(ruta(desempacado_)));
+                    .arg(programa_.paquete, desempacado_, queHay(dir_, desempacado_));
         return false;
     }
     return true;
@@ -331,7 +429,7 @@ bool Instalacion::desempaca(QString& error)
 bool Instalacion::quitaPaquete(QString& error) const
 {
     QString porque;
-    if (borra(ruta(programa_.paquete), porque))
+    if (borra(dir_, programa_.paquete, porque))
         return true;
     error = QStringLiteral("no se pudo borrar el paquete %1: %2").arg(programa_.paquete, porque);
     return false;
@@ -339,13 +437,11 @@ bool Instalacion::quitaPaquete(QString& error) const
 
 bool Instalacion::intacto(const QString& encontrado) const
 {
-    return estadoDe(ruta(encontrado)) == viejo_;
+    return estadoDe(dir_, encontrado) == viejo_;
 }
 
 bool Instalacion::colocaNuevo(const QString& encontrado, QString& error)
 {
-    const QString nuevo = ruta(desempacado_);
-    const QString destino = ruta(programa_.archivo);
     QString porque;
     const auto falla = [&](const QString& motivo) {
         error = QStringLiteral("no se pudo dar al archivo %1 el nombre del programa: %2")
@@ -358,16 +454,17 @@ bool Instalacion::colocaNuevo(const QString& encontrado, QString& error)
         return falla(QStringLiteral("el programa anterior cambió mientras se desempacaba el paquete"));
     if (encontrado == programa_.archivo) {
         // One rename: the name holds the old program until it holds the new.
-        if (!reemplaza(nuevo, destino, porque))
+        if (!reemplaza(dir_, desempacado_, programa_.archivo, porque))
             return falla(porque);
         return true;
     }
     // Another spelling: the new program takes the table's name, which must
     // be free (a link or anything else planted there goes, a file there
     // stays and the rename refuses it), and only then the old one goes.
-    if (!despeja(destino, false, porque) || !renombra(nuevo, destino, porque))
+    if (!despeja(dir_, programa_.archivo, false, porque) ||
+        !renombra(dir_, desempacado_, programa_.archivo, porque))
         return falla(porque);
-    borra(ruta(encontrado), porque);
+    borra(dir_, encontrado, porque);
     return true;
 }
 
@@ -376,47 +473,57 @@ void Instalacion::restaura(const QString& encontrado, Resultado& resultado)
     // What the package left is not trusted: every entry at the unpacked
     // file's name goes, and any folder it made there.
     QString ignorado;
-    for (const QString& desempacado : buscanombres(carpeta_, programa_.desempacado))
-        borra(ruta(desempacado), ignorado);
-    const int dir = ::open(QFile::encodeName(carpeta_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    struct stat st {};
-    if (dir >= 0 && ::fstat(dir, &st) == 0) {
-        for (const QString& carpeta : buscacarpetas(carpeta_, programa_.desempacado))
-            if (!carpetasAntes_.contains(carpeta))
-                borraArbol(dir, QFile::encodeName(carpeta).constData(), st.st_dev);
+    for (const QString& desempacado : buscanombres(dir_, programa_.desempacado))
+        borra(dir_, desempacado, ignorado);
+    const std::optional<Lugar> lugar = lugarDe(dir_);
+    for (const QString& carpeta : buscacarpetas(dir_, programa_.desempacado)) {
+        if (carpetasAntes_.contains(carpeta))
+            continue;
+        QString porque;
+        if (!lugar)
+            porque = QStringLiteral("no se pudo saber en qué disco está");
+        else if (borraArbol(dir_, carpeta, *lugar, carpeta, porque))
+            continue;
+        // What stays of it is moved out of the way of later runs, and the
+        // user is told where.
+        QString error;
+        const QString aparte = aparta(dir_, carpeta, error);
+        resultado.error +=
+            aparte.isEmpty()
+                ? QStringLiteral(
+                      "; la carpeta %1 no se pudo borrar entera (%2) ni apartar (%3): quítela a mano")
+                      .arg(carpeta, porque, error)
+                : QStringLiteral("; la carpeta %1 no se pudo borrar entera (%2) y quedó apartada como %3")
+                      .arg(carpeta, porque, aparte);
     }
-    if (dir >= 0)
-        ::close(dir);
     // The old program stays where it is while it is as it was; else the
     // backup takes its place in one rename, over whatever stands there.
-    if (intacto(encontrado) || reemplaza(respaldo_, ruta(encontrado), ignorado)) {
-        borra(respaldo_, ignorado);
+    if (intacto(encontrado) || reemplaza(dir_, respaldo_, encontrado, ignorado)) {
+        borra(dir_, respaldo_, ignorado);
         return;
     }
     resultado.restaurado = false;
-    if (ocupante(respaldo_) != Ocupante::Nada)
-        resultado.respaldo = respaldo_;
+    if (ocupante(dir_, respaldo_) != Ocupante::Nada)
+        resultado.respaldo = QDir(carpeta_.ruta()).filePath(respaldo_);
 }
 
-Instalacion::Recuperacion Instalacion::recupera(const QString& carpeta)
+Instalacion::Recuperacion Instalacion::recupera(int carpeta)
 {
     Recuperacion recuperacion;
-    const QDir dir(carpeta);
     for (const Programa& p : tablaprogramas()) {
         for (const QString& respaldo : buscaarchivos(carpeta, nombreRespaldo(p.archivo))) {
             // Only a plain file is a backup; a link at its name is not.
-            if (ocupante(dir.filePath(respaldo)) != Ocupante::Archivo)
+            if (ocupante(carpeta, respaldo) != Ocupante::Archivo)
                 continue;
             const QString nombre = respaldo.left(respaldo.size() - nombreRespaldo(QString()).size());
             QString porque;
             // A file at either name: the program, old or new, stands there.
-            if (ocupante(dir.filePath(nombre)) == Ocupante::Archivo ||
-                ocupante(dir.filePath(p.archivo)) == Ocupante::Archivo) {
-                borra(dir.filePath(respaldo), porque);
+            if (ocupante(carpeta, nombre) == Ocupante::Archivo ||
+                ocupante(carpeta, p.archivo) == Ocupante::Archivo) {
+                borra(carpeta, respaldo, porque);
                 continue;
             }
-            if (!despeja(dir.filePath(nombre), false, porque) ||
-                !renombra(dir.filePath(respaldo), dir.filePath(nombre), porque)) {
+            if (!despeja(carpeta, nombre, false, porque) || !renombra(carpeta, respaldo, nombre, porque)) {
                 recuperacion.error =
                     QStringLiteral("no se pudo devolver %1 a su nombre %2: %3").arg(respaldo, nombre, porque);
                 return recuperacion;

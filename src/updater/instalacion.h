@@ -1,6 +1,8 @@
 #pragma once
 // The installation of one program from its downloaded package, in the
-// program folder. The program's name holds a program at every moment, the
+// program folder the run holds, reached only through its open descriptor:
+// every name below is a name in that folder, and the package runs in it,
+// wherever the folder is moved meanwhile. The program's name holds a program at every moment, the
 // old one until the new one takes its place in one rename, whatever the
 // package or another process does meanwhile:
 //  1. an unpacked file left by an interrupted run is removed, so that only
@@ -28,7 +30,11 @@
 // program opened without following a link (a link that is the program is
 // copied as a link). A folder at one of the names is reported before
 // anything changes; a folder the package leaves at the unpacked file's
-// name is named and removed with what it holds.
+// name is named and removed with what it holds, on its own mount only (no
+// other file system, no bind mount of the same one, no link followed) and
+// at most 64 levels deep; what of it cannot be removed is moved aside
+// under a name of its own ("QT.exe.1a2b3c4d.apartada"), so that no later
+// run meets it, and the message says so.
 //
 // Of several files of one program whose names differ only in letter case,
 // the one spelled as the table spells it is updated, else the first; the
@@ -41,6 +47,8 @@
 #include <functional>
 
 namespace updater {
+
+class CerrojoCarpeta;
 
 class Instalacion {
 public:
@@ -55,12 +63,13 @@ public:
         QStringList sinCambio;  // its other spellings, left as they were
         QString error;          // why not, in words
         bool restaurado = true; // false: the old program is not at its name
-        QString respaldo;       // then the backup's path, when it is there
+        QString respaldo;       // then the backup's path, where the folder is now, when it is there
     };
 
-    // `enUso` is called each time the program file is found in use; the
-    // check is repeated when it returns.
-    Instalacion(QString carpeta, Programa programa, std::function<void()> enUso,
+    // In the folder `carpeta` holds, which must stay held while this
+    // lives. `enUso` is called each time the program file is found in use;
+    // the check is repeated when it returns.
+    Instalacion(const CerrojoCarpeta& carpeta, Programa programa, std::function<void()> enUso,
                 int esperaMs = EsperaDesempaqueMs);
 
     Resultado instala();
@@ -73,7 +82,8 @@ public:
     // set aside, when neither that name nor the table's name for the
     // program is taken; when one is, a program stands there and the backup
     // is only a backup: it goes.
-    static Recuperacion recupera(const QString& carpeta);
+    // `carpeta`: the folder's open descriptor.
+    static Recuperacion recupera(int carpeta);
 
     // What stood at a name, as seen without following a link: it is still
     // there, unchanged, while every field is the same.
@@ -87,7 +97,6 @@ public:
     };
 
 private:
-    QString ruta(const QString& nombre) const;
     bool nombresLibres(const QString& encontrado, QString& error) const;
     bool quitaDesempacados(QString& error) const;
     bool respalda(const QString& encontrado, QString& error);
@@ -97,11 +106,12 @@ private:
     bool intacto(const QString& encontrado) const;
     void restaura(const QString& encontrado, Resultado& resultado);
 
-    QString carpeta_;
+    const CerrojoCarpeta& carpeta_;
+    int dir_; // its descriptor
     Programa programa_;
     std::function<void()> enUso_;
     int esperaMs_;
-    QString respaldo_;
+    QString respaldo_;          // the backup's name
     Estado viejo_;              // the old program as the backup copied it
     QStringList carpetasAntes_; // folders at the unpacked file's name before the package ran
     QString desempacado_;       // the unpacked file as the package spelled it

@@ -15,17 +15,27 @@ namespace updater {
 
 namespace {
 
-QString nombre(const QString& ruta)
+QByteArray c(const QString& nombre)
 {
-    return QFileInfo(ruta).fileName();
+    return QFile::encodeName(nombre);
+}
+
+QString soloNombre(const QString& nombre)
+{
+    return QFileInfo(nombre).fileName();
+}
+
+bool lstatEn(int carpeta, const QString& nombre, struct stat& st)
+{
+    return ::fstatat(carpeta, c(nombre).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 } // namespace
 
-Ocupante ocupante(const QString& ruta)
+Ocupante ocupante(int carpeta, const QString& nombre)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0)
+    if (!lstatEn(carpeta, nombre, st))
         return Ocupante::Nada;
     if (S_ISREG(st.st_mode))
         return Ocupante::Archivo;
@@ -34,28 +44,42 @@ Ocupante ocupante(const QString& ruta)
     return Ocupante::Otro;
 }
 
-std::optional<Identidad> identidad(const QString& ruta)
+std::optional<Identidad> identidad(int carpeta, const QString& nombre)
 {
     struct stat st {};
-    if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!lstatEn(carpeta, nombre, st) || !S_ISREG(st.st_mode))
         return std::nullopt;
     return Identidad{quint64(st.st_dev), quint64(st.st_ino)};
 }
 
-QString esCarpeta(const QString& ruta)
+std::optional<Identidad> identidad(const QString& ruta)
 {
-    return QStringLiteral("%1 es una carpeta, no un archivo: quítela o cámbiele el nombre").arg(nombre(ruta));
+    return identidad(AT_FDCWD, ruta);
 }
 
-QString queHay(const QString& ruta)
+QString esCarpeta(const QString& nombre)
 {
-    const QFileInfo info(ruta);
-    if (info.isSymLink()) {
-        const QString destino = QFile::symLinkTarget(ruta);
-        return info.exists() ? QStringLiteral("un enlace a %1").arg(destino)
-                             : QStringLiteral("un enlace a %1, que no lleva a ningún archivo").arg(destino);
+    return QStringLiteral("%1 es una carpeta, no un archivo: quítela o cámbiele el nombre")
+        .arg(soloNombre(nombre));
+}
+
+QString queHay(int carpeta, const QString& nombre)
+{
+    struct stat st {};
+    if (lstatEn(carpeta, nombre, st) && S_ISLNK(st.st_mode)) {
+        QByteArray destino(4096, '\0');
+        const ssize_t largo = ::readlinkat(carpeta, c(nombre).constData(), destino.data(),
+                                           size_t(destino.size()));
+        destino.truncate(qMax<ssize_t>(0, qMin<ssize_t>(largo, destino.size())));
+        // Where it leads, as seen from the folder: a relative link is read
+        // there, not from this process's own folder.
+        struct stat alli {};
+        const bool lleva = ::fstatat(carpeta, c(nombre).constData(), &alli, 0) == 0;
+        const QString a = QFile::decodeName(destino);
+        return lleva ? QStringLiteral("un enlace a %1").arg(a)
+                     : QStringLiteral("un enlace a %1, que no lleva a ningún archivo").arg(a);
     }
-    switch (ocupante(ruta)) {
+    switch (ocupante(carpeta, nombre)) {
     case Ocupante::Nada: return QStringLiteral("nada");
     case Ocupante::Archivo: return QStringLiteral("un archivo común");
     case Ocupante::Carpeta: return QStringLiteral("una carpeta");
@@ -64,66 +88,67 @@ QString queHay(const QString& ruta)
     return QStringLiteral("una tubería, un conector o un dispositivo");
 }
 
-bool despeja(const QString& ruta, bool quitaArchivo, QString& error)
+bool despeja(int carpeta, const QString& nombre, bool quitaArchivo, QString& error)
 {
-    switch (ocupante(ruta)) {
+    switch (ocupante(carpeta, nombre)) {
     case Ocupante::Nada: return true;
-    case Ocupante::Carpeta: error = esCarpeta(ruta); return false;
+    case Ocupante::Carpeta: error = esCarpeta(nombre); return false;
     case Ocupante::Archivo:
         if (!quitaArchivo)
             return true;
         break;
     case Ocupante::Otro: break;
     }
-    return borra(ruta, error);
+    return borra(carpeta, nombre, error);
 }
 
-bool borra(const QString& ruta, QString& error)
+bool borra(int carpeta, const QString& nombre, QString& error)
 {
-    if (::unlink(QFile::encodeName(ruta).constData()) == 0 || errno == ENOENT)
+    if (::unlinkat(carpeta, c(nombre).constData(), 0) == 0 || errno == ENOENT)
         return true;
-    error =
-        errno == EISDIR
-            ? esCarpeta(ruta)
-            : QStringLiteral("no se pudo borrar %1: %2").arg(nombre(ruta), platform::systemErrorText(errno));
+    error = errno == EISDIR ? esCarpeta(nombre)
+                            : QStringLiteral("no se pudo borrar %1: %2")
+                                  .arg(soloNombre(nombre), platform::systemErrorText(errno));
     return false;
 }
 
-void borraSiEs(const QString& ruta, const std::optional<Identidad>& cual)
+void borraSiEs(int carpeta, const QString& nombre, const std::optional<Identidad>& cual)
 {
-    if (cual && identidad(ruta) == cual)
-        ::unlink(QFile::encodeName(ruta).constData());
+    if (cual && identidad(carpeta, nombre) == cual)
+        ::unlinkat(carpeta, c(nombre).constData(), 0);
 }
 
-bool renombra(const QString& origen, const QString& destino, QString& error)
+bool renombra(int carpeta, const QString& origen, const QString& destino, QString& error)
 {
-    const QByteArray de = QFile::encodeName(origen);
-    const QByteArray a = QFile::encodeName(destino);
-    if (::renameat2(AT_FDCWD, de.constData(), AT_FDCWD, a.constData(), RENAME_NOREPLACE) == 0)
+    const QByteArray de = c(origen);
+    const QByteArray a = c(destino);
+    if (::renameat2(carpeta, de.constData(), carpeta, a.constData(), RENAME_NOREPLACE) == 0)
         return true;
     // A file system without the no-replace rename: a second name that
     // link() refuses to put over anything, then the first one removed.
     if (errno == EINVAL || errno == ENOSYS) {
-        if (::link(de.constData(), a.constData()) == 0) {
-            if (::unlink(de.constData()) == 0)
+        if (::linkat(carpeta, de.constData(), carpeta, a.constData(), 0) == 0) {
+            if (::unlinkat(carpeta, de.constData(), 0) == 0)
                 return true;
             const int numero = errno;
-            ::unlink(a.constData());
+            ::unlinkat(carpeta, a.constData(), 0);
             errno = numero;
         }
     }
-    // Read before ocupante(), whose lstat() sets errno of its own.
+    // Read before ocupante(), whose fstatat() sets errno of its own.
     const int numero = errno;
-    error = ocupante(destino) == Ocupante::Carpeta ? esCarpeta(destino) : platform::systemErrorText(numero);
+    error = ocupante(carpeta, destino) == Ocupante::Carpeta ? esCarpeta(destino)
+                                                            : platform::systemErrorText(numero);
     return false;
 }
 
-bool reemplaza(const QString& origen, const QString& destino, QString& error)
+bool reemplaza(int carpeta, const QString& origen, const QString& destino, QString& error)
 {
-    if (::rename(QFile::encodeName(origen).constData(), QFile::encodeName(destino).constData()) == 0)
+    if (::renameat(carpeta, c(origen).constData(), carpeta, c(destino).constData()) == 0)
         return true;
     const int numero = errno;
-    error = ocupante(destino) == Ocupante::Carpeta ? esCarpeta(destino) : platform::systemErrorText(numero);
+    error = ocupante(carpeta, destino) == Ocupante::Carpeta ? esCarpeta(destino)
+                                                            : platform::systemErrorText(numero);
     return false;
 }
 

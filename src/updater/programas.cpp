@@ -1,9 +1,14 @@
 #include "updater/programas.h"
 
 #include "core/listaservidores.h"
+#include "platform/folderat.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace updater {
 
@@ -18,15 +23,39 @@ Programa fila(const char* archivo, const char* rutapaquete, const char* paquete,
             QStringLiteral("./") + nombrePaquete, QString::fromLatin1(desempacado)};
 }
 
-QStringList buscaentradas(const QString& carpeta, const QString& nombre, QDir::Filters clase)
+enum class Clase { Archivos, Nombres, Carpetas };
+
+// The entries of `carpeta` named `nombre` without regard to case, hidden
+// ones left out, of the class asked for: a plain file or a link to one; all
+// but folders; folders.
+QStringList buscaentradas(int carpeta, const QString& nombre, Clase clase)
 {
     QStringList encontrados;
     if (nombre.trimmed().isEmpty())
         return encontrados;
-    const QStringList entradas = QDir(carpeta).entryList(clase, QDir::Name);
-    for (const QString& entrada : entradas)
-        if (entrada.compare(nombre, Qt::CaseInsensitive) == 0)
+    for (const QString& entrada : platform::entriesAt(carpeta)) {
+        if (entrada.startsWith(QLatin1Char('.')) || entrada.compare(nombre, Qt::CaseInsensitive) != 0)
+            continue;
+        const QByteArray n = QFile::encodeName(entrada);
+        struct stat propio {};
+        if (::fstatat(carpeta, n.constData(), &propio, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        bool es = false;
+        switch (clase) {
+        case Clase::Archivos: {
+            struct stat alli {};
+            es = S_ISREG(propio.st_mode) ||
+                 (S_ISLNK(propio.st_mode) && ::fstatat(carpeta, n.constData(), &alli, 0) == 0 &&
+                  S_ISREG(alli.st_mode));
+            break;
+        }
+        case Clase::Nombres: es = !S_ISDIR(propio.st_mode); break;
+        case Clase::Carpetas: es = S_ISDIR(propio.st_mode); break;
+        }
+        if (es)
             encontrados << entrada;
+    }
+    std::sort(encontrados.begin(), encontrados.end());
     return encontrados;
 }
 
@@ -42,41 +71,43 @@ const QList<Programa>& tablaprogramas()
     return tabla;
 }
 
-QStringList buscaarchivos(const QString& carpeta, const QString& nombre)
+QStringList buscaarchivos(int carpeta, const QString& nombre)
 {
-    return buscaentradas(carpeta, nombre, QDir::Files);
+    return buscaentradas(carpeta, nombre, Clase::Archivos);
 }
 
-QStringList buscanombres(const QString& carpeta, const QString& nombre)
+QStringList buscanombres(int carpeta, const QString& nombre)
 {
-    QStringList encontrados;
-    const QDir dir(carpeta);
-    for (const QString& entrada :
-         buscaentradas(carpeta, nombre, QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
-        const QFileInfo info(dir.filePath(entrada));
-        if (info.isSymLink() || !info.isDir())
-            encontrados << entrada;
-    }
-    return encontrados;
+    return buscaentradas(carpeta, nombre, Clase::Nombres);
 }
 
-QStringList buscacarpetas(const QString& carpeta, const QString& nombre)
+QStringList buscacarpetas(int carpeta, const QString& nombre)
 {
-    return buscaentradas(carpeta, nombre, QDir::Dirs | QDir::NoDotAndDotDot);
+    return buscaentradas(carpeta, nombre, Clase::Carpetas);
 }
 
-QString buscaarchivo(const QString& carpeta, const QString& nombre)
+QString buscaarchivo(int carpeta, const QString& nombre)
 {
     return buscaarchivos(carpeta, nombre).value(0);
 }
 
-QString archivoaactualizar(const QString& carpeta, const QString& nombre)
+QString buscaarchivo(const QString& carpeta, const QString& nombre)
+{
+    const int fd = ::open(QFile::encodeName(carpeta).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    const QString encontrado = buscaarchivo(fd, nombre);
+    ::close(fd);
+    return encontrado;
+}
+
+QString archivoaactualizar(int carpeta, const QString& nombre)
 {
     const QStringList encontrados = buscaarchivos(carpeta, nombre);
     return encontrados.contains(nombre) ? nombre : encontrados.value(0);
 }
 
-QList<Programa> programaspresentes(const QString& carpeta)
+QList<Programa> programaspresentes(int carpeta)
 {
     QList<Programa> presentes;
     for (const Programa& p : tablaprogramas())

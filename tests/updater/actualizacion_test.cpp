@@ -15,11 +15,13 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QPushButton>
 
 #include <QSslError>
 
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -96,7 +98,11 @@ TEST_F(ActualizacionTest, ProgramFilesAreFoundWithoutRegardToCaseAndOnlyAsOrdina
               QStringLiteral("quorvelin CONSULTA.exe"));
     EXPECT_EQ(updater::buscaarchivo(carpeta_.path(), QStringLiteral("Quorvelin Duroz.exe")), QString());
     EXPECT_EQ(updater::buscaarchivo(carpeta_.path(), QStringLiteral("Quorvelin Taquilla.exe")), QString());
-    const QList<Programa> presentes = updater::programaspresentes(carpeta_.path());
+    const int dir = ::open(QFile::encodeName(carpeta_.path()).constData(),
+                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    const QList<Programa> presentes = updater::programaspresentes(dir);
+    ::close(dir);
     ASSERT_EQ(presentes.size(), 1);
     EXPECT_EQ(presentes[0].archivo, QStringLiteral("Quorvelin Consulta.exe"));
 }
@@ -679,9 +685,14 @@ TEST_F(ActualizacionTest, AnUpdateInCourseInTheFolderIsLeftAlone)
     escribe(suDescarga, "a medias");
 
     Form1 v;
-    v.actualizar();
+    {
+        // Should the run wait for the folder, it gets it after a while, and
+        // fails here instead of waiting for ever.
+        const Plazo plazo(20000, [&enCurso] { ::flock(enCurso.descriptor(), LOCK_UN); });
+        v.actualizar();
+    }
 
-    EXPECT_EQ(rec_.prompts(), QStringList{EnCurso});
+    ASSERT_EQ(rec_.prompts(), QStringList{sitiopaquetes::enCurso(carpeta_.path())});
     EXPECT_EQ(sitio_.pedidos(), QStringList());
     EXPECT_EQ(archivos(),
               (QStringList{p.archivo, updater::Instalacion::nombreRespaldo(programa(2).archivo)}));
@@ -718,9 +729,15 @@ TEST_F(ActualizacionTest, ARunStartedWhileAnotherDownloadsIsRefusedAndTheOtherEn
     const std::optional<updater::Identidad> suyo = updater::identidad(enCurso);
 
     Form1 v;
-    v.actualizar();
+    {
+        // Should the run wait for the folder, the first run ends after a
+        // while, and this one fails here instead of waiting for ever.
+        const pid_t suPid = pid_t(primero.processId());
+        const Plazo plazo(20000, [suPid] { ::kill(suPid, SIGKILL); });
+        v.actualizar();
+    }
 
-    EXPECT_EQ(rec_.prompts(), QStringList{EnCurso});
+    ASSERT_EQ(rec_.prompts(), QStringList{sitiopaquetes::enCurso(carpeta_.path())});
     esperaReposo(v);
     // Its partial file is where it was, the same file.
     EXPECT_EQ(updater::identidad(enCurso), suyo);
@@ -911,15 +928,22 @@ TEST_F(ActualizacionTest, AFolderThePackageLeavesAtTheUnpackedNameIsNamedAndGoes
     QTemporaryDir fuera;
     const QString ajeno = fuera.filePath(QStringLiteral("ajeno"));
     escribe(ajeno, "de otro");
+    const QString ajena = fuera.filePath(QStringLiteral("ajena"));
+    ASSERT_TRUE(QDir().mkpath(ajena + QStringLiteral("/honda")));
+    escribe(ajena + QStringLiteral("/suyo"), "de otro");
+    escribe(ajena + QStringLiteral("/honda/suyo"), "de otro");
     // A folder, spelled as the table spells the file or not, holding a
-    // folder, a file and a link to a file outside.
+    // folder, a file, a link to a file outside and links to a folder
+    // outside that holds files (one among the package's own folders).
     for (const QString& nombre : {p.desempacado, p.desempacado.toLower()}) {
         SCOPED_TRACE(nombre.toStdString());
         rec_.clear();
         const QByteArray n = nombre.toLatin1();
+        const QByteArray a = QFile::encodeName(ajena);
         instalado(0,
                   paquete("mkdir -p '" + n + "/dentro' && echo x > '" + n + "/dentro/archivo' && ln -s '" +
-                          QFile::encodeName(ajeno) + "' '" + n + "/enlace'"),
+                          QFile::encodeName(ajeno) + "' '" + n + "/enlace' && ln -s '" + a + "' '" + n +
+                          "/a una carpeta' && ln -s '" + a + "/' '" + n + "/dentro/a una carpeta'"),
                   "viejo T");
 
         Form1 v;
@@ -934,6 +958,9 @@ TEST_F(ActualizacionTest, AFolderThePackageLeavesAtTheUnpackedNameIsNamedAndGoes
         EXPECT_EQ(entradas(carpeta_.path()), QStringList{p.archivo});
         EXPECT_EQ(lee(ruta(p.archivo)), QByteArray("viejo T"));
         EXPECT_EQ(lee(ajeno), QByteArray("de otro"));
+        EXPECT_EQ(entradas(ajena), (QStringList{QStringLiteral("honda"), QStringLiteral("suyo")}));
+        EXPECT_EQ(lee(ajena + QStringLiteral("/suyo")), QByteArray("de otro"));
+        EXPECT_EQ(lee(ajena + QStringLiteral("/honda/suyo")), QByteArray("de otro"));
 
         // Nothing of it stands in the way of the next run.
         rec_.clear();
@@ -1494,6 +1521,232 @@ TEST_F(ActualizacionTest, AnUnpackingThatFailsOnAFullDiskNamesTheDisk)
             << dice.toStdString();
         EXPECT_EQ(lee(fuera.filePath(QStringLiteral("lista"))), QByteArray("Quorvelin Taquilla.exe\n"));
         EXPECT_EQ(lee(fuera.filePath(QStringLiteral("programa"))), QByteArray("viejo\n"));
+    }
+}
+
+// The name a folder that could not be removed whole was set aside under,
+// among the entries of `carpeta`; empty when there is none.
+QString apartada(const QString& carpeta, const Programa& p)
+{
+    const QRegularExpression forma(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(p.desempacado) + QStringLiteral("\\.[0-9a-f]{8}\\.apartada")));
+    for (const QString& nombre : entradas(carpeta))
+        if (forma.match(nombre).hasMatch())
+            return nombre;
+    return {};
+}
+
+TEST_F(ActualizacionTest, AFolderThePackageLeavesTooDeepToRemoveIsSetAsideAndTheNextRunInstalls)
+{
+    const Programa& p = programa(0);
+    // A hundred levels, the unpacked file's name the first.
+    QByteArray hondo = p.desempacado.toLatin1();
+    for (int nivel = 1; nivel < 100; ++nivel)
+        hondo += "/n";
+    instalado(0, paquete("mkdir -p '" + hondo + "' && echo x > '" + hondo + "/archivo'"), "viejo T");
+
+    Form1 v;
+    actualiza(v);
+
+    const QString aparte = apartada(carpeta_.path(), p);
+    ASSERT_FALSE(aparte.isEmpty()) << entradas(carpeta_.path()).join(u' ').toStdString();
+    EXPECT_EQ(
+        rec_.prompts(),
+        QStringList{QStringLiteral("No se pudo instalar la actualización de Quorvelin Taquilla.exe: el "
+                                   "paquete upqt.exe dejó en lugar del archivo QT.exe una carpeta; la "
+                                   "carpeta QT.exe no se pudo borrar entera (tiene más de 64 niveles de "
+                                   "carpetas) y quedó apartada como %1.\r\n"
+                                   "El programa anterior sigue en su lugar.")
+                        .arg(aparte)});
+    // What could not go is there, under the name the message gives.
+    EXPECT_TRUE(QFileInfo::exists(
+        ruta(aparte + QString::fromLatin1(hondo.mid(p.desempacado.size())) + QStringLiteral("/archivo"))));
+    EXPECT_EQ(entradas(carpeta_.path()), (QStringList{aparte, p.archivo}));
+    EXPECT_EQ(lee(ruta(p.archivo)), QByteArray("viejo T"));
+    esperaReposo(v);
+
+    // It stands in the way of no later run.
+    rec_.clear();
+    const QByteArray nuevo = paqueteQueSeCopia(p);
+    sitio_.sirveCuerpo(p.rutapaquete, nuevo);
+    actualiza(v);
+    EXPECT_EQ(rec_.prompts(), QStringList{Exito});
+    EXPECT_EQ(lee(ruta(p.archivo)), nuevo);
+    EXPECT_EQ(entradas(carpeta_.path()), (QStringList{aparte, p.archivo}));
+}
+
+// Whether a process of this machine may mount in a mount namespace of its
+// own, as root of a user namespace of its own.
+bool puedeMontar()
+{
+    QProcess prueba;
+    prueba.start(QStringLiteral("unshare"),
+                 {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                  QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("d=$(mktemp -d) || exit 1; mount --bind \"$d\" \"$d\"; r=$?; umount \"$d\"; "
+                                 "rmdir \"$d\"; exit $r")});
+    return prueba.waitForFinished(60000) && prueba.exitStatus() == QProcess::NormalExit &&
+           prueba.exitCode() == 0;
+}
+
+TEST_F(ActualizacionTest, TheRemovalOfAFolderThePackageLeavesEntersNoMount)
+{
+    if (!puedeMontar())
+        GTEST_SKIP() << "no process may mount here, in a namespace of its own "
+                        "(unshare --user --map-root-user --mount): a package's mounts cannot be made";
+    const Programa& p = programa(0);
+    struct Caso {
+        const char* porque;
+        QByteArray orden; // the package's; $FUERA: a folder outside, on the same disk, with files
+        const char* dice; // after "la carpeta QT.exe no se pudo borrar entera ("
+        bool aparte;      // set aside
+    };
+    const Caso casos[] = {
+        {"a bind mount of a folder outside, on the same disk",
+         "mkdir -p QT.exe/dentro/m && echo x > QT.exe/propio && mount --bind \"$FUERA\" QT.exe/dentro/m",
+         "en QT.exe/dentro/m está montada otra unidad o carpeta) y quedó apartada como ", true},
+        {"another file system",
+         "mkdir -p QT.exe/m && mount -t tmpfs tmpfs QT.exe/m && echo x > QT.exe/m/suyo",
+         "en QT.exe/m está montada otra unidad o carpeta) y quedó apartada como ", true},
+        {"a bind mount at the name itself", "mkdir QT.exe && mount --bind \"$FUERA\" QT.exe",
+         "en QT.exe está montada otra unidad o carpeta) ni apartar (", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir dir;
+        QTemporaryDir fuera;
+        ASSERT_TRUE(QDir(fuera.path()).mkdir(QStringLiteral("honda")));
+        escribe(fuera.filePath(QStringLiteral("suyo")), "de otro");
+        escribe(fuera.filePath(QStringLiteral("honda/suyo")), "de otro");
+        Sitio sitio;
+        apunta(dir, sitio);
+        escribe(dir.filePath(p.archivo), "viejo T");
+        sitio.sirveCuerpo(p.rutapaquete, paquete(c.orden));
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("FUERA"), fuera.path());
+        // The updater in a mount namespace of its own, where its package may
+        // mount; the mounts end with it.
+        QProcess updater;
+        updater.setProcessEnvironment(entorno);
+        updater.start(QStringLiteral("unshare"),
+                      {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                       QStringLiteral(ACTUALIZA_UNA_VEZ)});
+        ASSERT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
+        ASSERT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }, 120000))
+            << "the updater did not end";
+        ASSERT_EQ(updater.exitCode(), 0) << updater.readAllStandardError().toStdString();
+
+        // Nothing outside was removed.
+        EXPECT_EQ(entradas(fuera.path()), (QStringList{QStringLiteral("honda"), QStringLiteral("suyo")}));
+        EXPECT_EQ(lee(fuera.filePath(QStringLiteral("suyo"))), QByteArray("de otro"));
+        EXPECT_EQ(lee(fuera.filePath(QStringLiteral("honda/suyo"))), QByteArray("de otro"));
+        EXPECT_EQ(lee(dir.filePath(p.archivo)), QByteArray("viejo T"));
+        const QStringList dice = mensajes(updater);
+        ASSERT_EQ(dice.size(), 1);
+        EXPECT_TRUE(dice[0].startsWith(
+            QStringLiteral("No se pudo instalar la actualización de Quorvelin Taquilla.exe: el paquete "
+                           "upqt.exe dejó en lugar "
+                           "del archivo QT.exe una carpeta; la carpeta QT.exe no se pudo borrar entera (") +
+            QString::fromUtf8(c.dice)))
+            << dice[0].toStdString();
+        EXPECT_TRUE(dice[0].endsWith(QStringLiteral(".\r\nEl programa anterior sigue en su lugar.")))
+            << dice[0].toStdString();
+        if (!c.aparte)
+            continue;
+        const QString aparte = apartada(dir.path(), p);
+        EXPECT_TRUE(dice[0].contains(QStringLiteral("quedó apartada como %1.").arg(aparte)))
+            << dice[0].toStdString();
+
+        // It stands in the way of no later run.
+        rec_.clear();
+        const QByteArray nuevo = paqueteQueSeCopia(p);
+        sitio.sirveCuerpo(p.rutapaquete, nuevo);
+        Form1 v;
+        actualiza(v);
+        EXPECT_EQ(rec_.prompts(), QStringList{Exito});
+        EXPECT_EQ(lee(dir.filePath(p.archivo)), nuevo);
+        EXPECT_EQ(entradas(dir.path()), (QStringList{aparte, p.archivo}));
+    }
+}
+
+TEST_F(ActualizacionTest, AFolderMovedAndReplacedDuringARunIsWrittenOnlyByTheRunThatHoldsIt)
+{
+    const Programa& p = programa(0);
+    enum class Cuando { Descargando, Desempacando };
+    for (const Cuando cuando : {Cuando::Descargando, Cuando::Desempacando}) {
+        SCOPED_TRACE(cuando == Cuando::Descargando ? "moved while the first run downloads"
+                                                   : "moved while the first run's package runs");
+        QTemporaryDir base;
+        QTemporaryDir marcas;
+        const QString carpeta = base.filePath(QStringLiteral("carpeta"));
+        const QString movida = base.filePath(QStringLiteral("carpeta movida"));
+        ASSERT_TRUE(QDir().mkdir(carpeta));
+        escribe(carpeta + QLatin1Char('/') + p.archivo, "viejo A");
+        const QString sigue = marcas.filePath(QStringLiteral("sigue"));
+        const QString desempacando = marcas.filePath(QStringLiteral("desempacando"));
+        if (cuando == Cuando::Descargando)
+            escribe(sigue, "");
+        // The first run's package notes that it runs, waits for its turn and
+        // leaves a copy of itself as the new program where it runs.
+        const QByteArray primero = paquete(
+            ": > '" + QFile::encodeName(desempacando) + "'; while [ ! -e '" + QFile::encodeName(sigue) +
+                "' ]; do sleep 0.05; done; cp \"$0\" '" + p.desempacado.toLatin1() + "'",
+            256 * 1024);
+        Sitio sitioA;
+        if (cuando == Cuando::Descargando)
+            sitioA.sirveRetenido(p.rutapaquete, Sitio::respuesta("200 OK", primero), 160 * 1024);
+        else
+            sitioA.sirveCuerpo(p.rutapaquete, primero);
+        qputenv("DUROZ_HOME", carpeta.toUtf8());
+        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitioA.direccion().toLatin1());
+
+        QProcess a;
+        a.start(QStringLiteral(ACTUALIZA_UNA_VEZ));
+        ASSERT_TRUE(a.waitForStarted()) << a.errorString().toStdString();
+        if (cuando == Cuando::Descargando) {
+            ASSERT_FALSE(esperaParcial(carpeta, p.paquete, a).isEmpty())
+                << "the first run ended: " << mensajes(a).join(u'|').toStdString();
+        } else {
+            ASSERT_TRUE(ventanasprueba::espera(
+                [&] { return QFile::exists(desempacando) || a.state() == QProcess::NotRunning; }, 60000));
+            ASSERT_TRUE(QFile::exists(desempacando))
+                << "the first run ended: " << mensajes(a).join(u'|').toStdString();
+        }
+
+        // The folder is moved away and another takes its place, where a
+        // second run updates its own program.
+        ASSERT_TRUE(QDir().rename(carpeta, movida));
+        ASSERT_TRUE(QDir().mkdir(carpeta));
+        escribe(carpeta + QLatin1Char('/') + p.archivo, "viejo B");
+        Sitio sitioB;
+        const QByteArray segundo = paqueteQueSeCopia(p);
+        sitioB.sirveCuerpo(p.rutapaquete, segundo);
+        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitioB.direccion().toLatin1());
+        rec_.clear();
+        Form1 v;
+        actualiza(v);
+        EXPECT_EQ(rec_.prompts(), QStringList{Exito});
+        EXPECT_EQ(entradas(carpeta), QStringList{p.archivo});
+        EXPECT_EQ(lee(carpeta + QLatin1Char('/') + p.archivo), segundo);
+
+        // The first run ends in the folder it holds, now moved, and says so.
+        if (cuando == Cuando::Descargando)
+            sitioA.suelta(p.rutapaquete);
+        else
+            escribe(sigue, "");
+        ASSERT_TRUE(ventanasprueba::espera([&] { return a.state() == QProcess::NotRunning; }, 120000))
+            << "the first run did not end";
+        EXPECT_EQ(a.exitCode(), 0);
+        EXPECT_EQ(mensajes(a),
+                  QStringList{Exito + QStringLiteral("\r\nLa carpeta de los programas se movió de %1 "
+                                                     "a %2 durante la actualización; lo hecho "
+                                                     "está en %2.")
+                                          .arg(carpeta, movida)});
+        EXPECT_EQ(entradas(movida), QStringList{p.archivo});
+        EXPECT_EQ(lee(movida + QLatin1Char('/') + p.archivo), primero);
+        // The second folder holds the second run's work alone.
+        EXPECT_EQ(entradas(carpeta), QStringList{p.archivo});
+        EXPECT_EQ(lee(carpeta + QLatin1Char('/') + p.archivo), segundo);
     }
 }
 

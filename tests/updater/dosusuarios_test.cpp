@@ -154,7 +154,7 @@ TEST_F(DosUsuariosTest, TwoUsersOnOneFolderRunOneAtATimeWhateverStandsAtTheOldLo
         QProcess segundo;
         arrancaComo(segundo, UsuarioB, casa_.path());
         ASSERT_TRUE(ventanasprueba::espera([&] { return termino(segundo); }, Espera));
-        EXPECT_EQ(mensajes(segundo), QStringList{EnCurso});
+        EXPECT_EQ(mensajes(segundo), QStringList{sitiopaquetes::enCurso(r.dir.path())});
         EXPECT_EQ(updater::identidad(enCurso), suyo);
 
         // The first one installing: the second user's again refused.
@@ -167,7 +167,7 @@ TEST_F(DosUsuariosTest, TwoUsersOnOneFolderRunOneAtATimeWhateverStandsAtTheOldLo
         QProcess tercero;
         arrancaComo(tercero, UsuarioB, casa_.path());
         ASSERT_TRUE(ventanasprueba::espera([&] { return termino(tercero); }, Espera));
-        EXPECT_EQ(mensajes(tercero), QStringList{EnCurso});
+        EXPECT_EQ(mensajes(tercero), QStringList{sitiopaquetes::enCurso(r.dir.path())});
 
         escribe(sigue, "");
         ASSERT_TRUE(ventanasprueba::espera([&] { return termino(primero); }, Espera));
@@ -207,6 +207,44 @@ TEST_F(DosUsuariosTest, APartialDownloadOfAnotherUserThatCannotBeRemovedStopsNot
     // The other user's stays, the updater's own went.
     EXPECT_EQ(entradas(dir.path()), (QStringList{ajeno, p_.archivo}));
     EXPECT_EQ(lee(dir.filePath(ajeno)), QByteArray("de otro usuario"));
+}
+
+TEST_F(DosUsuariosTest, AFolderTheUserMayNotReadIsSaidToBeUnreadableAndOneHeCannotReachUnreachable)
+{
+    QTemporaryDir base;
+    abierta(base, 0700); // root's: no other user passes through it
+    struct Caso {
+        const char* porque;
+        QString carpeta;
+        mode_t modo;
+        const char* dice;
+    };
+    const Caso casos[] = {
+        {"his folder, that he may write but not read", casa_.filePath(QStringLiteral("sin leer")), 0333,
+         "no se puede leer la carpeta de los programas %1: este usuario no tiene permiso para ver lo que "
+         "contiene"},
+        {"a folder inside one he may not pass through", base.filePath(QStringLiteral("dentro")), 0777,
+         "no se puede llegar a la carpeta de los programas %1: no hay permiso para hacerlo"},
+    };
+    Sitio sitio;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        ASSERT_TRUE(QDir().mkdir(c.carpeta));
+        escribe(c.carpeta + QStringLiteral("/") + p_.archivo, "viejo T");
+        deUsuario(c.carpeta, UsuarioA, c.modo);
+        qputenv("DUROZ_HOME", c.carpeta.toUtf8());
+        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+
+        QProcess updater;
+        arrancaComo(updater, UsuarioA, casa_.path());
+        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(updater); }, Espera));
+
+        EXPECT_EQ(mensajes(updater), QStringList{QStringLiteral("No se pudo comenzar la actualización: ") +
+                                                 QString::fromUtf8(c.dice).arg(c.carpeta) +
+                                                 QStringLiteral(".\r\nNingún programa ha cambiado.")});
+        EXPECT_EQ(sitio.pedidos(), QStringList());
+        EXPECT_EQ(lee(c.carpeta + QStringLiteral("/") + p_.archivo), QByteArray("viejo T"));
+    }
 }
 
 // Looks at the program's name without pause, from a thread of its own,
@@ -274,7 +312,7 @@ TEST_F(DosUsuariosTest, InTwentyRoundsOfTwoUsersStartedTogetherOneRunsAtATime)
             ventanasprueba::espera([&] { return termino(updaters[0]) || termino(updaters[1]); }, Espera));
         const int refusado = termino(updaters[0]) ? 0 : 1;
         const int ganador = 1 - refusado;
-        EXPECT_EQ(mensajes(updaters[refusado]), QStringList{EnCurso});
+        EXPECT_EQ(mensajes(updaters[refusado]), QStringList{sitiopaquetes::enCurso(r.dir.path())});
         ASSERT_FALSE(esperaParcial(r.dir.path(), p_.paquete, updaters[ganador]).isEmpty())
             << "both runs ended: " << mensajes(updaters[ganador]).join(u'|').toStdString();
         r.sitio.suelta(p_.rutapaquete);

@@ -24,8 +24,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <chrono>
+#include <condition_variable>
 #include <fcntl.h>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -307,9 +311,49 @@ inline void actualiza(updater::Form1& ventana)
 }
 
 const QString Exito = QStringLiteral("La actualizacion se ha descargado sin problemas");
-// A run refused because another holds the folder.
-const QString EnCurso = QStringLiteral("No se pudo comenzar la actualización: otra actualización está en "
-                                       "curso en esta carpeta.\r\nNingún programa ha cambiado.");
+// A run refused because another process holds the folder `carpeta`.
+inline QString enCurso(const QString& carpeta)
+{
+    return QStringLiteral(
+               "No se pudo comenzar la actualización: la carpeta de los programas %1 está bloqueada "
+               "por otra actualización en curso o por otro programa (el comando lslocks muestra "
+               "cuál).\r\nNingún programa ha cambiado.")
+        .arg(carpeta);
+}
+
+// A bound against a hang, not a measure: unless it is dismissed (destroyed)
+// within `ms`, it runs `accion` on a thread of its own, so that a call that
+// would otherwise wait for ever returns and its test fails. `accion` must be
+// safe to run from another thread (a system call: a lock let go, a process
+// killed).
+class Plazo {
+public:
+    Plazo(int ms, std::function<void()> accion)
+        : hilo_([this, ms, accion = std::move(accion)] {
+            std::unique_lock<std::mutex> espera(cerrojo_);
+            if (!aviso_.wait_for(espera, std::chrono::milliseconds(ms), [this] { return despedido_; }))
+                accion();
+        })
+    {
+    }
+    ~Plazo()
+    {
+        {
+            const std::lock_guard<std::mutex> despide(cerrojo_);
+            despedido_ = true;
+        }
+        aviso_.notify_all();
+        hilo_.join();
+    }
+    Plazo(const Plazo&) = delete;
+    Plazo& operator=(const Plazo&) = delete;
+
+private:
+    std::mutex cerrojo_;
+    std::condition_variable aviso_;
+    bool despedido_ = false;
+    std::thread hilo_; // last: it starts once the rest is ready
+};
 
 // Names `carpeta` the program folder and `sitio` the update site.
 inline void apunta(const QTemporaryDir& carpeta, const Sitio& sitio)

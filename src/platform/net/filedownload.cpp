@@ -1,5 +1,6 @@
 #include "platform/net/filedownload.h"
 
+#include "platform/folderat.h"
 #include "platform/systemerror.h"
 
 #include <QDir>
@@ -29,12 +30,24 @@ const QByteArray FinCabecera("\r\n\r\n");
 // The rate is sampled this many times per window.
 constexpr int MuestrasPorVentana = 12;
 
-// The partial file of a download into `destino`: hidden, in the same folder
-// (so that the rename that puts it in place never crosses disks).
-QString nombreTemporal(const QFileInfo& destino, quint32 azar)
+// The partial file of a download into the file `nombre`: hidden, in the
+// same folder (so that the rename that puts it in place never crosses
+// disks).
+QString nombreTemporal(const QString& nombre, quint32 azar)
 {
-    return destino.absolutePath() + QStringLiteral("/.") + destino.fileName() +
-           QStringLiteral(".%1.descarga").arg(azar, 8, 16, QLatin1Char('0'));
+    return QStringLiteral(".") + nombre + QStringLiteral(".%1.descarga").arg(azar, 8, 16, QLatin1Char('0'));
+}
+
+// The folder open at `carpeta`, by the path that leads to it now.
+QString carpetaEnPalabras(int carpeta)
+{
+    const QString ruta = platform::pathOf(carpeta);
+    return ruta.isEmpty() ? QStringLiteral("la carpeta de destino, que ya no existe") : ruta;
+}
+
+QByteArray nombreC(const QString& nombre)
+{
+    return QFile::encodeName(nombre);
 }
 
 QString sitio(const QUrl& url)
@@ -120,7 +133,19 @@ QString textoEstadoHttp(int estado)
 
 } // namespace
 
-FileDownload::FileDownload(const QString& destino, QObject* parent) : QObject(parent), destino_(destino)
+FileDownload::FileDownload(const QString& destino, QObject* parent)
+    : FileDownload(-1, QFileInfo(destino).absoluteFilePath(), parent)
+{
+    porRuta_ = true;
+}
+
+FileDownload::FileDownload(int carpeta, const QString& nombre, QObject* parent)
+    : QObject(parent)
+    , destino_(nombre)
+    // A description of its own of the same folder, not a copy of the
+    // caller's: a lock the caller holds on it ends when the caller lets it
+    // go, not when this object goes.
+    , carpeta_(carpeta < 0 ? -1 : ::openat(carpeta, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
 {
     espera_.setSingleShot(true);
     connect(&espera_, &QTimer::timeout, this, &FileDownload::sinRespuesta);
@@ -133,6 +158,26 @@ FileDownload::~FileDownload()
 {
     sueltaSocket();
     quitaTemporal();
+    if (carpeta_ >= 0)
+        ::close(carpeta_);
+}
+
+bool FileDownload::abreCarpeta()
+{
+    if (carpeta_ >= 0)
+        return true;
+    if (!porRuta_) {
+        errno = EBADF;
+        return false;
+    }
+    // Given a path: the folder it leads to now is the one written from here
+    // on, and the destination is a name in it.
+    const QFileInfo info(destino_);
+    carpeta_ = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (carpeta_ < 0)
+        return false;
+    destino_ = info.fileName();
+    return true;
 }
 
 void FileDownload::inicia(const QUrl& url)
@@ -355,22 +400,27 @@ bool FileDownload::leeCabecera()
 
     // A name of its own in the destination's folder, made for this
     // download: O_EXCL refuses a file or link already there.
-    const QFileInfo info(destino_);
+    const QString enCarpeta = QFileInfo(destino_).absolutePath();
+    if (!abreCarpeta()) {
+        falla(QStringLiteral("no se pudo crear un archivo nuevo en %1: %2")
+                  .arg(enCarpeta, platform::systemErrorText(errno)));
+        return false;
+    }
     for (int intento = 0; intento < 100 && descriptor_ < 0; ++intento) {
-        const QString nombre = nombreTemporal(info, QRandomGenerator::global()->generate());
-        const int fd = ::open(QFile::encodeName(nombre).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const QString nombre = nombreTemporal(destino_, QRandomGenerator::global()->generate());
+        const int fd = ::openat(carpeta_, nombreC(nombre).constData(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
             descriptor_ = fd;
             temporal_ = nombre;
         } else if (errno != EEXIST) {
             falla(QStringLiteral("no se pudo crear un archivo nuevo en %1: %2")
-                      .arg(info.absolutePath(), platform::systemErrorText(errno)));
+                      .arg(carpetaEnPalabras(carpeta_), platform::systemErrorText(errno)));
             return false;
         }
     }
     if (descriptor_ < 0) {
-        falla(QStringLiteral("no se pudo crear un archivo nuevo en %1").arg(info.absolutePath()));
+        falla(QStringLiteral("no se pudo crear un archivo nuevo en %1").arg(carpetaEnPalabras(carpeta_)));
         return false;
     }
     cabeceraLeida_ = true;
@@ -505,18 +555,13 @@ void FileDownload::concluye()
     }
     // rename() replaces whatever stands at the name, a link included,
     // without following it.
-    if (::rename(QFile::encodeName(temporal_).constData(), QFile::encodeName(destino_).constData()) != 0) {
+    if (::renameat(carpeta_, nombreC(temporal_).constData(), carpeta_, nombreC(destino_).constData()) != 0) {
         falla(QStringLiteral("no se pudo poner el archivo %1 en su lugar: %2")
                   .arg(QFileInfo(destino_).fileName(), platform::systemErrorText(errno)));
         return;
     }
     temporal_.clear();
-    const int carpeta = ::open(QFile::encodeName(QFileInfo(destino_).absolutePath()).constData(),
-                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (carpeta >= 0) {
-        ::fsync(carpeta);
-        ::close(carpeta);
-    }
+    ::fsync(carpeta_);
     terminada_ = true;
     emit terminada(true, QString());
 }
@@ -562,7 +607,7 @@ void FileDownload::quitaTemporal()
         descriptor_ = -1;
     }
     if (!temporal_.isEmpty()) {
-        ::unlink(QFile::encodeName(temporal_).constData());
+        ::unlinkat(carpeta_, nombreC(temporal_).constData(), 0);
         temporal_.clear();
     }
 }
@@ -570,18 +615,25 @@ void FileDownload::quitaTemporal()
 void FileDownload::quitaRestos(const QString& destino)
 {
     const QFileInfo info(destino);
+    const int carpeta = ::open(QFile::encodeName(info.absolutePath()).constData(),
+                               O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (carpeta < 0)
+        return;
+    quitaRestos(carpeta, info.fileName());
+    ::close(carpeta);
+}
+
+void FileDownload::quitaRestos(int carpeta, const QString& nombre)
+{
     // The names nombreTemporal() makes, and nothing else.
-    const QRegularExpression restos(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(QStringLiteral(".") + info.fileName()) +
-        QStringLiteral("\\.[0-9a-f]{8}\\.descarga")));
+    const QRegularExpression restos(
+        QRegularExpression::anchoredPattern(QRegularExpression::escape(QStringLiteral(".") + nombre) +
+                                            QStringLiteral("\\.[0-9a-f]{8}\\.descarga")));
     // Every kind of entry, links (dangling or not) included: unlink()
     // removes the link itself and refuses a folder, which stays.
-    const QStringList entradas = QDir(info.absolutePath())
-                                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                QDir::NoDotAndDotDot);
-    for (const QString& entrada : entradas) {
+    for (const QString& entrada : platform::entriesAt(carpeta)) {
         if (restos.match(entrada).hasMatch())
-            ::unlink(QFile::encodeName(info.absolutePath() + QLatin1Char('/') + entrada).constData());
+            ::unlinkat(carpeta, nombreC(entrada).constData(), 0);
     }
 }
 

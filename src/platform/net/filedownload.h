@@ -39,6 +39,12 @@ namespace platform::net {
 // whole: a body at the limit, sent at the lowest rate allowed, takes
 // LimitePorOmision / RitmoMinimo seconds.
 //
+// Every file of a download is made, renamed and removed through one open
+// descriptor of the destination's folder: the caller's (the folder it holds
+// for the run), or the folder the destination's path leads to when the
+// download makes its file. A folder moved or put at that path meanwhile is
+// never written.
+//
 // A program that dies during a download (killed, or ended at once) leaves
 // its partial file behind under a name of this class's own; quitaRestos()
 // removes those of a destination.
@@ -62,6 +68,9 @@ public:
     static constexpr int VentanaRitmoMs = 60000;
 
     explicit FileDownload(const QString& destino, QObject* parent = nullptr);
+    // Into the file `nombre` of the folder open at `carpeta`, which the
+    // caller keeps open while the download lasts.
+    FileDownload(int carpeta, const QString& nombre, QObject* parent = nullptr);
     ~FileDownload() override;
 
     struct Limites {
@@ -85,6 +94,8 @@ public:
     // name of its own. The caller must know that no download into
     // `destino` is in course, or it removes that one's file.
     static void quitaRestos(const QString& destino);
+    // The same for the file `nombre` of the folder open at `carpeta`.
+    static void quitaRestos(int carpeta, const QString& nombre);
 
 signals:
     // Bytes received so far, and the length the site announced (-1: none).
@@ -106,6 +117,7 @@ private:
     void detiene();
     void sueltaSocket();
     void quitaTemporal();
+    bool abreCarpeta();
 
     // Bytes read since the start, at a moment of the download.
     struct Muestra {
@@ -113,7 +125,9 @@ private:
         qint64 leidos;
     };
 
-    QString destino_;
+    QString destino_;      // the path, or the name in carpeta_
+    int carpeta_ = -1;     // the destination's folder, this object's own descriptor
+    bool porRuta_ = false; // destino_ is a path until the folder is opened
     Limites limites_;
     QUrl url_;
     int redirecciones_ = 0;
@@ -128,7 +142,7 @@ private:
     bool cabeceraLeida_ = false;
     qint64 anunciado_ = -1;
     qint64 recibidos_ = 0;
-    QString temporal_;
+    QString temporal_; // the partial file's name in carpeta_
     int descriptor_ = -1;
     bool terminada_ = false;
 };
