@@ -203,7 +203,9 @@ public:
     {
         if (objeto != caja_)
             return false;
-        if (evento->type() == QEvent::KeyRelease) {
+        // A key's edit ends with its release, or when the focus moves
+        // before it (a message box that Enter opened takes the release).
+        if (evento->type() == QEvent::KeyRelease || evento->type() == QEvent::FocusOut) {
             edicionTecleada_ = false;
             return false;
         }
