@@ -23,14 +23,23 @@ target_include_directories(duroz_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 # One executable per unit, linking the libraries (never their sources).
 # DATABASE marks suites that need the throw-away cluster of scripts/test;
 # each of them makes its own database from the template.
+# SLOW: a gtest filter of the binary's slow tests, run as a ctest entry of
+# their own (NAME_lento) and left out of NAME.
 function(duroz_add_test)
-    cmake_parse_arguments(T "DATABASE" "NAME" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "DATABASE" "NAME;SLOW" "SOURCES;LIBS" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE duroz_common GTest::gtest GTest::gmock ${T_LIBS})
-    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set(entries ${T_NAME})
+    if(T_SLOW)
+        add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_filter=-${T_SLOW})
+        add_test(NAME ${T_NAME}_lento COMMAND ${T_NAME} --gtest_filter=${T_SLOW})
+        list(APPEND entries ${T_NAME}_lento)
+    else()
+        add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    endif()
     set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
-    set_tests_properties(${T_NAME} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    set_tests_properties(${entries} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
     if(T_DATABASE)
-        set_tests_properties(${T_NAME} PROPERTIES LABELS database)
+        set_tests_properties(${entries} PROPERTIES LABELS database)
     endif()
 endfunction()

@@ -220,18 +220,48 @@ bool EditorMovimiento::eventFilter(QObject* objeto, QEvent* evento)
     if (objeto == txtmonto_mov && evento->type() == QEvent::KeyPress) {
         auto* tecla = static_cast<QKeyEvent*>(evento);
         const int codigo = core::codigotecla(*tecla);
-        if (codigo >= 0) {
-            const int pasa = forma_.decimalComa ? filtromontocoma(txtmonto_mov->text(), codigo)
-                                                : filtromontopunto(txtmonto_mov->text(), codigo);
+        if (codigo >= 0 && !tecla->matches(QKeySequence::Paste)) {
+            const bool marca = codigo == '.' || codigo == ',';
+            const bool digito = codigo >= '0' && codigo <= '9';
+            const bool sigue = !trasComa_.isEmpty() && txtmonto_mov->text() == trasComa_ &&
+                               !txtmonto_mov->hasSelectedText();
+            if (marca && sigue)
+                devuelvePunto();
+            if (!digito || !sigue)
+                trasComa_.clear();
+            else
+                trasComa_ = core::textoTecleado(*txtmonto_mov, QChar(codigo));
+            QString queda = txtmonto_mov->text();
+            if (txtmonto_mov->hasSelectedText())
+                queda.remove(txtmonto_mov->selectionStart(), txtmonto_mov->selectedText().size());
+            const int pasa = forma_.decimalComa ? filtromontocoma(queda, codigo) : filtromontopunto(codigo);
             if (pasa == 0)
                 return true;
             if (pasa != codigo) {
-                txtmonto_mov->insert(QString(QChar(pasa)));
+                core::tecleaEnCaja(txtmonto_mov, QChar(pasa));
+                comaDePunto_ = txtmonto_mov->cursorPosition() - 1;
+                trasComa_ = txtmonto_mov->text();
                 return true;
             }
         }
     }
     return core::VentanaAtrapada::eventFilter(objeto, evento);
+}
+
+// A second mark typed right after a "." shown as "," and its digits: that
+// "." was no decimal mark ("1.234,56", "1.234.567"), so it goes back to the
+// "." the operator typed, and the text reads as typed.
+void EditorMovimiento::devuelvePunto()
+{
+    const QString texto = txtmonto_mov->text();
+    if (comaDePunto_ < 0 || comaDePunto_ >= texto.size() || texto.at(comaDePunto_) != QLatin1Char(',') ||
+        texto.count(QLatin1Char(',')) + texto.count(QLatin1Char('.')) != 1)
+        return;
+    const int cursor = txtmonto_mov->cursorPosition();
+    txtmonto_mov->setSelection(int(comaDePunto_), 1);
+    core::tecleaEnCaja(txtmonto_mov, QLatin1Char('.'));
+    txtmonto_mov->setCursorPosition(cursor);
+    comaDePunto_ = -1;
 }
 
 bool EditorMovimiento::onQueryUnload()

@@ -102,6 +102,7 @@ private:
     bool camposValidos(const platform::Decimal& monto) const;
     MovimientoGuardado guardado() const;
     void envia();
+    void devuelvePunto();
 
     Forma forma_;
     bool modoTomado_ = false;
@@ -109,6 +110,10 @@ private:
     bool enviado_ = false;
     platform::Decimal montoanterior_;
     std::optional<MovimientoGuardado> anterior_;
+    // The amount's text right after a typed "." shown as "," and the digits
+    // typed after it: empty when the operator did anything else since.
+    QString trasComa_;
+    qsizetype comaDePunto_ = -1;
 };
 
 } // namespace accounts

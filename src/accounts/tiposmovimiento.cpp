@@ -19,11 +19,6 @@ QStringList lista(const char* variable, const char* omision)
     return nombres;
 }
 
-bool esDigito(int tecla)
-{
-    return tecla >= '0' && tecla <= '9';
-}
-
 } // namespace
 
 const QStringList& tiposmovimiento()
@@ -49,26 +44,19 @@ bool ofrecePrestamos(const QString& basedatos, const QString& usuario)
     return lista("DUROZ_PRESTAMOS_OPERADORES", "VAMO7,vamo7,Vamo7").contains(usuario);
 }
 
-int filtromontocoma(const QString& texto, int tecla)
+int filtromontopunto(int tecla)
 {
-    if (tecla == core::TeclaBackspace || tecla == core::TeclaEnter || esDigito(tecla))
-        return tecla;
-    const bool ocupado = texto.contains(QLatin1Char('-')) || texto.contains(QLatin1Char(','));
-    if (tecla == '-')
-        return ocupado ? 0 : tecla;
-    if (tecla == '.')
-        return ocupado ? 0 : int(',');
-    return 0;
+    const bool numero = QChar::isDigit(char32_t(tecla)) || tecla == '.' || tecla == ',' || tecla == '-' ||
+                        tecla == ' ';
+    return numero || tecla == core::TeclaBackspace || tecla == core::TeclaEnter ? tecla : 0;
 }
 
-int filtromontopunto(const QString& texto, int tecla)
+int filtromontocoma(const QString& texto, int tecla)
 {
-    if (tecla == core::TeclaBackspace || tecla == core::TeclaEnter || esDigito(tecla))
-        return tecla;
-    const bool ocupado = texto.contains(QLatin1Char('-')) || texto.contains(QLatin1Char('.'));
-    if (tecla == '-' || tecla == '.')
-        return ocupado ? 0 : tecla;
-    return 0;
+    const bool conMarca = texto.contains(QLatin1Char('.')) || texto.contains(QLatin1Char(','));
+    if (tecla == '.' && !conMarca)
+        return int(',');
+    return filtromontopunto(tecla);
 }
 
 } // namespace accounts

@@ -23,15 +23,15 @@ const QStringList& tipospago();
 // officers); an empty DUROZ_PRESTAMOS_BASES offers them everywhere.
 bool ofrecePrestamos(const QString& basedatos, const QString& usuario);
 
-// The key code the movement editor's amount box lets through for its text
-// (0: dropped; "." comes back as ","): digits, Backspace, Enter and "-"
-// pass; "." becomes ","; "-" and that "," are dropped while the box holds a
-// "-" or a ","; anything else, a typed "," too, is dropped. The box's
-// amount limit then drops what would be no number of its format (a "-"
-// anywhere but at the start).
+// The key code the older dialog's amount box lets through (0: dropped):
+// Backspace, Enter and every key that changes a number (a digit of any
+// script, "." or ",", "-", a blank), as typed: the box's amount limit keeps them and
+// its save reads the text or refuses it naming the box. Anything else is
+// dropped.
+int filtromontopunto(int tecla);
+// The movement editor's, for the box's text without what the key replaces:
+// the same, but a "." typed where the text holds no mark yet is the decimal
+// mark and comes back as ",", as the program writes it.
 int filtromontocoma(const QString& texto, int tecla);
-// The older dialog's: digits, Backspace and Enter pass; "." and "-" only
-// while the box holds neither; anything else is dropped.
-int filtromontopunto(const QString& texto, int tecla);
 
 } // namespace accounts

@@ -27,6 +27,20 @@ bool esDigito(int tecla)
     return tecla >= '0' && tecla <= '9';
 }
 
+// A typed character that changes a number: a digit of any script (the
+// reading refuses all but 0-9, naming the box), a mark, a sign or a blank
+// ("12 5" is no 125). A letter changes none, and the key filters drop it.
+bool escribeNumero(int tecla)
+{
+    return QChar::isDigit(char32_t(tecla)) || tecla == '.' || tecla == ',' || tecla == '-' || tecla == ' ';
+}
+
+// A key that pastes the clipboard (Ctrl+V, Shift+Insert).
+bool esPegado(const QKeyEvent& evento)
+{
+    return evento.matches(QKeySequence::Paste);
+}
+
 // An amount's text in a box's format, in its parts as written (the one
 // reading of platform/regional.h): nullopt for a text that cannot stand in
 // the box, even while the operator edits it.
@@ -165,7 +179,7 @@ public:
     // window put it there, and the save will judge it.
     bool admite(const QString& texto)
     {
-        if (!esLargo(texto) && importeQueNoAdmite(texto) == importes_.cend())
+        if (edicionTecleada_ || (!esLargo(texto) && importeQueNoAdmite(texto) == importes_.cend()))
             return true;
         rechazado_ = texto;
         if (!revisionPendiente_) {
@@ -175,13 +189,43 @@ public:
         return false;
     }
 
+    // A character the operator types into an amount box, the key rules
+    // left aside, and judged by the save as the box's text.
+    void tecleaCaracter(QChar caracter)
+    {
+        const bool antes = edicionTecleada_;
+        edicionTecleada_ = !importes_.isEmpty();
+        caja_->insert(QString(caracter));
+        edicionTecleada_ = antes;
+    }
+
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
         if (objeto != caja_)
             return false;
-        if (evento->type() == QEvent::KeyPress && !reglas_.isEmpty()) {
-            const int tecla = codigotecla(*static_cast<QKeyEvent*>(evento));
-            if (tecla < 0)
+        // A key's edit ends with its release, or when the focus moves
+        // before it (a message box that Enter opened takes the release).
+        if (evento->type() == QEvent::KeyRelease || evento->type() == QEvent::FocusOut) {
+            edicionTecleada_ = false;
+            return false;
+        }
+        if (evento->type() == QEvent::KeyPress) {
+            const auto* tecleo = static_cast<QKeyEvent*>(evento);
+            // A paste, however it is asked for, goes through the box's
+            // check as a pasted text: never through the key rules.
+            if (esPegado(*tecleo)) {
+                edicionTecleada_ = false;
+                return false;
+            }
+            const int tecla = codigotecla(*tecleo);
+            // In an amount box every key the operator edits with stays as
+            // typed (the save reads it, or refuses it naming the box): a key
+            // that would make the text unfit is never dropped, so the keys
+            // after it never form another number from what is left.
+            edicionTecleada_ = !importes_.isEmpty();
+            if (edicionTecleada_ && tecla >= 0 && escribeNumero(tecla))
+                return false;
+            if (tecla < 0 || reglas_.isEmpty())
                 return false;
             for (const Regla& regla : std::as_const(reglas_))
                 if (regla(*caja_, tecla) == 0)
@@ -298,6 +342,9 @@ private:
     Validador* validador_ = nullptr;
     QString rechazado_;
     bool revisionPendiente_ = false;
+    // A key of the operator is being edited into an amount box: its text
+    // stands as typed, for the save to judge.
+    bool edicionTecleada_ = false;
 };
 
 // A key that puts a character into the text (not Backspace, Enter, Esc).
@@ -418,6 +465,11 @@ void conectaLimiteImporte(QLineEdit* caja, EscalaNumero escala, const FormatoImp
         return cabeImporte(textoTecleado(c, QChar(tecla)), escala, formato) ? tecla : 0;
     });
     manejador->limitaImporte(escala, formato, campo);
+}
+
+void tecleaEnCaja(QLineEdit* caja, QChar caracter)
+{
+    ManejadorCaja::de(caja)->tecleaCaracter(caracter);
 }
 
 void conectafiltrodecimal(QLineEdit* caja)

@@ -18,16 +18,21 @@
 //   longer, but the save refuses a code longer than the parameter, typed or
 //   picked, with the same message, so a typed code is never stored as
 //   another;
-// - an amount limit: an amount box holds a number written in the box's
+// - an amount limit: an amount box sends a number written in the box's
 //   format (FormatoImporte) and never more whole digits or more decimals
-//   than the column or parameter it is sent to holds (its EscalaNumero),
-//   however it arrives: typed keys beyond it are dropped, a paste or a drop
-//   beyond it, or that is no number in the box's format, is refused whole
-//   and the operator is told naming the box; a value the window itself
-//   puts in stays, and the save refuses it with the same message
-//   (cabenLimites). The save reads the number as the box shows it
-//   (importeDe, leeImporte), so a number is never stored other than the
-//   operator reads it in the box;
+//   than the column or parameter it is sent to holds (its EscalaNumero).
+//   What the operator types is read as what the operator pastes: every key
+//   that changes a number (a digit of any script, "." or ",", "-", a blank) stays in
+//   the box as typed, also where it makes the text no number of the box or
+//   a number beyond its room ("25,125" in a whole-number box stays
+//   "25,125"), so the keys after it never form another number from what is
+//   left; the save refuses such a text naming the box (cabenLimites,
+//   importeDe). A paste or a drop beyond it, or that is no number in the
+//   box's format, is refused whole and the operator is told naming the
+//   box; Ctrl+V and Shift+Insert paste through that same check. A value the
+//   window itself puts in stays, and the save judges it alike. The save
+//   reads the number as the box shows it (importeDe, leeImporte), so a
+//   number is never stored other than the operator reads it in the box;
 // - seleccionatodo: a box that receives the focus selects its whole text,
 //   so that typing replaces the old value;
 // - teclasventana: a window's own keys, seen before the focused control:
@@ -36,7 +41,8 @@
 // Keys are handled as character codes of typed keys (8 Backspace, 13 Enter,
 // 27 Esc, the character's code otherwise); a filter drops a key by answering
 // 0. The key filters see only typed keys: pasted text is held by the limits
-// alone.
+// alone. In an amount box the key filters drop only keys that change no
+// number (letters).
 //
 // Every conecta… call on one box adds to the box's one handler: a box may
 // take a key filter, a limit and the selection on focus together, and a key
@@ -102,6 +108,10 @@ std::optional<platform::Decimal> leeImporte(const QString& texto, const FormatoI
 
 // Wire a handler to a box: the key filters drop refused keys before the
 // box sees them; seleccionatodo selects the whole text on every focus.
+// Puts a character into an amount box at its cursor as a key the operator
+// typed (a window's own key handler that rewrites a key: the "." it shows
+// as ","): it stays as typed, for the save to judge.
+void tecleaEnCaja(QLineEdit* caja, QChar caracter);
 void conectafiltrodecimal(QLineEdit* caja);
 void conectafiltroentero(QLineEdit* caja);
 void conectaseleccionatodo(QLineEdit* caja);
@@ -119,10 +129,10 @@ void conectaLimite(QLineEdit* caja, int caracteres, const QString& campo = {}, i
 // message (by default as for conectaLimite). Only the save looks at it.
 void conectaLimiteCodigo(QComboBox* lista, int caracteres, const QString& campo = {});
 // The amount limit of a box whose number, written in `formato`, goes to a
-// column or parameter of that scale: a typed key or a paste that would give
-// an amount beyond it, or a text that is no number of the format, is
-// refused, and the save refuses a value the window put in that does not fit
-// or is no number. `campo` names the box in the message (by default as for
+// column or parameter of that scale: a paste that would give an amount
+// beyond it, or a text that is no number of the format, is refused; typed
+// keys stay as typed; and the save refuses a typed text or a value the
+// window put in that does not fit or is no number. `campo` names the box in the message (by default as for
 // conectaLimite).
 void conectaLimiteImporte(QLineEdit* caja, int precision, int escala);
 void conectaLimiteImporte(QLineEdit* caja, EscalaNumero escala, const FormatoImporte& formato = {},

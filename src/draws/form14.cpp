@@ -74,8 +74,8 @@ Form14::Form14()
     Text1->installEventFilter(this);
     core::conectaLimite(Text1, 3);
     core::conectafiltrodecimal(Text2);
-    // The amount travels in a parameter of 10 characters: typing stops there;
-    // the column holds numeric(18,3).
+    // The amount travels in a parameter of 10 characters, as the number the
+    // box reads; the column holds numeric(18,3).
     core::conectaLimite(Text2, 10);
     core::conectaLimiteImporte(Text2, core::EscalaNumero{18, 3});
     connect(Text1, &QLineEdit::textEdited, this, [this](const QString& texto) {
@@ -239,8 +239,13 @@ void Form14::graba()
     }
     if (!core::cabenLimites(this))
         return;
-    if (Text2->text().isEmpty())
+    if (trim(Text2->text()).isEmpty())
         Text2->setText(QStringLiteral("0"));
+    // The amount as the box reads it, in the plain form the server reads
+    // ("1234.56" for "1.234,56"): never the box's text.
+    const std::optional<QString> monto = core::importeTexto(Text2);
+    if (!monto)
+        return;
     const QString especial = core::primerapalabra(Combo1->currentText());
     const QString jugada = core::primerapalabra(Combo2->currentText());
     QString loterias = loteriasMarcadas();
@@ -254,8 +259,7 @@ void Form14::graba()
         loterias = QStringLiteral("*");
     }
     core::renuevaconexion();
-    actbloqueados(core::sesion().conexion, trim(Text1->text()).toUpper(), trim(Text2->text()), jugada,
-                  especial, loterias);
+    actbloqueados(core::sesion().conexion, trim(Text1->text()).toUpper(), *monto, jugada, especial, loterias);
     refrescaGrilla();
     Text1->clear();
     Text2->clear();

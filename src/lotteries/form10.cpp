@@ -131,7 +131,18 @@ void Form10::leeFila(const QString& loteria, const QString& especial)
 void Form10::Grabar_Click()
 {
     atrapa([this] {
+        if (!core::cabenLimites(this))
+            return;
         bloque_->rellenaVacios();
+        // Each value as its box reads it, in the plain form the server reads
+        // ("12.5" for a typed "12,5"): never a box's text.
+        QStringList valores;
+        for (const QString& campo : campos::Venta) {
+            const std::optional<QString> valor = core::importeTexto(bloque_->caja(campo));
+            if (!valor)
+                return;
+            valores << *valor;
+        }
         const QString loteria = loteriaactual();
         const QString especial = especialactual();
         core::renuevaconexion();
@@ -140,7 +151,7 @@ void Form10::Grabar_Click()
             QStringLiteral("exec ") +
             db::callText(QStringLiteral("parametroslotespec"),
                          QStringList{agrega ? QStringLiteral("A") : QStringLiteral("M"), loteria, especial} +
-                             core::textosventa(bloque_->textos(), campos::Venta)));
+                             valores));
         msgbox((agrega ? QStringLiteral("Se Agrego perfectamente ")
                        : QStringLiteral("Se Actualizo perfectamente ")) +
                loteria + especial);

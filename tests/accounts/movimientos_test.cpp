@@ -8,6 +8,7 @@
 
 #include "capturas.h"
 #include "datoscuentas.h"
+#include "textosnumero.h"
 
 #include "accounts/form27.h"
 #include "accounts/form50.h"
@@ -53,6 +54,52 @@ QStringList fila(db::RecordSet rs, const QString& vendedor)
 }
 
 class MovimientosTest : public datoscuentas::FixtureVentanas {
+protected:
+    // Each text of the table, pasted from the amount box's menu, pasted
+    // with Ctrl+V or typed key by key into the editor `nombre` that `abre`
+    // opens, and saved: what is stored is the number the text means, and
+    // anything else is refused naming the box, never sent (a blank or
+    // malformed amount is never taken for a lost connection), with the
+    // editor left open and nothing stored; the server refuses a negative
+    // amount. A typed "." shows as the editor writes decimal marks.
+    template <class T> void montosGrabados(const QString& nombre, QPushButton* abre, const QString& prefijo)
+    {
+        const QString rechazado = QStringLiteral("Hubo problemas para actualizar registro");
+        int n = 0;
+        for (const testsupport::TextoNumero& t : testsupport::TextosNumero) {
+            testsupport::JuezGrabacion juez(QStringLiteral("Monto Movimiento"), {rechazado});
+            const auto esperado = testsupport::significa(t, {18, 3}, true);
+            for (const testsupport::Entrada como : testsupport::Entradas) {
+                const QString numero = prefijo + QString::number(++n);
+                rec().clear();
+                const MontoGrabado grabado = grabaMonto<T>(
+                    nombre, abre,
+                    [&numero](T* e) {
+                        e->txtnomov->setText(numero);
+                        e->txtdescri_mov->setEditText(tiposmovimiento().at(1));
+                    },
+                    QString::fromUtf8(t.texto), como);
+                const QString guardado = db().scalar(
+                    QStringLiteral("SELECT coalesce(max(monto_mov)::text, '')"
+                                   " FROM movimientos WHERE nromov = '%1'")
+                        .arg(numero));
+                juez.juzga(t, como, {platform::Decimal::parse(guardado), rec().prompts()}, esperado);
+                if (!guardado.isEmpty()) {
+                    EXPECT_EQ(rec().prompts(), QStringList{Grabado});
+                }
+                // A refusal of the box keeps the editor open; the server's
+                // refusal closes it.
+                if (guardado.isEmpty() && !rec().prompts().isEmpty()) {
+                    EXPECT_EQ(grabado.abierto, rec().prompts().constLast() != rechazado);
+                }
+                if (como == testsupport::Entrada::Tecleada && QByteArray(t.texto) == "12.5") {
+                    EXPECT_EQ(grabado.muestra, nombre == QLatin1String("Form52") ? QStringLiteral("12,5")
+                                                                                 : QStringLiteral("12.5"));
+                }
+            }
+        }
+    }
+
 protected:
     void SetUp() override
     {
@@ -212,10 +259,10 @@ TEST_F(MovimientosTest, ASaveWithTheLineUpClosedOrOnAnotherSellerStoresOneRowAnd
         movimientos().contains(QStringLiteral("Q2|0.- Pago Vendedor a Duroz|25.500|2026-03-15|00001||001")));
 }
 
-// The amount box holds what @monto_mov (decimal 18,3) does, however the
-// text arrives: typing after the figure the line-up filled stops at the
-// third decimal; a value the window put in beyond it is refused by the
-// save, naming the box, and nothing is stored. What the box holds is stored as it shows.
+// The amount box sends what @monto_mov (decimal 18,3) holds, however the
+// text arrives: typing after the figure the line-up filled keeps every
+// key, and a text beyond it, typed or put in by the window, is refused by
+// the save, naming the box, and nothing is stored. What the box holds is stored as it shows.
 TEST_F(MovimientosTest, TheAmountBoxTakesNoMoreDigitsThanTheMovementHolds)
 {
     lineup::Form51* lineup = abreLineup(0); // 00001
@@ -234,8 +281,8 @@ TEST_F(MovimientosTest, TheAmountBoxTakesNoMoreDigitsThanTheMovementHolds)
         QCoreApplication::processEvents();
         e->txtmonto_mov->end(false);
         QTest::keyClicks(e->txtmonto_mov, QStringLiteral("150"));
-        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("1.200,001"));
-        EXPECT_EQ(rec().prompts(), QStringList()) << "typed keys beyond it are dropped";
+        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("1.200,00150")) << "typed keys stay as typed";
+        EXPECT_EQ(rec().prompts(), QStringList());
 
         for (const char* texto : {"1.200,00150", "1.234.567.890.123.456,5"}) {
             SCOPED_TRACE(texto);
@@ -262,89 +309,32 @@ TEST_F(MovimientosTest, TheAmountBoxTakesNoMoreDigitsThanTheMovementHolds)
 
 // The movement editor's amount box reads the one reading: "1.902,75" as
 // the program writes it, a lone mark a decimal mark, a "-" only at the
-// start. Each
-// text is pasted from the box's menu, or typed (a typed "." becomes ","),
-// and saved through the real editor: what is stored is the number the box
-// shows, and anything else is refused naming the box, never sent (a blank
-// or malformed amount is never taken for a lost connection), with the
-// editor left open and nothing stored.
-TEST_F(MovimientosTest, TheMovementAmountIsStoredAsTheBoxShowsItOrRefusedNamingTheBox)
+// start. Each text of the table is pasted from the box's menu, pasted with
+// Ctrl+V or typed key by key (a typed "." shows as ","), and saved through
+// the real editor: what is stored is the number the text means, and
+// anything else is refused naming the box, never sent (a blank or
+// malformed amount is never taken for a lost connection), with the editor
+// left open and nothing stored; the server refuses a negative amount.
+TEST_F(MovimientosTest, TheMovementAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox)
 {
     Form50* w = movimientosSinLineup();
     ASSERT_NE(w, nullptr);
-    using testsupport::Entrada;
-    const QString noEsNumero = QStringLiteral("El campo Monto Movimiento no contiene un número válido");
-    const QString rechazado = QStringLiteral("Hubo problemas para actualizar registro");
-    struct Caso {
-        const char* texto;
-        Entrada entrada;
-        const char* muestra; // the box once the text went in
-        QStringList mensajes;
-        const char* guardado; // monto_mov, nullptr: nothing stored
-        bool abierto;         // the editor stays open after the save
-    };
-    const Caso casos[] = {
-        {"240,00", Entrada::Pegada, "240,00", {Grabado}, "240.000", false},
-        {"12,5", Entrada::Pegada, "12,5", {Grabado}, "12.500", false},
-        {"12.5", Entrada::Pegada, "12.5", {Grabado}, "12.500", false},
-        {"1,2,3.4", Entrada::Pegada, "1,2,3.4", {noEsNumero}, nullptr, true},
-        {"1.234,5", Entrada::Pegada, "1.234,5", {Grabado}, "1234.500", false},
-        {"1,234.5", Entrada::Pegada, "1,234.5", {Grabado}, "1234.500", false},
-        {"--5", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
-        {"5-", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
-        {"", Entrada::Pegada, "", {noEsNumero}, nullptr, true},
-        {" 12 ", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
-        {"1.2.3", Entrada::Pegada, "1.2.3", {noEsNumero}, nullptr, true},
-        // A lone mark is a decimal mark, as the lists write amounts and a
-        // keypad types them; the box keeps the text it reads.
-        {"25,125", Entrada::Pegada, "25,125", {Grabado}, "25.125", false},
-        {"0,500", Entrada::Pegada, "0,500", {Grabado}, "0.500", false},
-        {"0.500", Entrada::Pegada, "0.500", {Grabado}, "0.500", false},
-        {"1,234", Entrada::Pegada, "1,234", {Grabado}, "1.234", false},
-        {"1.234", Entrada::Pegada, "1.234", {Grabado}, "1.234", false},
-        {"00.001", Entrada::Pegada, "00.001", {Grabado}, "0.001", false},
-        {"0.001,5", Entrada::Pegada, "0.001,5", {noEsNumero}, nullptr, true},
-        {"1.234,56", Entrada::Pegada, "1.234,56", {Grabado}, "1234.560", false},
-        {"-5", Entrada::Pegada, "-5", {rechazado}, nullptr, false},
-        {"\u0661\u0662", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
-        {"\uff11\uff12", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr, true},
-        // Typing: a typed "," and a blank are dropped, a "-" goes only at
-        // the start and once, no fourth decimal goes in.
-        {"240,00", Entrada::Tecleada, "24000", {Grabado}, "24000.000", false},
-        {"12,5", Entrada::Tecleada, "125", {Grabado}, "125.000", false},
-        {"12.5", Entrada::Tecleada, "12,5", {Grabado}, "12.500", false},
-        {"1,2,3.4", Entrada::Tecleada, "123,4", {Grabado}, "123.400", false},
-        {"1.234,5", Entrada::Tecleada, "1,234", {Grabado}, "1.234", false},
-        {"1,234.5", Entrada::Tecleada, "1234,5", {Grabado}, "1234.500", false},
-        // A negative amount is a number of the box: the server refuses it.
-        {"--5", Entrada::Tecleada, "-5", {rechazado}, nullptr, false},
-        {"5-", Entrada::Tecleada, "5", {Grabado}, "5.000", false},
-        {"", Entrada::Tecleada, "", {noEsNumero}, nullptr, true},
-        {" 12 ", Entrada::Tecleada, "12", {Grabado}, "12.000", false},
-        {"0.500", Entrada::Tecleada, "0,500", {Grabado}, "0.500", false},
-        {"1.234", Entrada::Tecleada, "1,234", {Grabado}, "1.234", false},
-        {"\u0661\u0662", Entrada::Tecleada, "", {noEsNumero}, nullptr, true},
-    };
-    int n = 0;
-    for (const Caso& c : casos) {
-        const QString numero = QStringLiteral("M%1").arg(++n);
-        SCOPED_TRACE(std::string(testsupport::nombre(c.entrada)) + " \"" + c.texto + "\"");
-        rec().clear();
-        const MontoGrabado grabado = grabaMonto<Form52>(
-            QStringLiteral("Form52"), w->Grabar,
-            [&numero](Form52* e) {
-                e->txtnomov->setText(numero);
-                e->txtdescri_mov->setEditText(tiposmovimiento().at(1));
-            },
-            QString::fromUtf8(c.texto), c.entrada);
-        EXPECT_EQ(grabado.muestra, QString::fromUtf8(c.muestra));
-        EXPECT_EQ(rec().prompts(), c.mensajes);
-        EXPECT_EQ(grabado.abierto, c.abierto);
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT coalesce(max(monto_mov)::text, 'ninguno')"
-                                             " FROM movimientos WHERE nromov = '%1'")
-                                  .arg(numero)),
-                  c.guardado ? QString::fromLatin1(c.guardado) : QStringLiteral("ninguno"));
-    }
+    montosGrabados<Form52>(QStringLiteral("Form52"), w->Grabar, QStringLiteral("M"));
+}
+
+// The older dialog's amount box is the same box, "." left as typed.
+TEST_F(MovimientosTest, TheOlderDialogsAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox)
+{
+    auto* viejo = abre<lineup::Form26>(QStringLiteral("Form26"));
+    ASSERT_NE(viejo, nullptr);
+    viejo->Desdes->setDate(QDate(2026, 3, 15));
+    platform::ui::doEvents();
+    ASSERT_GT(viejo->DataGrid1->model()->rowCount(), 0);
+    viejo->DataGrid1->setCurrentIndex(viejo->DataGrid1->model()->index(0, 0));
+    auto* w = abre<Form27>(QStringLiteral("Form27"));
+    ASSERT_NE(w, nullptr);
+    w->Label7->setText(QStringLiteral("00001 - AGENCIA NORTE"));
+    montosGrabados<Form28>(QStringLiteral("Form28"), w->Grabar, QStringLiteral("V"));
 }
 
 TEST_F(MovimientosTest, ADocumentNumberUsedAlreadyIsRefusedAndTheEditorKeepsWhatWasTyped)
@@ -423,10 +413,11 @@ TEST_F(MovimientosTest, EachAnswerOfTheServerToTheMovementEditor)
         EXPECT_EQ(abierto, c.abierto);
         EXPECT_EQ(windowRegistry().find(QStringLiteral("Form52")), nullptr);
         EXPECT_EQ(movimientos().size(), filas.size() + (c.guardado ? 1 : 0));
-        if (c.guardado)
+        if (c.guardado) {
             EXPECT_NE(enMemoria(QStringLiteral("00001")), memoria);
-        else
+        } else {
             EXPECT_EQ(enMemoria(QStringLiteral("00001")), memoria);
+        }
         EXPECT_EQ(enMemoria(QStringLiteral("00001")), delServidor(QStringLiteral("00001")));
         EXPECT_EQ(core::sesion().modoedicion, c.abierto ? QStringLiteral("H") : QString());
     }
@@ -454,7 +445,7 @@ TEST(TiposMovimiento, TheLoanTypesFollowTheInstallationRule)
     qunsetenv("DUROZ_PRESTAMOS_BASES");
 }
 
-TEST(TiposMovimiento, TheAmountBoxesLetTheirKeysThrough)
+TEST(TiposMovimiento, TheAmountBoxesKeepEveryKeyThatChangesANumber)
 {
     const struct {
         const char* texto;
@@ -462,15 +453,14 @@ TEST(TiposMovimiento, TheAmountBoxesLetTheirKeysThrough)
         int coma;  // the movement editor's answer
         int punto; // the older dialog's
     } casos[] = {
-        {"12", '5', '5', '5'}, {"12", '.', ',', '.'}, {"12,5", '.', 0, '.'}, {"12.5", '.', ',', 0},
-        {"12", ',', 0, 0},     {"12", '-', '-', '-'}, {"-12", '.', 0, 0},    {"12,5", '-', 0, '-'},
-        {"12", 'a', 0, 0},     {"12", 8, 8, 8},       {"12", 13, 13, 13},
+        {"12", '5', '5', '5'}, {"12", '.', ',', '.'}, {"12,5", '.', '.', '.'}, {"12.5", '.', '.', '.'},
+        {"12", ',', ',', ','}, {"12", '-', '-', '-'}, {"-12", '.', ',', '.'},  {"12,5", '-', '-', '-'},
+        {"12", ' ', ' ', ' '}, {"12", 'a', 0, 0},     {"12", 8, 8, 8},         {"12", 13, 13, 13},
     };
     for (const auto& c : casos) {
         EXPECT_EQ(filtromontocoma(QString::fromLatin1(c.texto), c.tecla), c.coma)
             << c.texto << " " << c.tecla;
-        EXPECT_EQ(filtromontopunto(QString::fromLatin1(c.texto), c.tecla), c.punto)
-            << c.texto << " " << c.tecla;
+        EXPECT_EQ(filtromontopunto(c.tecla), c.punto) << c.texto << " " << c.tecla;
     }
 }
 

@@ -5,6 +5,7 @@
 #include "capturas.h"
 #include "datoscuentas.h"
 #include "tabulacion.h"
+#include "textosnumero.h"
 
 #include "accounts/editagasto.h"
 #include "accounts/mastercuenta.h"
@@ -177,13 +178,21 @@ TEST_F(VentanasTest, AnExpenseIsAddedModifiedAndDeletedUnderTheSellerTheWindowLi
         EXPECT_EQ(e->desdes->text(), QStringLiteral("15/03/2026"));
         e->txtnomov->setText(QStringLiteral("G7"));
         e->txtdescri_mov->setText(QStringLiteral("Agua"));
+        // Typed keys stay as typed: the save refuses what is no number of
+        // the box, naming it, and keeps the editor open.
         QTest::keyClicks(e->txtmonto_mov, QStringLiteral("12.5.0"));
-        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("12.")) << "no decimal fits";
+        EXPECT_EQ(e->txtmonto_mov->text(), QStringLiteral("12.5.0"));
+        e->Grabar->click();
+        EXPECT_TRUE(e->isVisible());
+        e->txtmonto_mov->selectAll();
+        QTest::keyClicks(e->txtmonto_mov, QStringLiteral("12"));
         e->Grabar->click();
     });
     lista->Grabar->click();
     platform::ui::doEvents();
-    EXPECT_EQ(rec().prompts(), QStringList{Grabado});
+    EXPECT_EQ(
+        rec().prompts(),
+        (QStringList{QStringLiteral("El campo Monto Egreso Bs. no contiene un número válido"), Grabado}));
     EXPECT_TRUE(gastos().contains(QStringLiteral("00001|G7|2026-03-15|Agua|12.000|")));
     EXPECT_EQ(lista->DataGrid1->model()->rowCount(), 2) << "listed again when the editor closed";
 
@@ -233,13 +242,13 @@ TEST_F(VentanasTest, AnExpenseIsAddedModifiedAndDeletedUnderTheSellerTheWindowLi
     EXPECT_FALSE(lista->Command2->isEnabled());
 }
 
-// The daily expense's amount box writes a whole number of up to nine
-// figures, "." before decimals (none fit) and "," between thousands. Each
-// text is pasted from the box's menu, or typed, and saved through the real
-// editor: what is stored is the number the box shows, and anything else is
-// refused naming the box, never sent, with the editor left open and
-// nothing stored.
-TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheBoxShowsItOrRefusedNamingTheBox)
+// The daily expense's amount box takes a whole number of up to nine
+// figures. Each text of the table is pasted from the box's menu, pasted
+// with Ctrl+V or typed key by key, and saved through the real editor: what
+// is stored is the number the text means ("25,125" is a decimal the box has
+// no room for, never 25125), and anything else is refused naming the box,
+// never sent, with the editor left open and nothing stored.
+TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox)
 {
     auto* picker = abre<mastergastos>(QStringLiteral("mastergastos"));
     ASSERT_NE(picker, nullptr);
@@ -247,82 +256,31 @@ TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheBoxShowsItOrRefusedNamingTheBo
     platform::ui::doEvents();
     auto* lista = qobject_cast<menugastos*>(windowRegistry().find(QStringLiteral("menugastos")));
     ASSERT_NE(lista, nullptr);
-    using testsupport::Entrada;
-    const QString noEsNumero = QStringLiteral("El campo Monto Egreso Bs. no contiene un número válido");
     const QString decimales = QStringLiteral(
         "El campo Monto Egreso Bs. no puede tener más de 9 enteros ni más de 0 decimales");
-    struct Caso {
-        const char* texto;
-        Entrada entrada;
-        const char* muestra; // the box once the text went in
-        QStringList mensajes;
-        const char* guardado; // monto_gasto, nullptr: nothing stored
-    };
-    const Caso casos[] = {
-        // A lone mark is a decimal mark, so "25,125" as the list writes an
-        // amount is a decimal the box has no room for, never 25125.
-        {"240,00", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"12,5", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"12.5", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"1,2,3.4", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"1.234,5", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"1,234.5", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"--5", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
-        {"5-", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
-        {"", Entrada::Pegada, "", {noEsNumero}, nullptr},
-        {" 12 ", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
-        {"1,250", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"1234567890", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"25,125", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"0,500", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"0.500", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"1,234", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"1.234", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"00.001", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"0.001,5", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"1.234,56", Entrada::Pegada, "", {decimales, noEsNumero}, nullptr},
-        {"-5", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
-        {"\u0661\u0662", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
-        {"\uff11\uff12", Entrada::Pegada, "", {noEsNumero, noEsNumero}, nullptr},
-        {"1.234.567", Entrada::Pegada, "1.234.567", {Grabado}, "1234567.000"},
-        {"1,234,567", Entrada::Pegada, "1,234,567", {Grabado}, "1234567.000"},
-        {"1.2.3", Entrada::Pegada, "1.2.3", {noEsNumero}, nullptr},
-        // Typing: the filter drops "," and "-" and a blank, and no figure
-        // goes after the ".": the box shows what is stored.
-        {"240,00", Entrada::Tecleada, "24000", {Grabado}, "24000.000"},
-        {"12,5", Entrada::Tecleada, "125", {Grabado}, "125.000"},
-        {"12.5", Entrada::Tecleada, "12.", {Grabado}, "12.000"},
-        {"1,2,3.4", Entrada::Tecleada, "123.", {Grabado}, "123.000"},
-        {"1.234,5", Entrada::Tecleada, "1.", {Grabado}, "1.000"},
-        {"1,234.5", Entrada::Tecleada, "1234.", {Grabado}, "1234.000"},
-        {"--5", Entrada::Tecleada, "5", {Grabado}, "5.000"},
-        {"5-", Entrada::Tecleada, "5", {Grabado}, "5.000"},
-        {"", Entrada::Tecleada, "", {noEsNumero}, nullptr},
-        {" 12 ", Entrada::Tecleada, "12", {Grabado}, "12.000"},
-        {"25,125", Entrada::Tecleada, "25125", {Grabado}, "25125.000"},
-        {"1.234", Entrada::Tecleada, "1.", {Grabado}, "1.000"},
-        {"\u0661\u0662", Entrada::Tecleada, "", {noEsNumero}, nullptr},
-        {"\uff11\uff12", Entrada::Tecleada, "", {noEsNumero}, nullptr},
-    };
     int n = 0;
-    for (const Caso& c : casos) {
-        const QString numero = QStringLiteral("E%1").arg(++n);
-        SCOPED_TRACE(std::string(nombre(c.entrada)) + " \"" + c.texto + "\"");
-        rec().clear();
-        const MontoGrabado grabado = grabaMonto<editagasto>(
-            QStringLiteral("editagasto"), lista->Grabar,
-            [&numero](editagasto* e) {
-                e->txtnomov->setText(numero);
-                e->txtdescri_mov->setText(QStringLiteral("Caso"));
-            },
-            QString::fromUtf8(c.texto), c.entrada);
-        EXPECT_EQ(grabado.muestra, QString::fromUtf8(c.muestra));
-        EXPECT_EQ(rec().prompts(), c.mensajes);
-        EXPECT_EQ(grabado.abierto, c.guardado == nullptr) << "a refused amount keeps the editor open";
-        EXPECT_EQ(db().scalar(QStringLiteral("SELECT coalesce(max(monto_gasto)::text, 'ninguno')"
-                                             " FROM gastosvendedor WHERE nrogasto = '%1'")
-                                  .arg(numero)),
-                  c.guardado ? QString::fromLatin1(c.guardado) : QStringLiteral("ninguno"));
+    for (const testsupport::TextoNumero& t : testsupport::TextosNumero) {
+        testsupport::JuezGrabacion juez(QStringLiteral("Monto Egreso Bs."));
+        const auto esperado = testsupport::significa(t, {9, 0}, false);
+        for (const testsupport::Entrada como : testsupport::Entradas) {
+            const QString numero = QStringLiteral("E%1").arg(++n);
+            rec().clear();
+            const MontoGrabado grabado = grabaMonto<editagasto>(
+                QStringLiteral("editagasto"), lista->Grabar,
+                [&numero](editagasto* e) {
+                    e->txtnomov->setText(numero);
+                    e->txtdescri_mov->setText(QStringLiteral("Caso"));
+                },
+                QString::fromUtf8(t.texto), como);
+            const QString guardado = db().scalar(QStringLiteral("SELECT coalesce(max(monto_gasto)::text, '')"
+                                                                " FROM gastosvendedor WHERE nrogasto = '%1'")
+                                                     .arg(numero));
+            juez.juzga(t, como, {platform::Decimal::parse(guardado), rec().prompts()}, esperado);
+            EXPECT_EQ(grabado.abierto, guardado.isEmpty()) << "a refused amount keeps the editor open";
+            if (!guardado.isEmpty()) {
+                EXPECT_EQ(rec().prompts(), QStringList{Grabado});
+            }
+        }
     }
 
     // An expense kept with decimals shows them as the list writes them, and

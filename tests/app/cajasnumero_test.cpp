@@ -1,13 +1,15 @@
 // Every box of every window whose text the program reads as a number, found
 // by the rule the boxes carry (an amount limit, or a key filter of
-// numbers), on the demo data: the texts an operator pastes or types, the
-// program's own figures among them ("25,125", "1.234,56"), are read one way
-// or refused naming the box, never read as another number and never
+// numbers), on the demo data: the texts an operator pastes (from the menu
+// or with Ctrl+V) or types key by key, the program's own figures among them
+// ("25,125", "1.234,56"), are read as the text means and typed as pasted,
+// or refused naming the box; never read as another number and never
 // answered with the lost-connection message. Each window's real save of
 // those boxes is tested beside its window.
 #include "core/filtros.h"
 #include "messagerecorder.h"
 #include "pegado.h"
+#include "textosnumero.h"
 #include "ventanasdemo.h"
 
 #include <QLineEdit>
@@ -17,32 +19,6 @@
 namespace {
 
 using platform::ui::Window;
-
-// A text and the number it is (nullptr: no number, refused).
-struct Texto {
-    const char* texto;
-    const char* numero;
-};
-const Texto Textos[] = {
-    {"25,125", "25.125"},
-    {"0,500", "0.5"},
-    {"0.500", "0.5"},
-    {"1,234", "1.234"},
-    {"1.234", "1.234"},
-    {"00.001", "0.001"},
-    {"0.001,5", nullptr},
-    {"1.234,56", "1234.56"},
-    {"12,5", "12.5"},
-    {"12.5", "12.5"},
-    {"", nullptr},
-    {"-5", "-5"},
-    {"\u0661\u0662", nullptr}, // Arabic-Indic twelve
-    {"\uff11\uff12", nullptr}, // fullwidth twelve
-    {"240,00", "240"},
-    {"1,2,3.4", nullptr},
-    {"1.234.567", "1234567"},
-    {"12,", "12"},
-};
 
 const QString PerdidaConexion = QStringLiteral("perdida de conexión");
 
@@ -60,9 +36,11 @@ protected:
         const QString noEsNumero = QStringLiteral("El campo %1 no contiene un número válido").arg(nombre);
         const QString sinRoom = QStringLiteral("El campo %1 no puede tener más de").arg(nombre);
         const QString original = caja->text();
-        for (const Texto& t : Textos) {
-            for (const testsupport::Entrada como :
-                 {testsupport::Entrada::Pegada, testsupport::Entrada::Tecleada}) {
+        for (const testsupport::TextoNumero& t : testsupport::TextosNumero) {
+            // What the box read of the pasted text: typed or pasted with
+            // Ctrl+V, the same text is read the same.
+            std::optional<platform::Decimal> pegado;
+            for (const testsupport::Entrada como : testsupport::Entradas) {
                 const QString texto = QString::fromUtf8(t.texto);
                 const std::string caso = donde + ": \"" + t.texto + "\" " + testsupport::nombre(como);
                 caja->setText(QString());
@@ -71,7 +49,7 @@ protected:
                 const QString muestra = caja->text();
                 for (const QString& m : rec().prompts())
                     EXPECT_FALSE(m.contains(PerdidaConexion)) << caso;
-                if (como == testsupport::Entrada::Pegada && !texto.isEmpty() && muestra != texto) {
+                if (como != testsupport::Entrada::Tecleada && !texto.isEmpty() && muestra != texto) {
                     // Refused whole, naming the box.
                     EXPECT_EQ(muestra, QString()) << caso;
                     ASSERT_FALSE(rec().prompts().isEmpty()) << caso << ": refused without a word";
@@ -79,11 +57,18 @@ protected:
                                 rec().prompts().constLast().startsWith(sinRoom))
                         << caso << ": " << rec().prompts().constLast().toStdString();
                 }
-                // The save's reading of what the box shows.
+                // The save's reading, against the text as the operator put
+                // it in, not as the box shows it.
                 rec().clear();
                 const std::optional<platform::Decimal> leido = core::importeDe(caja);
                 for (const QString& m : rec().prompts())
                     EXPECT_FALSE(m.contains(PerdidaConexion)) << caso;
+                if (como == testsupport::Entrada::Pegada)
+                    pegado = leido;
+                else {
+                    EXPECT_EQ(leido, pegado) << caso << ": read otherwise than pasted, the box shows \""
+                                             << muestra.toStdString() << '"';
+                }
                 if (!leido) {
                     ASSERT_FALSE(rec().prompts().isEmpty()) << caso << ": refused without a word";
                     EXPECT_TRUE(rec().prompts().constLast().startsWith(noEsNumero) ||
@@ -92,11 +77,9 @@ protected:
                     continue;
                 }
                 EXPECT_TRUE(rec().prompts().isEmpty()) << caso;
-                if (muestra == texto) {
-                    ASSERT_NE(t.numero, nullptr) << caso << ": read as " << leido->toString().toStdString();
-                    EXPECT_EQ(*leido, *platform::Decimal::parse(QString::fromLatin1(t.numero)))
-                        << caso << ": read as " << leido->toString().toStdString();
-                }
+                ASSERT_NE(t.numero, nullptr) << caso << ": read as " << leido->toString().toStdString();
+                EXPECT_EQ(*leido, *platform::Decimal::parse(QString::fromLatin1(t.numero)))
+                    << caso << ": read as " << leido->toString().toStdString();
             }
         }
         caja->setText(original);

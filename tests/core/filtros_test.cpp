@@ -3,6 +3,7 @@
 #include "pegado.h"
 #include "qtprint.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QLabel>
@@ -172,29 +173,88 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoImporte{"123456789012345", 18, 3, true},
                       CasoImporte{"1234567890123456", 18, 3, false}, CasoImporte{"1.5", 9, 0, false}));
 
-// Typing 99999999999 into an amount box of a decimal 9,3 parameter stops at
-// the six whole digits the parameter holds; a window's own text is not cut.
-TEST(FiltrosTest, AnAmountBoxTakesNoMoreThanItsParameterHolds)
+// What the operator types into an amount box is read as what the operator
+// pastes: every key that changes a number stays as typed, also where it
+// makes the text unfit, so the keys after it never form another number
+// from what is left ("25,125" in a whole-number box never ends as 25125);
+// the save refuses such a text naming the box. Letters are still dropped,
+// and Backspace mends the text.
+TEST(FiltrosTest, AnAmountBoxKeepsTheKeysAsTypedAndTheSaveRefusesWhatDoesNotFit)
 {
-    QLineEdit caja;
-    conectafiltrodecimal(&caja);
-    conectaLimiteImporte(&caja, 9, 3);
-    QTest::keyClicks(&caja, QStringLiteral("99999999999"));
-    EXPECT_EQ(caja.text(), QStringLiteral("999999"));
-    QTest::keyClicks(&caja, QStringLiteral(".12345"));
-    EXPECT_EQ(caja.text(), QStringLiteral("999999.123"));
-    QTest::keyClick(&caja, Qt::Key_Backspace);
-    EXPECT_EQ(caja.text(), QStringLiteral("999999.12"));
-    QTest::keyClick(&caja, Qt::Key_A);
-    EXPECT_EQ(caja.text(), QStringLiteral("999999.12")) << "the decimal filter still holds";
-
-    // Typing over a selection counts what it replaces as room.
-    caja.selectAll();
-    QTest::keyClick(&caja, Qt::Key_7);
-    EXPECT_EQ(caja.text(), QStringLiteral("7"));
-
-    caja.setText(QStringLiteral("12345678"));
-    EXPECT_EQ(caja.text(), QStringLiteral("12345678"));
+    testsupport::MessageRecorder mensajes;
+    QWidget ventana;
+    auto* layout = new QFormLayout(&ventana);
+    auto* caja = new QLineEdit;
+    layout->addRow(QStringLiteral("Monto Egreso Bs."), caja);
+    conectafiltroentero(caja);
+    conectaLimiteImporte(caja, 9, 0);
+    ventana.show();
+    QApplication::setActiveWindow(&ventana);
+    caja->setFocus();
+    const QString decimales = QStringLiteral(
+        "El campo Monto Egreso Bs. no puede tener más de 9 enteros ni más de 0 decimales");
+    const QString noEsNumero = QStringLiteral("El campo Monto Egreso Bs. no contiene un número válido");
+    struct Caso {
+        const char* tecleado;
+        const char* queda;
+        const char* mensaje; // nullptr: read as "numero"
+        const char* numero;
+    };
+    const Caso casos[] = {
+        {"25,125", "25,125", "decimales", nullptr},
+        {"0.500", "0.500", "decimales", nullptr},
+        {"1a2b", "12", nullptr, "12"},
+        {"1234567890", "1234567890", "decimales", nullptr},
+        {"1.234.567", "1.234.567", nullptr, "1234567"},
+        {"-5", "-5", "noEsNumero", nullptr},
+        {"12 5", "12 5", "noEsNumero", nullptr},
+        {"\u0661\u0662", "\u0661\u0662", "noEsNumero", nullptr},
+    };
+    for (const Caso& c : casos) {
+        caja->clear();
+        mensajes.clear();
+        testsupport::teclea(caja, QString::fromUtf8(c.tecleado));
+        EXPECT_EQ(caja->text(), QString::fromUtf8(c.queda)) << c.tecleado;
+        EXPECT_TRUE(mensajes.boxes().isEmpty()) << c.tecleado << ": typing tells nothing yet";
+        const std::optional<platform::Decimal> leido = importeDe(caja);
+        if (c.mensaje) {
+            EXPECT_FALSE(leido) << c.tecleado;
+            EXPECT_EQ(
+                mensajes.prompts(),
+                QStringList{QLatin1String(c.mensaje) == QLatin1String("decimales") ? decimales : noEsNumero})
+                << c.tecleado;
+        } else {
+            EXPECT_EQ(leido, platform::Decimal::parse(QString::fromLatin1(c.numero))) << c.tecleado;
+        }
+    }
+    // Backspace mends a text the box cannot take.
+    caja->clear();
+    QTest::keyClicks(caja, QStringLiteral("25,125"));
+    for (int i = 0; i < 4; ++i)
+        QTest::keyClick(caja, Qt::Key_Backspace);
+    EXPECT_EQ(caja->text(), QStringLiteral("25"));
+    mensajes.clear();
+    EXPECT_TRUE(cabenLimites(&ventana));
+    EXPECT_EQ(importeDe(caja).value_or(0).toString(), QStringLiteral("25"));
+    // Typing over a selection replaces it.
+    caja->selectAll();
+    QTest::keyClick(caja, Qt::Key_7);
+    EXPECT_EQ(caja->text(), QStringLiteral("7"));
+    // Ctrl+V and Shift+Insert paste through the paste's check.
+    for (const QKeyCombination pegar : {QKeyCombination(Qt::ControlModifier, Qt::Key_V),
+                                        QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert)}) {
+        mensajes.clear();
+        caja->clear();
+        QApplication::clipboard()->setText(QStringLiteral("1.234.567"));
+        QTest::keyClick(caja, pegar.key(), pegar.keyboardModifiers());
+        EXPECT_EQ(caja->text(), QStringLiteral("1.234.567"));
+        QApplication::clipboard()->setText(QStringLiteral("25,125"));
+        caja->selectAll();
+        QTest::keyClick(caja, pegar.key(), pegar.keyboardModifiers());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(caja->text(), QStringLiteral("1.234.567"));
+        EXPECT_EQ(mensajes.prompts(), QStringList{decimales});
+    }
 }
 
 // The room an amount takes, while the operator edits it: thousands marks
@@ -412,11 +472,6 @@ TEST_P(PegadoTest, APasteThatWouldNotFitIsRefusedWholeAndTold)
 {
     const CasoPegado& caso = GetParam();
     for (testsupport::Pegado como : {testsupport::Pegado::Teclado, testsupport::Pegado::Menu}) {
-        // Ctrl+V is a control character the decimal filter drops: an amount
-        // box takes pastes from its menu only.
-        if (como == testsupport::Pegado::Teclado &&
-            (caso.caja == Caja::ImporteComoTexto || caso.caja == Caja::Importe))
-            continue;
         testsupport::MessageRecorder mensajes;
         QWidget ventana;
         auto* caja = new QLineEdit(&ventana);

@@ -13,6 +13,7 @@
 #include "../reports/registros.h"
 #include "messagerecorder.h"
 #include "pegado.h"
+#include "textosnumero.h"
 #include "sessiontest.h"
 #include "testdb.h"
 #include "ventanasprueba.h"
@@ -258,7 +259,9 @@ TEST_F(Form43Test, EscAndDeshacerStoreNothing)
     EXPECT_TRUE(rec_.boxes().isEmpty());
 }
 
-TEST_F(Form43Test, TheNumberBoxesTakeDigitsTheRatesOnePointTheOthersAnything)
+// The number boxes keep every key that changes a number, as typed, for the
+// save to read or refuse; they drop letters. The text boxes take anything.
+TEST_F(Form43Test, TheNumberBoxesKeepTheKeysOfNumbersTheOthersAnything)
 {
     Form43* w = abre();
     struct Caso {
@@ -267,8 +270,8 @@ TEST_F(Form43Test, TheNumberBoxesTakeDigitsTheRatesOnePointTheOthersAnything)
         const char* texto;
     };
     const Caso casos[] = {
-        {w->Text1, "a,b.c", "a,b.c"}, {w->Text2, "1,5x", "15"},    {w->Text3, "D'Or,o", "D'Or,o"},
-        {w->Text4, "12,5", "125"},    {w->Text5, "1.2.3", "1.23"}, {w->Text6, "-7a.5", "7.5"},
+        {w->Text1, "a,b.c", "a,b.c"}, {w->Text2, "1,5x", "1,5"},    {w->Text3, "D'Or,o", "D'Or,o"},
+        {w->Text4, "12,5", "12,5"},   {w->Text5, "1.2.3", "1.2.3"}, {w->Text6, "-7a.5", "-7.5"},
     };
     for (const Caso& c : casos) {
         c.caja->setFocus();
@@ -404,5 +407,50 @@ TEST_F(Form43Test, TheNumberBoxesStoreWhatTheyShowOrAreRefusedNamingTheBox)
         if (platform::ui::Window* sigue = windowRegistry().find(QStringLiteral("Form43")))
             sigue->close();
         despacha();
+    }
+}
+
+// The minutes (a whole number) and a rate (three decimals): each text of the
+// table, pasted from the menu, pasted with Ctrl+V or typed key by key and
+// saved on the real server. What is stored is the number the text means,
+// or the box is refused naming it: never another number, never the
+// lost-connection message.
+TEST_F(Form43Test, TheNumberBoxesStoreWhatTheTextMeansOrAreRefusedNamingTheBox)
+{
+    core::sesion().nombrebanca = QStringLiteral("BANCA");
+    const QString antes = QStringLiteral("7|2.000");
+    const QString columnas = QStringLiteral("SELECT tiempo_anula || '|' || tasa_venta FROM parametrosbanca");
+    struct Caja {
+        const char* nombre;
+        int numero; // 2 minutes, 4 the sales rate
+        core::EscalaNumero escala;
+    };
+    for (const Caja& c : {Caja{"Minutos Anulación", 2, {9, 0}}, Caja{"% Imp. a las Ventas", 4, {9, 3}}}) {
+        for (const testsupport::TextoNumero& t : testsupport::TextosNumero) {
+            testsupport::JuezGrabacion juez(QString::fromUtf8(c.nombre));
+            const auto esperado = testsupport::significa(t, c.escala, false);
+            for (const testsupport::Entrada como : testsupport::Entradas) {
+                db_->exec(QStringLiteral("DELETE FROM parametrosbanca"));
+                guardaFila(QStringLiteral("'M', 7, 'BANCA', 2, 3, 5"));
+                Form43* w = abre();
+                ASSERT_NE(w, nullptr);
+                QLineEdit* caja = c.numero == 2 ? w->Text2 : w->Text4;
+                caja->clear();
+                rec_.clear();
+                const QString texto = QString::fromUtf8(t.texto);
+                testsupport::entra(caja, texto, como);
+                if (como == testsupport::Entrada::Tecleada || caja->text() == texto)
+                    w->Grabar->click();
+                despacha();
+                const QStringList valores = db_->scalar(columnas).split(QLatin1Char('|'));
+                const QString guardado = db_->scalar(columnas) == antes
+                                             ? QString()
+                                             : valores.value(c.numero == 2 ? 0 : 1);
+                juez.juzga(t, como, {platform::Decimal::parse(guardado), rec_.prompts()}, esperado);
+                if (platform::ui::Window* sigue = windowRegistry().find(QStringLiteral("Form43")))
+                    sigue->close();
+                despacha();
+            }
+        }
     }
 }

@@ -11,6 +11,7 @@
 
 #include "capturas.h"
 #include "pegado.h"
+#include "textosnumero.h"
 
 #include "platform/messages.h"
 #include "platform/ui/windowregistry.h"
@@ -198,12 +199,21 @@ TEST_F(Form14Test, TheBoxesTakeTheirKeys)
     v->Text1->setFocus();
     QTest::keyClicks(v->Text1, QStringLiteral("1a.s2sS9"));
     EXPECT_EQ(v->Text1->text(), QStringLiteral("1S2")) << "figures and one S, three at most";
+    // The amount keeps every key that changes a number, as typed, for the
+    // save to read or refuse; letters are dropped.
     v->Text2->setFocus();
     QTest::keyClicks(v->Text2, QStringLiteral("12.5.x3"));
-    EXPECT_EQ(v->Text2->text(), QStringLiteral("12.53"));
+    EXPECT_EQ(v->Text2->text(), QStringLiteral("12.5.3"));
     v->Text2->clear();
     QTest::keyClicks(v->Text2, QStringLiteral("123456789012"));
-    EXPECT_EQ(v->Text2->text(), QStringLiteral("1234567890")) << "the amount's parameter holds 10";
+    EXPECT_EQ(v->Text2->text(), QStringLiteral("123456789012"));
+    rec_->clear();
+    v->Text1->setText(QStringLiteral("7"));
+    v->List1->item(0)->setSelected(true);
+    v->Grabar->click();
+    EXPECT_EQ(rec_->prompts(),
+              QStringList{QStringLiteral("El campo Monto a Limitar no puede tener más de 10 caracteres")});
+    EXPECT_EQ(bloqueos(), QStringList());
 
     struct Caso {
         const char* texto;
@@ -215,4 +225,34 @@ TEST_F(Form14Test, TheBoxesTakeTheirKeys)
     for (const Caso& c : casos)
         EXPECT_EQ(Form14::filtroNumero(QLatin1String(c.texto), c.tecla) != 0, c.pasa)
             << c.texto << " " << c.tecla;
+}
+
+// Each text of the table, pasted from the menu, pasted with Ctrl+V or typed
+// key by key into "Monto a Limitar" and saved on the real server: what is
+// stored is the number the text means, or the box is refused naming it;
+// never another number, never the lost-connection message.
+TEST_F(Form14Test, TheAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox)
+{
+    for (const testsupport::TextoNumero& t : testsupport::TextosNumero) {
+        testsupport::JuezGrabacion juez(QStringLiteral("Monto a Limitar"));
+        const auto esperado = testsupport::significa(t, {18, 3}, false);
+        for (const testsupport::Entrada como : testsupport::Entradas) {
+            db_->exec(QStringLiteral("DELETE FROM bloqueos"));
+            Form14* v = abre();
+            ASSERT_TRUE(v);
+            v->List1->item(0)->setSelected(true);
+            v->Text1->setText(QStringLiteral("123"));
+            v->Text2->clear();
+            rec_->clear();
+            const QString texto = QString::fromUtf8(t.texto);
+            testsupport::entra(v->Text2, texto, como);
+            if (como == testsupport::Entrada::Tecleada || v->Text2->text() == texto)
+                v->Grabar->click();
+            const QString guardado = db_->scalar(QStringLiteral(
+                "SELECT coalesce(max(monto_bloq)::text, '') FROM bloqueos WHERE numero_bloq = '123'"));
+            juez.juzga(t, como, {platform::Decimal::parse(guardado), rec_->prompts()}, esperado);
+            v->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
 }

@@ -115,9 +115,11 @@ TEST_F(Form17Test, TheFirstTripleDerivesTheTerminalsTheDigitAndTheGuides)
     e->Text2->clear();
     QTest::keyClicks(e->Text2, QStringLiteral("1a*-*2"));
     EXPECT_EQ(e->Text2->text(), QStringLiteral("1*2"));
+    // A box of digits alone drops what is no digit and keeps a digit
+    // beyond its room, for the save to refuse naming the box.
     e->Text3->clear();
     QTest::keyClicks(e->Text3, QStringLiteral("4*5x67"));
-    EXPECT_EQ(e->Text3->text(), QStringLiteral("456"));
+    EXPECT_EQ(e->Text3->text(), QStringLiteral("4567"));
 }
 
 TEST_F(Form17Test, OffersTheLotterysSpecialPlaysAndSavesTheChosenDetail)

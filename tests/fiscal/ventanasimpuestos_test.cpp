@@ -172,15 +172,24 @@ TEST_F(VentanasImpuestosTest, TheCatalogueAddsModifiesAndDeletesTheHighlightedTa
     auto* editor = abierta<fiscal::editaimpuesto>(QStringLiteral("editaimpuesto"));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Agregando Impuesto"));
+    // The percentage keeps every key of a number as typed: a second mark is
+    // refused by the save, naming the box, never dropped.
     QTest::keyClicks(editor->Text1, QStringLiteral("IDEPX"));
-    QTest::keyClicks(editor->Text4, QStringLiteral("1.2x.55"));
+    QTest::keyClicks(editor->Text4, QStringLiteral("1.2x.5"));
     EXPECT_EQ(editor->Text1->text(), QStringLiteral("IDEP"));
-    EXPECT_EQ(editor->Text4->text(), QStringLiteral("1.255"));
+    EXPECT_EQ(editor->Text4->text(), QStringLiteral("1.2.5"));
     editor->Text2->setText(QStringLiteral("  DEPORTE  "));
     editor->Text3->setText(QStringLiteral("LEY DEL DEPORTE"));
     editor->Combo1->setEditText(QStringLiteral("Ventas"));
     revisa(editor, QStringLiteral("editaimpuesto"));
     core::sesion().modoedicion = QStringLiteral("M");
+    editor->botonGrabar()->click();
+    EXPECT_EQ(rec_->prompts(),
+              QStringList{QStringLiteral("El campo %Porcentaje no contiene un número válido")});
+    EXPECT_FALSE(editor->isUnloaded());
+    rec_->clear();
+    editor->Text4->selectAll();
+    QTest::keyClicks(editor->Text4, QStringLiteral("1.255"));
     editor->botonGrabar()->click();
     EXPECT_EQ(rec_->prompts(), QStringList{Exito});
     EXPECT_TRUE(impuestos().contains(QStringLiteral("IDEP|  DEPORTE|1.255|LEY DEL DEPORTE|Ventas")));

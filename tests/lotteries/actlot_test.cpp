@@ -73,7 +73,7 @@ const Fila Filas[] = {
     {"@xp_tri_3", Dec, 0, 9, 3, "6.125", Num, 9, "6"},
     {"@xp_ter_1", Dec, 0, 18, 3, "123456789.500", Num, 9, "70"},
     {"@xp_ter_2", Dec, 0, 9, 3, "20.000", Num, 9, "20"},
-    {"@xp_ter_3", Dec, 0, 9, 3, "1.000", Num, 9, "2"}, // typed 1.0005: no fourth decimal
+    {"@xp_ter_3", Dec, 0, 9, 3, "1.000", Num, 9, "2"},
     {"@xdia_1", Txt, 1, 0, 0, "S", Txt, 0, "S"},
     {"@xdia_2", Txt, 1, 0, 0, "N", Txt, 0, "S"},
     {"@xdia_3", Txt, 1, 0, 0, "S", Txt, 0, "S"},
@@ -118,7 +118,7 @@ void escribeEditor(Form9& editor)
         {"Lim_digito", "300"},  {"Premio_digito", "7"},     {"Comi_digito", "10.5"}, {"Montom_digito", ""},
         {"Lim_Tri", "500"},     {"Lim_ter", "1000"},        {"Comi_Tri", "15"},      {"Comi_Ter", "12.5"},
         {"Minimo_tri", "5"},    {"Minimo_ter", "6"},        {"P_tri_1", "600"},      {"P_tri_2", "60"},
-        {"P_Tri_3", "6.125"},   {"P_ter_1", "123456789.5"}, {"P_ter_2", "20"},       {"P_ter_3", "1.0005"},
+        {"P_Tri_3", "6.125"},   {"P_ter_1", "123456789.5"}, {"P_ter_2", "20"},       {"P_ter_3", "1"},
         {"montocomodin", "3.5"}};
     for (const auto& [campo, texto] : tecleados)
         teclea(b.caja(QLatin1String(campo)), texto);

@@ -6,6 +6,8 @@
 
 #include "ventanasjugadas.h"
 
+#include "textosnumero.h"
+
 #include "lotteries/form10.h"
 #include "lotteries/form46.h"
 #include "lotteries/form5.h"
@@ -186,8 +188,8 @@ TEST_F(ParametrosEspecialesTest, ARefusedSaveKeepsTheWindowOpenAndWritesNothing)
     Form10* editor = abreEditor(lista, 0);
     editor->Text(5)->setText(QStringLiteral("."));
     editor->Grabar->click();
-    ASSERT_EQ(rec_->boxes().size(), 1);
-    EXPECT_TRUE(rec_->prompts()[0].contains(QStringLiteral("ERROR NRO: ")));
+    EXPECT_EQ(rec_->prompts(), QStringList{QStringLiteral("El campo %1 no contiene un número válido")
+                                               .arg(core::nombreCaja(editor->Text(5)))});
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(core::sesion().modoedicion, QStringLiteral("M"));
     EXPECT_EQ(fila(QStringLiteral("001"), QStringLiteral("T1")).value(0).section(QLatin1Char('|'), 4, 4),
@@ -204,9 +206,11 @@ TEST_F(ParametrosEspecialesTest, TheKeysOfTheBoxes)
         const char* queda;
     };
     const Caso casos[] = {
-        {1, "1a.5-", "15"},   // whole numbers: digits only
-        {5, "1.5.2", "1.52"}, // a commission takes one point
-        {6, "2,5", "25"},
+        // Every key that changes a number stays as typed, for the save to
+        // read or refuse naming the box; letters are dropped.
+        {1, "1a.5-", "1.5-"},
+        {5, "1.5.2", "1.5.2"},
+        {6, "2,5", "2,5"},
     };
     for (const Caso& c : casos) {
         QLineEdit* caja = editor->Text(c.caja);
@@ -279,4 +283,45 @@ TEST_F(ParametrosEspecialesTest, AnOpenEditorReadsAnotherPlayOnlyWhenItsItemIsCl
     QTest::mouseClick(editor->List1->viewport(), Qt::LeftButton, {}, item.center());
     EXPECT_EQ(editor->Text(5)->text(), QStringLiteral("12.5"));
     EXPECT_EQ(core::sesion().modoedicion, QStringLiteral("M"));
+}
+
+// The triples' limit, a box of whole numbers stored in numeric(9,3): each
+// text of the table, pasted from the menu, pasted with Ctrl+V or typed key
+// by key and saved on the real server. What is stored is the number the
+// text means ("12.5" typed is 12.5, as pasted), or the box is refused
+// naming it: never another number, never the lost-connection message.
+TEST_F(ParametrosEspecialesTest, TheLimitIsStoredAsTheTextMeansOrRefusedNamingTheBox)
+{
+    const QString limite = QStringLiteral(
+        "SELECT lim_tri FROM lotespec WHERE cod_lot = '001' AND especial = 'T1'");
+    Form46* lista = abreLista(0);
+    ASSERT_NE(lista, nullptr);
+    for (const testsupport::TextoNumero& t : testsupport::TextosNumero) {
+        std::optional<testsupport::JuezGrabacion> juez;
+        const auto esperado = testsupport::significa(t, {9, 3}, false);
+        for (const testsupport::Entrada como : testsupport::Entradas) {
+            db_->exec(
+                QStringLiteral("UPDATE lotespec SET lim_tri = 7 WHERE cod_lot = '001' AND especial = 'T1'"));
+            Form10* editor = abreEditor(lista, 0);
+            ASSERT_NE(editor, nullptr);
+            QLineEdit* caja = editor->Text(3);
+            if (!juez)
+                juez.emplace(core::nombreCaja(caja));
+            caja->clear();
+            rec_->clear();
+            const QString texto = QString::fromUtf8(t.texto);
+            testsupport::entra(caja, texto, como);
+            if (como == testsupport::Entrada::Tecleada || caja->text() == texto)
+                editor->Grabar->click();
+            const QString guardado = db_->scalar(limite);
+            juez->juzga(
+                t, como,
+                {guardado == QLatin1String("7.000") ? std::nullopt : platform::Decimal::parse(guardado),
+                 rec_->prompts()},
+                esperado);
+            if (auto* sigue = windowRegistry().find(QStringLiteral("Form10")))
+                sigue->close();
+            cierra();
+        }
+    }
 }

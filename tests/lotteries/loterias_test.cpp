@@ -347,17 +347,18 @@ TEST_F(LoteriasTest, ThePopUpDeleteOnALostConnectionReconnectsAndAsksAgain)
               QStringLiteral("0"));
 }
 
-// No amount box takes more digits than its ACTLOT parameter holds: typing
-// 99999999999 stops at the whole digits of a decimal 9,3 (18,3 for the
-// first terminales prize), and the save goes through.
-TEST_F(LoteriasTest, AmountBoxesTakeNoMoreThanTheirParametersHold)
+// No amount box sends more digits than its ACTLOT parameter holds: typing
+// 99999999999 stays as typed, and the save refuses what a decimal 9,3
+// cannot hold (18,3 for the first terminales prize) naming the box, and
+// stores nothing; the whole digits it holds go through.
+TEST_F(LoteriasTest, AmountBoxesSendNoMoreThanTheirParametersHold)
 {
     Form5* catalogo = abreCatalogo();
     vaAFila(*catalogo, 1);
-    enElEditor([](Form9& editor) {
+    enElEditor([this](Form9& editor) {
         struct Caso {
             QLineEdit* caja;
-            const char* queda;
+            const char* cabe;
         };
         const Caso casos[] = {{editor.bloque().caja(QStringLiteral("Lim_Tri")), "999999"},
                               {editor.bloque().caja(QStringLiteral("P_ter_1")), "99999999999"},
@@ -366,9 +367,19 @@ TEST_F(LoteriasTest, AmountBoxesTakeNoMoreThanTheirParametersHold)
                               {editor.Text33, "999999"}};
         for (const Caso& caso : casos) {
             teclea(caso.caja, QStringLiteral("99999999999"));
-            EXPECT_EQ(caso.caja->text(), QString::fromUtf8(caso.queda))
+            EXPECT_EQ(caso.caja->text(), QStringLiteral("99999999999"))
                 << caso.caja->objectName().toStdString();
         }
+        rec().clear();
+        editor.grabar();
+        EXPECT_FALSE(editor.isUnloaded());
+        ASSERT_EQ(rec().prompts().size(), 1);
+        EXPECT_TRUE(rec().prompts().constFirst().contains(
+            QStringLiteral(" no puede tener más de 6 enteros ni más de 3 decimales")))
+            << rec().prompts().constFirst().toStdString();
+        for (const Caso& caso : casos)
+            teclea(caso.caja, QString::fromLatin1(caso.cabe));
+        rec().clear();
         editor.grabar();
         EXPECT_TRUE(editor.isUnloaded());
     });

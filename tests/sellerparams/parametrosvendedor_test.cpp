@@ -486,8 +486,9 @@ TEST_F(ParametrosVendedorTest, TheColumnUpdateOfTheSpecialGridTouchesOnlyItsSpec
 }
 
 // The value takes the whole digits and decimals of the column it sets, as
-// that column's box in the row editors does: typed beyond them is dropped,
-// pasted is refused whole, and what the box holds is stored as typed.
+// that column's box in the row editors does: pasted beyond them (Ctrl+V) is
+// refused whole, typed beyond them stays as typed and the save refuses it
+// naming the box, and what fits is stored as typed.
 TEST_F(ParametrosVendedorTest, TheColumnUpdateTakesTheDigitsOfTheColumnItSets)
 {
     using testsupport::Pegado;
@@ -495,7 +496,7 @@ TEST_F(ParametrosVendedorTest, TheColumnUpdateTakesTheDigitsOfTheColumnItSets)
         bool especial; // from the special-play grid, else the per-lottery one
         int columna;
         const char* tecleado;
-        const char* queda;
+        const char* cabe;
         const char* campo;
         const char* guardado;
     };
@@ -515,13 +516,22 @@ TEST_F(ParametrosVendedorTest, TheColumnUpdateTakesTheDigitsOfTheColumnItSets)
         const QString donde = c.especial ? u"codvendedor = '00002' AND especial = 'T1'"_s
                                          : u"codvendedor = '00002'"_s;
         const QStringList otras = fila(tabla, u"NOT ("_s + donde + u")"_s);
-        clicEncabezado(grilla, c.columna, [&c](Form45* d) {
+        rec_->clear();
+        clicEncabezado(grilla, c.columna, [&c, this](Form45* d) {
             testsupport::pega(d->Text4, QLatin1String(c.tecleado), Pegado::Teclado);
             EXPECT_EQ(d->Text4->text(), QString()) << "refused whole";
             QTest::keyClicks(d->Text4, QLatin1String(c.tecleado));
-            EXPECT_EQ(d->Text4->text(), QLatin1String(c.queda));
+            EXPECT_EQ(d->Text4->text(), QLatin1String(c.tecleado));
+            d->XPButton1->click();
+            EXPECT_TRUE(d->isVisible()) << "refused by the save";
+            d->Text4->selectAll();
+            QTest::keyClicks(d->Text4, QLatin1String(c.cabe));
             d->XPButton1->click();
         });
+        // The paste and the save refused, each naming the box.
+        ASSERT_EQ(rec_->prompts().size(), 2);
+        for (const QString& m : rec_->prompts())
+            EXPECT_TRUE(m.startsWith(QStringLiteral("El campo "))) << m.toStdString();
         cierra();
         EXPECT_EQ(
             db_->rows(u"SELECT DISTINCT %1 FROM %2 WHERE %3"_s.arg(QLatin1String(c.campo), tabla, donde)),
@@ -530,7 +540,6 @@ TEST_F(ParametrosVendedorTest, TheColumnUpdateTakesTheDigitsOfTheColumnItSets)
         grilla->close();
         cierra();
     }
-    EXPECT_EQ(rec_->prompts(), QStringList());
 }
 
 TEST_F(ParametrosVendedorTest, EveryWindowOpensWithEveryValueShown)

@@ -12,6 +12,7 @@
 #include "sellers/form11.h"
 #include "sellers/form3.h"
 
+#include "core/filtros.h"
 #include "core/parametrosventa.h"
 
 #include "platform/ui/datagrid.h"
@@ -299,20 +300,27 @@ TEST_F(VendedoresTest, TheEditorsBoxesTakeNoMoreThanTheirParametersHold)
     };
     const QString largo(120, QLatin1Char('A'));
     const QList<Caso> casos = {
-        {f.Text2, largo, largo.left(50)},                                      // name
-        {f.Text3, largo, largo.left(100)},                                     // address
-        {f.Text6, largo, largo.left(10)},                                      // password
-        {f.Text31, largo, largo.left(20)},                                     // RIF
-        {f.Text7, QStringLiteral("2.555"), QStringLiteral("2.55")},            // chief's commission (18,2)
-        {f.Text34, QStringLiteral("1234567890"), QStringLiteral("123456789")}, // expiry days (9,0)
+        {f.Text2, largo, largo.left(50)},  // name
+        {f.Text3, largo, largo.left(100)}, // address
+        {f.Text6, largo, largo.left(10)},  // password
+        {f.Text31, largo, largo.left(20)}, // RIF
+        // Numbers stay as typed beyond their room, for the save to refuse
+        // naming the box: never cut into another number.
+        {f.Text7, QStringLiteral("2.555"), QStringLiteral("2.555")},            // chief's commission (18,2)
+        {f.Text34, QStringLiteral("1234567890"), QStringLiteral("1234567890")}, // expiry days (9,0)
         {f.bloque().caja(QStringLiteral("Comi_Tri")), QStringLiteral("1234567.5678"),
-         QStringLiteral("123456.567")}, // an amount (9,3)
+         QStringLiteral("1234567.5678")}, // an amount (9,3)
     };
     for (const Caso& c : casos) {
         c.caja->clear();
         QTest::keyClicks(c.caja, c.tecleado);
         EXPECT_EQ(c.caja->text(), c.queda) << c.caja->objectName().toStdString();
     }
+    rec().clear();
+    EXPECT_FALSE(core::cabenLimites(e));
+    ASSERT_EQ(rec().prompts().size(), 1);
+    EXPECT_TRUE(rec().prompts().constFirst().startsWith(QStringLiteral("El campo ")))
+        << rec().prompts().constFirst().toStdString();
 }
 
 // Pasted or handed over, a text beyond its ACTVEN parameter never reaches

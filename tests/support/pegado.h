@@ -39,13 +39,17 @@ inline void pega(QLineEdit* caja, const QString& texto, Pegado como)
 }
 
 // How a text reaches a box as the operator puts it there: pasted from the
-// box's own menu (an amount box's key filter drops Ctrl+V) or typed key by
-// key.
-enum class Entrada { Pegada, Tecleada };
+// box's own menu, pasted with Ctrl+V, or typed key by key.
+enum class Entrada { Pegada, Tecleada, PegadaCtrlV };
 
 inline const char* nombre(Entrada como)
 {
-    return como == Entrada::Pegada ? "pasted" : "typed";
+    switch (como) {
+    case Entrada::Pegada: return "pasted";
+    case Entrada::PegadaCtrlV: return "pasted with Ctrl+V";
+    case Entrada::Tecleada: break;
+    }
+    return "typed";
 }
 
 // Types `texto` key by key, as a keyboard sends it: a character QTest has
@@ -71,10 +75,10 @@ inline void entra(QLineEdit* caja, const QString& texto, Entrada como)
 {
     caja->setFocus();
     caja->selectAll();
-    if (como == Entrada::Pegada)
-        pega(caja, texto, Pegado::Menu);
-    else
+    if (como == Entrada::Tecleada)
         teclea(caja, texto);
+    else
+        pega(caja, texto, como == Entrada::Pegada ? Pegado::Menu : Pegado::Teclado);
     QCoreApplication::processEvents();
 }
 
