@@ -62,10 +62,11 @@ QString item(const QVariant& codigo, const QVariant& nombre)
     return toText(codigo) + QStringLiteral(" - ") + toText(nombre);
 }
 
-// The first triple's box: Backspace, the digits, and one "*".
+// The first triple's box: Backspace and the other control keys (Ctrl+V
+// pastes through the box's rule), the digits, and one "*".
 bool dejaPasarTriple(const QString& texto, int tecla)
 {
-    if (tecla < 0 || tecla == core::TeclaBackspace || (tecla >= '0' && tecla <= '9'))
+    if (tecla < ' ' || (tecla >= '0' && tecla <= '9'))
         return true;
     return tecla == '*' && !texto.contains(QLatin1Char('*'));
 }

@@ -33,7 +33,10 @@ void avisa(const QString& mensaje)
 // there and the save judges it.
 class ReglaGanador final : public QValidator {
 public:
-    ReglaGanador(QLineEdit* caja, NumeroGanador numero) : QValidator(caja), caja_(caja), numero_(std::move(numero))
+    ReglaGanador(QLineEdit* caja, NumeroGanador numero)
+        : QValidator(caja)
+        , caja_(caja)
+        , numero_(std::move(numero))
     {
         caja->installEventFilter(this);
     }
@@ -56,8 +59,11 @@ public:
     {
         if (objeto != caja_ || evento->type() != QEvent::KeyPress)
             return false;
+        // A printable key other than a figure or "*" makes no number; the
+        // control keys (Backspace, Enter, Ctrl+V and the other shortcuts)
+        // go on, and a paste meets the rule.
         const int tecla = core::codigotecla(*static_cast<QKeyEvent*>(evento));
-        return tecla >= 0 && tecla != Asterisco.unicode() && core::filtroentero(tecla) == 0;
+        return tecla >= ' ' && tecla != Asterisco.unicode() && core::filtroentero(tecla) == 0;
     }
 
 private:

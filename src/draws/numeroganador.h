@@ -32,8 +32,9 @@ struct NumeroGanador {
     QString falla(const QString& texto, bool completo) const;
 };
 
-// The rule on the box, for keys and pastes alike: typed keys other than the
-// figures, "*", Backspace and Enter are dropped (they make no number); a
+// The rule on the box, for keys and pastes alike: typed characters other
+// than the figures and "*" are dropped (they make no number; Backspace,
+// Enter and the shortcuts such as Ctrl+V go on); a
 // typed or pasted text that breaks the rule is refused whole and the
 // operator is told why, naming the box. A text the window itself puts in
 // stays, for the save to judge.

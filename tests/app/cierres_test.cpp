@@ -165,7 +165,8 @@ TEST_F(CierresTest, EveryWindowOpenedAndClosedEachWayShowsNoMessage)
         }
     }
     EXPECT_GE(vistas.size(), 40) << vistas.join(u' ').toStdString();
-    EXPECT_GE(cierres, 3 * 2 * vistas.size()) << "each window closes by its close box and at least one other way";
+    EXPECT_GE(cierres, 3 * 2 * vistas.size())
+        << "each window closes by its close box and at least one other way";
 }
 
 // The program's own application object, with its report of an error that
