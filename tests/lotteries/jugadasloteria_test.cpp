@@ -187,7 +187,9 @@ TEST_F(ParametrosEspecialesTest, ARefusedSaveKeepsTheWindowOpenAndWritesNothing)
     editor->Text(5)->setText(QStringLiteral("."));
     editor->Grabar->click();
     ASSERT_EQ(rec_->boxes().size(), 1);
-    EXPECT_TRUE(rec_->prompts()[0].contains(QStringLiteral("ERROR NRO: ")));
+    // The server's refusal in its own words, not a lost connection.
+    EXPECT_TRUE(rec_->prompts()[0].endsWith(QStringLiteral("La operación no se realizó.")))
+        << rec_->prompts()[0].toStdString();
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(core::sesion().modoedicion, QStringLiteral("M"));
     EXPECT_EQ(fila(QStringLiteral("001"), QStringLiteral("T1")).value(0).section(QLatin1Char('|'), 4, 4),
