@@ -38,22 +38,28 @@ QString detallesDelError(const DbError& e)
            e.source() + crlf;
 }
 
-// A text longer than its parameter, or a number with more decimals than
-// it holds, never left the program: the operator
-// is told which value and which parameter, instead of the general message.
-void muestraValorLargo(const DbError& e)
+// Input a check refused (a text longer than its parameter, a number with
+// more decimals than it holds, a value the server's own checks refuse) is
+// told as what it is: the value and the rule, in the words of the check.
+void muestraRechazo(const DbError& e)
 {
     platform::msgbox(e.description() + QChar(13) + QStringLiteral("La operación no se realizó."),
                      platform::msg::Critical, QStringLiteral("Atención!"));
 }
 
-// The message of an error a trap or the program's last resort catches.
-void muestraError(const DbError& e, bool numerada)
+// A failure that is neither a refusal nor a lost connection (a fault of
+// the program, a time-out): what happened, never the lost connection.
+void muestraFalla(const QString& descripcion, int numero, bool numerada)
 {
-    if (e.number() == err::TooLong)
-        muestraValorLargo(e);
-    else
-        muestraMensajeGeneral(e.number(), numerada);
+    QString mensaje = QStringLiteral("Ha ocurrido un error: ") + descripcion;
+    if (numerada)
+        mensaje += QChar(13) + QStringLiteral("ERROR NRO: ") + QString::number(numero);
+    platform::msgbox(mensaje, platform::msg::Information, QStringLiteral("Atención!"));
+}
+
+void muestraFallaInterna(bool numerada)
+{
+    muestraFalla(QStringLiteral("falla interna del programa."), ErrorInterno, numerada);
 }
 
 } // namespace
@@ -189,9 +195,9 @@ void Trampa::ejecutar(const std::function<void()>& manejador, int reejecuciones)
         if (e.number() == err::ConnectionClosed && reejecuciones < MaxReejecuciones)
             reconectar(manejador, reejecuciones);
         else
-            muestraError(e, numerada_);
+            muestraErrorBd(e, numerada_);
     } catch (const std::exception&) {
-        muestraMensajeGeneral(ErrorInterno, numerada_);
+        muestraFallaInterna(numerada_);
     }
 }
 
@@ -223,17 +229,27 @@ void muestraMensajeGeneral(int numero, bool numerada)
     platform::msgbox(mensaje, platform::msg::Information, QStringLiteral("Atención!"));
 }
 
+void muestraErrorBd(const DbError& e, bool numerada)
+{
+    if (e.refusal())
+        muestraRechazo(e);
+    else if (e.connectionLost())
+        muestraMensajeGeneral(e.number(), numerada);
+    else
+        muestraFalla(e.description(), e.number(), numerada);
+}
+
 void installEscapedErrorReport()
 {
     platform::ui::setEscapedErrorReport([](std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
         } catch (const DbError& e) {
-            muestraError(e, true);
+            muestraErrorBd(e, true);
         } catch (const platform::ProgramEnded&) {
             throw;
         } catch (...) {
-            muestraMensajeGeneral(ErrorInterno, true);
+            muestraFallaInterna(true);
         }
     });
 }

@@ -4,6 +4,7 @@
 // carry, and the server's clock.
 
 #include "platform/db/connection.h"
+#include "platform/db/dberror.h"
 
 #include <QString>
 #include <functional>
@@ -48,9 +49,9 @@ void fechaservidor();
 // The error trap of a handler. A closed connection (3704) is reopened and,
 // as the variant says, the failing handler runs again, another handler of
 // the window runs, or the handler just ends. Re-runs after 3704 are bounded:
-// past MaxReejecuciones the general error message is shown instead. Any
-// other error shows the general message, in the numbered variant with the
-// error number. platform::ProgramEnded always passes through.
+// past MaxReejecuciones the error is told instead. Any other error is told
+// by muestraErrorBd, in the numbered variant with the error number.
+// platform::ProgramEnded always passes through.
 class Trampa {
 public:
     static constexpr int MaxReejecuciones = 3;
@@ -85,11 +86,19 @@ void manejoerrores(const Trampa& trampa, const std::function<void()>& manejador)
 
 // The trap's general message: "Ha ocurrido un error probablemente por la
 // perdida de conexión…", with "ERROR NRO: " and `numero` when `numerada`.
+// For a lost connection only.
 void muestraMensajeGeneral(int numero, bool numerada);
 
-// An error that escapes a handler without a trap of its own shows the
-// trap's message (the general one with its number, or the too-long one),
-// and the program goes on. The
+// Tells the operator what a database error was: input a check refused
+// (the server's own checks, a value longer or finer than its parameter)
+// with the check's own text and "La operación no se realizó."; a lost
+// connection with the general message; anything else as "Ha ocurrido un
+// error: " and its description, with "ERROR NRO: " and its number when
+// `numerada`.
+void muestraErrorBd(const platform::db::DbError& e, bool numerada);
+
+// An error that escapes a handler without a trap of its own is told as
+// the trap tells it (muestraErrorBd, numbered), and the program goes on. The
 // program installs it at start, once its application object exists.
 void installEscapedErrorReport();
 

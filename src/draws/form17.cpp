@@ -1,5 +1,7 @@
 #include "draws/form17.h"
 
+#include "draws/numeroganador.h"
+
 #include "core/conexion.h"
 #include "core/filtros.h"
 #include "core/masteredita.h"
@@ -37,10 +39,11 @@ using platform::vb::trim;
 
 namespace {
 
-QLineEdit* caja(int ancho)
+QLineEdit* caja(int ancho = 0)
 {
     auto* c = new QLineEdit;
-    core::conectaLimite(c, ancho);
+    if (ancho > 0)
+        core::conectaLimite(c, ancho);
     c->setMaximumWidth(60);
     return c;
 }
@@ -59,10 +62,11 @@ QString item(const QVariant& codigo, const QVariant& nombre)
     return toText(codigo) + QStringLiteral(" - ") + toText(nombre);
 }
 
-// The first triple's box: Backspace, the digits, and one "*".
+// The first triple's box: Backspace and the other control keys (Ctrl+V
+// pastes through the box's rule), the digits, and one "*".
 bool dejaPasarTriple(const QString& texto, int tecla)
 {
-    if (tecla < 0 || tecla == core::TeclaBackspace || (tecla >= '0' && tecla <= '9'))
+    if (tecla < ' ' || (tecla >= '0' && tecla <= '9'))
         return true;
     return tecla == '*' && !texto.contains(QLatin1Char('*'));
 }
@@ -72,13 +76,13 @@ bool dejaPasarTriple(const QString& texto, int tecla)
 Form17::Form17()
     : Combo1(listaEditable())
     , eslafeCha(new QDateEdit)
-    , Text2(caja(3))
+    , Text2(caja())
     , Text3(caja(3))
     , Text4(caja(3))
-    , Text5(caja(2))
-    , Text6(caja(2))
+    , Text5(caja())
+    , Text6(caja())
     , Text7(caja(2))
-    , Text1(caja(1))
+    , Text1(caja())
     , Text13(caja(3))
     , Text12(caja(3))
     , Text11(caja(3))
@@ -95,19 +99,39 @@ Form17::Form17()
     setFrame({.fixedBorder = true, .minButton = false, .maxButton = false, .centred = true});
     eslafeCha->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     eslafeCha->setDateRange(QDate(2004, 1, 1), QDate(9999, 12, 31));
-    for (QLineEdit* c : {Text3, Text4, Text5, Text6, Text7, Text1, Text13, Text12, Text11, Text8, Text10})
+    for (QLineEdit* c : {Text3, Text4, Text7, Text13, Text12, Text11, Text8, Text10})
         core::conectafiltroentero(c);
     // The boxes that take digits alone: a text of other characters, typed
-    // or pasted, is refused naming the box before anything is sent. The
-    // first triple, its terminals and the digit may hold a "*" (a figure
-    // not drawn), so their keys alone are filtered and the server judges
-    // them.
+    // or pasted, is refused naming the box before anything is sent.
     const std::tuple<QLineEdit*, int, const char*> cifras[] = {
         {Text3, 3, "2do Triple"},     {Text4, 3, "3er Triple"},        {Text7, 2, "3er Terminal"},
         {Text8, 3, "Triple Ganador"}, {Text10, 2, "Terminal Ganador"}, {Text13, 3, "Sorteo A"},
         {Text12, 3, "Sorteo B"},      {Text11, 3, "Premio Sencillo"}};
     for (const auto& [c, ancho, nombre] : cifras)
         core::conectaLimiteImporte(c, core::EscalaNumero{ancho, 0}, {}, QLatin1String(nombre));
+    // The winning numbers, each of exactly its figures. The first triple
+    // may hold a "*" (a figure not drawn) in any one position; the
+    // terminals and the digit made of its figures only where the figure
+    // they come from is "*". Those four take keys and pastes through that
+    // rule; the others read as numbers above, and the save checks them all.
+    const auto delTriple = [this](int desde, int largo) {
+        return [this, desde, largo] { return trim(Text2->text()).mid(desde, largo); };
+    };
+    numeros_ = {
+        {Text2, {QStringLiteral("1er Triple"), 3, true, [] { return QStringLiteral("***"); }}},
+        {Text5, {QStringLiteral("1er Terminal"), 2, false, delTriple(1, 2)}},
+        {Text3, {QStringLiteral("2do Triple"), 3}},
+        {Text6, {QStringLiteral("2do Terminal"), 2, false, delTriple(0, 2)}},
+        {Text4, {QStringLiteral("3er Triple"), 3}},
+        {Text7, {QStringLiteral("3er Terminal"), 2}},
+        {Text1, {QStringLiteral("Digito"), 1, false, delTriple(2, 1)}},
+        {Text8, {QStringLiteral("Triple Ganador"), 3}},
+        {Text10, {QStringLiteral("Terminal Ganador"), 2}},
+    };
+    for (const auto& [c, numero] : std::as_const(numeros_)) {
+        if (numero.origen)
+            conectaNumeroGanador(c, numero);
+    }
     // Those that may hold a "*" carry their names, for what looks for the
     // boxes that read no number.
     for (const auto& [c, nombre] : {std::pair{Text2, "Text2"}, std::pair{Text5, "Text5"},
@@ -387,9 +411,18 @@ bool Form17::especialCompleto()
     return true;
 }
 
+bool Form17::numerosCaben()
+{
+    for (const auto& [c, numero] : std::as_const(numeros_)) {
+        if (!numeroGanadorCabe(c, numero))
+            return false;
+    }
+    return true;
+}
+
 void Form17::guardar()
 {
-    if (!especialCompleto())
+    if (!especialCompleto() || !numerosCaben())
         return;
     core::manejoerrores(core::Trampa::reejecuta().numerada(), [this] {
         if (!core::cabenLimites(this))

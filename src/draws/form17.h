@@ -9,7 +9,11 @@
 // once the server has stored the result, and stays open with what was typed
 // when the server refuses it.
 
+#include "draws/numeroganador.h"
 #include "platform/ui/window.h"
+
+#include <QList>
+#include <utility>
 
 class QComboBox;
 class QDateEdit;
@@ -73,9 +77,14 @@ private:
     // False, after telling the operator, when a special number is typed
     // without its special play or detail.
     bool especialCompleto();
+    // False, after telling the operator naming the box, when a winning
+    // number is not one (NumeroGanador).
+    bool numerosCaben();
     void guardar();
     void grabapremios();
 
+    // Every winning number's box with its rule, in focus order.
+    QList<std::pair<QLineEdit*, NumeroGanador>> numeros_;
     bool registrado_ = false;
     QString especialRegistrado_;
     QString jugadaRegistrada_;

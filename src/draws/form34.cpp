@@ -144,7 +144,7 @@ void Form34::actualizamonitor()
     } catch (const db::DbError& e) {
         // One box at a time: the timers wait while it is up.
         enMensaje_ = true;
-        core::muestraMensajeGeneral(e.number(), true);
+        core::muestraErrorBd(e, true);
         enMensaje_ = false;
     }
 }

@@ -74,9 +74,14 @@ bool Form51::muestraFilas(platform::db::RecordSet& rs)
     return enlaza();
 }
 
+// The grid lets go of the line-up before it is closed: the window is still
+// there while it closes (its hiding lays the grid's headers out once more,
+// its deletion comes later), and a grid left on a closed record set would
+// fail reading it.
 bool Form51::onQueryUnload()
 {
     rslineup().cambiado = {};
+    DataGrid1->setDataSource(platform::db::RecordSet());
     core::liberaLineup();
     return true;
 }

@@ -60,7 +60,10 @@ void Form46::onLoad()
 {
     atrapa([this] {
         core::renuevaconexion();
-        const db::RecordSet lista = leeLista(loteriaactual());
+        // With no lottery chosen in the lottery catalogue there is nothing
+        // to list: the server is not asked about a lottery "".
+        const QString loteria = loteriaactual();
+        const db::RecordSet lista = loteria.isEmpty() ? db::RecordSet() : leeLista(loteria);
         const bool hayLineas = lista.recordCount() > 0;
         if (hayLineas)
             enlaza(lista);

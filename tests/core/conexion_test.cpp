@@ -196,18 +196,44 @@ TEST_F(ConexionTest, FailedReconnectionShowsBothMessagesAndGoesOnUnlessAskedToEn
     EXPECT_EQ(rec_->programEnds(), 1);
 }
 
-TEST_F(ConexionTest, OtherErrorsShowTheGeneralMessagePlainOrNumbered)
+// An error that is no lost connection says what happened, plain or
+// numbered, never that the connection was lost.
+TEST_F(ConexionTest, OtherErrorsSayWhatHappenedPlainOrNumbered)
 {
     ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
     const auto falla = [] { sesion().conexion.execute(QStringLiteral("procedimiento_que_no_existe")); };
     manejoerrores(Trampa::reejecuta(), falla);
     manejoerrores(Trampa::reejecuta().numerada(), falla);
     ASSERT_EQ(rec_->boxes().size(), 2);
-    EXPECT_EQ(rec_->boxes()[0].prompt, MensajeGeneral);
-    EXPECT_EQ(rec_->boxes()[1].prompt, MensajeGeneral + QChar(13) + QStringLiteral("ERROR NRO: ") +
+    const QString que = QStringLiteral("Ha ocurrido un error: No existe el procedimiento "
+                                       "\"procedimiento_que_no_existe\".");
+    EXPECT_EQ(rec_->boxes()[0].prompt, que);
+    EXPECT_EQ(rec_->boxes()[1].prompt, que + QChar(13) + QStringLiteral("ERROR NRO: ") +
                                            QString::number(platform::db::err::ServerError));
     EXPECT_EQ(rec_->boxes()[1].style, 64);
     EXPECT_EQ(rec_->boxes()[1].title, QStringLiteral("Atención!"));
+}
+
+// A refusal of a procedure's own checks, through the trap, shows the
+// procedure's own text, in either variant; the connection stays as it was
+// and the handler is not run again.
+TEST_F(ConexionTest, AServerRefusalShowsItsOwnTextNotTheLostConnection)
+{
+    ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
+    int corridas = 0;
+    const auto rechazada = [&] {
+        ++corridas;
+        sesion().conexion.execute(QStringLiteral("Grabapremios '9', '05/03/2026', '123', '', '', '', '', '', "
+                                                 "'', '', '', '', '', '', '', '', '001'"));
+    };
+    manejoerrores(Trampa::reejecuta(), rechazada);
+    manejoerrores(Trampa::reejecuta().numerada(), rechazada);
+    EXPECT_EQ(corridas, 2);
+    const QString texto = QStringLiteral("Grabapremios: modo desconocido \"9\"") + QChar(13) +
+                          QStringLiteral("La operación no se realizó.");
+    EXPECT_EQ(rec_->prompts(), (QStringList{texto, texto}));
+    EXPECT_EQ(rec_->boxes().value(0).style, 16);
+    EXPECT_EQ(sesion().conexion.state(), Connection::StateOpen);
 }
 
 // A text the data layer refuses for its length is told as what it is, with

@@ -83,7 +83,7 @@ protected:
 
 } // namespace
 
-TEST_F(EscapedErrorTest, AHandlerThatThrowsShowsTheGeneralMessageAndTheProgramGoesOn)
+TEST_F(EscapedErrorTest, AHandlerThatThrowsSaysWhatHappenedAndTheProgramGoesOn)
 {
     struct Caso {
         const char* que;
@@ -91,21 +91,57 @@ TEST_F(EscapedErrorTest, AHandlerThatThrowsShowsTheGeneralMessageAndTheProgramGo
         QString mensaje;
         int estilo = 64;
     };
+    const QString noSeRealizo = QChar(13) + QStringLiteral("La operación no se realizó.");
+    const auto falla = [](const QString& que, int numero) -> QString {
+        return QStringLiteral("Ha ocurrido un error: ") + que + QChar(13) + QStringLiteral("ERROR NRO: ") +
+               QString::number(numero);
+    };
     const Caso casos[] = {
-        {"a refused call",
+        // The server's own checks: a procedure's RAISE, bad data, a broken
+        // constraint: their text, never the lost connection.
+        {"a procedure's refusal",
          [] {
-             throw DbError(platform::db::err::ServerError, QStringLiteral("refused"), DbError::ServerSource);
+             throw DbError(platform::db::err::ServerError, QStringLiteral("refused"), DbError::ServerSource,
+                           QStringLiteral("P0001"));
          },
-         mensajeNumerado(platform::db::err::ServerError)},
+         QStringLiteral("refused") + noSeRealizo, 16},
+        {"bad data",
+         [] {
+             throw DbError(platform::db::err::ServerError, QStringLiteral("bad date"), DbError::ServerSource,
+                           QStringLiteral("22008"));
+         },
+         QStringLiteral("bad date") + noSeRealizo, 16},
+        {"a broken constraint",
+         [] {
+             throw DbError(platform::db::err::ServerError, QStringLiteral("duplicate"), DbError::ServerSource,
+                           QStringLiteral("23505"));
+         },
+         QStringLiteral("duplicate") + noSeRealizo, 16},
+        {"another server error",
+         [] {
+             throw DbError(platform::db::err::ServerError, QStringLiteral("no such function"),
+                           DbError::ServerSource, QStringLiteral("42883"));
+         },
+         falla(QStringLiteral("no such function"), platform::db::err::ServerError)},
         {"a lost connection", [] { throw DbError::closed(); }, mensajeNumerado(3704)},
+        {"a broken connection",
+         [] {
+             throw DbError(platform::db::err::CannotConnect, QStringLiteral("gone"), DbError::ServerSource);
+         },
+         mensajeNumerado(platform::db::err::CannotConnect)},
+        {"a closed record set", [] { throw DbError::recordSetClosed(); },
+         falla(QStringLiteral("La operación no está permitida: el conjunto de registros está cerrado."),
+               3704)},
         {"a text too long for its parameter",
          [] { throw DbError::tooLong(QStringLiteral("012"), QStringLiteral("@xjugada"), 2); },
          QStringLiteral(
              "Valor demasiado largo: \"012\" para el parámetro @xjugada, que admite 2 caracteres.") +
              QChar(13) + QStringLiteral("La operación no se realizó."),
          16},
-        {"a fault of the program", [] { throw std::logic_error("fault"); }, mensajeNumerado(0)},
-        {"something thrown that is no exception", [] { throw 42; }, mensajeNumerado(0)},
+        {"a fault of the program", [] { throw std::logic_error("fault"); },
+         falla(QStringLiteral("falla interna del programa."), 0)},
+        {"something thrown that is no exception", [] { throw 42; },
+         falla(QStringLiteral("falla interna del programa."), 0)},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.que);

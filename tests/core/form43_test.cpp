@@ -325,8 +325,10 @@ TEST_F(Form43Test, ARefusedSaveShowsTheTrapsMessageAndKeepsEverything)
     w->Grabar->click();
     despacha();
     ASSERT_EQ(rec_.boxes().size(), 1);
-    EXPECT_TRUE(rec_.prompts().first().startsWith(QStringLiteral("Ha ocurrido un error")));
-    EXPECT_TRUE(rec_.prompts().first().contains(QStringLiteral("ERROR NRO: ")));
+    // The server's own refusal, in its words, not a lost connection.
+    EXPECT_FALSE(rec_.prompts().first().contains(QStringLiteral("perdida de conexión")));
+    EXPECT_TRUE(rec_.prompts().first().endsWith(QStringLiteral("La operación no se realizó.")))
+        << rec_.prompts().first().toStdString();
     EXPECT_FALSE(rec_.prompts().contains(Grabado));
     EXPECT_EQ(fila(), antes);
     EXPECT_EQ(core::sesion().nombrebanca, QStringLiteral("BANCA"));

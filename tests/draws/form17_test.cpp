@@ -5,6 +5,7 @@
 #include "ventanassorteos.h"
 
 #include "capturas.h"
+#include "pegado.h"
 
 #include "platform/messages.h"
 
@@ -201,9 +202,7 @@ TEST_F(Form17Test, AMalformedNumberIsRefusedAndTheWindowKeepsWhatWasTyped)
         e.Text2->setText(QStringLiteral("100"));
         e.Text3->setText(QStringLiteral("20"));
         e.Premiar->click();
-        ASSERT_EQ(rec_->prompts().size(), 1);
-        EXPECT_TRUE(rec_->prompts().first().startsWith(QStringLiteral("Ha ocurrido un error")))
-            << rec_->prompts().first().toStdString();
+        EXPECT_EQ(rec_->prompts(), QStringList{QStringLiteral("El campo 2do Triple debe tener 3 cifras")});
         EXPECT_FALSE(e.isUnloaded());
         EXPECT_EQ(e.Text3->text(), QStringLiteral("20"));
         // The first triple is missing: refused too.
@@ -211,7 +210,8 @@ TEST_F(Form17Test, AMalformedNumberIsRefusedAndTheWindowKeepsWhatWasTyped)
         e.Text2->clear();
         e.Text3->setText(QStringLiteral("200"));
         e.Premiar->click();
-        EXPECT_EQ(rec_->prompts().size(), 1);
+        EXPECT_EQ(rec_->prompts(),
+                  QStringList{QStringLiteral("El campo 1er Triple no contiene un número válido")});
         EXPECT_FALSE(e.isUnloaded());
     });
     ASSERT_TRUE(visto);
@@ -420,4 +420,126 @@ TEST_F(Form17Test, ASpecialPlayOrDetailLongerThanItsCodeIsRefusedAndNothingIsSto
         v->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Type 123 in the first triple (the window derives 23 / 12 / 3) and put a
+// "*" in a terminal or the digit where the figure of the triple it comes
+// from is no "*": refused whole at the paste or the key, naming the box,
+// and the result saved is the drawn one, so processing pays what it paid.
+// A "*" where the triple has one is taken.
+TEST_F(Form17Test, AStarWhereTheFirstTripleHasNoneIsRefusedNamingTheBoxAndNoPrizeIsLost)
+{
+    // Plays of 014 that the result 123 / 456 / 789 / 23 12 89 / 3 pays.
+    int n = 0;
+    for (const char* numero : {"123", "23", "12", "3", "22", "24", "13"})
+        for (const char* vendedor : {"00000", "00001", "00003"})
+            ticket(*db_, QLatin1String(vendedor), QString::number(++n),
+                   {Jugada{QStringLiteral("014"), QLatin1String(numero)}});
+    const auto premios = [this] {
+        EXPECT_EQ(procesa(conexion(), Fecha, QStringLiteral("014")), QStringLiteral("0"));
+        return db_->scalar(QStringLiteral("SELECT sum(montopremio) FROM tickets"));
+    };
+    const auto guarda = [&](const std::function<void(draws::Form17&)>& antes) {
+        rec_->clear();
+        draws::Form38* v = abreCatalogo();
+        ASSERT_TRUE(v);
+        const bool visto = enLaEntrada(*v, 1, [&](draws::Form17& e) {
+            antes(e);
+            rec_->clear();
+            e.Premiar->click();
+            EXPECT_TRUE(e.isUnloaded());
+        });
+        EXPECT_TRUE(visto);
+        EXPECT_EQ(rec_->prompts(), QStringList{QStringLiteral("Premios registrados sin problemas")});
+        v->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    guarda([](draws::Form17& e) {
+        e.Text2->clear();
+        QTest::keyClicks(e.Text2, QStringLiteral("123"));
+        e.Text3->setText(QStringLiteral("456"));
+        e.Text4->setText(QStringLiteral("789"));
+        e.Text7->setText(QStringLiteral("89"));
+    });
+    const QString pagado = premios();
+    ASSERT_NE(pagado.toDouble(), 0.0);
+    const QString resultado = QStringLiteral("123|23|12|3");
+    const QString columnas = QStringLiteral("pri_triple, pri_terminal, seg_terminal, prem_digito");
+    ASSERT_EQ(premiar(QStringLiteral("014"), columnas), resultado);
+
+    struct Caso {
+        const char* caja;
+        const char* campo;
+        const char* texto;
+        testsupport::Entrada como;
+    };
+    using testsupport::Entrada;
+    const Caso casos[] = {
+        {"Text5", "1er Terminal", "*5", Entrada::Pegada},
+        {"Text5", "1er Terminal", "1*", Entrada::Pegada},
+        {"Text6", "2do Terminal", "1*", Entrada::Pegada},
+        {"Text6", "2do Terminal", "*2", Entrada::Pegada},
+        {"Text1", "Digito", "*", Entrada::Pegada},
+        {"Text5", "1er Terminal", "*5", Entrada::Tecleada},
+        {"Text6", "2do Terminal", "1*", Entrada::Tecleada},
+        {"Text1", "Digito", "*", Entrada::Tecleada},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.caja) + " " + c.texto + " " + testsupport::nombre(c.como));
+        guarda([&](draws::Form17& e) {
+            auto* caja = e.findChild<QLineEdit*>(QLatin1String(c.caja));
+            ASSERT_TRUE(caja);
+            const QString antes = caja->text();
+            rec_->clear();
+            testsupport::entra(caja, QLatin1String(c.texto), c.como);
+            EXPECT_FALSE(caja->text().contains(u'*')) << caja->text().toStdString();
+            ASSERT_FALSE(rec_->prompts().isEmpty()) << "refused without a word";
+            EXPECT_EQ(rec_->prompts().constLast(),
+                      QStringLiteral("El campo %1 solo puede llevar un \"*\" donde lo lleva el 1er Triple")
+                          .arg(QString::fromUtf8(c.campo)));
+            caja->setText(antes);
+        });
+        EXPECT_EQ(premiar(QStringLiteral("014"), columnas), resultado);
+        EXPECT_EQ(premios(), pagado);
+    }
+
+    // Where the first triple has the "*", the terminal takes it, typed or
+    // pasted.
+    for (const Entrada como : {Entrada::Pegada, Entrada::Tecleada}) {
+        guarda([&](draws::Form17& e) {
+            e.Text2->clear();
+            QTest::keyClicks(e.Text2, QStringLiteral("12*"));
+            rec_->clear();
+            testsupport::entra(e.Text5, QStringLiteral("2*"), como);
+            EXPECT_EQ(e.Text5->text(), QStringLiteral("2*"));
+            EXPECT_EQ(rec_->prompts(), QStringList());
+        });
+        EXPECT_EQ(premiar(QStringLiteral("014"), columnas), QStringLiteral("12*|2*|12|*"));
+    }
+}
+
+// A refusal of the server's own checks is shown with its own text (here a
+// detail the special play does not have), never as a lost connection, and
+// the window keeps what was typed.
+TEST_F(Form17Test, AServerRefusalIsShownWithItsOwnText)
+{
+    especiales();
+    draws::Form38* v = abreCatalogo();
+    ASSERT_TRUE(v);
+    const bool visto = enLaEntrada(*v, 0, [this](draws::Form17& e) {
+        e.Text2->setText(QStringLiteral("123"));
+        e.Combo2->setEditText(QStringLiteral("T1 - TRIPLETAZO"));
+        e.Combo3->setEditText(QStringLiteral("09 - NINGUNO"));
+        e.Text8->setText(QStringLiteral("345"));
+        rec_->clear();
+        e.Premiar->click();
+        EXPECT_EQ(rec_->prompts(),
+                  QStringList{QStringLiteral("Grabapremios: la jugada especial \"T1\" no tiene el "
+                                             "detalle \"09\"") +
+                              QChar(13) + QStringLiteral("La operación no se realizó.")});
+        EXPECT_FALSE(e.isUnloaded());
+        EXPECT_EQ(e.Text8->text(), QStringLiteral("345"));
+    });
+    ASSERT_TRUE(visto);
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM premiar")), QStringLiteral("0"));
 }

@@ -229,8 +229,10 @@ TEST_F(MonitorTest, AFailingRefreshShowsOneBoxWhileTheTimersWait)
     m->actualizamonitor();
     EXPECT_GT(ticsDuranteCaja, 0);
     ASSERT_EQ(rec_->prompts().size(), 2) << "one box for each refresh, none for the ticks";
-    EXPECT_TRUE(rec_->prompts().value(0).startsWith(QStringLiteral("Ha ocurrido un error")));
-    EXPECT_TRUE(rec_->prompts().value(0).contains(QStringLiteral("ERROR NRO: ")));
+    // The server's refusal in its own words, not a lost connection.
+    EXPECT_FALSE(rec_->prompts().value(0).contains(QStringLiteral("perdida de conexión")));
+    EXPECT_TRUE(rec_->prompts().value(0).endsWith(QStringLiteral("La operación no se realizó.")))
+        << rec_->prompts().value(0).toStdString();
 }
 
 TEST_F(MonitorTest, ColumnsAndSecondsMustBeWholeNumbersUpToTheirLimits)

@@ -331,6 +331,57 @@ TEST_F(PremiosServidorTest, GrabapremiosRefusesMalformedNumbersAndStoresNothing)
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM premiar")), QStringLiteral("0"));
 }
 
+// A "*" in a terminal or the digit stands only where the figure of the
+// first triple it comes from is "*" (the first terminal is figures 2-3, the
+// second 1-2, the digit 3): elsewhere it would record a number that pays
+// nobody where the draw paid. Refused with a message naming the number and
+// nothing recorded; where the triple has the "*", recorded.
+TEST_F(PremiosServidorTest, GrabapremiosRefusesAStarWhereTheFirstTripleHasNone)
+{
+    struct Caso {
+        const char* triple;
+        const char* terminal1;
+        const char* terminal2;
+        const char* digito;
+        const char* rechazo; // the number named, or null when recorded
+    };
+    const Caso casos[] = {
+        {"123", "*5", "12", "3", "el 1er terminal \"*5\""},
+        {"123", "1*", "12", "3", "el 1er terminal \"1*\""},
+        {"123", "23", "1*", "3", "el 2do terminal \"1*\""},
+        {"123", "23", "*2", "3", "el 2do terminal \"*2\""},
+        {"123", "23", "12", "*", "el dígito \"*\""},
+        {"*23", "*3", "*2", "3", "el 1er terminal \"*3\""},
+        {"1*3", "*3", "1*", "*", "el dígito \"*\""},
+        {"12*", "2*", "*2", "*", "el 2do terminal \"*2\""},
+        {"*23", "23", "*2", "3", nullptr},
+        {"1*3", "*3", "1*", "3", nullptr},
+        {"12*", "2*", "12", "*", nullptr},
+        {"12*", "25", "12", "5", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.triple + std::string(" ") + c.terminal1 + " " + c.terminal2 + " " + c.digito);
+        db_->exec(QStringLiteral("DELETE FROM premiar"));
+        const Resultado r{QStringLiteral("020"),
+                          {QLatin1String(c.triple), QStringLiteral("456"), QStringLiteral("789")},
+                          {QLatin1String(c.terminal1), QLatin1String(c.terminal2), QStringLiteral("89")},
+                          QLatin1String(c.digito)};
+        if (!c.rechazo) {
+            EXPECT_NO_THROW(grabapremios(conexion(), r));
+            EXPECT_EQ(
+                db_->scalar(QStringLiteral("SELECT concat_ws('|', pri_triple, pri_terminal, seg_terminal,"
+                                           " prem_digito) FROM premiar")),
+                QStringList({QLatin1String(c.triple), QLatin1String(c.terminal1), QLatin1String(c.terminal2),
+                             QLatin1String(c.digito)})
+                    .join(u'|'));
+            continue;
+        }
+        const QString rechazo = refusal([&] { grabapremios(conexion(), r); });
+        EXPECT_TRUE(rechazo.contains(QString::fromUtf8(c.rechazo))) << rechazo.toStdString();
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM premiar")), QStringLiteral("0"));
+    }
+}
+
 // A "*" in each position of the first triple, with the terminals and the
 // digit derived from it as the entry window derives them: recorded as sent,
 // and each number holding it pays nobody while the others pay (the rule in

@@ -256,7 +256,9 @@ TEST_F(JugadasTest, ARefusedDetailSaveKeepsTheEditorOpenAndWritesNothing)
         e->Text4->setText(QStringLiteral("OTRO"));
         e->botonGrabar()->click();
         ASSERT_EQ(rec_->boxes().size(), 1);
-        EXPECT_TRUE(rec_->prompts()[0].contains(QStringLiteral("ERROR NRO: ")));
+        // The server's refusal in its own words, not a lost connection.
+        EXPECT_TRUE(rec_->prompts()[0].endsWith(QStringLiteral("La operación no se realizó.")))
+            << rec_->prompts()[0].toStdString();
         EXPECT_TRUE(e->isVisible()) << "what the operator typed stays";
         EXPECT_EQ(core::sesion().modoedicion, QStringLiteral("A"));
         e->close();
@@ -341,7 +343,9 @@ TEST_F(JugadasTest, ADetailThatADrawNamesIsNotDeletedAndTheOperatorIsTold)
     rec_->answerNext(AnswerYes);
     catalogo->botonEliminar()->click();
     ASSERT_EQ(rec_->boxes().size(), 2);
-    EXPECT_TRUE(rec_->prompts()[1].contains(QStringLiteral("ERROR NRO: ")));
+    // The server's refusal in its own words, not a lost connection.
+    EXPECT_TRUE(rec_->prompts()[1].endsWith(QStringLiteral("La operación no se realizó.")))
+        << rec_->prompts()[1].toStdString();
     EXPECT_EQ(detalles().size(), 3);
     EXPECT_FALSE(conexion().inTransaction());
 }

@@ -41,7 +41,7 @@ using platform::ui::windowRegistry;
 
 namespace {
 
-const QString Trampa = u"Ha ocurrido un error probablemente por la perdida de conexión con el servidor"_s;
+const QString PerdidaConexion = u"perdida de conexión"_s;
 
 class ParametrosVendedorTest : public datosparametros::FixtureVentanas {
 protected:
@@ -455,8 +455,10 @@ TEST_F(ParametrosVendedorTest, TheColumnUpdateSetsTheColumnOnEveryRowOfTheShownS
         });
         cierra();
         ASSERT_EQ(rec_->prompts().size(), 1);
-        if (columna == u"13"_s)
-            EXPECT_TRUE(rec_->prompts()[0].startsWith(Trampa)) << rec_->prompts()[0].toStdString();
+        if (columna == u"13"_s) // the procedure's own refusal, in its words
+            EXPECT_TRUE(!rec_->prompts()[0].contains(PerdidaConexion) &&
+                        rec_->prompts()[0].endsWith(u"La operación no se realizó."_s))
+                << rec_->prompts()[0].toStdString();
         else
             EXPECT_TRUE(rec_->prompts()[0].startsWith(u"El campo "_s) &&
                         rec_->prompts()[0].endsWith(u" no contiene un número válido"_s))

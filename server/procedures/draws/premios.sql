@@ -41,25 +41,34 @@ BEGIN
 END $$;
 
 -- A winning number as typed: "" is none (NULL); otherwise exactly `ancho`
--- figures, of which one may be "*" when `asterisco`. Anything else is an
--- error naming the box. A "*" (a figure not drawn) may stand anywhere in the
--- first triple, so it may reach every number derived from it: the first
--- terminal (figures 2-3), the second (figures 1-2) and the digit (figure 3).
-CREATE FUNCTION numero_ganador(valor varchar, ancho int, asterisco boolean, campo text)
+-- figures. A "*" (a figure not drawn) stands in the first triple, in any
+-- one position, and in the numbers derived from it only where the figure
+-- of the first triple it comes from is "*": `origen` is those figures (the
+-- first terminal is figures 2-3, the second figures 1-2, the digit figure
+-- 3), '***' for the first triple itself, NULL for a number that takes no
+-- "*". Anything else is an error naming the box: a "*" anywhere else would
+-- record a result that pays nobody where the draw paid.
+CREATE FUNCTION numero_ganador(valor varchar, ancho int, origen text, campo text)
 RETURNS varchar
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
   v text := btrim(coalesce(valor, ''));
+  i int;
 BEGIN
   IF v = '' THEN
     RETURN NULL;
   END IF;
   IF char_length(v) <> ancho
-     OR v !~ (CASE WHEN asterisco THEN '^[0-9*]+$' ELSE '^[0-9]+$' END)
+     OR v !~ (CASE WHEN origen IS NOT NULL THEN '^[0-9*]+$' ELSE '^[0-9]+$' END)
      OR char_length(v) - char_length(replace(v, '*', '')) > 1 THEN
     RAISE EXCEPTION 'Grabapremios: % "%" no es un número de % cifra(s)%', campo, v, ancho,
-      CASE WHEN asterisco THEN ' (o un "*")' ELSE '' END;
+      CASE WHEN origen IS NOT NULL THEN ' (o un "*")' ELSE '' END;
   END IF;
+  FOR i IN 1..ancho LOOP
+    IF substr(v, i, 1) = '*' AND substr(origen, i, 1) IS DISTINCT FROM '*' THEN
+      RAISE EXCEPTION 'Grabapremios: % "%" lleva un "*" donde el 1er triple no lo lleva', campo, v;
+    END IF;
+  END LOOP;
   RETURN v;
 END $$;
 
@@ -99,16 +108,16 @@ BEGIN
   nuevo.cod_lot := lot;
   nuevo.fechapremio := fecha;
   nuevo.horapremio := reloj_servidor()::time(0);
-  nuevo.pri_triple := numero_ganador(Pri_TRIPLE, 3, true, 'el 1er triple');
-  nuevo.seg_triple := numero_ganador(Seg_TRIPLE, 3, false, 'el 2do triple');
-  nuevo.ter_triple := numero_ganador(Ter_TRIPLE, 3, false, 'el 3er triple');
-  nuevo.pri_terminal := numero_ganador(Pri_TERMINAL, 2, true, 'el 1er terminal');
-  nuevo.seg_terminal := numero_ganador(Seg_TERMINAL, 2, true, 'el 2do terminal');
-  nuevo.ter_terminal := numero_ganador(Ter_TERMINAL, 2, false, 'el 3er terminal');
-  nuevo.prem_digito := numero_ganador(prem_digito, 1, true, 'el dígito');
+  nuevo.pri_triple := numero_ganador(Pri_TRIPLE, 3, '***', 'el 1er triple');
   IF nuevo.pri_triple IS NULL THEN
     RAISE EXCEPTION 'Grabapremios: falta el 1er triple';
   END IF;
+  nuevo.seg_triple := numero_ganador(Seg_TRIPLE, 3, NULL, 'el 2do triple');
+  nuevo.ter_triple := numero_ganador(Ter_TRIPLE, 3, NULL, 'el 3er triple');
+  nuevo.pri_terminal := numero_ganador(Pri_TERMINAL, 2, substr(nuevo.pri_triple, 2, 2), 'el 1er terminal');
+  nuevo.seg_terminal := numero_ganador(Seg_TERMINAL, 2, substr(nuevo.pri_triple, 1, 2), 'el 2do terminal');
+  nuevo.ter_terminal := numero_ganador(Ter_TERMINAL, 2, NULL, 'el 3er terminal');
+  nuevo.prem_digito := numero_ganador(prem_digito, 1, substr(nuevo.pri_triple, 3, 1), 'el dígito');
   pares := ARRAY[btrim(coalesce(Premio_ParA, '')), btrim(coalesce(Premio_ParB, '')),
                  btrim(coalesce(Premio_simple, ''))];
   FOR i IN 1..3 LOOP
@@ -125,8 +134,8 @@ BEGIN
     END IF;
     nuevo.especial := esp;
     nuevo.jugada := jug;
-    nuevo.triple_especial := numero_ganador(Triple_especial, 3, false, 'el triple especial');
-    nuevo.terminal_especial := numero_ganador(Terminal_especial, 2, false, 'el terminal especial');
+    nuevo.triple_especial := numero_ganador(Triple_especial, 3, NULL, 'el triple especial');
+    nuevo.terminal_especial := numero_ganador(Terminal_especial, 2, NULL, 'el terminal especial');
   ELSE
     nuevo.especial := viejo.especial;
     nuevo.jugada := viejo.jugada;

@@ -39,7 +39,8 @@ Decimal fitted(const Decimal& value, const Parameter& p)
             QStringLiteral("Desbordamiento aritmético: %1 no cabe en %2 (numeric %3,%4).")
                 .arg(value.toString(), p.name())
                 .arg(p.precision())
-                .arg(p.numericScale()));
+                .arg(p.numericScale()),
+            QStringLiteral("22003")); // numeric_value_out_of_range, as the server says it
     // Exact: it only writes the scale's trailing zeros, as the server
     // shows the column.
     return value.rounded(p.numericScale(), Decimal::Rounding::HalfAwayFromZero);

@@ -5,17 +5,42 @@ namespace platform::db {
 const QString DbError::ServerSource = QStringLiteral("duroz database");
 const QString DbError::ClientSource = QStringLiteral("duroz data access");
 
-DbError::DbError(int number, const QString& description, const QString& source)
+DbError::DbError(int number, const QString& description, const QString& source, const QString& sqlState)
     : std::runtime_error(QStringLiteral("%1: %2").arg(number).arg(description).toStdString())
     , number_(number)
     , description_(description)
     , source_(source)
+    , sqlState_(sqlState)
 {
+}
+
+bool DbError::refusal() const
+{
+    if (number_ == err::TooLong || number_ == err::WrongType)
+        return true;
+    if (number_ != err::ServerError)
+        return false;
+    const QStringView clase = QStringView(sqlState_).left(2);
+    return clase == u"22" || clase == u"23" || clase == u"P0";
+}
+
+bool DbError::connectionLost() const
+{
+    return (number_ == err::CannotConnect && !roleSettings_) ||
+           (number_ == err::ConnectionClosed && !recordSetClosed_);
 }
 
 DbError DbError::closed()
 {
     return {err::ConnectionClosed, QStringLiteral("La operación no está permitida: el objeto está cerrado.")};
+}
+
+DbError DbError::recordSetClosed()
+{
+    DbError error(err::ConnectionClosed,
+                  QStringLiteral("La operación no está permitida: el conjunto de registros está cerrado."));
+    error.recordSetClosed_ = true;
+    return error;
 }
 
 DbError DbError::noCurrentRecord()
@@ -67,9 +92,9 @@ DbError DbError::roleSettings(const QStringList& names)
     return error;
 }
 
-DbError DbError::serverRule(const QString& what)
+DbError DbError::serverRule(const QString& what, const QString& sqlState)
 {
-    return {err::ServerError, what, ServerSource};
+    return {err::ServerError, what, ServerSource, sqlState};
 }
 
 } // namespace platform::db

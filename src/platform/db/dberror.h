@@ -14,6 +14,7 @@
 //   LoginFailed     -2147217843  the server was reached and refused the
 //                                login (wrong user or password)
 //   ConnectionClosed        3704 work on a closed connection or record set
+//                                (connectionLost() tells the two apart)
 //   ServerError     -2147217900  any error the server reports (the
 //                                description is the server's message), a
 //                                call text that cannot be read, a procedure
@@ -34,6 +35,12 @@
 //                                (a bookmark of no row, a position beyond
 //                                the rows, a find criterion that cannot be
 //                                read, opening an open connection…)
+//
+// A server error carries the server's SQLSTATE. A refusal (refusal()) is
+// input that a check refused, the server's own (a procedure's RAISE, class
+// P0; bad data, class 22; a broken constraint, class 23) or this layer's
+// (TooLong, WrongType, an overflow): its description says what was refused,
+// for the operator to read.
 //
 // Source: "duroz database" for what the server or the connection reports,
 // "duroz data access" for what this layer itself refuses. Windows show the
@@ -63,14 +70,26 @@ public:
     static const QString ServerSource;
     static const QString ClientSource;
 
-    DbError(int number, const QString& description, const QString& source = ClientSource);
+    DbError(int number, const QString& description, const QString& source = ClientSource,
+            const QString& sqlState = {});
 
     int number() const { return number_; }
     const QString& description() const { return description_; }
     const QString& source() const { return source_; }
+    // The server's SQLSTATE ("P0001"); empty for what this layer decides.
+    const QString& sqlState() const { return sqlState_; }
+
+    // Input a check refused: the description says which and why.
+    bool refusal() const;
+    // The connection is gone: it broke, could not be opened, or was used
+    // closed. Not a closed record set, which is the program's own doing.
+    bool connectionLost() const;
 
     // Errors of this layer itself, with their fixed numbers.
+    // Work on a closed connection.
     static DbError closed();
+    // Work on a closed record set (the same number, 3704).
+    static DbError recordSetClosed();
     static DbError noCurrentRecord();
     static DbError itemNotFound(const QString& name);
     static DbError wrongType(const QString& what);
@@ -83,7 +102,7 @@ public:
     // A server-side failure found by this layer before the server was asked
     // (unknown procedure, wrong count of arguments, overflow): the number the
     // server itself would have given.
-    static DbError serverRule(const QString& what);
+    static DbError serverRule(const QString& what, const QString& sqlState = {});
     // A session refused because the login role carries settings of its own
     // that cannot be set back (CannotConnect): the text names them and says
     // what the administrator does, for the operator to read.
@@ -94,7 +113,9 @@ private:
     int number_;
     QString description_;
     QString source_;
+    QString sqlState_;
     bool roleSettings_ = false;
+    bool recordSetClosed_ = false;
 };
 
 } // namespace platform::db

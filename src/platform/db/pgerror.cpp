@@ -59,9 +59,10 @@ DbError statementError(PGconn* connection, const PGresult* result)
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const QString description = QString::fromUtf8(primary ? primary : PQerrorMessage(connection)).trimmed();
-    if (state && QLatin1String(state) == QueryCanceled)
-        return {err::Timeout, description, DbError::ServerSource};
-    return {err::ServerError, description, DbError::ServerSource};
+    const QString sqlState = QString::fromLatin1(state ? state : "");
+    if (sqlState == QueryCanceled)
+        return {err::Timeout, description, DbError::ServerSource, sqlState};
+    return {err::ServerError, description, DbError::ServerSource, sqlState};
 }
 
 bool resultChangedSincePrepared(const PGresult* result)

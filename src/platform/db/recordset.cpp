@@ -21,7 +21,7 @@ struct Cursor {
     Table& rows()
     {
         if (!table)
-            throw DbError::closed();
+            throw DbError::recordSetClosed();
         sync();
         return *table;
     }

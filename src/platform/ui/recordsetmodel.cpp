@@ -19,6 +19,9 @@ void RecordSetModel::reload()
     reader_ = open ? recordSet_.clone() : db::RecordSet();
     rows_ = open ? recordSet_.recordCount() : 0;
     columns_ = open ? recordSet_.fieldCount() : 0;
+    names_.clear();
+    for (int i = 0; i < columns_; ++i)
+        names_.append(recordSet_.field(i).name());
     endResetModel();
 }
 
@@ -74,7 +77,7 @@ QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, in
         return QString::number(section + 1);
     if (section < 0 || section >= columns_)
         return {};
-    return recordSet_.field(section).name();
+    return names_.at(section);
 }
 
 } // namespace platform::ui

@@ -2,12 +2,15 @@
 // The one table model between a record set and the grids that show it.
 // Cells are the record set's values as text (regional settings), headers its
 // field names. Reading never moves the record set's own cursor: the model
-// reads through a clone sharing the same rows.
+// reads through a clone sharing the same rows, and keeps the field names it
+// found, so what it shows stays readable until it is reloaded, whatever
+// becomes of the record set's own handle.
 
 #include "platform/db/recordset.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
+#include <QStringList>
 
 namespace platform::ui {
 
@@ -35,6 +38,7 @@ public:
 private:
     db::RecordSet recordSet_;
     mutable db::RecordSet reader_;
+    QStringList names_;
     int rows_ = 0;
     int columns_ = 0;
     QHash<int, QString> formats_;
