@@ -19,27 +19,50 @@ target_compile_definitions(duroz_common INTERFACE
     QT_DISABLE_DEPRECATED_UP_TO=0x060400)
 target_include_directories(duroz_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 
-# duroz_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [DATABASE])
+# duroz_add_test(NAME name SOURCES a.cpp ... LIBS lib ... [DATABASE]
+#                [ENVIRONMENT VAR=value ...] [RESOURCE_LOCK lock] [COST n])
 # One executable per unit, linking the libraries (never their sources).
 # DATABASE marks suites that need the throw-away cluster of scripts/test;
-# each of them makes its own database from the template.
-# SLOW: a gtest filter of the binary's slow tests, run as a ctest entry of
-# their own (NAME_lento) and left out of NAME.
+# each of their cases makes its own database from the template.
+# Every case of the executable is a CTest entry of its own,
+# "name.Suite.Case", with its own time limit: a slow case cannot use up the
+# time of the cases beside it, a machine busy with other work slows each
+# entry by its own share, and `ctest -j` spreads the cases of one long
+# suite over the cores. The build lists the cases (--gtest_list_tests)
+# once it has linked the executable. ENVIRONMENT adds to (or overrides) the
+# variables every case gets; RESOURCE_LOCK keeps every case of the suite
+# from running beside any other entry that names the same lock; COST puts
+# its cases early in a run that has no times of an earlier one (CTest
+# starts the costliest first, 0 for the others).
+include(GoogleTest)
 function(duroz_add_test)
-    cmake_parse_arguments(T "DATABASE" "NAME;SLOW" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "DATABASE" "NAME;RESOURCE_LOCK;COST" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE duroz_common GTest::gtest GTest::gmock ${T_LIBS})
-    set(entries ${T_NAME})
-    if(T_SLOW)
-        add_test(NAME ${T_NAME} COMMAND ${T_NAME} --gtest_filter=-${T_SLOW})
-        add_test(NAME ${T_NAME}_lento COMMAND ${T_NAME} --gtest_filter=${T_SLOW})
-        list(APPEND entries ${T_NAME}_lento)
-    else()
-        add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-    endif()
+    gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." TEST_LIST ${T_NAME}_CASOS
+        NO_PRETTY_TYPES NO_PRETTY_VALUES DISCOVERY_TIMEOUT 120)
+    # The discovered entries get their properties in CTest, where the list of
+    # cases exists (gtest_discover_tests passes no list-valued property).
     set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
-    set_tests_properties(${entries} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+    foreach(variable ${T_ENVIRONMENT})
+        string(REGEX REPLACE "=.*" "" name "${variable}")
+        list(FILTER env EXCLUDE REGEX "^${name}=")
+    endforeach()
+    list(APPEND env ${T_ENVIRONMENT})
+    set(properties "ENVIRONMENT [==[${env}]==] TIMEOUT 600")
     if(T_DATABASE)
-        set_tests_properties(${entries} PROPERTIES LABELS database)
+        string(APPEND properties " LABELS database")
     endif()
+    if(T_RESOURCE_LOCK)
+        string(APPEND properties " RESOURCE_LOCK [==[${T_RESOURCE_LOCK}]==]")
+    endif()
+    if(T_COST)
+        string(APPEND properties " COST ${T_COST}")
+    endif()
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_propiedades.cmake")
+    file(WRITE "${file}"
+        "if(${T_NAME}_CASOS)\n"
+        "  set_tests_properties(\${${T_NAME}_CASOS} PROPERTIES ${properties})\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()

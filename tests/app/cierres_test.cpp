@@ -7,6 +7,7 @@
 #include "core/form1.h"
 #include "lineup/form51.h"
 #include "messagerecorder.h"
+#include "testmain.h"
 #include "platform/ui/application.h"
 #include "ventanasdemo.h"
 
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+
+#include <optional>
 
 namespace {
 
@@ -173,8 +176,11 @@ TEST_F(CierresTest, EveryWindowOpenedAndClosedEachWayShowsNoMessage)
 // escapes a handler, as main() makes them: such an error shows its message.
 int main(int argc, char** argv)
 {
-    platform::ui::Application app(argc, argv);
-    core::installEscapedErrorReport();
+    std::optional<platform::ui::Application> app;
+    if (!testsupport::listsCases(argc, argv)) {
+        app.emplace(argc, argv);
+        core::installEscapedErrorReport();
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
 #include "platform/ui/windowregistry.h"
+#include "testmain.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 using platform::db::DbError;
@@ -198,7 +200,9 @@ TEST(EscapedErrorReportTest, WithoutAReportTheErrorGoesToStandardErrorAndIsSwall
 // The program's own application object, as main() makes it.
 int main(int argc, char** argv)
 {
-    platform::ui::Application app(argc, argv);
+    std::optional<platform::ui::Application> app;
+    if (!testsupport::listsCases(argc, argv))
+        app.emplace(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

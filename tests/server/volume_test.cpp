@@ -34,11 +34,11 @@ int generate(const QString& database, const QString& seed, bool replace = false,
     return code;
 }
 
-// Asks sql of database until it answers "t", for up to a minute; whether it did.
-bool espera(const QString& database, const QString& sql)
+// Asks sql of db until it answers "t", for up to a minute; whether it did.
+bool espera(TestDatabase& db, const QString& sql)
 {
     for (QDeadlineTimer plazo(60000); !plazo.hasExpired(); QThread::msleep(20))
-        if (serverscripts::answerIfAny(database, sql) == QStringLiteral("t"))
+        if (db.poll(sql) == QStringLiteral("t"))
             return true;
     return false;
 }
@@ -53,74 +53,76 @@ struct Punto {
     const char* tabla;
 };
 
+class VolumeGeneratorKilledTest : public ::testing::TestWithParam<Punto> {};
+
 } // namespace
 
-TEST(VolumeGeneratorTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatabaseMarked)
+// Each point on a database of its own.
+TEST_P(VolumeGeneratorKilledTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatabaseMarked)
 {
     REQUIRE_TEST_CLUSTER();
+    const Punto& punto = GetParam();
     TestDatabase db;
     const QString orden =
         QStringLiteral("bench/generate-volume %1 small 7 --hasta 2026-03-15 --replace").arg(db.name());
-    const Punto puntos[] = {
-        {"emptying the tables", "", "public.loterias"},
-        {"the sales", "SELECT EXISTS (SELECT FROM generador.tiempos WHERE tabla = 'catalogo')",
-         "generador.tiempos"},
-        {"the keys, after the sales and their indexes",
-         "SELECT EXISTS (SELECT FROM generador.tiempos WHERE tabla = 'indices')", "public.saldosdias"},
-    };
-    for (const Punto& punto : puntos) {
-        SCOPED_TRACE(punto.nombre);
-        QProcess corrida;
-        if (!*punto.alcanzado)
-            db.exec(QStringLiteral("BEGIN; LOCK TABLE %1").arg(QLatin1String(punto.tabla)));
-        serverscripts::start(corrida, orden.section(QLatin1Char(' '), 0, 0),
-                             orden.split(QLatin1Char(' ')).mid(1));
-        ASSERT_TRUE(corrida.waitForStarted());
-        // The run's sessions: its workers and its guard and watchdog.
-        const QString nombre = QStringLiteral("generate-volume %1").arg(corrida.processId());
-        const QString sesiones =
-            QStringLiteral(
-                "FROM pg_stat_activity WHERE application_name = '%1' OR application_name LIKE '%1 %'")
-                .arg(nombre);
-        if (*punto.alcanzado) {
-            ASSERT_TRUE(espera(db.name(), QLatin1String(punto.alcanzado))) << corrida.readAll().toStdString();
-            db.exec(QStringLiteral("BEGIN; LOCK TABLE %1").arg(QLatin1String(punto.tabla)));
-        }
-        ASSERT_TRUE(
-            espera(db.name(), QStringLiteral("SELECT EXISTS (SELECT FROM pg_stat_activity "
-                                             "WHERE application_name = '%1' AND wait_event_type = 'Lock')")
-                                  .arg(nombre)))
-            << corrida.readAll().toStdString();
-        ::kill(static_cast<pid_t>(corrida.processId()), SIGKILL);
-        corrida.waitForFinished();
-
-        // Every session of the run ends with it, even one that was waiting.
-        EXPECT_TRUE(espera(db.name(), QStringLiteral("SELECT NOT EXISTS (SELECT %1)").arg(sesiones)))
-            << serverscripts::query(db.name(),
-                                    QStringLiteral("SELECT string_agg(query, ' / ') %1").arg(sesiones))
-                   .toStdString();
-        db.exec(QStringLiteral("ROLLBACK"));
-        // Nobody goes on writing once the lock is gone.
-        const QString datos = serverscripts::fingerprint(db.name());
-        QThread::msleep(1500);
-        EXPECT_EQ(serverscripts::fingerprint(db.name()), datos);
-
-        // The loader refuses the database and says what fills it again.
-        QString salida;
-        EXPECT_NE(serverscripts::run(QStringLiteral("server/load"), {db.name()}, false, &salida), 0);
-        EXPECT_TRUE(salida.contains(QStringLiteral("is incomplete"))) << salida.toStdString();
-        EXPECT_TRUE(salida.contains(QStringLiteral("Fill it again with: ") + orden)) << salida.toStdString();
+    QProcess corrida;
+    if (!*punto.alcanzado)
+        db.exec(QStringLiteral("BEGIN; LOCK TABLE %1").arg(QLatin1String(punto.tabla)));
+    serverscripts::start(corrida, orden.section(QLatin1Char(' '), 0, 0),
+                         orden.split(QLatin1Char(' ')).mid(1));
+    ASSERT_TRUE(corrida.waitForStarted());
+    // The run's sessions: its workers and its guard and watchdog.
+    const QString nombre = QStringLiteral("generate-volume %1").arg(corrida.processId());
+    const QString sesiones =
+        QStringLiteral("FROM pg_stat_activity WHERE application_name = '%1' OR application_name LIKE '%1 %'")
+            .arg(nombre);
+    if (*punto.alcanzado) {
+        ASSERT_TRUE(espera(db, QLatin1String(punto.alcanzado))) << corrida.readAll().toStdString();
+        db.exec(QStringLiteral("BEGIN; LOCK TABLE %1").arg(QLatin1String(punto.tabla)));
     }
+    ASSERT_TRUE(espera(db, QStringLiteral("SELECT EXISTS (SELECT FROM pg_stat_activity "
+                                          "WHERE application_name = '%1' AND wait_event_type = 'Lock')")
+                               .arg(nombre)))
+        << corrida.readAll().toStdString();
+    ::kill(static_cast<pid_t>(corrida.processId()), SIGKILL);
+    corrida.waitForFinished();
+
+    // Every session of the run ends with it, even one that was waiting.
+    EXPECT_TRUE(espera(db, QStringLiteral("SELECT NOT EXISTS (SELECT %1)").arg(sesiones)))
+        << serverscripts::query(db.name(), QStringLiteral("SELECT string_agg(query, ' / ') %1").arg(sesiones))
+               .toStdString();
+    db.exec(QStringLiteral("ROLLBACK"));
+    // Nobody goes on writing once the lock is gone.
+    const QString datos = serverscripts::fingerprint(db.name());
+    QThread::msleep(1500);
+    EXPECT_EQ(serverscripts::fingerprint(db.name()), datos);
+
+    // The loader refuses the database and says what fills it again.
+    QString salida;
+    EXPECT_NE(serverscripts::run(QStringLiteral("server/load"), {db.name()}, false, &salida), 0);
+    EXPECT_TRUE(salida.contains(QStringLiteral("is incomplete"))) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("Fill it again with: ") + orden)) << salida.toStdString();
 
     // The command it names fills it whole and clears the mark.
     ASSERT_EQ(serverscripts::run(orden.section(QLatin1Char(' '), 0, 0), orden.split(QLatin1Char(' ')).mid(1),
                                  false),
               0);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tickets")), QStringLiteral("600"));
-    QString salida;
     EXPECT_EQ(serverscripts::run(QStringLiteral("server/load"), {db.name()}, false, &salida), 0)
         << salida.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Puntos, VolumeGeneratorKilledTest,
+    ::testing::Values(Punto{"EmptyingTheTables", "", "public.loterias"},
+                      Punto{"TheSales",
+                            "SELECT EXISTS (SELECT FROM generador.tiempos WHERE tabla = 'catalogo')",
+                            "generador.tiempos"},
+                      // The keys, after the sales and their indexes.
+                      Punto{"TheKeys",
+                            "SELECT EXISTS (SELECT FROM generador.tiempos WHERE tabla = 'indices')",
+                            "public.saldosdias"}),
+    [](const ::testing::TestParamInfo<Punto>& punto) { return std::string(punto.param.nombre); });
 
 TEST(VolumeGeneratorTest, TheSameSeedGivesTheSameData)
 {
@@ -135,6 +137,15 @@ TEST(VolumeGeneratorTest, TheSameSeedGivesTheSameData)
     const QString first = serverscripts::fingerprint(a.name());
     EXPECT_FALSE(first.isEmpty());
     EXPECT_EQ(serverscripts::fingerprint(b.name()), first);
+}
+
+TEST(VolumeGeneratorTest, AFilledDatabaseIsLeftAloneUnlessReplacedAndAnotherSeedGivesOtherData)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase a;
+    ASSERT_EQ(generate(a.name(), QStringLiteral("7")), 0);
+    const QString first = serverscripts::fingerprint(a.name());
+    EXPECT_FALSE(first.isEmpty());
 
     // A filled database is left alone unless it is to be replaced.
     EXPECT_NE(generate(a.name(), QStringLiteral("8")), 0);

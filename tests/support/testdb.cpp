@@ -93,6 +93,8 @@ TestDatabase::~TestDatabase()
 {
     if (admin_)
         PQfinish(admin_);
+    if (poll_)
+        PQfinish(poll_);
     try {
         runOnMaintenance(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoteIdent(name_)));
     } catch (...) {
@@ -141,6 +143,18 @@ QStringList TestDatabase::rows(const QString& sql)
     }
     PQclear(r);
     return out;
+}
+
+QString TestDatabase::poll(const QString& sql)
+{
+    if (!poll_)
+        poll_ = connectAdmin(name_);
+    PGresult* r = PQexec(poll_, sql.toUtf8().constData());
+    QString value;
+    if (PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) > 0 && PQnfields(r) > 0 && !PQgetisnull(r, 0, 0))
+        value = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return value;
 }
 
 void TestDatabase::setServerClock(const QString& timestamp)

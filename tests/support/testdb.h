@@ -40,6 +40,12 @@ public:
     QString scalar(const QString& sql);
     // Every row, columns joined by "|".
     QStringList rows(const QString& sql);
+    // First column of the first row, asked in a session of its own, outside
+    // any transaction exec() holds open, so that each answer is of the
+    // moment; "" for no row, and "" when the server refuses the SQL (a poll
+    // may ask before what it asks about exists). One session for every ask:
+    // a poll costs no new process or connection each time.
+    QString poll(const QString& sql);
 
     // Pins the server clock of this database ("2026-01-31 23:59:58"); every
     // connection sees it at once. An empty text unpins it.
@@ -49,6 +55,7 @@ private:
     pg_conn* admin();
     QString name_;
     pg_conn* admin_ = nullptr;
+    pg_conn* poll_ = nullptr;
 };
 
 // True when the suite runs inside the test cluster of scripts/test.
