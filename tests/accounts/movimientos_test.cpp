@@ -133,6 +133,24 @@ protected:
         platform::ui::doEvents();
         return w;
     }
+    // The older movements window of 00001, opened from the older line-up of
+    // 15/03/2026 on its first row; nullptr when either does not open or the
+    // line-up has no rows.
+    Form27* movimientosViejos()
+    {
+        auto* viejo = abre<lineup::Form26>(QStringLiteral("Form26"));
+        if (!viejo)
+            return nullptr;
+        viejo->Desdes->setDate(QDate(2026, 3, 15));
+        platform::ui::doEvents();
+        if (viejo->DataGrid1->model()->rowCount() == 0)
+            return nullptr;
+        viejo->DataGrid1->setCurrentIndex(viejo->DataGrid1->model()->index(0, 0));
+        auto* w = abre<Form27>(QStringLiteral("Form27"));
+        if (w)
+            w->Label7->setText(QStringLiteral("00001 - AGENCIA NORTE"));
+        return w;
+    }
     // The line-up held in memory and the one the server computes again.
     QStringList enMemoria(const QString& vendedor) { return fila(core::rslineup().rs.clone(), vendedor); }
     QStringList delServidor(const QString& vendedor)
@@ -325,15 +343,8 @@ TEST_F(MovimientosTest, TheMovementAmountIsStoredAsTheTextMeansOrRefusedNamingTh
 // The older dialog's amount box is the same box, "." left as typed.
 TEST_F(MovimientosTest, TheOlderDialogsAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox)
 {
-    auto* viejo = abre<lineup::Form26>(QStringLiteral("Form26"));
-    ASSERT_NE(viejo, nullptr);
-    viejo->Desdes->setDate(QDate(2026, 3, 15));
-    platform::ui::doEvents();
-    ASSERT_GT(viejo->DataGrid1->model()->rowCount(), 0);
-    viejo->DataGrid1->setCurrentIndex(viejo->DataGrid1->model()->index(0, 0));
-    auto* w = abre<Form27>(QStringLiteral("Form27"));
+    auto* w = movimientosViejos();
     ASSERT_NE(w, nullptr);
-    w->Label7->setText(QStringLiteral("00001 - AGENCIA NORTE"));
     montosGrabados<Form28>(QStringLiteral("Form28"), w->Grabar, QStringLiteral("V"));
 }
 
@@ -536,15 +547,8 @@ TEST_F(MovimientosTest, TheOlderMovementsWindowAddsThroughItsDialogAndLeavesTheO
 // included; the dialog closes either way and leaves the mode empty.
 TEST_F(MovimientosTest, TheOlderDialogClosesOnEveryAnswerOfTheServer)
 {
-    auto* viejo = abre<lineup::Form26>(QStringLiteral("Form26"));
-    ASSERT_NE(viejo, nullptr);
-    viejo->Desdes->setDate(QDate(2026, 3, 15));
-    platform::ui::doEvents();
-    ASSERT_GT(viejo->DataGrid1->model()->rowCount(), 0);
-    viejo->DataGrid1->setCurrentIndex(viejo->DataGrid1->model()->index(0, 0));
-    auto* w = abre<Form27>(QStringLiteral("Form27"));
+    auto* w = movimientosViejos();
     ASSERT_NE(w, nullptr);
-    w->Label7->setText(QStringLiteral("00001 - AGENCIA NORTE"));
 
     const QString Problema = QStringLiteral("Hubo problemas para actualizar registro");
     struct Caso {
