@@ -66,6 +66,16 @@ protected:
     }
 
     QString ruta(const QString& nombre) const { return carpeta_.filePath(nombre); }
+    // A later run of the window installs a fresh package of the program.
+    void laSiguienteInstala(updater::Form1& v, const updater::Programa& p)
+    {
+        rec_.clear();
+        const QByteArray nuevo = paqueteQueSeCopia(p);
+        sitio_.sirveCuerpo(p.rutapaquete, nuevo);
+        actualiza(v);
+        EXPECT_EQ(rec_.prompts(), QStringList{Exito});
+        EXPECT_EQ(lee(ruta(p.archivo)), nuevo);
+    }
     QStringList archivos() const { return QDir(carpeta_.path()).entryList(QDir::Files, QDir::Name); }
 
     // The program's old file, and its package on the site.
@@ -963,12 +973,7 @@ TEST_F(ActualizacionTest, AFolderThePackageLeavesAtTheUnpackedNameIsNamedAndGoes
         EXPECT_EQ(lee(ajena + QStringLiteral("/honda/suyo")), QByteArray("de otro"));
 
         // Nothing of it stands in the way of the next run.
-        rec_.clear();
-        const QByteArray nuevo = paqueteQueSeCopia(p);
-        sitio_.sirveCuerpo(p.rutapaquete, nuevo);
-        actualiza(v);
-        EXPECT_EQ(rec_.prompts(), QStringList{Exito});
-        EXPECT_EQ(lee(ruta(p.archivo)), nuevo);
+        laSiguienteInstala(v, p);
     }
 }
 
@@ -1566,12 +1571,7 @@ TEST_F(ActualizacionTest, AFolderThePackageLeavesTooDeepToRemoveIsSetAsideAndThe
     esperaReposo(v);
 
     // It stands in the way of no later run.
-    rec_.clear();
-    const QByteArray nuevo = paqueteQueSeCopia(p);
-    sitio_.sirveCuerpo(p.rutapaquete, nuevo);
-    actualiza(v);
-    EXPECT_EQ(rec_.prompts(), QStringList{Exito});
-    EXPECT_EQ(lee(ruta(p.archivo)), nuevo);
+    laSiguienteInstala(v, p);
     EXPECT_EQ(entradas(carpeta_.path()), (QStringList{aparte, p.archivo}));
 }
 
