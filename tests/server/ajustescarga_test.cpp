@@ -147,7 +147,7 @@ TEST(ServerLoadLoginTest, LoadsEndWellWhileTheLoginChangesItsOwnSettings)
         }
         ejecuta(login, "COMMIT"); // refused when the load ended the session
 
-        carga.waitForFinished(300000);
+        ASSERT_TRUE(carga.waitForFinished(300000)) << "the load did not end";
         const QString salida = QString::fromUtf8(carga.readAll());
         ASSERT_EQ(carga.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(carga.exitCode(), 0) << salida.toStdString();
@@ -192,7 +192,7 @@ TEST(ServerLoadLoginTest, LoadsEndWellWhileTheLoginChangesItsOwnSettings)
         ASSERT_FALSE(sinSesion) << "the login could not open a session";
         QProcess carga;
         prueba.carga(carga);
-        carga.waitForFinished(300000);
+        ASSERT_TRUE(carga.waitForFinished(300000)) << "the load did not end";
         ASSERT_EQ(carga.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(carga.exitCode(), 0) << carga.readAll().toStdString();
     }

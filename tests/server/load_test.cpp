@@ -50,8 +50,8 @@ std::vector<Carga> cargaALaVez(const QStringList& databases, const QString& owne
     }
     std::vector<Carga> hechas;
     for (auto& carga : cargas) {
-        carga->waitForFinished(300000);
-        hechas.push_back({carga->exitStatus() == QProcess::NormalExit ? carga->exitCode() : -1,
+        const bool ended = carga->waitForFinished(300000);
+        hechas.push_back({ended && carga->exitStatus() == QProcess::NormalExit ? carga->exitCode() : -1,
                           QString::fromUtf8(carga->readAll())});
     }
     return hechas;

@@ -26,10 +26,12 @@ int run(const QString& script, const QStringList& arguments, bool asProduct, QSt
     }
     process.setProcessEnvironment(env);
     start(process, script, arguments);
-    process.waitForFinished(300000);
+    // A script still running after five minutes has not succeeded: it is
+    // killed with this object, and its exit code would be the default 0.
+    const bool ended = process.waitForFinished(300000);
     if (output)
         *output = QString::fromUtf8(process.readAll());
-    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 int loadDemo(const QString& database, QString* output)
@@ -51,8 +53,8 @@ Psql psql(const QString& database, const QString& sql)
     process.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-At"),
                                            QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                                            QStringLiteral("-d"), database, QStringLiteral("-c"), sql});
-    process.waitForFinished(120000);
-    return {process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+    const bool ended = process.waitForFinished(120000);
+    return {ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};
 }

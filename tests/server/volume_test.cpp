@@ -7,6 +7,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -16,22 +17,38 @@ using testsupport::TestDatabase;
 
 namespace {
 
-// Generates the small preset; sessions, when given, is how many sessions
-// share each step (GENERADOR_SESIONES).
-int generate(const QString& database, const QString& seed, bool replace = false,
-             const QByteArray& sessions = {})
+// Starts the generator on the small preset into database; sessions, when
+// given, is how many sessions share each step (GENERADOR_SESIONES).
+void startGenerate(QProcess& corrida, const QString& database, const QString& seed, bool replace = false,
+                   const QByteArray& sessions = {})
 {
     QStringList arguments{database, QStringLiteral("small"), seed, QStringLiteral("--hasta"),
                           QStringLiteral("2026-03-15")};
     if (replace)
         arguments << QStringLiteral("--replace");
-    QString output;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!sessions.isEmpty())
-        qputenv("GENERADOR_SESIONES", sessions);
-    const int code = serverscripts::run(QStringLiteral("bench/generate-volume"), arguments, false, &output);
-    qunsetenv("GENERADOR_SESIONES");
+        env.insert(QStringLiteral("GENERADOR_SESIONES"), QString::fromLatin1(sessions));
+    corrida.setProcessEnvironment(env);
+    serverscripts::start(corrida, QStringLiteral("bench/generate-volume"), arguments);
+}
+
+// Waits for a started run: its exit code (-1 when it did not end by itself
+// within five minutes); a run that succeeds says its figures.
+int finish(QProcess& corrida)
+{
+    const bool ended = corrida.waitForFinished(300000);
+    const QString output = QString::fromUtf8(corrida.readAll());
+    const int code = ended && corrida.exitStatus() == QProcess::NormalExit ? corrida.exitCode() : -1;
     EXPECT_TRUE(code != 0 || output.contains(QStringLiteral("rows per second"))) << output.toStdString();
     return code;
+}
+
+int generate(const QString& database, const QString& seed, bool replace = false)
+{
+    QProcess corrida;
+    startGenerate(corrida, database, seed, replace);
+    return finish(corrida);
 }
 
 // Asks sql of db until it answers "t", for up to a minute; whether it did.
@@ -132,8 +149,13 @@ TEST(VolumeGeneratorTest, TheSameSeedGivesTheSameData)
     // Whether each step runs in one session or shares its work among
     // several (the sales, sums and payments by sellers and days, the award
     // a day per session), the rows are the same.
-    ASSERT_EQ(generate(a.name(), QStringLiteral("7"), false, "1"), 0);
-    ASSERT_EQ(generate(b.name(), QStringLiteral("7"), false, "3"), 0);
+    // The two runs go at once, each into its own database.
+    QProcess enUna;
+    QProcess enTres;
+    startGenerate(enUna, a.name(), QStringLiteral("7"), false, "1");
+    startGenerate(enTres, b.name(), QStringLiteral("7"), false, "3");
+    ASSERT_EQ(finish(enUna), 0);
+    ASSERT_EQ(finish(enTres), 0);
     const QString first = serverscripts::fingerprint(a.name());
     EXPECT_FALSE(first.isEmpty());
     EXPECT_EQ(serverscripts::fingerprint(b.name()), first);
