@@ -1,3 +1,4 @@
+#include "lecturasnumero.h"
 #include "platform/regional.h"
 
 #include <QLocale>
@@ -146,33 +147,21 @@ TEST(RegionalTest, TextToNumbersReadsOneWayOrRefuses)
 // with no blank, "+" or exponent, and a sign only where the box takes one.
 TEST(RegionalTest, ATypedNumberIsReadOneWay)
 {
+    for (const testsupport::TextoNumero& t : testsupport::TextosNumero) {
+        const auto d = readNumber(QString::fromUtf8(t.texto), LoneMark::Decimal);
+        EXPECT_EQ(d.has_value(), t.numero != nullptr) << t.texto;
+        if (d && t.numero) {
+            EXPECT_EQ(*d, dec(t.numero)) << t.texto;
+        }
+    }
+    // The number keeps the decimals as typed; what the table has not.
     struct Case {
         const char* in;
         const char* want; // nullptr: not a number
     };
     const Case cases[] = {
-        {"25,125", "25.125"},
-        {"0,500", "0.500"},
-        {"0.500", "0.500"},
-        {"1,234", "1.234"},
-        {"1.234", "1.234"},
-        {"00.001", "0.001"},
-        {"0.001,5", nullptr},
-        {"1.234,56", "1234.56"},
-        {"12,5", "12.5"},
-        {"12.5", "12.5"},
-        {"", nullptr},
-        {"-5", "-5"},
-        {"\u0661\u0662", nullptr},
-        {"\uff11\uff12", nullptr},
-        {"1.234.567", "1234567"},
-        {"1.2.3", nullptr},
-        {" 12", nullptr},
-        {"+5", nullptr},
-        {"1e3", nullptr},
-        {"5-", nullptr},
-        {"-", nullptr},
-        {",", nullptr},
+        {"0,500", "0.500"}, {"0.500", "0.500"}, {" 12", nullptr}, {"+5", nullptr},
+        {"1e3", nullptr},   {"-", nullptr},     {",", nullptr},
     };
     for (const Case& c : cases) {
         const auto d = readNumber(QString::fromUtf8(c.in), LoneMark::Decimal);
