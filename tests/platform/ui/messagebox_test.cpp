@@ -3,6 +3,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QFontMetrics>
 #include <QLocale>
 #include <algorithm>
@@ -124,4 +129,71 @@ TEST(MessageBoxTest, TheLocaleIsSpanishWithTheRegionalSeparators)
     EXPECT_EQ(locale.dayName(1).toLower(), QStringLiteral("lunes"));
     EXPECT_EQ(locale.decimalPoint(), QString(regional::workstation().decimalSeparator));
     EXPECT_EQ(locale.groupSeparator(), QString(regional::workstation().thousandsSeparator));
+}
+
+namespace {
+
+// The lines `text` takes in `label` at the width `width`, as its text is laid
+// out (the text engine of the label).
+QStringList linesAt(const QLabel& label, const QString& text, int width)
+{
+    QTextDocument document;
+    document.setDefaultFont(label.font());
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::WordWrap); // as a label wraps
+    document.setDefaultTextOption(option);
+    document.setPlainText(text);
+    document.setTextWidth(width);
+    (void)document.size(); // lays it out
+    QStringList lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        for (int i = 0; i < layout->lineCount(); ++i)
+            lines << block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+    }
+    return lines;
+}
+
+QString visible(QString text)
+{
+    return text.remove(QChar(0x2060)).remove(QChar(0x200B));
+}
+
+} // namespace
+
+// A path in a box breaks only at a blank or before one of its "/" but the
+// first: never after its first "/" ("programas /" then "tmp/…"), never
+// inside a name; what the box copies is the text itself.
+TEST(MessageBoxTest, APathWrapsOnlyBeforeOneOfItsInnerSlashes)
+{
+    const QString prompt = QStringLiteral(
+        "No se pudo comenzar la actualización: la carpeta de los programas "
+        "/tmp/quorvelin-prueba.AbCdEf/carpeta_de_los_programas está bloqueada (cd "
+        "'/srv/quorvelin-sucursal/QT.exe.1a2b3c4d.apartada' && rm) el 13/12/2026.");
+    const auto box = createMessageBox(prompt, 16, QStringLiteral("Atención!"));
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(visible(label->text()), prompt);
+    int breaks = 0;
+    for (int width = 60; width <= 900; width += 5) {
+        const QStringList lines = linesAt(*label, label->text(), width);
+        for (int i = 0; i + 1 < lines.size(); ++i) {
+            const QString end = visible(lines[i]);
+            const QString next = visible(lines[i + 1]);
+            ++breaks;
+            if (end.endsWith(QLatin1Char(' ')))
+                continue; // at a blank
+            // Else only before an inner "/" of a path.
+            EXPECT_TRUE(next.startsWith(QLatin1Char('/')) && !end.endsWith(QLatin1Char('/')) &&
+                        !end.endsWith(QLatin1Char(' ')) &&
+                        end.mid(end.lastIndexOf(QLatin1Char(' ')) + 1).contains(QLatin1Char('/')))
+                << "width " << width << ": \"" << end.toStdString() << "\" then \"" << next.toStdString()
+                << "\"";
+        }
+    }
+    EXPECT_GT(breaks, 0);
+
+    // What is copied from the box is the text itself.
+    QGuiApplication::clipboard()->setText(label->text());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), prompt);
 }
