@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace updater {
@@ -49,6 +50,61 @@ bool mismaCarpeta(int descriptor, const QByteArray& ruta)
            abierta.st_dev == nombrada.st_dev && abierta.st_ino == nombrada.st_ino;
 }
 
+// The processes that hold a lock on the file `st` describes, each as
+// "4242, pelvanto", as /proc/locks (its holder's number and the file's
+// device and inode) and /proc/<number>/comm tell them; a process of another
+// process namespace, whose number is not told, is left out.
+QStringList quienesRetienen(const struct stat& st)
+{
+    QStringList procesos;
+    QFile cerrojos(QStringLiteral("/proc/locks"));
+    if (!cerrojos.open(QIODevice::ReadOnly))
+        return procesos;
+    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:131090 0 EOF"; a waiter's line
+    // has "->" after the number.
+    const QByteArray archivo = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                               QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                               QByteArray::number(quint64(st.st_ino));
+    for (const QByteArray& linea : cerrojos.readAll().split('\n')) {
+        const QList<QByteArray> campos = linea.simplified().split(' ');
+        if (campos.size() < 6 || campos[1] == "->" || campos[5] != archivo)
+            continue;
+        bool ok = false;
+        const qint64 pid = campos[4].toLongLong(&ok);
+        if (!ok || pid <= 0)
+            continue;
+        QFile nombre(QStringLiteral("/proc/%1/comm").arg(pid));
+        const QString comando = nombre.open(QIODevice::ReadOnly)
+                                    ? QString::fromUtf8(nombre.readAll().trimmed())
+                                    : QString();
+        const QString proceso = comando.isEmpty() ? QString::number(pid)
+                                                  : QStringLiteral("%1, %2").arg(pid).arg(comando);
+        if (!procesos.contains(proceso))
+            procesos << proceso;
+    }
+    return procesos;
+}
+
+// Why the folder `carpeta`, whose lock someone holds, cannot be taken, and
+// how to find who.
+QString bloqueada(const QString& carpeta, const struct stat& st)
+{
+    // Any process that may read the folder may hold its lock, not only an
+    // updater.
+    const QStringList procesos = quienesRetienen(st);
+    const QString quien =
+        procesos.isEmpty() ? QStringLiteral(" (el administrador ve cuál con sudo lslocks)")
+        : procesos.size() == 1
+            ? QStringLiteral(": la tiene el proceso %1 (el administrador lo confirma con sudo lslocks)")
+                  .arg(procesos[0])
+            : QStringLiteral(": la tienen los procesos %1 (el administrador lo confirma con sudo lslocks)")
+                  .arg(procesos.join(QStringLiteral("; ")));
+    return QStringLiteral(
+               "la carpeta de los programas %1 está bloqueada por otra actualización en curso o por "
+               "otro programa%2")
+        .arg(carpeta, quien);
+}
+
 } // namespace
 
 CerrojoCarpeta::~CerrojoCarpeta()
@@ -70,14 +126,11 @@ CerrojoCarpeta::Estado CerrojoCarpeta::toma(const QString& carpeta, QString& err
         }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int numero = errno;
+            struct stat retenida {};
+            ::fstat(fd, &retenida);
             ::close(fd);
             if (numero == EWOULDBLOCK) {
-                // Any process that may read the folder may hold its lock,
-                // not only an updater.
-                error = QStringLiteral(
-                            "la carpeta de los programas %1 está bloqueada por otra actualización en "
-                            "curso o por otro programa (el comando lslocks muestra cuál)")
-                            .arg(carpeta);
+                error = bloqueada(carpeta, retenida);
                 return Estado::Ocupado;
             }
             error = QStringLiteral("no se pudo bloquear la carpeta de los programas %1: %2")
@@ -92,6 +145,7 @@ CerrojoCarpeta::Estado CerrojoCarpeta::toma(const QString& carpeta, QString& err
         }
         descriptor_ = fd;
         ruta_ = carpeta;
+        rutaReal_ = platform::pathOf(fd);
         return Estado::Tomado;
     }
     error = QStringLiteral("la carpeta de los programas %1 cambia sin cesar").arg(carpeta);
@@ -119,6 +173,7 @@ void CerrojoCarpeta::suelta()
         return;
     ::close(descriptor_);
     descriptor_ = -1;
+    rutaReal_.clear();
 }
 
 } // namespace updater

@@ -31,7 +31,10 @@ public:
     CerrojoCarpeta& operator=(const CerrojoCarpeta&) = delete;
 
     // Tries to take the folder `carpeta` at once. Ocupado or Fallo: `error`
-    // says why, in words.
+    // says why, in words; Ocupado names the processes that hold the folder's
+    // lock, as far as /proc/locks and /proc/<pid>/comm tell them to this
+    // user, and how the administrator sees them (sudo lslocks: lslocks run
+    // by another user hides the path of a lock it may not see).
     Estado toma(const QString& carpeta, QString& error);
     // Lets the folder go; done by the destructor too.
     void suelta();
@@ -46,10 +49,14 @@ public:
     bool enSuRuta() const;
     // The path it was taken by.
     const QString& rutaTomada() const { return ruta_; }
+    // The folder's own path when it was taken, as the kernel told it (with
+    // no link in it); empty when the kernel did not tell.
+    const QString& rutaReal() const { return rutaReal_; }
 
 private:
     int descriptor_ = -1;
     QString ruta_;
+    QString rutaReal_;
 };
 
 } // namespace updater

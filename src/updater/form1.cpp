@@ -5,6 +5,7 @@
 #include "platform/messages.h"
 #include "platform/programfolder.h"
 #include "platform/net/filedownload.h"
+#include "updater/apartadas.h"
 #include "updater/cerrojo.h"
 #include "updater/descargas.h"
 #include "updater/imagen.h"
@@ -81,7 +82,7 @@ QString sinSistemas(int carpeta)
     QStringList carpetas;
     for (const Programa& p : tablaprogramas())
         for (const QString& nombre : buscacarpetas(carpeta, p.archivo))
-            carpetas << esCarpeta(nombre);
+            carpetas << esCarpeta(carpeta, nombre);
     const QString mensaje = QStringLiteral("No hay sistemas que actualizar");
     if (carpetas.isEmpty())
         return mensaje;
@@ -146,6 +147,8 @@ void Form1::actualizar()
     descargados_.clear();
     devueltos_.clear();
     notaCarpeta_.clear();
+    taquilla_.reset();
+    apartadasQuitadas_ = 0;
     if (!tomaCarpeta(platform::programFolder()))
         return;
     // From here on the folder is the one held, reached through its
@@ -153,7 +156,7 @@ void Form1::actualizar()
     const int carpeta = cerrojo_->descriptor();
     presentes_ = programaspresentes(carpeta);
     if (presentes_.isEmpty()) {
-        const QString mensaje = sinSistemas(carpeta);
+        const QString mensaje = sinSistemas(carpeta) + notasFinales();
         cerrojo_.reset();
         msgbox(mensaje, msg::Critical, Atencion);
         platform::endProgram();
@@ -165,7 +168,7 @@ void Form1::actualizar()
     // anything is asked for.
     for (const DescargaPaquetes::Pedido& pedido : std::as_const(pedidos)) {
         if (ocupante(carpeta, pedido.destino) == Ocupante::Carpeta) {
-            noComienza(esCarpeta(pedido.destino));
+            noComienza(esCarpeta(carpeta, pedido.destino));
             return;
         }
     }
@@ -207,6 +210,7 @@ bool Form1::tomaCarpeta(const QString& carpeta)
         platform::net::FileDownload::quitaRestos(cerrojo_->descriptor(), p.paquete);
     const Instalacion::Recuperacion recuperacion = Instalacion::recupera(cerrojo_->descriptor());
     devueltos_ = recuperacion.devueltos;
+    apartadasQuitadas_ = quitaApartadas(cerrojo_->descriptor());
     if (!recuperacion.error.isEmpty()) {
         QString mensaje = QStringLiteral("No se pudo comenzar la actualización: %1.").arg(recuperacion.error);
         if (!devueltos_.isEmpty())
@@ -298,7 +302,8 @@ void Form1::descargaTerminada(bool exito, const QString& error)
     // or the user would see the download's status for the whole of it.
     repaint();
     const bool instalados = instalaTodos();
-    notaCarpeta_ = carpetaMovida();
+    notaCarpeta_ = notasFinales();
+    taquilla_ = instalados ? leetaquillaDe(argumentos_, cerrojo_->descriptor()) : std::nullopt;
     cerrojo_.reset();
     if (!instalados) {
         restableceVentana();
@@ -329,11 +334,7 @@ bool Form1::instalaTodos()
         if (r.instalado)
             continue;
         quitaDescargados();
-        QString mensaje = fallaInstalacion(i, r);
-        const QString nota = carpetaMovida();
-        if (!nota.isEmpty())
-            mensaje += QStringLiteral("\r\n") + nota;
-        msgbox(mensaje, msg::Critical, Atencion);
+        msgbox(fallaInstalacion(i, r) + notasFinales(r.apartadas), msg::Critical, Atencion);
         return false;
     }
     return true;
@@ -372,18 +373,36 @@ QString Form1::carpetaMovida() const
         return QStringLiteral("La carpeta de los programas %1 se borró o se reemplazó durante la "
                               "actualización; lo hecho fue en la carpeta que estaba allí al comenzar.")
             .arg(cerrojo_->rutaTomada());
+    // The folder is where it was: what changed is where its path leads (a
+    // link on it re-pointed, or a mount put over it).
+    if (ahora == cerrojo_->rutaReal())
+        return QStringLiteral("La ruta %1 lleva ahora a otra carpeta: durante la actualización se cambió "
+                              "un enlace o un montaje en ella. La carpeta de los programas no se movió; lo "
+                              "hecho está en %2, a la que llevaba la ruta al comenzar.")
+            .arg(cerrojo_->rutaTomada(), ahora);
+    const QString antes = cerrojo_->rutaReal().isEmpty() ? cerrojo_->rutaTomada() : cerrojo_->rutaReal();
     return QStringLiteral("La carpeta de los programas se movió de %1 a %2 durante la actualización; lo "
                           "hecho está en %2.")
-        .arg(cerrojo_->rutaTomada(), ahora);
+        .arg(antes, ahora);
+}
+
+QString Form1::notasFinales(const QStringList& yaNombradas) const
+{
+    QString notas;
+    const int carpeta = cerrojo_->descriptor();
+    for (const QString& nota :
+         {carpetaMovida(), avisoApartadas(carpeta, cerrojo_->ruta(), apartadasQuitadas_, yaNombradas)}) {
+        if (!nota.isEmpty())
+            notas += QStringLiteral("\r\n") + nota;
+    }
+    return notas;
 }
 
 void Form1::terminaActualizacion()
 {
     Label1->clear();
-    QString mensaje = QStringLiteral("La actualizacion se ha descargado sin problemas");
-    if (!notaCarpeta_.isEmpty())
-        mensaje += QStringLiteral("\r\n") + notaCarpeta_;
-    msgbox(mensaje, msg::Information, Atencion);
+    msgbox(QStringLiteral("La actualizacion se ha descargado sin problemas") + notaCarpeta_, msg::Information,
+           Atencion);
     try {
         verificaedotaquilla();
     } catch (const platform::db::DbError&) {
@@ -396,11 +415,12 @@ void Form1::terminaActualizacion()
 
 void Form1::abandona(const QString& mensaje)
 {
+    const QString notas = cerrojo_ ? notasFinales() : QString();
     // The folder is freed before the message waits on the user: another
     // run may start while it is open.
     cerrojo_.reset();
     restableceVentana();
-    msgbox(mensaje, msg::Critical, Atencion);
+    msgbox(mensaje + notas, msg::Critical, Atencion);
 }
 
 void Form1::noComienza(const QString& porque)
@@ -417,7 +437,8 @@ void Form1::restableceVentana()
 
 void Form1::verificaedotaquilla()
 {
-    updater::verificaedotaquilla(argumentos_);
+    if (taquilla_)
+        informataquilla(*taquilla_);
 }
 
 } // namespace updater

@@ -15,6 +15,7 @@
 #include "updater/instalacion.h"
 #include "updater/nombres.h"
 #include "updater/programas.h"
+#include "updater/taquilla.h"
 
 #include <QString>
 #include <memory>
@@ -46,7 +47,9 @@ public:
     void actualizar();
     // "Salir".
     void salir();
-    // After a completed installation: the sale-point report.
+    // After a completed installation: the sale-point report, with the
+    // TAQUILLA.INI of the folder the run held, read before it let the
+    // folder go.
     void verificaedotaquilla();
 
     // True from "Actualizar" until the last download has been handled.
@@ -89,6 +92,10 @@ private:
     // When the folder held is no longer at the path it was taken by: where
     // the run's work is, in words; else empty.
     QString carpetaMovida() const;
+    // What the last message of a run adds while the folder is held: where
+    // the run's work is (carpetaMovida) and the folders set aside that stay
+    // but `yaNombradas`; each line after a line break.
+    QString notasFinales(const QStringList& yaNombradas = {}) const;
     QString nadaCambio() const;
     // The message of a run whose installation of presentes_[fallido]
     // failed: why, where its old program is, and what became of the others.
@@ -101,8 +108,12 @@ private:
     QList<std::pair<QString, std::optional<Identidad>>> descargados_;
     // The programs this run put back from an interrupted run's backup.
     QStringList devueltos_;
-    // Said after the installation when the folder was moved meanwhile.
+    // Said after the installation (notasFinales).
     QString notaCarpeta_;
+    // The sale point's settings, read from the folder held (leetaquillaDe).
+    std::optional<ValoresTaquilla> taquilla_;
+    // The folders set aside by earlier runs that this run removed.
+    int apartadasQuitadas_ = 0;
     DescargaPaquetes* descarga_ = nullptr;
     int esperaDesempaqueMs_;
     platform::net::FileDownload::Limites limitesDescarga_;

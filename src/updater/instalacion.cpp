@@ -2,17 +2,17 @@
 
 #include "platform/processes.h"
 #include "platform/systemerror.h"
+#include "updater/apartadas.h"
+#include "updater/arbol.h"
 #include "updater/cerrojo.h"
 #include "updater/desempaque.h"
+#include "updater/montajes.h"
 #include "updater/nombres.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <cerrno>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
@@ -165,132 +165,6 @@ bool copiaEntrada(int carpeta, const QString& origen, const QString& destino, In
     return hecho || falla(numero);
 }
 
-// The deepest a folder the removal enters lies below the one removed.
-constexpr int HonduraMaxima = 64;
-
-// Where a removal may go: one file system, and on it one mount (a bind
-// mount shows the same file system at another place, and is another
-// mount).
-struct Lugar {
-    dev_t disco = 0;
-    std::optional<quint64> montaje;
-};
-
-// The kernel's number of the mount the file open at `fd` lies on.
-std::optional<quint64> montajeDe(int fd)
-{
-    struct statx sx {};
-    if (::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, STATX_MNT_ID, &sx) == 0 &&
-        (sx.stx_mask & STATX_MNT_ID) != 0)
-        return sx.stx_mnt_id;
-    // A kernel whose statx() does not tell it tells it here.
-    QFile info(QStringLiteral("/proc/self/fdinfo/%1").arg(fd));
-    if (!info.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    for (const QByteArray& linea : info.readAll().split('\n')) {
-        if (!linea.startsWith("mnt_id:"))
-            continue;
-        bool ok = false;
-        const quint64 id = linea.mid(7).trimmed().toULongLong(&ok);
-        if (ok)
-            return id;
-    }
-    return std::nullopt;
-}
-
-// True when the folder open at `fd` is the root of a mount.
-bool esRaizDeMontaje(int fd)
-{
-    struct statx sx {};
-    return ::statx(fd, "", AT_EMPTY_PATH | AT_SYMLINK_NOFOLLOW, 0, &sx) == 0 &&
-           (sx.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) != 0 &&
-           (sx.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-}
-
-std::optional<Lugar> lugarDe(int carpeta)
-{
-    struct stat st {};
-    const std::optional<quint64> montaje = montajeDe(carpeta);
-    if (::fstat(carpeta, &st) != 0 || !montaje)
-        return std::nullopt;
-    return Lugar{st.st_dev, montaje};
-}
-
-// Removes the folder `nombre` of the folder open at `padre` with all it
-// holds, on the mount `lugar` only: links are removed, never followed, no
-// mount is entered (another file system or a bind mount of the same one),
-// and it goes no deeper than HonduraMaxima. False when something stays;
-// `porque` then says what first, naming it by `donde`, its path below the
-// program folder.
-bool borraArbol(int padre, const QString& nombre, const Lugar& lugar, const QString& donde, QString& porque,
-                int hondura = 0)
-{
-    const auto queda = [&porque](const QString& motivo) {
-        if (porque.isEmpty())
-            porque = motivo;
-        return false;
-    };
-    if (hondura > HonduraMaxima)
-        return queda(QStringLiteral("tiene más de %1 niveles de carpetas").arg(HonduraMaxima));
-    const QByteArray n = QFile::encodeName(nombre);
-    const int fd = ::openat(padre, n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return queda(QStringLiteral("no se pudo abrir %1: %2").arg(donde, platform::systemErrorText(errno)));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || st.st_dev != lugar.disco || montajeDe(fd) != lugar.montaje ||
-        esRaizDeMontaje(fd)) {
-        ::close(fd);
-        return queda(QStringLiteral("en %1 está montada otra unidad o carpeta").arg(donde));
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (dir == nullptr) {
-        ::close(fd);
-        return queda(QStringLiteral("no se pudo leer %1: %2").arg(donde, platform::systemErrorText(errno)));
-    }
-    bool todo = true;
-    while (const dirent* e = ::readdir(dir)) {
-        if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-            continue;
-        const QString dentro = QFile::decodeName(e->d_name);
-        const QString ruta = donde + QLatin1Char('/') + dentro;
-        struct stat es {};
-        if (::fstatat(fd, e->d_name, &es, AT_SYMLINK_NOFOLLOW) != 0)
-            todo = queda(QStringLiteral("no se pudo ver %1: %2").arg(ruta, platform::systemErrorText(errno)));
-        else if (S_ISDIR(es.st_mode))
-            todo = borraArbol(fd, dentro, lugar, ruta, porque, hondura + 1) && todo;
-        else if (::unlinkat(fd, e->d_name, 0) != 0)
-            todo = queda(
-                QStringLiteral("no se pudo borrar %1: %2").arg(ruta, platform::systemErrorText(errno)));
-    }
-    ::closedir(dir);
-    if (!todo)
-        return false;
-    if (::unlinkat(padre, n.constData(), AT_REMOVEDIR) != 0)
-        return queda(QStringLiteral("no se pudo borrar %1: %2").arg(donde, platform::systemErrorText(errno)));
-    return true;
-}
-
-// Gives the folder `nombre` a name of its own beside it, "<nombre>.<eight
-// hexadecimal digits>.apartada", which no look-up of the updater matches;
-// that name, or empty with `error` in words.
-QString aparta(int carpeta, const QString& nombre, QString& error)
-{
-    for (int intento = 0; intento < 100; ++intento) {
-        const QString aparte = nombre +
-                               QStringLiteral(".%1.apartada")
-                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        if (::renameat2(carpeta, QFile::encodeName(nombre).constData(), carpeta,
-                        QFile::encodeName(aparte).constData(), RENAME_NOREPLACE) == 0)
-            return aparte;
-        if (errno != EEXIST) {
-            error = platform::systemErrorText(errno);
-            return {};
-        }
-    }
-    error = platform::systemErrorText(EEXIST);
-    return {};
-}
-
 } // namespace
 
 Instalacion::Instalacion(const CerrojoCarpeta& carpeta, Programa programa, std::function<void()> enUso,
@@ -344,7 +218,7 @@ bool Instalacion::nombresLibres(const QString& encontrado, QString& error) const
     // the package has run; the user is told which, first.
     for (const QString& nombre : {programa_.archivo, nombreRespaldo(encontrado), programa_.desempacado}) {
         if (ocupante(dir_, nombre) == Ocupante::Carpeta) {
-            error = esCarpeta(nombre);
+            error = esCarpeta(dir_, nombre);
             return false;
         }
     }
@@ -408,8 +282,7 @@ bool Instalacion::desempaca(QString& error)
         // A folder of the package's making, at the name: told for what it is.
         for (const QString& nueva : buscacarpetas(dir_, programa_.desempacado)) {
             if (!carpetasAntes_.contains(nueva)) {
-                error = QStringLiteral("el paquete %1 dejó en lugar del archivo %2 %3")
-                            .arg(programa_.paquete, nueva, queHay(dir_, nueva));
+                error = dejado(nueva);
                 return false;
             }
         }
@@ -419,11 +292,26 @@ bool Instalacion::desempaca(QString& error)
         return false;
     }
     if (ocupante(dir_, desempacado_) != Ocupante::Archivo) {
-        error = QStringLiteral("el paquete %1 dejó en lugar del archivo %2 %3")
-                    .arg(programa_.paquete, desempacado_, queHay(dir_, desempacado_));
+        error = dejado(desempacado_);
         return false;
     }
     return true;
+}
+
+QString Instalacion::dejado(const QString& nombre) const
+{
+    // The package runs as this process's user: what another user owns, the
+    // package did not make.
+    struct stat st {};
+    if (::fstatat(dir_, QFile::encodeName(nombre).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        st.st_uid != ::geteuid())
+        return QStringLiteral("en lugar del archivo %1 hay %2, del usuario número %3, no del que corrió el "
+                              "paquete %4")
+            .arg(nombre, queHay(dir_, nombre))
+            .arg(st.st_uid)
+            .arg(programa_.paquete);
+    return QStringLiteral("el paquete %1 dejó en lugar del archivo %2 %3")
+        .arg(programa_.paquete, nombre, queHay(dir_, nombre));
 }
 
 bool Instalacion::quitaPaquete(QString& error) const
@@ -488,11 +376,13 @@ void Instalacion::restaura(const QString& encontrado, Resultado& resultado)
         // user is told where.
         QString error;
         const QString aparte = aparta(dir_, carpeta, error);
+        if (!aparte.isEmpty())
+            resultado.apartadas << aparte;
         resultado.error +=
             aparte.isEmpty()
                 ? QStringLiteral(
-                      "; la carpeta %1 no se pudo borrar entera (%2) ni apartar (%3): quítela a mano")
-                      .arg(carpeta, porque, error)
+                      "; la carpeta %1 no se pudo borrar entera (%2) ni apartar (%3): %4quítela a mano")
+                      .arg(carpeta, porque, error, desmontaPrimero(dir_, carpeta))
                 : QStringLiteral("; la carpeta %1 no se pudo borrar entera (%2) y quedó apartada como %3")
                       .arg(carpeta, porque, aparte);
     }

@@ -33,8 +33,8 @@
 // name is named and removed with what it holds, on its own mount only (no
 // other file system, no bind mount of the same one, no link followed) and
 // at most 64 levels deep; what of it cannot be removed is moved aside
-// under a name of its own ("QT.exe.1a2b3c4d.apartada"), so that no later
-// run meets it, and the message says so.
+// under a name of its own ("QT.exe.1a2b3c4d.apartada", see apartadas.h),
+// so that no later run meets it, and the message says so.
 //
 // Of several files of one program whose names differ only in letter case,
 // the one spelled as the table spells it is updated, else the first; the
@@ -64,6 +64,7 @@ public:
         QString error;          // why not, in words
         bool restaurado = true; // false: the old program is not at its name
         QString respaldo;       // then the backup's path, where the folder is now, when it is there
+        QStringList apartadas;  // the folders it set aside (named in `error`)
     };
 
     // In the folder `carpeta` holds, which must stay held while this
@@ -101,6 +102,8 @@ private:
     bool quitaDesempacados(QString& error) const;
     bool respalda(const QString& encontrado, QString& error);
     bool desempaca(QString& error);
+    // What stands at `nombre` instead of the unpacked file, and whose.
+    QString dejado(const QString& nombre) const;
     bool quitaPaquete(QString& error) const;
     bool colocaNuevo(const QString& encontrado, QString& error);
     bool intacto(const QString& encontrado) const;

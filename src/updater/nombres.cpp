@@ -1,6 +1,7 @@
 #include "updater/nombres.h"
 
 #include "platform/systemerror.h"
+#include "updater/montajes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -57,10 +58,10 @@ std::optional<Identidad> identidad(const QString& ruta)
     return identidad(AT_FDCWD, ruta);
 }
 
-QString esCarpeta(const QString& nombre)
+QString esCarpeta(int carpeta, const QString& nombre)
 {
-    return QStringLiteral("%1 es una carpeta, no un archivo: quítela o cámbiele el nombre")
-        .arg(soloNombre(nombre));
+    return QStringLiteral("%1 es una carpeta, no un archivo: %2quítela o cámbiele el nombre")
+        .arg(soloNombre(nombre), desmontaPrimero(carpeta, nombre));
 }
 
 QString queHay(int carpeta, const QString& nombre)
@@ -92,7 +93,7 @@ bool despeja(int carpeta, const QString& nombre, bool quitaArchivo, QString& err
 {
     switch (ocupante(carpeta, nombre)) {
     case Ocupante::Nada: return true;
-    case Ocupante::Carpeta: error = esCarpeta(nombre); return false;
+    case Ocupante::Carpeta: error = esCarpeta(carpeta, nombre); return false;
     case Ocupante::Archivo:
         if (!quitaArchivo)
             return true;
@@ -106,7 +107,7 @@ bool borra(int carpeta, const QString& nombre, QString& error)
 {
     if (::unlinkat(carpeta, c(nombre).constData(), 0) == 0 || errno == ENOENT)
         return true;
-    error = errno == EISDIR ? esCarpeta(nombre)
+    error = errno == EISDIR ? esCarpeta(carpeta, nombre)
                             : QStringLiteral("no se pudo borrar %1: %2")
                                   .arg(soloNombre(nombre), platform::systemErrorText(errno));
     return false;
@@ -137,7 +138,7 @@ bool renombra(int carpeta, const QString& origen, const QString& destino, QStrin
     }
     // Read before ocupante(), whose fstatat() sets errno of its own.
     const int numero = errno;
-    error = ocupante(carpeta, destino) == Ocupante::Carpeta ? esCarpeta(destino)
+    error = ocupante(carpeta, destino) == Ocupante::Carpeta ? esCarpeta(carpeta, destino)
                                                             : platform::systemErrorText(numero);
     return false;
 }
@@ -147,7 +148,7 @@ bool reemplaza(int carpeta, const QString& origen, const QString& destino, QStri
     if (::renameat(carpeta, c(origen).constData(), carpeta, c(destino).constData()) == 0)
         return true;
     const int numero = errno;
-    error = ocupante(carpeta, destino) == Ocupante::Carpeta ? esCarpeta(destino)
+    error = ocupante(carpeta, destino) == Ocupante::Carpeta ? esCarpeta(carpeta, destino)
                                                             : platform::systemErrorText(numero);
     return false;
 }

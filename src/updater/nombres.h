@@ -44,8 +44,9 @@ std::optional<Identidad> identidad(int carpeta, const QString& nombre);
 std::optional<Identidad> identidad(const QString& ruta);
 
 // The words for a folder standing at the name `nombre` (or at a path's last
-// name).
-QString esCarpeta(const QString& nombre);
+// name) of `carpeta`, with the advice to remove it or rename it; when it is
+// or holds a mount, first to unmount what is mounted there (which).
+QString esCarpeta(int carpeta, const QString& nombre);
 
 // What stands at `nombre`, in words, when it is not a plain file: "un enlace
 // a /x/y, que no lleva a ningún archivo", "un enlace a /x/y", "una carpeta",

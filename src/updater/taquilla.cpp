@@ -164,6 +164,30 @@ bool abreconexion(Connection& conexion, int flag, int cursorlocation)
     }
 }
 
+std::optional<ValoresTaquilla> leetaquillaDe(const QString& argumentos, int carpeta)
+{
+    if (argumentos != QStringLiteral("/1"))
+        return std::nullopt;
+    const QString miArchivo = buscaarchivo(carpeta, QStringLiteral("TAQUILLA.INI"));
+    if (miArchivo.trimmed().isEmpty())
+        return std::nullopt;
+    // Through the folder's descriptor, never its path.
+    return leetaquilla(QStringLiteral("/proc/self/fd/%1/%2").arg(carpeta).arg(miArchivo));
+}
+
+void informataquilla(const ValoresTaquilla& valores)
+{
+    EstadoActualizador& e = estadoactualizador();
+    e.taquilla = valores;
+    e.basedatos = e.taquilla.basedatosini;
+    e.servidor = e.taquilla.servidorini;
+    if (!abreconexion(e.conexion, 0, 3))
+        return;
+    llamaxedotaquilla(e.conexion, e.taquilla);
+    platform::msgbox(QStringLiteral("Gracias por utilizar Quorvelin On Line!"), platform::msg::Information,
+                     QStringLiteral("El Equipo de Quorvelin"));
+}
+
 void verificaedotaquilla(const QString& argumentos)
 {
     if (argumentos != QStringLiteral("/1"))
@@ -172,15 +196,7 @@ void verificaedotaquilla(const QString& argumentos)
     const QString miArchivo = buscaarchivo(carpeta, QStringLiteral("TAQUILLA.INI"));
     if (miArchivo.trimmed().isEmpty())
         return;
-    EstadoActualizador& e = estadoactualizador();
-    e.taquilla = leetaquilla(QDir(carpeta).filePath(miArchivo));
-    e.basedatos = e.taquilla.basedatosini;
-    e.servidor = e.taquilla.servidorini;
-    if (!abreconexion(e.conexion, 0, 3))
-        return;
-    llamaxedotaquilla(e.conexion, e.taquilla);
-    platform::msgbox(QStringLiteral("Gracias por utilizar Quorvelin On Line!"), platform::msg::Information,
-                     QStringLiteral("El Equipo de Quorvelin"));
+    informataquilla(leetaquilla(QDir(carpeta).filePath(miArchivo)));
 }
 
 } // namespace updater

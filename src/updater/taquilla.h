@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace updater {
 
 // What the updater keeps of TAQUILLA.INI: the four values it uses, and the
@@ -55,6 +57,17 @@ QString claveactualizador();
 // the remedy) and, when the connection could not be opened, ends the
 // program; otherwise it returns false.
 bool abreconexion(platform::db::Connection& conexion, int flag = 0, int cursorlocation = 3);
+
+// The settings of the sale point the "/1" start reports: with exactly "/1"
+// in `argumentos`, the TAQUILLA.INI of the folder open at `carpeta` (the
+// folder the run held, whatever stands at its path now); none without "/1"
+// or without the file.
+std::optional<ValoresTaquilla> leetaquillaDe(const QString& argumentos, int carpeta);
+
+// Connects to the server `valores` name and calls xedotaquilla with their
+// user and seller as bound values, then thanks the user; a failure of the
+// call is thrown (platform::db::DbError) to the caller's trap.
+void informataquilla(const ValoresTaquilla& valores);
 
 // After a completed update. `argumentos` is the command line after the
 // program's name. Only with exactly "/1", and a TAQUILLA.INI in the program

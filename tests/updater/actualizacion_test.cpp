@@ -702,7 +702,10 @@ TEST_F(ActualizacionTest, AnUpdateInCourseInTheFolderIsLeftAlone)
         v.actualizar();
     }
 
-    ASSERT_EQ(rec_.prompts(), QStringList{sitiopaquetes::enCurso(carpeta_.path())});
+    // The holder is named: this process.
+    ASSERT_EQ(rec_.prompts(),
+              QStringList{sitiopaquetes::enCurso(carpeta_.path(), QCoreApplication::applicationPid(),
+                                                 QStringLiteral("actualizacion_t"))});
     EXPECT_EQ(sitio_.pedidos(), QStringList());
     EXPECT_EQ(archivos(),
               (QStringList{p.archivo, updater::Instalacion::nombreRespaldo(programa(2).archivo)}));
@@ -747,7 +750,7 @@ TEST_F(ActualizacionTest, ARunStartedWhileAnotherDownloadsIsRefusedAndTheOtherEn
         v.actualizar();
     }
 
-    ASSERT_EQ(rec_.prompts(), QStringList{sitiopaquetes::enCurso(carpeta_.path())});
+    ASSERT_EQ(rec_.prompts(), QStringList{sitiopaquetes::enCurso(carpeta_.path(), primero.processId())});
     esperaReposo(v);
     // Its partial file is where it was, the same file.
     EXPECT_EQ(updater::identidad(enCurso), suyo);
@@ -902,6 +905,11 @@ TEST_F(ActualizacionTest, AFailedUnpackingPutsTheOldProgramBackAndSaysSo)
         {"leaves a dangling link", paquete("ln -s /no/existe QC.exe"),
          "el paquete upqc.exe dejó en lugar del archivo QC.exe un enlace a /no/existe, que no lleva a ningún "
          "archivo"},
+        // What another user owns is not the package's doing (the tests run
+        // as root, who may give a link away).
+        {"leaves a link that another user owns", paquete("ln -s /no/existe QC.exe && chown -h 4242 QC.exe"),
+         "en lugar del archivo QC.exe hay un enlace a /no/existe, que no lleva a ningún archivo, del usuario "
+         "número 4242, no del que corrió el paquete upqc.exe"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -1570,9 +1578,90 @@ TEST_F(ActualizacionTest, AFolderThePackageLeavesTooDeepToRemoveIsSetAsideAndThe
     EXPECT_EQ(lee(ruta(p.archivo)), QByteArray("viejo T"));
     esperaReposo(v);
 
-    // It stands in the way of no later run.
-    laSiguienteInstala(v, p);
+    // It stands in the way of no later run, whose message names it.
+    rec_.clear();
+    const QByteArray nuevo = paqueteQueSeCopia(p);
+    sitio_.sirveCuerpo(p.rutapaquete, nuevo);
+    actualiza(v);
+    EXPECT_EQ(lee(ruta(p.archivo)), nuevo);
+    ASSERT_EQ(rec_.prompts().size(), 1);
+    EXPECT_TRUE(rec_.prompts()[0].startsWith(
+        Exito +
+        QStringLiteral("\r\nEn la carpeta de los programas %1 queda una carpeta que una actualización "
+                       "anterior apartó porque no se pudo borrar (")
+            .arg(carpeta_.path())))
+        << rec_.prompts()[0].toStdString();
+    EXPECT_TRUE(rec_.prompts()[0].endsWith(
+        QStringLiteral("): %1. El actualizador no la usa; para quitarla, cd '%2' && rm -rf --one-file-system "
+                       "QT.exe.*.apartada")
+            .arg(aparte, carpeta_.path())))
+        << rec_.prompts()[0].toStdString();
     EXPECT_EQ(entradas(carpeta_.path()), (QStringList{aparte, p.archivo}));
+}
+
+TEST_F(ActualizacionTest, AGoodRunAfterTenSetAsidesNamesThemAndFollowingItsAdviceRemovesThemAlone)
+{
+    const Programa& p = programa(0);
+    // A hundred levels and 1 MiB at the bottom, the unpacked file's name the
+    // first: deeper than any removal goes.
+    QByteArray hondo = p.desempacado.toLatin1();
+    for (int nivel = 1; nivel < 100; ++nivel)
+        hondo += "/n";
+    instalado(0, paquete("mkdir -p '" + hondo + "' && head -c 1048576 /dev/zero > '" + hondo + "/archivo'"),
+              "viejo T");
+    Form1 v;
+    QStringList apartadas;
+    for (int vez = 1; vez <= 10; ++vez) {
+        SCOPED_TRACE(vez);
+        rec_.clear();
+        actualiza(v);
+        ASSERT_EQ(rec_.prompts().size(), 1);
+        // Each run names those the runs before it set aside.
+        for (const QString& antes : std::as_const(apartadas))
+            EXPECT_TRUE(rec_.prompts()[0].contains(antes)) << rec_.prompts()[0].toStdString();
+        apartadas = entradas(carpeta_.path());
+        apartadas.removeAll(p.archivo);
+        ASSERT_EQ(apartadas.size(), vez);
+    }
+
+    rec_.clear();
+    const QByteArray nuevo = paqueteQueSeCopia(p);
+    sitio_.sirveCuerpo(p.rutapaquete, nuevo);
+    actualiza(v);
+    EXPECT_EQ(lee(ruta(p.archivo)), nuevo);
+    ASSERT_EQ(rec_.prompts().size(), 1);
+    const QRegularExpression forma(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(
+            Exito + QStringLiteral("\r\nEn la carpeta de los programas %1 quedan 10 carpetas que "
+                                   "actualizaciones anteriores apartaron porque no se pudieron borrar (")
+                        .arg(carpeta_.path())) +
+        QStringLiteral("(\\d+),(\\d) MB en total") +
+        QRegularExpression::escape(QStringLiteral("): %1. El actualizador no las usa; para quitarlas, ")
+                                       .arg(apartadas.join(QStringLiteral(", ")))) +
+        QStringLiteral("(.*)")));
+    const QRegularExpressionMatch dice = forma.match(rec_.prompts()[0]);
+    ASSERT_TRUE(dice.hasMatch()) << rec_.prompts()[0].toStdString();
+    // Ten MiB and the folders' own blocks.
+    const double megas = dice.captured(1).toDouble() + dice.captured(2).toDouble() / 10;
+    EXPECT_GE(megas, 10.4);
+    EXPECT_LE(megas, 20.0);
+    EXPECT_EQ(dice.captured(3),
+              QStringLiteral("cd '%1' && rm -rf --one-file-system QT.exe.*.apartada").arg(carpeta_.path()));
+
+    // The command it gives removes them, and nothing else.
+    QTemporaryDir otro;
+    const QString ajeno = otro.filePath(QStringLiteral("QT.exe.0123abcd.apartada"));
+    ASSERT_TRUE(QDir().mkdir(ajeno));
+    QProcess sh;
+    sh.setWorkingDirectory(otro.path());
+    sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), dice.captured(3)});
+    ASSERT_TRUE(sh.waitForFinished(120000));
+    EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+    EXPECT_EQ(entradas(carpeta_.path()), QStringList{p.archivo});
+    EXPECT_TRUE(QFileInfo(ajeno).isDir());
+
+    // With none left, the next run says nothing of them.
+    laSiguienteInstala(v, p);
 }
 
 // Whether a process of this machine may mount in a mount namespace of its
@@ -1587,6 +1676,28 @@ bool puedeMontar()
                                  "rmdir \"$d\"; exit $r")});
     return prueba.waitForFinished(60000) && prueba.exitStatus() == QProcess::NormalExit &&
            prueba.exitCode() == 0;
+}
+
+// Runs the shell text `guion` in the program folder `carpeta`, in a mount
+// namespace of its own (as root of a user namespace of its own), where
+// $UPDATER is actualiza_una_vez and $FUERA the folder `fuera`; its mounts
+// end with it. The messages of the updaters it ran, in order.
+QStringList enEspacioPropio(const QString& carpeta, const QString& fuera, const QString& guion)
+{
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("FUERA"), fuera);
+    entorno.insert(QStringLiteral("UPDATER"), QStringLiteral(ACTUALIZA_UNA_VEZ));
+    QProcess updater;
+    updater.setProcessEnvironment(entorno);
+    updater.setWorkingDirectory(carpeta);
+    updater.start(QStringLiteral("unshare"),
+                  {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                   QStringLiteral("sh"), QStringLiteral("-c"), guion});
+    EXPECT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
+    EXPECT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }, 120000))
+        << "the updater did not end";
+    EXPECT_EQ(updater.exitCode(), 0) << updater.readAllStandardError().toStdString();
+    return mensajes(updater);
 }
 
 TEST_F(ActualizacionTest, TheRemovalOfAFolderThePackageLeavesEntersNoMount)
@@ -1622,26 +1733,15 @@ TEST_F(ActualizacionTest, TheRemovalOfAFolderThePackageLeavesEntersNoMount)
         apunta(dir, sitio);
         escribe(dir.filePath(p.archivo), "viejo T");
         sitio.sirveCuerpo(p.rutapaquete, paquete(c.orden));
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert(QStringLiteral("FUERA"), fuera.path());
-        // The updater in a mount namespace of its own, where its package may
-        // mount; the mounts end with it.
-        QProcess updater;
-        updater.setProcessEnvironment(entorno);
-        updater.start(QStringLiteral("unshare"),
-                      {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
-                       QStringLiteral(ACTUALIZA_UNA_VEZ)});
-        ASSERT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
-        ASSERT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }, 120000))
-            << "the updater did not end";
-        ASSERT_EQ(updater.exitCode(), 0) << updater.readAllStandardError().toStdString();
+        // The updater where its package may mount.
+        const QStringList dice = enEspacioPropio(dir.path(), fuera.path(), QStringLiteral("\"$UPDATER\""));
+        ASSERT_FALSE(HasFailure());
 
         // Nothing outside was removed.
         EXPECT_EQ(entradas(fuera.path()), (QStringList{QStringLiteral("honda"), QStringLiteral("suyo")}));
         EXPECT_EQ(lee(fuera.filePath(QStringLiteral("suyo"))), QByteArray("de otro"));
         EXPECT_EQ(lee(fuera.filePath(QStringLiteral("honda/suyo"))), QByteArray("de otro"));
         EXPECT_EQ(lee(dir.filePath(p.archivo)), QByteArray("viejo T"));
-        const QStringList dice = mensajes(updater);
         ASSERT_EQ(dice.size(), 1);
         EXPECT_TRUE(dice[0].startsWith(
             QStringLiteral("No se pudo instalar la actualización de Quorvelin Taquilla.exe: el paquete "
@@ -1651,21 +1751,35 @@ TEST_F(ActualizacionTest, TheRemovalOfAFolderThePackageLeavesEntersNoMount)
             << dice[0].toStdString();
         EXPECT_TRUE(dice[0].endsWith(QStringLiteral(".\r\nEl programa anterior sigue en su lugar.")))
             << dice[0].toStdString();
-        if (!c.aparte)
+        if (!c.aparte) {
+            // Removed by hand without unmounting, it would take the outside
+            // folder's files with it: the advice unmounts first.
+            EXPECT_TRUE(dice[0].contains(
+                QStringLiteral(
+                    "): desmonte primero lo montado en ella (umount '%1/QT.exe'), pues borrar sin "
+                    "desmontar borraría también los archivos montados, que no son de la carpeta de "
+                    "los programas; luego quítela a mano.")
+                    .arg(dir.path())))
+                << dice[0].toStdString();
             continue;
+        }
         const QString aparte = apartada(dir.path(), p);
         EXPECT_TRUE(dice[0].contains(QStringLiteral("quedó apartada como %1.").arg(aparte)))
             << dice[0].toStdString();
 
-        // It stands in the way of no later run.
+        // It stands in the way of no later run, which, its mount gone with
+        // the namespace, removes it whole and says so.
         rec_.clear();
         const QByteArray nuevo = paqueteQueSeCopia(p);
         sitio.sirveCuerpo(p.rutapaquete, nuevo);
         Form1 v;
         actualiza(v);
-        EXPECT_EQ(rec_.prompts(), QStringList{Exito});
+        EXPECT_EQ(
+            rec_.prompts(),
+            QStringList{Exito + QStringLiteral("\r\nSe borró una carpeta que una actualización anterior "
+                                               "había apartado.")});
         EXPECT_EQ(lee(dir.filePath(p.archivo)), nuevo);
-        EXPECT_EQ(entradas(dir.path()), (QStringList{aparte, p.archivo}));
+        EXPECT_EQ(entradas(dir.path()), QStringList{p.archivo});
     }
 }
 
@@ -1747,6 +1861,127 @@ TEST_F(ActualizacionTest, AFolderMovedAndReplacedDuringARunIsWrittenOnlyByTheRun
         // The second folder holds the second run's work alone.
         EXPECT_EQ(entradas(carpeta), QStringList{p.archivo});
         EXPECT_EQ(lee(carpeta + QLatin1Char('/') + p.archivo), segundo);
+    }
+}
+
+TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenItIsOrHoldsAMount)
+{
+    if (!puedeMontar())
+        GTEST_SKIP() << "no process may mount here, in a namespace of its own "
+                        "(unshare --user --map-root-user --mount): a mount in the folder cannot be made";
+    const Programa& p = programa(0);
+    struct Caso {
+        const char* porque;
+        QByteArray antes; // in the program folder, before the updater runs
+        QByteArray orden; // the package's
+        int veces;        // runs of the updater, one after the other
+        QString dice;     // the last message holds it; %1: the program folder
+    };
+    const QString luego = QStringLiteral(
+        "pues borrar sin desmontar borraría también los archivos montados, que no son de la carpeta de los "
+        "programas; luego ");
+    const Caso casos[] = {
+        {"a bind mount at the unpacked file's name", "mkdir QT.exe && mount --bind \"$FUERA\" QT.exe",
+         "cp \"$0\" QT.exe", 1,
+         QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella (umount "
+                        "'%1/QT.exe'), ") +
+             luego + QStringLiteral("quítela o cámbiele el nombre.")},
+        {"a folder set aside holding a bind mount, named by the next run",
+         {},
+         "mkdir -p QT.exe/m && mount --bind \"$FUERA\" QT.exe/m",
+         2,
+         QStringLiteral(
+             "El actualizador no la usa; para quitarla, desmonte primero lo montado en ella (umount "
+             "'%1/QT.exe.")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir dir;
+        QTemporaryDir fuera;
+        escribe(fuera.filePath(QStringLiteral("suyo")), "de otro");
+        Sitio sitio;
+        apunta(dir, sitio);
+        escribe(dir.filePath(p.archivo), "viejo T");
+        sitio.sirveCuerpo(p.rutapaquete, paquete(c.orden));
+        QByteArray guion = c.antes.isEmpty() ? QByteArray() : c.antes + " && ";
+        for (int vez = 0; vez < c.veces; ++vez)
+            guion += "\"$UPDATER\"; ";
+        const QStringList dice = enEspacioPropio(dir.path(), fuera.path(), QString::fromUtf8(guion));
+        ASSERT_EQ(dice.size(), c.veces);
+        EXPECT_TRUE(dice.last().contains(c.dice.arg(dir.path()))) << dice.last().toStdString();
+        EXPECT_EQ(lee(dir.filePath(p.archivo)), QByteArray("viejo T"));
+        EXPECT_EQ(entradas(fuera.path()), QStringList{QStringLiteral("suyo")});
+    }
+}
+
+TEST_F(ActualizacionTest, AChangeAtTheFoldersPathDuringTheDownloadIsToldForWhatItIs)
+{
+    const Programa& p = programa(0);
+    enum class Cambio { EnlaceReapuntado, BorradaYRehecha };
+    for (const Cambio cambio : {Cambio::EnlaceReapuntado, Cambio::BorradaYRehecha}) {
+        SCOPED_TRACE(cambio == Cambio::EnlaceReapuntado ? "the link that is the folder's path re-pointed"
+                                                        : "the folder removed and made again");
+        QTemporaryDir base;
+        const QString una = base.filePath(QStringLiteral("una"));
+        const QString otra = base.filePath(QStringLiteral("otra"));
+        const QString enlace = base.filePath(QStringLiteral("enlace"));
+        ASSERT_TRUE(QDir().mkdir(una));
+        escribe(una + QLatin1Char('/') + p.archivo, "viejo A");
+        QString carpeta = una;
+        if (cambio == Cambio::EnlaceReapuntado) {
+            ASSERT_TRUE(QDir().mkdir(otra));
+            escribe(otra + QLatin1Char('/') + p.archivo, "viejo B");
+            ASSERT_TRUE(QFile::link(una, enlace));
+            carpeta = enlace;
+        }
+        const QByteArray nuevo = paqueteQueSeCopia(p, 256 * 1024);
+        Sitio sitio;
+        sitio.sirveRetenido(p.rutapaquete, Sitio::respuesta("200 OK", nuevo), 160 * 1024);
+        qputenv("DUROZ_HOME", carpeta.toUtf8());
+        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+        rec_.clear();
+        Form1 v;
+        v.actualizar();
+        ASSERT_TRUE(ventanasprueba::espera([&] { return !parcial(una, p.paquete, 1000).isEmpty(); }))
+            << "the download never began: " << rec_.prompts().join(u'|').toStdString();
+        if (cambio == Cambio::EnlaceReapuntado) {
+            ASSERT_TRUE(QFile::remove(enlace));
+            ASSERT_TRUE(QFile::link(otra, enlace));
+        } else {
+            ASSERT_TRUE(QDir(una).removeRecursively());
+            ASSERT_TRUE(QDir().mkdir(una));
+            escribe(una + QLatin1Char('/') + p.archivo, "viejo B");
+        }
+        sitio.suelta(p.rutapaquete);
+        ASSERT_TRUE(ventanasprueba::espera([&] { return !v.descargando(); }, 120000));
+
+        ASSERT_EQ(rec_.prompts().size(), 1);
+        const QString dice = rec_.prompts()[0];
+        if (cambio == Cambio::EnlaceReapuntado) {
+            // Nothing moved: the path leads elsewhere; the work is where the
+            // folder always was.
+            EXPECT_EQ(dice, Exito + QStringLiteral("\r\nLa ruta %1 lleva ahora a otra carpeta: durante la "
+                                                   "actualización se cambió un enlace o un montaje en ella. "
+                                                   "La carpeta de los programas no se movió; lo hecho está "
+                                                   "en %2, a la que llevaba la ruta al comenzar.")
+                                        .arg(enlace, una));
+            EXPECT_EQ(lee(una + QLatin1Char('/') + p.archivo), nuevo);
+            EXPECT_EQ(lee(otra + QLatin1Char('/') + p.archivo), QByteArray("viejo B"));
+        } else {
+            // The download's own failure, and why, as the installation says it.
+            EXPECT_TRUE(dice.startsWith(QStringLiteral("No se pudo descargar la actualización: ")))
+                << dice.toStdString();
+            EXPECT_TRUE(dice.endsWith(
+                QStringLiteral(
+                    "\r\nNingún programa ha cambiado.\r\nLa carpeta de los programas %1 se borró o "
+                    "se reemplazó durante la actualización; lo hecho fue en la carpeta que estaba "
+                    "allí al comenzar.")
+                    .arg(una)))
+                << dice.toStdString();
+            EXPECT_EQ(entradas(una), QStringList{p.archivo});
+            EXPECT_EQ(lee(una + QLatin1Char('/') + p.archivo), QByteArray("viejo B"));
+        }
+        esperaReposo(v);
     }
 }
 

@@ -154,7 +154,7 @@ TEST_F(DosUsuariosTest, TwoUsersOnOneFolderRunOneAtATimeWhateverStandsAtTheOldLo
         QProcess segundo;
         arrancaComo(segundo, UsuarioB, casa_.path());
         ASSERT_TRUE(ventanasprueba::espera([&] { return termino(segundo); }, Espera));
-        EXPECT_EQ(mensajes(segundo), QStringList{sitiopaquetes::enCurso(r.dir.path())});
+        EXPECT_EQ(mensajes(segundo), QStringList{sitiopaquetes::enCurso(r.dir.path(), primero.processId())});
         EXPECT_EQ(updater::identidad(enCurso), suyo);
 
         // The first one installing: the second user's again refused.
@@ -167,7 +167,7 @@ TEST_F(DosUsuariosTest, TwoUsersOnOneFolderRunOneAtATimeWhateverStandsAtTheOldLo
         QProcess tercero;
         arrancaComo(tercero, UsuarioB, casa_.path());
         ASSERT_TRUE(ventanasprueba::espera([&] { return termino(tercero); }, Espera));
-        EXPECT_EQ(mensajes(tercero), QStringList{sitiopaquetes::enCurso(r.dir.path())});
+        EXPECT_EQ(mensajes(tercero), QStringList{sitiopaquetes::enCurso(r.dir.path(), primero.processId())});
 
         escribe(sigue, "");
         ASSERT_TRUE(ventanasprueba::espera([&] { return termino(primero); }, Espera));
@@ -312,7 +312,8 @@ TEST_F(DosUsuariosTest, InTwentyRoundsOfTwoUsersStartedTogetherOneRunsAtATime)
             ventanasprueba::espera([&] { return termino(updaters[0]) || termino(updaters[1]); }, Espera));
         const int refusado = termino(updaters[0]) ? 0 : 1;
         const int ganador = 1 - refusado;
-        EXPECT_EQ(mensajes(updaters[refusado]), QStringList{sitiopaquetes::enCurso(r.dir.path())});
+        EXPECT_EQ(mensajes(updaters[refusado]),
+                  QStringList{sitiopaquetes::enCurso(r.dir.path(), updaters[ganador].processId())});
         ASSERT_FALSE(esperaParcial(r.dir.path(), p_.paquete, updaters[ganador]).isEmpty())
             << "both runs ended: " << mensajes(updaters[ganador]).join(u'|').toStdString();
         r.sitio.suelta(p_.rutapaquete);

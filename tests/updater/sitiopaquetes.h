@@ -311,14 +311,19 @@ inline void actualiza(updater::Form1& ventana)
 }
 
 const QString Exito = QStringLiteral("La actualizacion se ha descargado sin problemas");
-// A run refused because another process holds the folder `carpeta`.
-inline QString enCurso(const QString& carpeta)
+// The name the kernel gives a test's updater process (its first 15 bytes).
+const QString ComandoUpdater = QStringLiteral("actualiza_una_v");
+// A run refused because the process `pid`, whose command is `comando`,
+// holds the folder `carpeta`.
+inline QString enCurso(const QString& carpeta, qint64 pid, const QString& comando = ComandoUpdater)
 {
     return QStringLiteral(
                "No se pudo comenzar la actualización: la carpeta de los programas %1 está bloqueada "
-               "por otra actualización en curso o por otro programa (el comando lslocks muestra "
-               "cuál).\r\nNingún programa ha cambiado.")
-        .arg(carpeta);
+               "por otra actualización en curso o por otro programa: la tiene el proceso %2, %3 (el "
+               "administrador lo confirma con sudo lslocks).\r\nNingún programa ha cambiado.")
+        .arg(carpeta)
+        .arg(pid)
+        .arg(comando);
 }
 
 // A bound against a hang, not a measure: unless it is dismissed (destroyed)
