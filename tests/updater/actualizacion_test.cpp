@@ -85,6 +85,23 @@ protected:
         sitio_.sirveCuerpo(programa(fila).rutapaquete, paquete);
     }
 
+    // Starts a run of `v` on the program folder at the path `carpeta`, the
+    // package `nuevo` of the first program held back by `sitio` in the middle
+    // of its download; returns once the download is under way in `dondeEsta`,
+    // the folder the path leads to.
+    void comienzaRetenida(Form1& v, Sitio& sitio, const QString& carpeta, const QString& dondeEsta,
+                          const QByteArray& nuevo)
+    {
+        const Programa& p = programa(0);
+        sitio.sirveRetenido(p.rutapaquete, Sitio::respuesta("200 OK", nuevo), 160 * 1024);
+        qputenv("DUROZ_HOME", carpeta.toUtf8());
+        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+        rec_.clear();
+        v.actualizar();
+        ASSERT_TRUE(ventanasprueba::espera([&] { return !parcial(dondeEsta, p.paquete, 1000).isEmpty(); }))
+            << "the download never began: " << rec_.prompts().join(u'|').toStdString();
+    }
+
     // What the window shows when it is ready for another run.
     static void esperaReposo(const Form1& v)
     {
@@ -1936,14 +1953,9 @@ TEST_F(ActualizacionTest, AChangeAtTheFoldersPathDuringTheDownloadIsToldForWhatI
         }
         const QByteArray nuevo = paqueteQueSeCopia(p, 256 * 1024);
         Sitio sitio;
-        sitio.sirveRetenido(p.rutapaquete, Sitio::respuesta("200 OK", nuevo), 160 * 1024);
-        qputenv("DUROZ_HOME", carpeta.toUtf8());
-        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
-        rec_.clear();
         Form1 v;
-        v.actualizar();
-        ASSERT_TRUE(ventanasprueba::espera([&] { return !parcial(una, p.paquete, 1000).isEmpty(); }))
-            << "the download never began: " << rec_.prompts().join(u'|').toStdString();
+        comienzaRetenida(v, sitio, carpeta, una, nuevo);
+        ASSERT_FALSE(HasFailure());
         if (cambio == Cambio::EnlaceReapuntado) {
             ASSERT_TRUE(QFile::remove(enlace));
             ASSERT_TRUE(QFile::link(otra, enlace));
@@ -1983,6 +1995,58 @@ TEST_F(ActualizacionTest, AChangeAtTheFoldersPathDuringTheDownloadIsToldForWhatI
         }
         esperaReposo(v);
     }
+}
+
+TEST_F(ActualizacionTest, TheSalePointStartReadsTheSettingsOfTheFolderItHeldNotOfThePath)
+{
+    const Programa& p = programa(0);
+    // A server nobody answers at: reading these settings shows the
+    // opener's message, which says which file was read.
+    const QString sinServidor = direccionSinSitio();
+    qputenv("PELVANTO_PUERTO", sinServidor.section(u':', 1).toLatin1());
+    const QByteArray ini = "[Comunicaciones]\r\nBDONLine=duroz\r\nDIRIP_1=127.0.0.1\r\n"
+                           "[Usuario Actual]\r\nUsuario=U7\r\nVendedor=00042\r\n";
+    const QString noConecta = QStringLiteral(
+        "No se puede Conectar con el Servidor de Datos Remotos... Finalizando");
+    struct Caso {
+        const char* porque;
+        bool enLaTomada; // TAQUILLA.INI in the folder the run held
+        bool enLaNueva;  // in the folder put at its path meanwhile
+    };
+    const Caso casos[] = {
+        {"only the folder held has the file", true, false},
+        {"only the folder now at the path has it", false, true},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir base;
+        const QString carpeta = base.filePath(QStringLiteral("carpeta"));
+        const QString movida = base.filePath(QStringLiteral("movida"));
+        ASSERT_TRUE(QDir().mkdir(carpeta));
+        escribe(carpeta + QLatin1Char('/') + p.archivo, "viejo A");
+        if (c.enLaTomada)
+            escribe(carpeta + QStringLiteral("/TAQUILLA.INI"), ini);
+        const QByteArray nuevo = paqueteQueSeCopia(p, 256 * 1024);
+        Sitio sitio;
+        Form1 v(QStringLiteral("/1"));
+        comienzaRetenida(v, sitio, carpeta, carpeta, nuevo);
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(QDir().rename(carpeta, movida));
+        ASSERT_TRUE(QDir().mkdir(carpeta));
+        if (c.enLaNueva)
+            escribe(carpeta + QStringLiteral("/TAQUILLA.INI"), ini);
+        sitio.suelta(p.rutapaquete);
+        ASSERT_TRUE(ventanasprueba::espera([&] { return !v.descargando(); }, 120000));
+
+        QStringList esperados{Exito + QStringLiteral("\r\nLa carpeta de los programas se movió de %1 a %2 "
+                                                     "durante la actualización; lo hecho está en %2.")
+                                          .arg(carpeta, movida)};
+        if (c.enLaTomada)
+            esperados << noConecta;
+        EXPECT_EQ(rec_.prompts(), esperados);
+        EXPECT_EQ(lee(movida + QLatin1Char('/') + p.archivo), nuevo);
+    }
+    qunsetenv("PELVANTO_PUERTO");
 }
 
 } // namespace
