@@ -16,8 +16,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
-#include <set>
-#include <stdio.h>
+#include <cstdio>
 
 namespace updater {
 

@@ -8,7 +8,9 @@
 // run that fails removes the packages it downloaded and did not install;
 // "Salir" or closing the window during a download removes them too, and
 // the partial file of the download in course. A run first removes the
-// partial files that an updater killed during a download left.
+// partial files that an updater killed during a download left, and the
+// folders earlier runs set aside that it now can remove whole; its last
+// message names those that stay (apartadas.h).
 
 #include "platform/net/filedownload.h"
 #include "platform/ui/window.h"
