@@ -38,10 +38,13 @@ const QRegularExpression& formaApartada()
     return forma;
 }
 
-// "1,4 MB".
+// "1,4 MB"; "menos de 0,1 MB".
 QString megas(qint64 bytes)
 {
-    return platform::regional::format(double(bytes) / 1e6, QStringLiteral("0.0")) + QStringLiteral(" MB");
+    const auto texto = [](double mb) { return platform::regional::format(mb, QStringLiteral("0.0")); };
+    if (bytes < 50000)
+        return QStringLiteral("menos de %1 MB").arg(texto(0.1));
+    return texto(double(bytes) / 1e6) + QStringLiteral(" MB");
 }
 
 // The shell pattern of every set-aside name of `nombres`: "QT.exe.*.apartada".
