@@ -655,8 +655,9 @@ TEST_F(ConnectionTest, LostConnectionClosesSoTheNextCallReports3704)
 // (ended from outside before the statement) or while the statement runs:
 // CannotConnect, never the server's words as a server error; the connection
 // is closed, so the next call reports 3704, and nothing of the cut
-// statement stays.
-TEST_F(ConnectionTest, ASessionTheServerEndsIsALostConnectionOnEveryPath)
+// statement stays. Only that is: a refusal, a cancel or a failure leaves the
+// session open.
+TEST_F(ConnectionTest, ASessionTheServerEndsIsALostConnectionOnEveryPathAndOnlyThatIs)
 {
     struct Path {
         const char* name;
@@ -719,19 +720,16 @@ TEST_F(ConnectionTest, ASessionTheServerEndsIsALostConnectionOnEveryPath)
             EXPECT_EQ(registro(), QString());
         }
     }
-}
 
-// What the server refuses, cancels or fails on a live session is no lost
-// connection: the session stays open.
-TEST_F(ConnectionTest, ARefusalACancelOrAFailureIsNoLostConnection)
-{
+    // What the server refuses, cancels or fails on a live session is none:
+    // the session stays open.
     conn_.execute(s("SELECT 1"));
-    const std::vector<std::pair<QString, int>> cases = {
+    const std::vector<std::pair<QString, int>> others = {
         {s("SELECT 1/0"), err::ServerError},
         {s("SELECT * FROM no_existe"), err::ServerError},
         {s("prueba_mitad 3"), err::ServerError},
     };
-    for (const auto& [statement, number] : cases) {
+    for (const auto& [statement, number] : others) {
         SCOPED_TRACE(statement.toStdString());
         EXPECT_EQ(errorOf([&] { conn_.execute(statement); }), number);
         EXPECT_EQ(conn_.state(), Connection::StateOpen);
