@@ -24,6 +24,14 @@ constexpr int TiempoConexion = 86400;
 // What a C++ failure that is no database error shows as its number.
 constexpr int ErrorInterno = 0;
 
+// The handler met no connection: a closed one (3704, a closed record set
+// included), or a session that broke or that the server ended while the
+// handler worked. The trap reconnects either way.
+bool sinConexion(const DbError& e)
+{
+    return e.number() == err::ConnectionClosed || e.connectionLost();
+}
+
 QString entornoOPorDefecto(const char* variable, const char* porDefecto)
 {
     const QString valor = qEnvironmentVariable(variable);
@@ -192,7 +200,7 @@ void Trampa::ejecutar(const std::function<void()>& manejador, int reejecuciones)
     } catch (const platform::ProgramEnded&) {
         throw;
     } catch (const DbError& e) {
-        if (e.number() == err::ConnectionClosed && reejecuciones < MaxReejecuciones)
+        if (sinConexion(e) && reejecuciones < MaxReejecuciones)
             reconectar(manejador, reejecuciones);
         else
             muestraErrorBd(e, numerada_);

@@ -46,11 +46,15 @@ void renuevaconexion();
 // from the server's clock. Failures go to the caller's trap.
 void fechaservidor();
 
-// The error trap of a handler. A closed connection (3704) is reopened and,
-// as the variant says, the failing handler runs again, another handler of
-// the window runs, or the handler just ends. Re-runs after 3704 are bounded:
-// past MaxReejecuciones the error is told instead. Any other error is told
-// by muestraErrorBd, in the numbered variant with the error number.
+// The error trap of a handler. A closed connection (3704), or a session
+// lost while the handler worked (it broke, or the server ended it: see
+// DbError::connectionLost), is reopened and, as the variant says, the
+// failing handler runs again, another handler of the window runs, or the
+// handler just ends. A statement cut off by the loss was rolled back by the
+// server; one whose commit came before it is refused on its second run by
+// the server's own checks. Re-runs are bounded: past MaxReejecuciones the
+// error is told instead, as a lost connection. Any other error is told by
+// muestraErrorBd, in the numbered variant with the error number.
 // platform::ProgramEnded always passes through.
 class Trampa {
 public:

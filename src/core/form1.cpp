@@ -1,6 +1,7 @@
 #include "core/form1.h"
 
 #include "core/acceso.h"
+#include "core/masteredita.h"
 #include "core/sesion.h"
 #include "core/validapermiso.h"
 #include "platform/messages.h"
@@ -50,7 +51,7 @@ const QList<Form1::Entrada> Entradas = {
     {2, "Command28", "14 . - Premiación", A::Ventana, "Form38", true},
     {2, "XPButton18", "15.- Verficar y Pagar Ticket", A::Ventana, "pagaticket", false},
     // The system has no e-mail window: a permitted operator is told so.
-    {2, "XPButton8", "15 .- Correo Electrónico", A::Aviso, "Esta opción no está disponible", true},
+    {2, "XPButton8", "15 .- Correo Electrónico", A::Aviso, core::OpcionNoDisponible, true},
     {2, "Command2", LineUp, A::Ventana, "Form51", true},
     {2, "XPButton11", "17 . - Procesar Resultados", A::Ventana, "Form37", true},
     {2, "Command5", "18 .- Monitoreo", A::Ventana, "Form33", true},

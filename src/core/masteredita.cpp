@@ -54,6 +54,11 @@ bool informaresultado(const QString& respuesta)
     return exito;
 }
 
+void avisoNoDisponible()
+{
+    msgbox(QString::fromUtf8(OpcionNoDisponible), platform::msg::Information, TituloAtencion);
+}
+
 db::Command comandoact(const QString& procedimiento, int tiempoEspera)
 {
     db::Command comando(sesion().conexion, procedimiento);

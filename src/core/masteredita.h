@@ -125,6 +125,11 @@ namespace core {
 // Title of the program's own boxes.
 inline const QString TituloBackOffice = QStringLiteral("Quorvelin 2007 - BACK OFFICE");
 inline const QString TituloAtencion = QStringLiteral("Atención!");
+// The notice of a choice the program offers and does not carry out.
+inline constexpr const char* OpcionNoDisponible = "Esta opción no está disponible";
+
+// Shows OpcionNoDisponible (style 64, "Atención!").
+void avisoNoDisponible();
 
 // The delete question, style 276 (Yes and No, critical icon, No the
 // default button) under `titulo`; true for Yes.

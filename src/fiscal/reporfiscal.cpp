@@ -179,8 +179,17 @@ void reporfiscal::ELGRUPO_Validate()
 }
 
 // "Generar" runs the report for no report type or "0.- Resumido"; a type
-// of blanks runs it only with no group and both seller boxes filled.
+// of blanks runs it only with no group and both seller boxes filled. Any
+// other choice is a report the program does not make: it says so.
 bool reporfiscal::validaParametros()
+{
+    if (tipoDisponible())
+        return true;
+    core::avisoNoDisponible();
+    return false;
+}
+
+bool reporfiscal::tipoDisponible() const
 {
     const QString tipo = TIPORPT->currentText();
     if (vb::trim(ELGRUPO->currentText()).isEmpty() && !vb::trim(VEND_DESDE->currentText()).isEmpty() &&

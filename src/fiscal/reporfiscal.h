@@ -5,7 +5,7 @@
 // has the server compute every tax (rpt_res_ven_totales_fiscal) and hands
 // the rows to the fiscal writer. The lottery, play-type and board boxes
 // reach no report, and of the report types only "0.- Resumido" (or none)
-// produces one.
+// produces one: for the others "Generar" says the option is not available.
 //
 // Its differences from the report parameter window: "Generar" does not
 // renew the connection, and it runs only for the report types above.
@@ -53,6 +53,9 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
+    // The report type (with the group and sellers for a type of blanks) is
+    // one the window makes.
+    bool tipoDisponible() const;
     void llenaGrupos();
     void llenaVendedoresDelGrupo(const QString& grupo);
 };

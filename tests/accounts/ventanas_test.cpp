@@ -50,6 +50,16 @@ protected:
         lista->Text1->setFocus();
         QTest::keyClick(lista->windowHandle(), Qt::Key_Return);
     }
+    // The expenses of the picker's first seller (00001), as its button opens them.
+    menugastos* gastosDelPrimero()
+    {
+        auto* picker = abre<mastergastos>(QStringLiteral("mastergastos"));
+        if (!picker)
+            return nullptr;
+        picker->Command1->click();
+        platform::ui::doEvents();
+        return qobject_cast<menugastos*>(windowRegistry().find(QStringLiteral("menugastos")));
+    }
     QString pagina()
     {
         QFile f(carpeta_.filePath(QStringLiteral("0001.html")));
@@ -242,6 +252,54 @@ TEST_F(VentanasTest, AnExpenseIsAddedModifiedAndDeletedUnderTheSellerTheWindowLi
     EXPECT_FALSE(lista->Command2->isEnabled());
 }
 
+// The server ends the editor's session (as an administrator's termination
+// or a fast restart does) before "Grabar", or while the save runs: the
+// editor reconnects and saves again, once, and the operator reads only that
+// it was saved, never the server's words.
+TEST_F(VentanasTest, AnExpenseSavedAfterTheServerEndedTheSessionIsSavedOnceAfterReconnecting)
+{
+    menugastos* lista = gastosDelPrimero();
+    ASSERT_NE(lista, nullptr);
+    // The first expense written after it is set ends its own session while
+    // it is written.
+    const QString corteAlGrabar = QStringLiteral(
+        "CREATE SEQUENCE public.corte_gasto;"
+        "CREATE FUNCTION public.corta_gasto() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER"
+        " AS $$ BEGIN"
+        "  IF nextval('public.corte_gasto') = 1 THEN"
+        "    PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(60);"
+        "  END IF; RETURN NEW; END $$;"
+        "CREATE TRIGGER corta BEFORE INSERT ON public.gastosvendedor FOR EACH ROW"
+        " EXECUTE FUNCTION public.corta_gasto()");
+    for (const bool mientrasGraba : {false, true}) {
+        SCOPED_TRACE(mientrasGraba ? "while saving" : "idle");
+        const QString numero = mientrasGraba ? QStringLiteral("C2") : QStringLiteral("C1");
+        if (mientrasGraba) {
+            db().exec(corteAlGrabar);
+        }
+        rec().clear();
+        enModal<editagasto>(QStringLiteral("editagasto"), [&](editagasto* e) {
+            e->txtnomov->setText(numero);
+            e->txtdescri_mov->setText(QStringLiteral("Agua"));
+            e->txtmonto_mov->setText(QStringLiteral("12"));
+            if (!mientrasGraba) {
+                const QString pid = core::sesion()
+                                        .conexion.execute(QStringLiteral("SELECT pg_backend_pid() AS pid"))
+                                        .value(0)
+                                        .toString();
+                EXPECT_EQ(db().scalar(QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(pid)),
+                          QStringLiteral("t"));
+            }
+            e->Grabar->click();
+        });
+        lista->Grabar->click();
+        platform::ui::doEvents();
+        EXPECT_EQ(rec().prompts(), QStringList{Grabado});
+        EXPECT_EQ(gastos().filter(QStringLiteral("00001|%1|").arg(numero)),
+                  QStringList{QStringLiteral("00001|%1|2026-03-15|Agua|12.000|").arg(numero)});
+    }
+}
+
 // The daily expense's amount box takes a whole number of up to nine
 // figures. Each text of the table is pasted from the box's menu, pasted
 // with Ctrl+V or typed key by key, and saved through the real editor: what
@@ -250,11 +308,7 @@ TEST_F(VentanasTest, AnExpenseIsAddedModifiedAndDeletedUnderTheSellerTheWindowLi
 // never sent, with the editor left open and nothing stored.
 TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox)
 {
-    auto* picker = abre<mastergastos>(QStringLiteral("mastergastos"));
-    ASSERT_NE(picker, nullptr);
-    picker->Command1->click(); // 00001
-    platform::ui::doEvents();
-    auto* lista = qobject_cast<menugastos*>(windowRegistry().find(QStringLiteral("menugastos")));
+    menugastos* lista = gastosDelPrimero();
     ASSERT_NE(lista, nullptr);
     const QString decimales = QStringLiteral(
         "El campo Monto Egreso Bs. no puede tener más de 9 enteros ni más de 0 decimales");

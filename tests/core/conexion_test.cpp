@@ -177,6 +177,75 @@ TEST_F(ConexionTest, ReRunsAreBoundedWhenTheConnectionKeepsClosing)
     EXPECT_EQ(rec_->boxes()[0].prompt, MensajeGeneral + QChar(13) + QStringLiteral("ERROR NRO: 3704"));
 }
 
+// A session the server ends (an administrator's termination, as a fast
+// shutdown does), found idle or while the handler's statement runs, is a lost
+// connection: the trap reconnects and runs the handler again, or just ends
+// in the plain variant, and shows nothing; never the server's words.
+TEST_F(ConexionTest, ASessionTheServerEndsIsReconnectedAndTheHandlerRunsAgain)
+{
+    struct Caso {
+        const char* nombre;
+        bool mientrasCorre;
+        bool reejecuta;
+    };
+    for (const Caso& c : {Caso{"idle, re-running", false, true}, Caso{"running, re-running", true, true},
+                          Caso{"idle, plain", false, false}, Caso{"running, plain", true, false}}) {
+        SCOPED_TRACE(c.nombre);
+        rec_->clear();
+        ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
+        const QString pid = backendPid();
+        if (!c.mientrasCorre) {
+            ASSERT_EQ(db_->scalar(QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(pid)),
+                      QStringLiteral("t"));
+        }
+        int corridas = 0;
+        QString fecha;
+        manejoerrores(c.reejecuta ? Trampa::reejecuta().numerada() : Trampa::simple().numerada(), [&] {
+            ++corridas;
+            if (c.mientrasCorre && corridas == 1)
+                sesion().conexion.execute(
+                    QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid()), pg_sleep(60)"));
+            fechaservidor();
+            fecha = sesion().fechaactual;
+        });
+        EXPECT_EQ(corridas, c.reejecuta ? 2 : 1);
+        EXPECT_EQ(fecha.isEmpty(), !c.reejecuta);
+        EXPECT_EQ(rec_->prompts(), QStringList());
+        EXPECT_EQ(sesion().conexion.state(), Connection::StateOpen);
+        EXPECT_NE(backendPid(), pid);
+    }
+}
+
+// A session ended on every run: the re-runs are bounded and the operator then
+// reads the lost-connection text, as also where no trap catches the loss.
+TEST_F(ConexionTest, ASessionEndedOnEveryRunEndsInTheLostConnectionText)
+{
+    ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
+    const QString perdida = MensajeGeneral + QChar(13) + QStringLiteral("ERROR NRO: ") +
+                            QString::number(platform::db::err::CannotConnect);
+    const auto corta = [] {
+        sesion().conexion.execute(
+            QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid()), pg_sleep(60)"));
+    };
+    int corridas = 0;
+    manejoerrores(Trampa::reejecuta().numerada(), [&] {
+        ++corridas;
+        corta();
+    });
+    EXPECT_EQ(corridas, Trampa::MaxReejecuciones + 1);
+    EXPECT_EQ(rec_->prompts(), QStringList{perdida});
+
+    rec_->clear();
+    ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
+    try {
+        corta();
+        ADD_FAILURE() << "the session was not ended";
+    } catch (const platform::db::DbError& e) {
+        muestraErrorBd(e, true);
+    }
+    EXPECT_EQ(rec_->prompts(), QStringList{perdida});
+}
+
 TEST_F(ConexionTest, FailedReconnectionShowsBothMessagesAndGoesOnUnlessAskedToEnd)
 {
     sesion().servidor = QStringLiteral("127.0.0.1");

@@ -147,6 +147,37 @@ TEST_F(PagaticketTest, VerifiesConfirmsAndPaysAWinningTicketByTheKeys)
                                                     QStringLiteral(" ya fue registrado como pagado!"))}));
 }
 
+// The server ends the session while the payment is written (as an
+// administrator's termination or a fast restart does): nothing of it stays,
+// the window reconnects and runs the request again from its start, the
+// operator confirms again, and the ticket is paid once. Asked once more, the
+// server's own check refuses a second payment.
+TEST_F(PagaticketTest, APaymentCutByTheEndOfItsSessionIsAskedAgainAndPaidOnce)
+{
+    ASSERT_TRUE(ventana_);
+    db_->exec(QStringLiteral(
+        "CREATE SEQUENCE public.corte_pago;"
+        "CREATE FUNCTION public.corta_pago() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$ BEGIN"
+        "  IF nextval('public.corte_pago') = 1 THEN"
+        "    PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(60);"
+        "  END IF; RETURN NEW; END $$;"
+        "CREATE TRIGGER corta BEFORE UPDATE ON public.tickets FOR EACH ROW"
+        " WHEN (NEW.pagado = 'S') EXECUTE FUNCTION public.corta_pago()"));
+    verificaYConfirma(QStringLiteral("0000000001"), QStringLiteral("AB12"));
+    EXPECT_EQ(rec_->prompts(),
+              QStringList{QStringLiteral("Desea cancelar el ticket?")} + pagado(QStringLiteral("AB12")));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT last_value FROM public.corte_pago")), QStringLiteral("2"));
+    EXPECT_EQ(db_->scalar(QStringLiteral(
+                  "SELECT pagado || operadorpago FROM tickets WHERE nroticket = '0000000001'")),
+              QStringLiteral("SADMIN"));
+
+    rec_->clear();
+    verificaYConfirma(QStringLiteral("0000000001"), QStringLiteral("AB12"));
+    EXPECT_EQ(rec_->prompts(), (QStringList{mensaje(QStringLiteral("AB12"),
+                                                    QStringLiteral(" ya fue registrado como pagado!"))}));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT last_value FROM public.corte_pago")), QStringLiteral("2"));
+}
+
 TEST_F(PagaticketTest, EachAnswerShowsItsMessageAndPaysNothing)
 {
     struct Caso {

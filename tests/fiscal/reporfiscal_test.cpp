@@ -146,10 +146,13 @@ TEST_F(ReporfiscalTest, TheDatesStandInTheirFrameAboveTheSellersAndTabFollowsThe
                                v->LALOTERIA, v->Combo1, v->Command1, v->Command2, v->Bordes, v->Combo2}));
 }
 
-TEST_F(ReporfiscalTest, OnlyNoTypeOrResumidoRunTheReport)
+// Only no type or "0.- Resumido" run the report; every other choice says
+// the option is not available and writes no page.
+TEST_F(ReporfiscalTest, OnlyNoTypeOrResumidoRunTheReportTheOthersSayTheyAreNotAvailable)
 {
     fiscal::reporfiscal* v = abre();
     ASSERT_TRUE(v);
+    const QStringList noDisponible{QStringLiteral("Esta opción no está disponible")};
     struct Caso {
         const char* tipo;
         bool corre;
@@ -162,19 +165,26 @@ TEST_F(ReporfiscalTest, OnlyNoTypeOrResumidoRunTheReport)
         v->TIPORPT->setEditText(QLatin1String(c.tipo));
         v->Command1->click();
         EXPECT_EQ(QFile::exists(reports::archivoReporte()), c.corre) << c.tipo;
-        EXPECT_TRUE(rec_->prompts().isEmpty()) << c.tipo;
+        EXPECT_EQ(rec_->prompts(), c.corre ? QStringList() : noDisponible) << c.tipo;
+        if (!c.corre) {
+            EXPECT_EQ(rec_->boxes().value(0).style, 64);
+            EXPECT_EQ(rec_->boxes().value(0).title, QStringLiteral("Atención!"));
+        }
     }
     // Blanks only: the report runs with no group and both sellers set.
     QFile::remove(reports::archivoReporte());
+    rec_->clear();
     v->TIPORPT->setEditText(QStringLiteral("  "));
     v->VEND_DESDE->setCurrentIndex(0);
     v->VEND_HASTA->setCurrentIndex(1);
     v->Command1->click();
     EXPECT_TRUE(QFile::exists(reports::archivoReporte()));
+    EXPECT_EQ(rec_->prompts(), QStringList());
     QFile::remove(reports::archivoReporte());
     v->VEND_HASTA->setEditText(QString());
     v->Command1->click();
     EXPECT_FALSE(QFile::exists(reports::archivoReporte()));
+    EXPECT_EQ(rec_->prompts(), noDisponible);
 }
 
 TEST_F(ReporfiscalTest, GenerarWritesEachSellerOnceWithTotalsAndTheSummary)

@@ -7,10 +7,16 @@
 // The numbers are decided here and nowhere else:
 //   CannotConnect   -2147467259  the server cannot be reached or the
 //                                connection cannot be opened; also a
-//                                connection lost in the middle of work
-//                                (the connection is closed afterwards, so
-//                                the next call fails with ConnectionClosed
-//                                and the error trap reconnects)
+//                                session found gone at any statement, idle
+//                                or in the middle of work: the connection
+//                                broke or ended unexpectedly, or the server
+//                                ended the session (an administrator's
+//                                termination, a shutdown, a crash, an idle
+//                                or transaction time-out: a FATAL message,
+//                                SQLSTATE class 08 or 57P0, 25P03). The
+//                                connection is closed afterwards, so the
+//                                next call fails with ConnectionClosed; the
+//                                error trap reconnects on either
 //   LoginFailed     -2147217843  the server was reached and refused the
 //                                login (wrong user or password)
 //   ConnectionClosed        3704 work on a closed connection or record set

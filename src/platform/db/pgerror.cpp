@@ -10,6 +10,17 @@ namespace {
 const QLatin1String QueryCanceled("57014");
 const QLatin1String InvalidAuthorizationClass("28");
 const QLatin1String FeatureNotSupported("0A000");
+// The session is gone: the connection cannot be reached or broke (class
+// 08), the server ended it (administrator's termination, a fast, smart or
+// crash shutdown, a dropped database, the idle-session time-out: class
+// 57P0), or its idle-in-transaction time-out ended it (25P03).
+const QLatin1String ConnectionExceptionClass("08");
+const QLatin1String SessionEndedClass("57P0");
+const QLatin1String IdleInTransactionTimeout("25P03");
+// A server procedure dropped and created anew while a call that had
+// already found it was running (an elog message: never translated).
+const QLatin1String InternalError("XX000");
+const QLatin1String FunctionLookupFailed("cache lookup failed for function ");
 // The server's routine that plans a prepared statement again and refuses
 // it when its result changed (its message depends on the server's language,
 // the routine does not).
@@ -32,7 +43,31 @@ QString withoutVerboseParts(QString message)
     return lines.join(QLatin1Char('\n')).trimmed();
 }
 
+// A FATAL or PANIC message ends the session that receives it, whatever its
+// SQLSTATE.
+bool endsSession(const char* severity)
+{
+    return severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0);
+}
+
+bool sessionGone(const QString& sqlState)
+{
+    return sqlState.startsWith(ConnectionExceptionClass) || sqlState.startsWith(SessionEndedClass) ||
+           sqlState == IdleInTransactionTimeout;
+}
+
 } // namespace
+
+bool connectionLost(PGconn* connection, const PGresult* result)
+{
+    if (!connection || PQstatus(connection) == CONNECTION_BAD)
+        return true;
+    if (!result)
+        return false;
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return endsSession(PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED)) ||
+           sessionGone(QString::fromLatin1(state ? state : ""));
+}
 
 DbError connectError(PGconn* connection)
 {
@@ -51,15 +86,18 @@ DbError connectTimeout(int seconds)
 
 DbError statementError(PGconn* connection, const PGresult* result)
 {
-    if (!connection || PQstatus(connection) == CONNECTION_BAD)
-        return {err::CannotConnect,
-                QStringLiteral("Se perdió la conexión con el servidor: %1")
-                    .arg(QString::fromUtf8(connection ? PQerrorMessage(connection) : "").trimmed()),
-                DbError::ServerSource};
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
-    const QString description = QString::fromUtf8(primary ? primary : PQerrorMessage(connection)).trimmed();
     const QString sqlState = QString::fromLatin1(state ? state : "");
+    if (connectionLost(connection, result))
+        return {err::CannotConnect,
+                QStringLiteral("Se perdió la conexión con el servidor: %1")
+                    .arg(QString::fromUtf8(primary      ? primary
+                                           : connection ? PQerrorMessage(connection)
+                                                        : "")
+                             .trimmed()),
+                DbError::ServerSource, sqlState};
+    const QString description = QString::fromUtf8(primary ? primary : PQerrorMessage(connection)).trimmed();
     if (sqlState == QueryCanceled)
         return {err::Timeout, description, DbError::ServerSource, sqlState};
     return {err::ServerError, description, DbError::ServerSource, sqlState};
@@ -71,6 +109,14 @@ bool resultChangedSincePrepared(const PGresult* result)
     const char* routine = result ? PQresultErrorField(result, PG_DIAG_SOURCE_FUNCTION) : nullptr;
     return state && routine && QLatin1String(state) == FeatureNotSupported &&
            QLatin1String(routine) == Replanning;
+}
+
+bool procedureRecreated(const PGresult* result)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    return state && primary && QLatin1String(state) == InternalError &&
+           QLatin1String(primary).startsWith(FunctionLookupFailed);
 }
 
 } // namespace platform::db::detail

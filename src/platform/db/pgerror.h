@@ -15,12 +15,24 @@ namespace platform::db::detail {
 DbError connectError(PGconn* connection);
 // A connection attempt that did not finish within its time-out.
 DbError connectTimeout(int seconds);
-// A statement that failed: Timeout for a cancelled statement, CannotConnect
-// when the connection broke, otherwise ServerError with the server's message.
+// The session is gone, whenever that is found: the connection broke or
+// cannot be reached, or the server ended the session (a FATAL or PANIC
+// message, SQLSTATE class 08 or 57P0, the idle-in-transaction time-out
+// 25P03). The server's notice of it may come before libpq sees the
+// connection closed.
+bool connectionLost(PGconn* connection, const PGresult* result);
+// A statement that failed: CannotConnect when the session is gone
+// (connectionLost), Timeout for a cancelled statement, otherwise
+// ServerError with the server's message.
 DbError statementError(PGconn* connection, const PGresult* result);
 // The server refused to run a statement it had prepared because, planned
 // again, its result columns came out different (what it returns changed
 // since it was prepared). Nothing of it ran.
 bool resultChangedSincePrepared(const PGresult* result);
+// The call met a procedure dropped and created anew after the call had found
+// it (a load of the server side committed meanwhile): the server fails it
+// with an internal error naming the old function. Its statement did not
+// finish.
+bool procedureRecreated(const PGresult* result);
 
 } // namespace platform::db::detail

@@ -272,11 +272,18 @@ std::vector<const char*> valuePointers(const std::vector<std::optional<QByteArra
     return pointers;
 }
 
-// A prepared call the server refused because its result changed: the
-// caller may prepare it anew and run it again.
-struct PreparedResultChanged : DbError {
-    explicit PreparedResultChanged(const DbError& error) : DbError(error) {}
+// A call the server failed for a change of the server side since the call
+// was prepared or found (its result changed, or its procedure was created
+// anew), before anything of it could stay: the caller may prepare it anew
+// and run it once more, when nothing else was rolled back with it.
+struct ChangedUnderneath : DbError {
+    explicit ChangedUnderneath(const DbError& error) : DbError(error) {}
 };
+
+bool changedUnderneath(const PGresult* result)
+{
+    return resultChangedSincePrepared(result) || procedureRecreated(result);
+}
 
 } // namespace
 
@@ -413,10 +420,10 @@ PgResult Session::checked(PGconn* c, PgResult result)
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
         return result;
     const DbError error = statementError(c, result.get());
-    if (PQstatus(c) == CONNECTION_BAD)
+    if (connectionLost(c, result.get()))
         close();
-    if (resultChangedSincePrepared(result.get()))
-        throw PreparedResultChanged(error);
+    if (changedUnderneath(result.get()))
+        throw ChangedUnderneath(error);
     throw error;
 }
 
@@ -437,8 +444,10 @@ std::vector<PgResult> Session::send(const std::vector<Statement>& statements)
 
     // Every answer is read, up to the end of the batch, before any error is
     // thrown: the connection must be out of pipeline mode for what follows.
+    // A session found gone ends the reading: nothing more will come.
     std::optional<DbError> failure;
-    bool resultChanged = false;
+    bool changed = false;
+    bool lost = false;
     if (!sent)
         failure = statementError(c, nullptr);
     for (std::size_t i = 0; sent && i < statements.size(); ++i) {
@@ -449,25 +458,26 @@ std::vector<PgResult> Session::send(const std::vector<Statement>& statements)
         const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
         if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
             failure = statementError(c, result.get());
-            resultChanged = resultChangedSincePrepared(result.get());
+            changed = changedUnderneath(result.get());
         }
+        lost = connectionLost(c, result.get());
         results.push_back(std::move(result));
-        if (PQstatus(c) == CONNECTION_BAD)
-            sent = false;
+        sent = !lost;
     }
     if (sent) {
         const PgResult end(PQgetResult(c));
         if (!end || PQresultStatus(end.get()) != PGRES_PIPELINE_SYNC)
             if (!failure)
                 failure = statementError(c, end.get());
+        lost = connectionLost(c, end.get());
     }
-    if (PQstatus(c) == CONNECTION_BAD) {
+    if (lost || connectionLost(c, nullptr)) {
         close();
-        throw failure ? *failure : DbError::closed();
+        throw failure && failure->connectionLost() ? *failure : DbError::closed();
     }
     PQexitPipelineMode(c);
-    if (failure && resultChanged)
-        throw PreparedResultChanged(*failure);
+    if (failure && changed)
+        throw ChangedUnderneath(*failure);
     if (failure)
         throw *failure;
     return results;
@@ -529,7 +539,7 @@ Session::CallResult Session::call(const QString& procedure, const QList<QVariant
     PgResult first;
     try {
         first = startCall(signature, inputs, timeoutSeconds, own, named, false);
-    } catch (const PreparedResultChanged&) {
+    } catch (const ChangedUnderneath&) {
         if (!named)
             throw;
         first = startCall(signature, inputs, timeoutSeconds, own, named, true);

@@ -40,8 +40,9 @@ public:
     const QString& databaseKey() const { return databaseKey_; }
 
     // One SQL statement with its parameters bound as text (nullopt: NULL;
-    // types 0: let the server infer). Throws DbError; a broken connection
-    // is closed first.
+    // types 0: let the server infer). Throws DbError; a session found gone
+    // (a broken connection, one the server ended) is closed first, and
+    // every path below does the same.
     PgResult exec(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values = {},
                   const std::vector<Oid>& types = {});
     // Fixed texts of this layer (may hold several statements, no values).
@@ -78,10 +79,13 @@ public:
     // (in the round trip of its first run) and runs it by name afterwards,
     // so the server does not parse and plan it on every call. When the
     // procedure's result columns changed since (the server side was
-    // updated), the server refuses the prepared call before running it:
-    // the call is prepared anew and run once more. Inside a transaction of
-    // the windows that refusal would end the transaction, so there every
-    // call goes as its text.
+    // updated), the server refuses the prepared call before running it;
+    // when the procedure, or one it calls, was dropped and created anew
+    // while the call ran (a load committed meanwhile), the server fails the
+    // call and rolls it back whole: either way the call is prepared anew
+    // and run once more. Inside a transaction of the windows such a failure
+    // ends the transaction and what ran before it: there every call goes as
+    // its text and is never run again.
     struct CallResult {
         RecordSet rows;
         QHash<QString, QVariant> outputs;

@@ -8,9 +8,11 @@
 #include "testdb.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 using namespace platform::db;
 using platform::Decimal;
@@ -90,7 +92,49 @@ BEGIN
   IF xn < 0 THEN RAISE EXCEPTION 'negativo'; END IF;
   RETURN QUERY SELECT xn;
 END $$;
+-- Ends its own session while it runs, as an administrator's termination
+-- does: the sleep is cut at once.
+CREATE FUNCTION proc.prueba_corta(OUT return_value integer)
+LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO registro VALUES (-1, 'cortada');
+  PERFORM pg_terminate_backend(pg_backend_pid());
+  PERFORM pg_sleep(60);
+  return_value := 0;
+END $$;
+CREATE FUNCTION proc.prueba_corta_cursor(OUT return_value integer, OUT resultado refcursor)
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM proc.prueba_corta();
+  OPEN resultado FOR SELECT 1 AS n;
+  return_value := 0;
+END $$;
+
+-- Fails every other run as a call fails that meets its procedure dropped
+-- and created anew; the count goes on across the rolled-back runs.
+CREATE SEQUENCE intentos;
+CREATE FUNCTION proc.prueba_recreada(xtexto varchar, OUT return_value integer)
+LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO registro VALUES (nextval('intentos'), xtexto);
+  IF currval('intentos') % 2 = 1 OR xtexto = 'siempre' THEN
+    RAISE EXCEPTION USING ERRCODE = 'XX000', MESSAGE = 'cache lookup failed for function 4242';
+  END IF;
+  return_value := 0;
+END $$;
 GRANT SELECT, INSERT, DELETE ON registro, victima TO duroz;
+GRANT USAGE ON SEQUENCE intentos TO duroz;
+)sql"
+                             // Waits for the advisory lock 7 before it ends, then writes its input.
+                             R"sql(
+CREATE FUNCTION proc.prueba_recargada(xn integer, OUT return_value integer, OUT escrito integer)
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_advisory_xact_lock(7);
+  INSERT INTO registro VALUES (xn, 'recargada');
+  return_value := 0;
+  escrito := xn;
+END $$;
 RESET ROLE;
 )sql";
 
@@ -605,6 +649,174 @@ TEST_F(ConnectionTest, LostConnectionClosesSoTheNextCallReports3704)
     EXPECT_EQ(errorOf([&] { conn_.execute(s("SELECT 1")); }), err::CannotConnect);
     EXPECT_EQ(conn_.state(), Connection::StateClosed);
     EXPECT_EQ(errorOf([&] { conn_.execute(s("SELECT 1")); }), err::ConnectionClosed);
+}
+
+// A session the server ends is a lost connection on every path, found idle
+// (ended from outside before the statement) or while the statement runs:
+// CannotConnect, never the server's words as a server error; the connection
+// is closed, so the next call reports 3704, and nothing of the cut
+// statement stays. Only that is: a refusal, a cancel or a failure leaves the
+// session open.
+TEST_F(ConnectionTest, ASessionTheServerEndsIsALostConnectionOnEveryPathAndOnlyThatIs)
+{
+    struct Path {
+        const char* name;
+        std::function<void(Connection&, bool cut)> run;
+    };
+    const auto text = [](Connection& c, bool cut) {
+        c.execute(cut ? s("prueba_corta") : s("prueba_eco 'x'"));
+    };
+    const std::vector<Path> paths = {
+        {"statement",
+         [](Connection& c, bool cut) {
+             c.execute(cut ? s("SELECT * FROM proc.prueba_corta()") : s("SELECT 1"));
+         }},
+        {"statement with values",
+         [](Connection& c, bool cut) {
+             c.execute(cut ? s("SELECT * FROM proc.prueba_corta() WHERE $1 = 1") : s("SELECT $1"), {1});
+         }},
+        {"call text", text},
+        {"typed call with a time-out",
+         [](Connection& c, bool cut) {
+             Command cmd(c, cut ? s("prueba_corta") : s("prueba_eco"));
+             cmd.setCommandTimeout(900);
+             if (!cut)
+                 cmd.append(s("@xtexto"), DataType::VarChar, Direction::Input, 10, s("x"));
+             cmd.execute();
+         }},
+        {"call returning a cursor",
+         [](Connection& c, bool cut) { c.execute(cut ? s("prueba_corta_cursor") : s("prueba_cursor 1")); }},
+        {"inside a transaction",
+         [text](Connection& c, bool cut) {
+             c.beginTrans();
+             c.execute(s("INSERT INTO registro VALUES (-2, 'en la transacción')"));
+             text(c, cut);
+         }},
+        {"commit",
+         [](Connection& c, bool cut) {
+             c.beginTrans();
+             c.execute(s("INSERT INTO registro VALUES (-2, 'en la transacción')"));
+             if (cut)
+                 c.execute(s("SELECT pg_terminate_backend(pg_backend_pid())"));
+             c.commitTrans();
+         }},
+    };
+    for (const Path& path : paths) {
+        for (const bool cut : {false, true}) {
+            SCOPED_TRACE(std::string(path.name) + (cut ? ", while it runs" : ", idle"));
+            Connection c;
+            c.open(db_->connectionString());
+            c.execute(s("SELECT 1")); // the session's first statement is behind it
+            if (!cut) {
+                const QString pid = c.execute(s("SELECT pg_backend_pid() AS pid")).value(0).toString();
+                ASSERT_EQ(db_->scalar(s("SELECT pg_terminate_backend(%1, 60000)").arg(pid)), s("t"));
+            }
+            QString description;
+            EXPECT_EQ(errorOf([&] { path.run(c, cut); }, &description), err::CannotConnect)
+                << description.toStdString();
+            EXPECT_EQ(c.state(), Connection::StateClosed);
+            EXPECT_EQ(c.inTransaction(), false);
+            EXPECT_EQ(errorOf([&] { c.execute(s("SELECT 1")); }), err::ConnectionClosed);
+            EXPECT_EQ(registro(), QString());
+        }
+    }
+
+    // What the server refuses, cancels or fails on a live session is none:
+    // the session stays open.
+    conn_.execute(s("SELECT 1"));
+    const std::vector<std::pair<QString, int>> others = {
+        {s("SELECT 1/0"), err::ServerError},
+        {s("SELECT * FROM no_existe"), err::ServerError},
+        {s("prueba_mitad 3"), err::ServerError},
+    };
+    for (const auto& [statement, number] : others) {
+        SCOPED_TRACE(statement.toStdString());
+        EXPECT_EQ(errorOf([&] { conn_.execute(statement); }), number);
+        EXPECT_EQ(conn_.state(), Connection::StateOpen);
+    }
+    Command cmd(conn_, s("prueba_lenta"));
+    cmd.setCommandTimeout(1);
+    EXPECT_EQ(errorOf([&] { cmd.execute(); }), err::Timeout);
+    EXPECT_EQ(conn_.state(), Connection::StateOpen);
+    EXPECT_EQ(conn_.execute(s("SELECT 2 AS n")).value(0), QVariant(2));
+}
+
+// A call that fails because its procedure was created anew while it ran is
+// run once more, as a text call and as a typed call: the failed run left
+// nothing. Inside a transaction of the windows it is not run again (what
+// the transaction did before is gone with it): the error is told.
+TEST_F(ConnectionTest, ACallThatMetItsProcedureCreatedAnewRunsOnceMore)
+{
+    db_->exec(s("ALTER SEQUENCE intentos RESTART"));
+    conn_.execute(s("prueba_recreada 'texto'"));
+    EXPECT_EQ(registro(), s("2|texto"));
+    db_->exec(s("DELETE FROM registro"));
+    Command cmd(conn_, s("prueba_recreada"));
+    cmd.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
+    cmd.append(s("@xtexto"), DataType::VarChar, Direction::Input, 10, s("tipado"));
+    cmd.execute();
+    EXPECT_EQ(cmd.value(s("@RETURN_VALUE")).toInt(), 0);
+    EXPECT_EQ(registro(), s("4|tipado"));
+    EXPECT_EQ(db_->scalar(s("SELECT last_value FROM intentos")), s("4"));
+
+    // Once more, not again and again.
+    db_->exec(s("DELETE FROM registro"));
+    QString description;
+    EXPECT_EQ(errorOf([&] { conn_.execute(s("prueba_recreada 'siempre'")); }, &description),
+              err::ServerError);
+    EXPECT_EQ(description, s("cache lookup failed for function 4242"));
+    EXPECT_EQ(db_->scalar(s("SELECT last_value FROM intentos")), s("6"));
+    EXPECT_EQ(registro(), QString());
+
+    db_->exec(s("DELETE FROM registro"));
+    conn_.beginTrans();
+    conn_.execute(s("INSERT INTO registro VALUES (0, 'antes')"));
+    EXPECT_EQ(errorOf([&] { conn_.execute(s("prueba_recreada 'dentro'")); }, &description), err::ServerError);
+    EXPECT_EQ(description, s("cache lookup failed for function 4242"));
+    EXPECT_FALSE(conn_.inTransaction());
+    EXPECT_EQ(registro(), QString());
+    EXPECT_EQ(db_->scalar(s("SELECT last_value FROM intentos")), s("7"));
+}
+
+// The load creates every procedure anew: a call already running when the
+// load commits fails on the server ("cache lookup failed for function N")
+// and is run once more, with the procedure as it now stands; the failed run
+// left nothing. The call waits on a lock the test holds while it drops and
+// creates the procedure again, as the load does: no timing.
+TEST_F(ConnectionTest, ACallRunningWhenALoadCreatesItsProcedureAnewRunsOnceMore)
+{
+    const QString pid = conn_.execute(s("SELECT pg_backend_pid()")).value(0).toString();
+    db_->exec(s("BEGIN; SELECT pg_advisory_xact_lock(7)"));
+    QHash<QString, QVariant> outputs;
+    std::string failure;
+    std::thread call([&] {
+        try {
+            Command cmd(conn_, s("prueba_recargada"));
+            cmd.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
+            cmd.append(s("@xn"), DataType::Integer, Direction::Input, 0, 5);
+            cmd.append(s("@escrito"), DataType::Integer, Direction::Output);
+            cmd.execute();
+            outputs.insert(s("return_value"), cmd.value(s("@RETURN_VALUE")));
+            outputs.insert(s("escrito"), cmd.value(s("@escrito")));
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+    });
+    while (db_->poll(s("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'")
+                         .arg(pid)) != s("1"))
+        std::this_thread::yield();
+    db_->exec(s("SET ROLE duroz_dueno;"
+                "DROP FUNCTION proc.prueba_recargada(integer);"
+                "CREATE FUNCTION proc.prueba_recargada(xn integer, OUT return_value integer,"
+                "                                      OUT escrito integer)"
+                " LANGUAGE plpgsql AS $$ BEGIN INSERT INTO registro VALUES (xn * 10, 'nueva');"
+                " return_value := 0; escrito := xn * 10; END $$;"
+                "RESET ROLE; COMMIT"));
+    call.join();
+    EXPECT_EQ(failure, std::string());
+    EXPECT_EQ(outputs.value(s("return_value")).toInt(), 0);
+    EXPECT_EQ(outputs.value(s("escrito")).toInt(), 50);
+    EXPECT_EQ(registro(), s("50|nueva"));
 }
 
 TEST_F(ConnectionTest, SignaturesAreReadOncePerDatabaseAcrossConnections)
