@@ -825,8 +825,8 @@ TEST_F(AjustesRolTest, TheAdministratorsSettingsTheSessionFixesAgainstTheLoginRe
         const char* delAdministrador;
         const char* delLogin;
     };
-    const Caso casos[] = {{"temp_tablespaces", "'pg_default'", "repeat('pg_default,', 1000000)"},
-                          {"client_min_messages", "'warning'", "'error'"}};
+    const Caso casos[] = {{"temp_tablespaces", "pg_default", "repeat('pg_default,', 1000000)"},
+                          {"client_min_messages", "warning", "'error'"}};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.ajuste);
         const auto quita = qScopeGuard([&] {
@@ -834,14 +834,13 @@ TEST_F(AjustesRolTest, TheAdministratorsSettingsTheSessionFixesAgainstTheLoginRe
                 QStringLiteral("ALTER DATABASE %1 RESET %2").arg(db_->name(), QLatin1String(caso.ajuste)));
             db_->exec(QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET ALL").arg(rol_, db_->name()));
         });
-        db_->exec(QStringLiteral("ALTER DATABASE %1 SET %2 = %3")
+        db_->exec(QStringLiteral("ALTER DATABASE %1 SET %2 = '%3'")
                       .arg(db_->name(), QLatin1String(caso.ajuste), QLatin1String(caso.delAdministrador)));
         db_->exec(QStringLiteral("SET client_min_messages = warning;"
                                  "DO $$BEGIN EXECUTE format('ALTER ROLE %I IN DATABASE %I SET %I = %L',"
                                  " '%1', '%2', '%3', %4); END$$;"
                                  "RESET client_min_messages")
                       .arg(rol_, db_->name(), QLatin1String(caso.ajuste), QLatin1String(caso.delLogin)));
-        EXPECT_EQ(QLatin1Char('\'') + valorEnSesion(caso.ajuste) + QLatin1Char('\''),
-                  QLatin1String(caso.delAdministrador));
+        EXPECT_EQ(valorEnSesion(caso.ajuste), QString::fromLatin1(caso.delAdministrador));
     }
 }
