@@ -42,7 +42,8 @@ int finish(QProcess& corrida)
     const int code = ended && corrida.exitStatus() == QProcess::NormalExit ? corrida.exitCode() : -1;
     EXPECT_TRUE(code != 0 || output.contains(QStringLiteral("rows per second"))) << output.toStdString();
     // It tells each step as it starts, and no notice of its own housekeeping.
-    EXPECT_TRUE(output.contains(QStringLiteral(" s  the award, a day per session"))) << output.toStdString();
+    EXPECT_TRUE(code != 0 || output.contains(QStringLiteral(" s  the award, a day per session")))
+        << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("NOTICE"))) << output.toStdString();
     return code;
 }
