@@ -92,25 +92,69 @@ SELECT 6, format('REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM PUBLIC', d.datna
    AND EXISTS (SELECT FROM aclexplode(coalesce(d.datacl, acldefault('d', d.datdba))) a
                 WHERE a.grantee = 0 AND a.privilege_type IN ('CONNECT', 'TEMPORARY'));
 
+-- How the load takes the catalogues of roles (pg_authid, pg_auth_members,
+-- pg_db_role_setting) without waiting on the login. Any role may change its own
+-- settings and password (ALTER ROLE ... SET, ... PASSWORD) and, in
+-- PostgreSQL 15, grant itself: the login is public, and a session of it
+-- holding such a change open in a transaction (none of the program's does)
+-- would keep the load waiting for as long as it liked. So before each try
+-- every session of the login holding a lock on a catalogue every database
+-- shares, other than to read it (every session's opening reads the
+-- settings, and is left alone), is ended, as pg_terminate_backend does, and
+-- the lock is waited for a second at a time. A session of anyone else
+-- holding it (another load, an administrator's open transaction) is waited
+-- for, and named every 20 seconds. The login's sessions ended are counted
+-- in duroz_carga.terminadas, which the load prints.
+CREATE FUNCTION pg_temp.cambian_roles(login name)
+  RETURNS TABLE (pid integer, descripcion text) LANGUAGE sql STABLE AS $$
+  SELECT a.pid, format('%s of %s (%s, %s since %s: %s)', a.pid, a.usename,
+                       coalesce(nullif(a.application_name, ''), 'no name'), a.state,
+                       to_char(a.xact_start, 'YYYY-MM-DD HH24:MI:SS'), left(a.query, 100))
+    FROM pg_catalog.pg_stat_activity a
+   WHERE a.pid <> pg_catalog.pg_backend_pid()
+     AND (login IS NULL OR a.usename = login)
+     AND EXISTS (SELECT FROM pg_catalog.pg_locks l
+                  WHERE l.pid = a.pid AND l.granted AND l.locktype = 'relation' AND l.database = 0
+                    AND l.mode NOT IN ('AccessShareLock', 'RowShareLock'))
+$$;
+CREATE FUNCTION pg_temp.toma_roles(login name) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  AvisoCada CONSTANT interval := '20 s';
+  aviso timestamptz := clock_timestamp() + AvisoCada;
+  espera CONSTANT text := current_setting('lock_timeout');
+  terminadas integer;
+BEGIN
+  LOOP
+    SELECT count(*) FILTER (WHERE pg_catalog.pg_terminate_backend(s.pid, 5000)) INTO terminadas
+      FROM pg_temp.cambian_roles(login) s;
+    PERFORM pg_catalog.set_config('duroz_carga.terminadas',
+              (coalesce(nullif(current_setting('duroz_carga.terminadas', true), ''), '0')::integer
+               + terminadas)::text, false);
+    BEGIN
+      PERFORM pg_catalog.set_config('lock_timeout', '1s', true);
+      LOCK TABLE pg_catalog.pg_authid, pg_catalog.pg_auth_members, pg_catalog.pg_db_role_setting
+        IN SHARE ROW EXCLUSIVE MODE;
+      PERFORM pg_catalog.set_config('lock_timeout', espera, true);
+      RETURN;
+    EXCEPTION WHEN lock_not_available THEN
+      NULL;
+    END;
+    IF clock_timestamp() >= aviso THEN
+      RAISE WARNING 'server/load: waiting for the catalogues of roles, held changed by: %',
+        (SELECT string_agg(s.descripcion, '; ' ORDER BY s.pid) FROM pg_temp.cambian_roles(NULL) s);
+      aviso := clock_timestamp() + AvisoCada;
+    END IF;
+  END LOOP;
+END $$;
+
 SELECT EXISTS (SELECT FROM cambios_del_cluster) AS cambia_el_cluster \gset
 \if :cambia_el_cluster
-  LOCK TABLE pg_catalog.pg_authid IN SHARE ROW EXCLUSIVE MODE;
   -- The login changes its own settings (ALTER ROLE ... SET) without any
   -- lock on the roles: beside this load it would change the row this load
-  -- changes, and one of them would fail. So the load also holds the
-  -- catalogue of settings until it commits: a change of the login's waits
-  -- for it, then finds the settings this load left. A session of the login
-  -- that holds a change of its settings open in a transaction (none of the
-  -- program's does) is ended first, so it cannot keep the load waiting;
-  -- one that reads them (every session's opening does) holds a lock this
-  -- one does not wait for, and is left alone.
-  SELECT count(pg_catalog.pg_terminate_backend(l.pid)) AS terminadas
-    FROM pg_catalog.pg_locks l
-    JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid
-   WHERE l.locktype = 'relation' AND l.relation = 'pg_catalog.pg_db_role_setting'::regclass
-     AND l.granted AND l.mode NOT IN ('AccessShareLock', 'RowShareLock')
-     AND a.usename = :'login' AND l.pid <> pg_catalog.pg_backend_pid() \gset
-  LOCK TABLE pg_catalog.pg_db_role_setting IN SHARE ROW EXCLUSIVE MODE;
+  -- changes, and one of them would fail. So the load holds the catalogues
+  -- of roles and of role settings until it commits: a change of the
+  -- login's waits for it, then finds the settings this load left.
+  SELECT pg_temp.toma_roles(:'login') AS roles_tomados \gset
   SELECT count(*) > 0 AS quita_ajustes, string_agg(aviso, '; ' ORDER BY aviso) AS ajustes_quitados
     FROM (SELECT aviso FROM ajustes_ajenos
           UNION ALL
@@ -123,8 +167,15 @@ SELECT EXISTS (SELECT FROM cambios_del_cluster) AS cambia_el_cluster \gset
     \echo server/load: settings the login role :login carried, removed or set back: :ajustes_quitados
   \endif
   SELECT sentencia FROM cambios_del_cluster ORDER BY orden \gexec
+  SELECT current_setting('duroz_carga.terminadas') AS terminadas,
+         current_setting('duroz_carga.terminadas')::integer > 0 AS termino \gset
+  \if :termino
+    \echo server/load: sessions of the login role :login ended, which held a change of the roles open: :terminadas
+  \endif
 \endif
 DROP VIEW cambios_del_cluster;
 DROP VIEW ajustes_ajenos;
+DROP FUNCTION pg_temp.toma_roles(name);
+DROP FUNCTION pg_temp.cambian_roles(name);
 
 SET ROLE :"owner";

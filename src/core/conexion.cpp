@@ -72,6 +72,13 @@ void muestraFallaInterna(bool numerada)
 
 } // namespace
 
+QString sinconexion(const DbError& e)
+{
+    const QString mensaje = QStringLiteral(
+        "No se puede Conectar con el Servidor de Datos Remotos... Finalizando");
+    return e.refusedAtOpening() ? mensaje + QChar(13) + e.description() : mensaje;
+}
+
 QString puertoservidor()
 {
     return entornoOPorDefecto("DUROZ_PUERTO", "1756");
@@ -132,14 +139,10 @@ bool abreconexion(Connection& conexion, int flag, int cursorlocation)
         conexion.open(cadenadeconexion(s.servidor, s.puerto, s.basedatos, true), TiempoConexion);
         return true;
     } catch (const DbError& e) {
-        // A session refused for the login role's own settings says which
-        // and what the administrator does; the server was reached.
-        if (e.refusedForRoleSettings())
-            cajacompartida(e.description(), QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
-        else if (e.number() == err::CannotConnect)
-            cajacompartida(QStringLiteral("No se puede Conectar con el Servidor de Datos "
-                                          "Remotos... Finalizando"),
-                           QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
+        // A session the server let in and its opening refused says why, in
+        // the server's words, beneath the message.
+        if (e.number() == err::CannotConnect)
+            cajacompartida(sinconexion(e), QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
         else
             platform::msgbox(detallesDelError(e), platform::msg::Critical,
                              QStringLiteral("Error al Abrir Conexión...(Korvast)"));

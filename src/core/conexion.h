@@ -11,6 +11,11 @@
 
 namespace core {
 
+// What an opener shows when the connection cannot be opened: "No se puede
+// Conectar con el Servidor de Datos Remotos... Finalizando", and beneath it,
+// for a session the server let in and its opening refused, the reason.
+QString sinconexion(const platform::db::DbError& e);
+
 // The TCP port of the house server: "1756". The environment variable
 // DUROZ_PUERTO may name another (the tests' throw-away cluster).
 QString puertoservidor();

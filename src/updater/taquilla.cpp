@@ -1,5 +1,6 @@
 #include "updater/taquilla.h"
 
+#include "core/conexion.h"
 #include "core/rutinas.h"
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
@@ -83,12 +84,7 @@ QString cadenadeconexion(const EstadoActualizador& e)
 void avisaFallaConexion(const DbError& e)
 {
     core::CajaCompartida& caja = estadoactualizador().caja;
-    // A session refused for the login role's own settings says which and
-    // what the administrator does.
-    caja.mensaje = e.refusedForRoleSettings()
-                       ? e.description()
-                       : QStringLiteral(
-                             "No se puede Conectar con el Servidor de Datos Remotos... Finalizando");
+    caja.mensaje = core::sinconexion(e);
     caja.estilo = platform::msg::Critical;
     caja.titulo = QStringLiteral("QUORVELIN ON LINE - PUNTO DE VENTA");
     caja.archivoayuda.clear();

@@ -96,16 +96,29 @@ TEST_F(ConexionTest, UnreachableServerShowsTheSharedBoxAndGoesOn)
     EXPECT_EQ(rec_->programEnds(), 0);
 }
 
-TEST_F(ConexionTest, ASessionRefusedForTheLoginRolesOwnSettingsNamesThemAndTheRemedy)
+// A session the server let in and its opening refused: the shared box
+// says why beneath its message (for the login role's own settings, which
+// and what the administrator does).
+TEST_F(ConexionTest, ASessionRefusedAtItsOpeningShowsTheServersReason)
 {
-    testsupport::rechazaPorAjustesPropios(*db_);
-    EXPECT_FALSE(abreconexion(sesion().conexion, 0, 3));
-    ASSERT_EQ(rec_->boxes().size(), 1);
-    EXPECT_EQ(rec_->boxes()[0].prompt, testsupport::AjustesPropiosRechazados);
-    EXPECT_EQ(rec_->boxes()[0].title, QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
-    EXPECT_EQ(rec_->boxes()[0].style, 16);
-    EXPECT_EQ(rec_->programEnds(), 0);
-    EXPECT_EQ(sesion().conexion.state(), Connection::StateClosed);
+    struct Caso {
+        void (*rechaza)(TestDatabase&);
+        QString razon;
+    };
+    const Caso casos[] = {{testsupport::rechazaPorAjustesPropios, testsupport::AjustesPropiosRechazados},
+                          {testsupport::rechazaEnLaApertura, testsupport::AperturaRechazada}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.razon.toStdString());
+        rec_->clear();
+        caso.rechaza(*db_);
+        EXPECT_FALSE(abreconexion(sesion().conexion, 0, 3));
+        ASSERT_EQ(rec_->boxes().size(), 1);
+        EXPECT_EQ(rec_->boxes()[0].prompt, testsupport::sinConexionPor(caso.razon));
+        EXPECT_EQ(rec_->boxes()[0].title, QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
+        EXPECT_EQ(rec_->boxes()[0].style, 16);
+        EXPECT_EQ(rec_->programEnds(), 0);
+        EXPECT_EQ(sesion().conexion.state(), Connection::StateClosed);
+    }
 }
 
 TEST_F(ConexionTest, RefusedLoginShowsTheErrorDetails)

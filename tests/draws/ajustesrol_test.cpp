@@ -746,3 +746,101 @@ TEST_F(AjustesRolTest, AProgramSessionShowsItsName)
                   .toString(),
               QStringLiteral("duroz"));
 }
+
+namespace {
+
+// A setting an administrator put on the database that the server no longer
+// takes: it warns of it at login and passes over it. `prepara` makes what
+// the value (`valor`) names, `rompe` takes it away, `quita` removes what is
+// left; each %1 is the name of what it makes. `propio` is a value the login
+// may put on itself.
+struct Rancio {
+    const char* ajuste;
+    const char* valor;
+    const char* prepara;
+    const char* rompe;
+    const char* quita;
+    const char* propio;
+};
+const Rancio Rancios[] = {
+    {"default_tablespace", "%1", "CREATE TABLESPACE %1 LOCATION ''", "ALTER TABLESPACE %1 RENAME TO %1_nuevo",
+     "DROP TABLESPACE %1_nuevo", "pg_global"},
+    {"default_text_search_config", "public.%1",
+     "CREATE TEXT SEARCH CONFIGURATION public.%1 (COPY = pg_catalog.simple)",
+     "DROP TEXT SEARCH CONFIGURATION public.%1", "", "pg_catalog.german"},
+};
+
+} // namespace
+
+// A program session opens under a stale setting of the database, as a
+// session of psql does, with the value such a session has, and answers;
+// also when the login carries a value of its own for it.
+TEST_F(AjustesRolTest, AStaleSettingOfTheDatabaseLetsEverySessionOpenAsPsqlDoes)
+{
+    // Tablespaces in the cluster's own folder: no folder to make.
+    db_->exec(QStringLiteral("SET allow_in_place_tablespaces = on"));
+    for (const Rancio& r : Rancios) {
+        for (const bool propio : {false, true}) {
+            SCOPED_TRACE(std::string(r.ajuste) + (propio ? " beside the login's own" : ""));
+            const QString nombre = db_->name() + QStringLiteral("_rancio");
+            const QString que = QLatin1String(r.ajuste);
+            db_->exec(QLatin1String(r.prepara).arg(nombre));
+            const auto quita = qScopeGuard([&] {
+                db_->exec(QStringLiteral("ALTER DATABASE %1 RESET %2").arg(db_->name(), que));
+                db_->exec(QStringLiteral("ALTER ROLE %1 RESET ALL").arg(rol_));
+                if (*r.quita)
+                    db_->exec(QLatin1String(r.quita).arg(nombre));
+            });
+            db_->exec(QStringLiteral("ALTER DATABASE %1 SET %2 = '%3'")
+                          .arg(db_->name(), que, QLatin1String(r.valor).arg(nombre)));
+            db_->exec(QLatin1String(r.rompe).arg(nombre));
+            // What a session gets with nothing of the login's.
+            PGconn* c = PQconnectdb(conninfoSinLimpiar().constData());
+            PGresult* res = PQexec(
+                c, QStringLiteral("SELECT current_setting('%1')").arg(que).toUtf8().constData());
+            const QString comoPsql = QString::fromUtf8(PQgetvalue(res, 0, 0));
+            PQclear(res);
+            PQfinish(c);
+            if (propio)
+                db_->exec(
+                    QStringLiteral("ALTER ROLE %1 SET %2 = '%3'").arg(rol_, que, QLatin1String(r.propio)));
+
+            Connection* programa = nullptr;
+            ASSERT_NO_THROW(programa = &conecta());
+            EXPECT_EQ(
+                programa->execute(QStringLiteral("SELECT current_setting($1)"), {que}).value(0).toString(),
+                comoPsql);
+            EXPECT_NO_THROW(programa->execute(QStringLiteral("Retornafecha")));
+        }
+    }
+}
+
+// What the administrator puts on the database for the settings the session
+// fixes against the login as it starts reaches the program's sessions; the
+// login's own, here a 10 MB list of tablespaces, never does.
+TEST_F(AjustesRolTest, TheAdministratorsSettingsTheSessionFixesAgainstTheLoginReachIt)
+{
+    struct Caso {
+        const char* ajuste;
+        const char* delAdministrador;
+        const char* delLogin;
+    };
+    const Caso casos[] = {{"temp_tablespaces", "pg_default", "repeat('pg_default,', 1000000)"},
+                          {"client_min_messages", "warning", "'error'"}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.ajuste);
+        const auto quita = qScopeGuard([&] {
+            db_->exec(
+                QStringLiteral("ALTER DATABASE %1 RESET %2").arg(db_->name(), QLatin1String(caso.ajuste)));
+            db_->exec(QStringLiteral("ALTER ROLE %1 IN DATABASE %2 RESET ALL").arg(rol_, db_->name()));
+        });
+        db_->exec(QStringLiteral("ALTER DATABASE %1 SET %2 = '%3'")
+                      .arg(db_->name(), QLatin1String(caso.ajuste), QLatin1String(caso.delAdministrador)));
+        db_->exec(QStringLiteral("SET client_min_messages = warning;"
+                                 "DO $$BEGIN EXECUTE format('ALTER ROLE %I IN DATABASE %I SET %I = %L',"
+                                 " '%1', '%2', '%3', %4); END$$;"
+                                 "RESET client_min_messages")
+                      .arg(rol_, db_->name(), QLatin1String(caso.ajuste), QLatin1String(caso.delLogin)));
+        EXPECT_EQ(valorEnSesion(caso.ajuste), QString::fromLatin1(caso.delAdministrador));
+    }
+}

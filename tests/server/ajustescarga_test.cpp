@@ -99,13 +99,69 @@ std::string ejecuta(PGconn* c, const char* sql)
     return error;
 }
 
+// A session of the login holding `cambio` open in a transaction, and
+// server/load run beside it to its end (five minutes at most): what the load
+// printed, its exit code, and what the login's COMMIT then got (an error
+// when the load ended the session). The test never ends the transaction
+// itself before the load has ended.
+struct JuntoAlCambio {
+    QString salida;
+    int codigo = -1;
+    std::string commit;
+};
+
+JuntoAlCambio cargaJuntoAlCambio(const CargaYLogin& prueba, const QString& cambio)
+{
+    JuntoAlCambio r;
+    PGconn* login = prueba.sesionDelLogin();
+    const auto cierra = qScopeGuard([&] { PQfinish(login); });
+    EXPECT_EQ(PQstatus(login), CONNECTION_OK) << PQerrorMessage(login);
+    EXPECT_EQ(ejecuta(login, "BEGIN"), std::string());
+    EXPECT_EQ(ejecuta(login, cambio.arg(prueba.login()).toUtf8().constData()), std::string());
+    QProcess carga;
+    prueba.carga(carga);
+    const bool termino = carga.waitForFinished(300000);
+    EXPECT_TRUE(termino) << "the load did not end";
+    if (!termino)
+        carga.kill();
+    carga.waitForFinished();
+    r.salida = QString::fromUtf8(carga.readAll());
+    if (termino && carga.exitStatus() == QProcess::NormalExit)
+        r.codigo = carga.exitCode();
+    r.commit = ejecuta(login, "COMMIT");
+    return r;
+}
+
+QString terminadas(const CargaYLogin& prueba, int cuantas)
+{
+    return QStringLiteral("server/load: sessions of the login role %1 ended, which held a change of the "
+                          "roles open: %2")
+        .arg(prueba.login())
+        .arg(cuantas);
+}
+
 } // namespace
+
+// The login holds a change of its own password open in a transaction, which
+// the test does not end (any role may change its own). The load ends that
+// session, says so, and ends well.
+TEST(ServerLoadLoginTest, ALoadEndsALoginSessionHoldingAPasswordChangeOpenAndSaysSo)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const CargaYLogin prueba(maintenance);
+    const JuntoAlCambio r = cargaJuntoAlCambio(prueba, QStringLiteral("ALTER ROLE %1 PASSWORD 'otra2026'"));
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(terminadas(prueba, 1))) << r.salida.toStdString();
+    EXPECT_NE(r.commit, std::string()) << "the login's session was not ended";
+    EXPECT_EQ(prueba.ajustes(), SusTres);
+}
 
 // The login changes its settings beside the loads. First its change is
 // caught in the middle: it holds the row the load changes, in a transaction
-// still open when the load reaches the roles; the load ends that session,
-// and leaves another that only read them (as every opening of the
-// program's sessions does).
+// the test leaves open; the load ends that session, says so, and leaves
+// another that only read them (as every opening of the program's sessions
+// does).
 // Then it puts settings on itself and takes them off as fast as it can, from
 // a new session whenever a load ended its last one, while loads run one
 // after another. Every load ends well and leaves the login its three
@@ -121,36 +177,17 @@ TEST(ServerLoadLoginTest, LoadsEndWellWhileTheLoginChangesItsOwnSettings)
     maintenance.exec(
         QStringLiteral("ALTER ROLE %1 SET application_name = '%2'").arg(prueba.login(), QString(5000, u'y')));
     {
-        PGconn* login = prueba.sesionDelLogin();
-        const auto cierra = qScopeGuard([&] { PQfinish(login); });
-        ASSERT_EQ(PQstatus(login), CONNECTION_OK) << PQerrorMessage(login);
-        const QString pid = QString::number(PQbackendPID(login));
-        const QByteArray cambia =
-            QStringLiteral("ALTER ROLE %1 SET enable_seqscan = off").arg(prueba.login()).toUtf8();
-        ASSERT_EQ(ejecuta(login, "BEGIN"), std::string());
-        ASSERT_EQ(ejecuta(login, cambia.constData()), std::string());
         PGconn* lector = prueba.sesionDelLogin();
         const auto cierraLector = qScopeGuard([&] { PQfinish(lector); });
         ASSERT_EQ(ejecuta(lector, "BEGIN"), std::string());
         ASSERT_EQ(ejecuta(lector, "SELECT FROM pg_db_role_setting"), std::string());
 
-        QProcess carga;
-        prueba.carga(carga);
-        // Until the load waits for a lock, or has ended the login's session,
-        // or has finished.
-        const QString estado =
-            QStringLiteral("SELECT EXISTS (SELECT FROM pg_stat_activity WHERE datname = '%1' AND pid <> %2"
-                           "                AND wait_event_type = 'Lock')"
-                           "    OR NOT EXISTS (SELECT FROM pg_stat_activity WHERE pid = %2)")
-                .arg(prueba.base(), pid);
-        while (!carga.waitForFinished(20) && maintenance.scalar(estado) != QStringLiteral("t")) {
-        }
-        ejecuta(login, "COMMIT"); // refused when the load ended the session
-
-        ASSERT_TRUE(carga.waitForFinished(300000)) << "the load did not end";
-        const QString salida = QString::fromUtf8(carga.readAll());
-        ASSERT_EQ(carga.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(carga.exitCode(), 0) << salida.toStdString();
+        const JuntoAlCambio r = cargaJuntoAlCambio(prueba,
+                                                   QStringLiteral("ALTER ROLE %1 SET enable_seqscan = off"));
+        const QString& salida = r.salida;
+        EXPECT_EQ(r.codigo, 0) << salida.toStdString();
+        EXPECT_NE(r.commit, std::string()) << "the login's session was not ended";
+        EXPECT_TRUE(salida.contains(terminadas(prueba, 1))) << salida.toStdString();
         EXPECT_EQ(prueba.ajustes(), SusTres);
         EXPECT_TRUE(
             salida.contains(QStringLiteral("application_name=") + QString(83, u'y') + QStringLiteral("...")))

@@ -69,6 +69,8 @@ TEST(ServerLoadTest, SchemaAndDemoDataLoadTwiceIntoAnEmptyDatabase)
 
     QString output;
     ASSERT_EQ(serverscripts::loadDemo(empty, &output), 0) << output.toStdString();
+    // No notice of its own housekeeping (a constraint dropped if it exists).
+    EXPECT_FALSE(output.contains(QStringLiteral("NOTICE"))) << output.toStdString();
     const QString first = serverscripts::query(empty, QLatin1String(Counts));
     ASSERT_EQ(serverscripts::loadDemo(empty, &output), 0) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("applying"))) << output.toStdString();

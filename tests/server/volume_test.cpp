@@ -41,6 +41,10 @@ int finish(QProcess& corrida)
     const QString output = QString::fromUtf8(corrida.readAll());
     const int code = ended && corrida.exitStatus() == QProcess::NormalExit ? corrida.exitCode() : -1;
     EXPECT_TRUE(code != 0 || output.contains(QStringLiteral("rows per second"))) << output.toStdString();
+    // It tells each step as it starts, and no notice of its own housekeeping.
+    EXPECT_TRUE(code != 0 || output.contains(QStringLiteral(" s  the award, a day per session")))
+        << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("NOTICE"))) << output.toStdString();
     return code;
 }
 
@@ -140,6 +144,47 @@ INSTANTIATE_TEST_SUITE_P(
                             "SELECT EXISTS (SELECT FROM generador.tiempos WHERE tabla = 'indices')",
                             "public.saldosdias"}),
     [](const ::testing::TestParamInfo<Punto>& punto) { return std::string(punto.param.nombre); });
+
+// A step whose work fails in any of its sessions fails the run: it says so,
+// exits with an error and leaves the database marked incomplete. Here the
+// prize processing refuses one day of the award (a day per session), or the
+// tax processing one day of the taxes (run beside the payments).
+TEST(VolumeGeneratorTest, ARunWhoseStepFailsInOneSessionFailsAndSaysSo)
+{
+    REQUIRE_TEST_CLUSTER();
+    struct Falla {
+        const char* paso;
+        const char* sql;
+    };
+    const Falla fallas[] = {
+        {"award",
+         "CREATE OR REPLACE FUNCTION proc.Procesepremios2(xfecha varchar, xcod_lotp varchar DEFAULT NULL,"
+         " OUT return_value integer) LANGUAGE plpgsql AS $$BEGIN"
+         " IF xfecha = '13/03/2026' THEN RAISE EXCEPTION 'falla de prueba'; END IF;"
+         " return_value := 0; END$$"},
+        {"taxes", "CREATE OR REPLACE FUNCTION proc.Proceseimpuestos(xfecha varchar, OUT return_value integer)"
+                  " LANGUAGE plpgsql AS $$BEGIN"
+                  " IF xfecha = '13/03/2026' THEN RAISE EXCEPTION 'falla de prueba'; END IF;"
+                  " return_value := 0; END$$"},
+    };
+    for (const Falla& falla : fallas) {
+        SCOPED_TRACE(falla.paso);
+        TestDatabase db;
+        db.exec(QLatin1String(falla.sql));
+        QProcess corrida;
+        startGenerate(corrida, db.name(), QStringLiteral("7"), false, "3");
+        ASSERT_TRUE(corrida.waitForFinished(300000)) << "the run did not end";
+        const QString salida = QString::fromUtf8(corrida.readAll());
+        ASSERT_EQ(corrida.exitStatus(), QProcess::NormalExit);
+        EXPECT_NE(corrida.exitCode(), 0) << salida.toStdString();
+        EXPECT_TRUE(salida.contains(QStringLiteral("falla de prueba"))) << salida.toStdString();
+        EXPECT_TRUE(salida.contains(QStringLiteral("generate-volume failed"))) << salida.toStdString();
+        EXPECT_FALSE(salida.contains(QStringLiteral("rows per second"))) << salida.toStdString();
+        QString carga;
+        EXPECT_NE(serverscripts::run(QStringLiteral("server/load"), {db.name()}, false, &carga), 0);
+        EXPECT_TRUE(carga.contains(QStringLiteral("is incomplete"))) << carga.toStdString();
+    }
+}
 
 TEST(VolumeGeneratorTest, TheSameSeedGivesTheSameData)
 {

@@ -232,18 +232,32 @@ TEST_F(TaquillaTest, AServerThatCannotBeReachedEndsTheUpdaterAfterItsMessage)
     EXPECT_TRUE(llamadas().isEmpty());
 }
 
-TEST_F(TaquillaTest, ASessionRefusedForTheLoginRolesOwnSettingsNamesThemAndEnds)
+// A session the server let in and its opening refused: the message says
+// why beneath its text (for the login role's own settings, which and what
+// the administrator does), and the updater ends.
+TEST_F(TaquillaTest, ASessionRefusedAtItsOpeningShowsTheServersReasonAndEnds)
 {
+    struct Caso {
+        void (*rechaza)(TestDatabase&);
+        QString razon;
+    };
+    const Caso casos[] = {{testsupport::rechazaPorAjustesPropios, testsupport::AjustesPropiosRechazados},
+                          {testsupport::rechazaEnLaApertura, testsupport::AperturaRechazada}};
     escribe(ruta(QStringLiteral("TAQUILLA.INI")), ini());
-    testsupport::rechazaPorAjustesPropios(*db_);
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.razon.toStdString());
+        reinicia();
+        const int fines = rec_.programEnds();
+        caso.rechaza(*db_);
 
-    EXPECT_THROW(updater::verificaedotaquilla(QStringLiteral("/1")), platform::ProgramEnded);
+        EXPECT_THROW(updater::verificaedotaquilla(QStringLiteral("/1")), platform::ProgramEnded);
 
-    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::AjustesPropiosRechazados});
-    EXPECT_EQ(rec_.boxes().value(0).title, QStringLiteral("QUORVELIN ON LINE - PUNTO DE VENTA"));
-    EXPECT_EQ(rec_.boxes().value(0).style, platform::msg::Critical);
-    EXPECT_EQ(rec_.programEnds(), 1);
-    EXPECT_TRUE(llamadas().isEmpty());
+        EXPECT_EQ(rec_.prompts(), QStringList{testsupport::sinConexionPor(caso.razon)});
+        EXPECT_EQ(rec_.boxes().value(0).title, QStringLiteral("QUORVELIN ON LINE - PUNTO DE VENTA"));
+        EXPECT_EQ(rec_.boxes().value(0).style, platform::msg::Critical);
+        EXPECT_EQ(rec_.programEnds(), fines + 1);
+        EXPECT_TRUE(llamadas().isEmpty());
+    }
 }
 
 TEST_F(TaquillaTest, ARefusedLoginIsToldAndTheUpdaterGoesOnWithoutTheCall)

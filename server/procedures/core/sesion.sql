@@ -4,7 +4,8 @@
 -- configuration files' (the cluster's, ALTER SYSTEM's included), else
 -- PostgreSQL's own default; beside it what the session needs to judge the
 -- parameter: its context and the value this session received at login
--- (reset_val). It is the one read of the server's settings a session's
+-- (reset_val); and the values beneath that one (the next layers', then the
+-- default), for a value the server no longer takes (below). It is the one read of the server's settings a session's
 -- opening makes (limpia_ajustes_rol): each read copies every value, and a
 -- value may be megabytes long. A helper (limpia_ajustes_rol, server/load's
 -- check of the clock's zone); the login role may not call it. Reading the
@@ -16,7 +17,7 @@ SET client_min_messages = warning;
 DROP FUNCTION IF EXISTS proc.ajustes_sin_rol();
 RESET client_min_messages;
 CREATE FUNCTION proc.ajustes_sin_rol()
-  RETURNS TABLE (nombre text, valor text, contexto text, recibido text)
+  RETURNS TABLE (nombre text, valor text, contexto text, recibido text, debajo text[])
 LANGUAGE sql STABLE AS $$
   WITH capas AS (
     -- 1: this database's setting, 2: every database's, 3: the files' (the
@@ -32,41 +33,72 @@ LANGUAGE sql STABLE AS $$
       FROM pg_catalog.pg_show_all_file_settings() f
      WHERE f.applied AND f.error IS NULL
   ), debajo AS (
-    SELECT DISTINCT ON (k.clave) k.clave, k.valor FROM capas k ORDER BY k.clave, k.capa
+    SELECT k.clave, array_agg(k.valor ORDER BY k.capa) AS valores FROM capas k GROUP BY k.clave
   )
   -- Joined, not looked up per parameter: every session's opening runs it.
-  SELECT s.name::text,
-         coalesce(b.valor, s.boot_val,
-                  -- The one parameter a role may set that has no value of
-                  -- its own until the server starts and gives it this one.
-                  CASE WHEN s.name = 'timezone_abbreviations' THEN 'Default' END),
-         s.context::text, s.reset_val
-    FROM pg_catalog.pg_show_all_settings() s
-    LEFT JOIN debajo b ON b.clave = lower(s.name)
+  SELECT d.name, d.valores[1], d.context, d.reset_val, d.valores[2:]
+    FROM (SELECT s.name::text AS name, s.context::text AS context, s.reset_val,
+                 coalesce(b.valores, '{}') ||
+                   coalesce(s.boot_val,
+                            -- The one parameter a role may set that has no
+                            -- value of its own until the server starts and
+                            -- gives it this one.
+                            CASE WHEN s.name = 'timezone_abbreviations' THEN 'Default' END) AS valores
+            FROM pg_catalog.pg_show_all_settings() s
+            LEFT JOIN debajo b ON b.clave = lower(s.name)) d
 $$;
 
 CREATE OR REPLACE FUNCTION proc.limpia_ajustes_rol(fijados text, espera integer) RETURNS text
 LANGUAGE plpgsql VOLATILE AS $f$
 #variable_conflict error
 DECLARE
-  quedan text;
-  puestos bigint;
+  quedan text[] := '{}';
+  a record;
 BEGIN
-  -- One statement, as the session's opening pays for planning each, and
-  -- one read of the server's settings (ajustes_sin_rol). A value written
+  -- One read of the server's settings (ajustes_sin_rol). A value written
   -- otherwise than the server states it ('7MB', '7168') is set as well:
   -- the same value, set again. `fijados` is split as plain text: a regular
   -- expression costs a fresh session its compilation.
-  SELECT string_agg(a.nombre, ', ' ORDER BY a.nombre) FILTER (WHERE a.valor IS NULL),
-         count(CASE WHEN a.valor IS NOT NULL THEN pg_catalog.set_config(a.nombre, a.valor, false) END)
-    INTO quedan, puestos
-    FROM proc.ajustes_sin_rol() a
-   WHERE a.contexto = 'user' AND a.valor IS DISTINCT FROM a.recibido
-     AND lower(a.nombre) <> ALL (string_to_array(lower(fijados), ','))
-     AND NOT 'NO_RESET_ALL' = ANY (pg_catalog.pg_settings_get_flags(a.nombre));
+  FOR a IN
+    SELECT s.nombre, s.valor, s.debajo FROM proc.ajustes_sin_rol() s
+     WHERE s.contexto = 'user' AND s.valor IS DISTINCT FROM s.recibido
+       AND lower(s.nombre) <> ALL (string_to_array(lower(fijados), ','))
+       AND NOT 'NO_RESET_ALL' = ANY (pg_catalog.pg_settings_get_flags(s.nombre))
+     ORDER BY s.nombre
+  LOOP
+    IF a.valor IS NULL THEN
+      quedan := quedan || a.nombre;
+    ELSE
+      PERFORM proc.pon_ajuste_sin_rol(a.nombre, a.valor, a.debajo);
+    END IF;
+  END LOOP;
   PERFORM pg_catalog.set_config('statement_timeout', espera::text, false);
   -- Cut where the caller's buffer ends (src/platform/db/session.cpp).
-  RETURN left(coalesce(quedan, ''), 8000);
+  RETURN left(array_to_string(quedan, ', '), 8000);
+END $f$;
+
+-- Sets a parameter for the session to the value beneath the login role's.
+-- An administrator's value the server no longer takes (a tablespace named
+-- on the database and renamed since, a text search configuration dropped)
+-- is one the server itself only warns of at login and passes over for the
+-- value beneath it: so does the session, each value tried on its own
+-- (`debajo`: the next layers', then the default). When none is taken, the
+-- parameter keeps what the session received, as a session of psql has it.
+CREATE FUNCTION proc.pon_ajuste_sin_rol(nombre text, valor text, debajo text[]) RETURNS void
+LANGUAGE plpgsql VOLATILE AS $f$
+#variable_conflict error
+DECLARE
+  v text;
+BEGIN
+  FOREACH v IN ARRAY valor || debajo LOOP
+    CONTINUE WHEN v IS NULL;
+    BEGIN
+      PERFORM pg_catalog.set_config(nombre, v, false);
+      RETURN;
+    EXCEPTION WHEN OTHERS THEN
+      NULL; -- the next value down
+    END;
+  END LOOP;
 END $f$;
 
 -- Its SET clause: every parameter of context "user" that has a default of

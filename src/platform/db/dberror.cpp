@@ -26,7 +26,7 @@ bool DbError::refusal() const
 
 bool DbError::connectionLost() const
 {
-    return (number_ == err::CannotConnect && !roleSettings_) ||
+    return (number_ == err::CannotConnect && !refusedAtOpening_) ||
            (number_ == err::ConnectionClosed && !recordSetClosed_);
 }
 
@@ -81,15 +81,18 @@ DbError DbError::badArgument(const QString& what)
     return {err::BadArgument, QStringLiteral("Argumentos fuera del intervalo o en conflicto: %1").arg(what)};
 }
 
+DbError DbError::refusedAtOpening(const QString& reason)
+{
+    DbError error(err::CannotConnect, reason, ServerSource);
+    error.refusedAtOpening_ = true;
+    return error;
+}
+
 DbError DbError::roleSettings(const QStringList& names)
 {
-    DbError error(err::CannotConnect,
-                  QStringLiteral("El usuario de la base de datos lleva ajustes propios que no se pueden "
-                                 "deshacer: %1. El administrador los quita con server/load.")
-                      .arg(names.join(QStringLiteral(", "))),
-                  ServerSource);
-    error.roleSettings_ = true;
-    return error;
+    return refusedAtOpening(QStringLiteral("El usuario de la base de datos lleva ajustes propios que no se "
+                                           "pueden deshacer: %1. El administrador los quita con server/load.")
+                                .arg(names.join(QStringLiteral(", "))));
 }
 
 DbError DbError::serverRule(const QString& what, const QString& sqlState)

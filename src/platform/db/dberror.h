@@ -109,18 +109,22 @@ public:
     // (unknown procedure, wrong count of arguments, overflow): the number the
     // server itself would have given.
     static DbError serverRule(const QString& what, const QString& sqlState = {});
-    // A session refused because the login role carries settings of its own
-    // that cannot be set back (CannotConnect): the text names them and says
-    // what the administrator does, for the operator to read.
+    // A session the server let in and its opening then refused
+    // (CannotConnect): `reason` says why, in the server's words, for the
+    // operator to read.
+    static DbError refusedAtOpening(const QString& reason);
+    // Refused at the opening because the login role carries settings of its
+    // own that cannot be set back: the text names them and says what the
+    // administrator does.
     static DbError roleSettings(const QStringList& names);
-    bool refusedForRoleSettings() const { return roleSettings_; }
+    bool refusedAtOpening() const { return refusedAtOpening_; }
 
 private:
     int number_;
     QString description_;
     QString source_;
     QString sqlState_;
-    bool roleSettings_ = false;
+    bool refusedAtOpening_ = false;
     bool recordSetClosed_ = false;
 };
 

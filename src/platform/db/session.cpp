@@ -29,19 +29,21 @@ constexpr qint64 SessionTimeoutMs = 15 * 60 * 1000;
 // reads floating-point values whole, and runs the procedures as written
 // (server/README.md, "Who owns what", says why each). It also loads no
 // library of the role's choosing at login, which no later statement could
-// undo (a library that does not load refuses every session), and takes no
-// message beneath a notice: the server sends the messages of the opening's
-// own transaction before anything else could set that back. Its temporary
-// files go to the database's own tablespace: the server takes a list of
-// tablespaces at any length without checking it (one it does not know is
-// skipped), and every read of the session's settings, the opening's
-// included, copies what the session received, megabytes if the login put
-// them there. Every other setting the role put on itself is set back by the
-// session's opening (clearRoleSettings). Values as the options take them (a
-// blank escaped).
+// undo (a library that does not load refuses every session). Two it fixes
+// against the login alone, for the opening to give the session the value
+// beneath the role's (the administrator's) as it does every setting it
+// does not keep (`kept`): it takes no message beneath a notice while the
+// server sends those of the opening's own transaction, and receives no list
+// of tablespaces for its temporary files (the server takes one at any
+// length without checking it, and every read of the session's settings,
+// the opening's included, copies what the session received, megabytes if
+// the login put them there). Every other setting the role put on itself is
+// set back by the session's opening (clearRoleSettings). Values as the
+// options take them (a blank escaped).
 struct FixedSetting {
     const char* name;
     QByteArray value;
+    bool kept = true;
 };
 
 const std::vector<FixedSetting>& fixedSettings()
@@ -60,8 +62,8 @@ const std::vector<FixedSetting>& fixedSettings()
         {"extra_float_digits", "1"},
         {"plpgsql.extra_errors", "none"},
         {"local_preload_libraries", ""},
-        {"temp_tablespaces", ""},
-        {"client_min_messages", "notice"},
+        {"temp_tablespaces", "", false},
+        {"client_min_messages", "notice", false},
     };
     return settings;
 }
@@ -79,12 +81,14 @@ QByteArray sessionOptions(qint64 openingMs)
 }
 
 // The parameters the session fixes itself at login, for the procedure to
-// leave as they are: the options above and libpq's connection keywords.
+// leave as they are: the options above it keeps and libpq's connection
+// keywords.
 QByteArray fixedNames()
 {
     QByteArrayList names{"client_encoding", "application_name"};
     for (const FixedSetting& s : fixedSettings())
-        names << s.name;
+        if (s.kept)
+            names << s.name;
     return names.join(',');
 }
 
@@ -103,7 +107,7 @@ constexpr int RoleSettingsAnswerBytes = 64 * 1024;
 // neither parses nor plans it, so no setting of the login role acts on the
 // call itself (JIT, planner costs, debug output of parse trees and plans).
 // Binary arguments; a failed call refuses the session, with the server's
-// words.
+// words (a connection lost meanwhile is told as such).
 struct FunctionArgs {
     std::vector<PQArgBlock> blocks;
     void text(const QByteArray& value)
@@ -128,9 +132,12 @@ void callFunction(PGconn* c, Oid function, int* result, int* length, bool result
 {
     const PgResult answer(PQfn(c, int(function), result, length, resultIsInt ? 1 : 0, args.blocks.data(),
                                int(args.blocks.size())));
-    if (!answer || PQresultStatus(answer.get()) != PGRES_COMMAND_OK)
-        throw DbError(err::CannotConnect, statementError(c, answer.get()).description(),
-                      DbError::ServerSource);
+    if (!answer || PQresultStatus(answer.get()) != PGRES_COMMAND_OK) {
+        const DbError error = statementError(c, answer.get());
+        if (error.connectionLost())
+            throw DbError(err::CannotConnect, error.description(), DbError::ServerSource);
+        throw DbError::refusedAtOpening(error.description());
+    }
 }
 
 // On a session just opened, its one piece of work before it is handed
@@ -147,11 +154,9 @@ void clearRoleSettings(PGconn* c)
     int length = 0;
     callFunction(c, ToRegprocedureOid, &procedure, &length, true, find);
     if (length < 0 || procedure == 0)
-        throw DbError(err::CannotConnect,
-                      QStringLiteral("La base de datos no tiene el procedimiento %1: el administrador la "
-                                     "carga con server/load.")
-                          .arg(QString::fromLatin1(signature)),
-                      DbError::ServerSource);
+        throw DbError::refusedAtOpening(QStringLiteral("La base de datos no tiene el procedimiento %1: el "
+                                                       "administrador la carga con server/load.")
+                                            .arg(QString::fromLatin1(signature)));
 
     const QByteArray names = fixedNames();
     FunctionArgs clear;
