@@ -128,9 +128,9 @@ public:
         const bool cabeLargo = ancho == 0 ||
                                cabeTexto(porCodigo ? primerapalabra(caja_->text()) : caja_->text(), ancho,
                                          campo());
-        if (cabeLargo &&
-            (caja_->text().isEmpty() || std::all_of(importes_.cbegin(), importes_.cend(),
-                                       [this](const Importe& i) { return juzgaImporte(caja_->text(), i); })))
+        if (cabeLargo && (caja_->text().isEmpty() ||
+                          std::all_of(importes_.cbegin(), importes_.cend(),
+                                      [this](const Importe& i) { return juzgaImporte(caja_->text(), i); })))
             return true;
         enfoca();
         return false;

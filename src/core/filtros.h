@@ -10,11 +10,10 @@
 //   no key (see the amount limit below);
 // - a length limit: a box whose text is sent in a text parameter holds no
 //   more than that parameter, however the text arrives: a typed key beyond the
-//   limit is dropped and the operator is told naming the box, a paste or a drop that would go beyond it is refused
-//   whole (never cut) and the operator is told; a longer text the window
-//   itself puts in the box stays whole, and the save refuses it with the
-//   same message (cabenLimites) instead of sending what the data layer
-//   refuses;
+//   limit is dropped and the operator is told naming the box, a paste or a drop that would go beyond it is
+//   refused whole (never cut) and the operator is told; a longer text the window itself puts in the box stays
+//   whole, and the save refuses it with the same message (cabenLimites) instead of sending what the data
+//   layer refuses;
 // - a code limit: an editable list whose code (the text before the first
 //   blank, `primerapalabra`) goes to a text parameter: its items may be
 //   longer, but the save refuses a code longer than the parameter, typed or

@@ -247,7 +247,8 @@ TEST_F(VentanasTest, AnExpenseIsAddedModifiedAndDeletedUnderTheSellerTheWindowLi
 // with Ctrl+V or typed key by key, and saved through the real editor: what
 // is stored is the number the text means ("25,125" is a decimal the box has
 // no room for, never 25125), and anything else is refused naming the box,
-// never sent, with the editor left open and nothing stored.
+// never sent, with the editor left open and nothing stored. Typed, the text
+// replaces a "5" typed before it, selected with Ctrl+A: "7" stores 7.
 TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox)
 {
     auto* picker = abre<mastergastos>(QStringLiteral("mastergastos"));
@@ -267,9 +268,14 @@ TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox
             rec().clear();
             const MontoGrabado grabado = grabaMonto<editagasto>(
                 QStringLiteral("editagasto"), lista->Grabar,
-                [&numero](editagasto* e) {
+                [&numero, como](editagasto* e) {
                     e->txtnomov->setText(numero);
                     e->txtdescri_mov->setText(QStringLiteral("Caso"));
+                    // Typed over a "5" typed first, which Ctrl+A selects.
+                    if (como == testsupport::Entrada::Tecleada) {
+                        e->txtmonto_mov->setFocus();
+                        testsupport::teclea(e->txtmonto_mov, QStringLiteral("5"));
+                    }
                 },
                 QString::fromUtf8(t.texto), como);
             const QString guardado = db().scalar(QStringLiteral("SELECT coalesce(max(monto_gasto)::text, '')"

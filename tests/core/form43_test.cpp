@@ -437,7 +437,10 @@ TEST_F(Form43Test, TheNumberBoxesStoreWhatTheTextMeansOrAreRefusedNamingTheBox)
                 Form43* w = abre();
                 ASSERT_NE(w, nullptr);
                 QLineEdit* caja = c.numero == 2 ? w->Text2 : w->Text4;
-                caja->clear();
+                // Typed over the value the window shows, selected with
+                // Ctrl+A: "2,5" over the rate 2 stores 2.5.
+                if (como != testsupport::Entrada::Tecleada)
+                    caja->clear();
                 rec_.clear();
                 const QString texto = QString::fromUtf8(t.texto);
                 testsupport::entra(caja, texto, como);
