@@ -289,6 +289,22 @@ TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox
         }
     }
 
+    // "5", Ctrl+A, "7" stores 7.
+    rec().clear();
+    grabaMonto<editagasto>(
+        QStringLiteral("editagasto"), lista->Grabar,
+        [](editagasto* e) {
+            e->txtnomov->setText(QStringLiteral("E7"));
+            e->txtdescri_mov->setText(QStringLiteral("Caso"));
+            e->txtmonto_mov->setFocus();
+            testsupport::teclea(e->txtmonto_mov, QStringLiteral("5"));
+        },
+        QStringLiteral("7"), testsupport::Entrada::Tecleada);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT monto_gasto::text FROM gastosvendedor WHERE nrogasto = 'E7'")),
+        QStringLiteral("7"));
+    EXPECT_EQ(rec().prompts(), QStringList{Grabado});
+
     // An expense kept with decimals shows them as the list writes them, and
     // is refused until its amount is a whole number: never stored as another.
     rec().clear();

@@ -83,7 +83,8 @@ TEST_F(TeclasXTest, Form17sTerminalKeepsEveryKeyAndTheSaveRefusesIt)
         rec_->clear();
         e.Premiar->click();
         EXPECT_FALSE(e.isUnloaded());
-        EXPECT_EQ(rec_->prompts(), QStringList{QStringLiteral("El campo 1er Terminal no puede tener más de 2 caracteres")});
+        EXPECT_EQ(rec_->prompts(),
+                  QStringList{QStringLiteral("El campo 1er Terminal no puede tener más de 2 caracteres")});
     });
     EXPECT_EQ(premiar(QStringLiteral("014"), columnas), resultado);
 }

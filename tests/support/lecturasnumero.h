@@ -37,7 +37,6 @@ inline const TextoNumero TextosNumero[] = {
     {"1.2.3", nullptr},
     {"1,250", "1.25"},
     {"1234567890", "1234567890"},
-    {"7", "7"},
     {"2,5", "2.5"},
     {"1a2", nullptr},
     {"12a", nullptr},

@@ -78,6 +78,8 @@ inline void entra(QLineEdit* caja, const QString& texto, Entrada como)
     if (como == Entrada::Tecleada) {
         caja->end(false);
         QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+        if (texto.isEmpty())
+            QTest::keyClick(caja, Qt::Key_Delete);
         teclea(caja, texto);
     } else {
         caja->selectAll();
