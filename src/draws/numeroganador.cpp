@@ -93,8 +93,6 @@ private:
 QString NumeroGanador::falla(const QString& texto, bool completo) const
 {
     const QString figuras = origen ? origen() : QString();
-    if (texto.size() > cifras)
-        return QStringLiteral("El campo %1 no puede tener más de %2 caracteres").arg(campo).arg(cifras);
     int asteriscos = 0;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         if (esCifra(texto[i]))
@@ -107,6 +105,8 @@ QString NumeroGanador::falla(const QString& texto, bool completo) const
             return QStringLiteral("El campo %1 solo puede llevar un \"*\" donde lo lleva el 1er Triple")
                 .arg(campo);
     }
+    if (texto.size() > cifras)
+        return QStringLiteral("El campo %1 no puede tener más de %2 caracteres").arg(campo).arg(cifras);
     if (completo && texto.isEmpty() && obligatorio)
         return QStringLiteral("El campo %1 no contiene un número válido").arg(campo);
     if (completo && !texto.isEmpty() && texto.size() != cifras)

@@ -302,7 +302,7 @@ TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox
         QStringLiteral("7"), testsupport::Entrada::Tecleada);
     EXPECT_EQ(
         db().scalar(QStringLiteral("SELECT monto_gasto::text FROM gastosvendedor WHERE nrogasto = 'E7'")),
-        QStringLiteral("7"));
+        QStringLiteral("7.000"));
     EXPECT_EQ(rec().prompts(), QStringList{Grabado});
 
     // An expense kept with decimals shows them as the list writes them, and

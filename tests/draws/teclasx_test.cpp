@@ -84,7 +84,7 @@ TEST_F(TeclasXTest, Form17sTerminalKeepsEveryKeyAndTheSaveRefusesIt)
         e.Premiar->click();
         EXPECT_FALSE(e.isUnloaded());
         EXPECT_EQ(rec_->prompts(),
-                  QStringList{QStringLiteral("El campo 1er Terminal no puede tener más de 2 caracteres")});
+                  QStringList{QStringLiteral("El campo 1er Terminal no contiene un número válido")});
     });
     EXPECT_EQ(premiar(QStringLiteral("014"), columnas), resultado);
 }
