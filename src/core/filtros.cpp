@@ -85,6 +85,10 @@ public:
         return crea ? new ManejadorCaja(caja) : nullptr;
     }
 
+    // A blank the window's save judges as it says: empty, or blanks the
+    // window itself put in (the operator has not edited the box since).
+    bool vacia() const { return caja_->text().isEmpty() || (esBlanco() && !caja_->isModified()); }
+
     void agregaRegla(Regla regla) { reglas_.append(std::move(regla)); }
     void filtraNumero() { filtraNumero_ = true; }
     bool filtraNumeros() const { return filtraNumero_; }
@@ -119,8 +123,9 @@ public:
     // parameter (the whole text, or the code of an editable list's text),
     // or when an amount box holds a text that is no number in its format or
     // a number beyond its digits. An empty amount box passes: what empty
-    // means is the window's to say. A box of blanks only holds no number,
-    // as a pasted blank holds none, and is refused naming the box.
+    // means is the window's to say. Blanks the operator typed hold no
+    // number, as pasted blanks hold none, and are refused naming the box;
+    // blanks the window put in (a record's blank column) are its blank.
     bool cabe() const
     {
         const bool porCodigo = codigo_ > 0;
@@ -128,9 +133,9 @@ public:
         const bool cabeLargo = ancho == 0 ||
                                cabeTexto(porCodigo ? primerapalabra(caja_->text()) : caja_->text(), ancho,
                                          campo());
-        if (cabeLargo && (caja_->text().isEmpty() ||
-                          std::all_of(importes_.cbegin(), importes_.cend(),
-                                      [this](const Importe& i) { return juzgaImporte(caja_->text(), i); })))
+        if (cabeLargo &&
+            (vacia() || std::all_of(importes_.cbegin(), importes_.cend(),
+                                    [this](const Importe& i) { return juzgaImporte(caja_->text(), i); })))
             return true;
         enfoca();
         return false;
@@ -447,7 +452,8 @@ QString textoPlano(const QString& texto)
 
 std::optional<QString> importeTexto(QLineEdit* caja)
 {
-    if (caja->text().isEmpty())
+    const ManejadorCaja* manejador = ManejadorCaja::de(caja, false);
+    if (caja->text().isEmpty() || (manejador && manejador->vacia()))
         return QString();
     const auto importe = importeDe(caja);
     return importe ? std::optional(importe->toString()) : std::nullopt;

@@ -180,8 +180,9 @@ bool cabeTexto(const QString& texto, int ancho, const QString& campo);
 // operator (cabeTexto, importeDe) and giving the box the focus, when a box
 // of `ventana` with a length, code or amount limit holds more than its
 // parameter takes, or an amount box holds a text that is no number of its
-// format (blanks only included). An empty amount box passes: the window
-// says what empty means.
+// format (blanks the operator typed included). An empty amount box, or one
+// holding blanks the window put in, passes: the window says what blank
+// means.
 bool cabenLimites(const QWidget* ventana);
 // The same check for one editable list, for a save that sends it only in
 // some of its paths: true when it has no code limit.
