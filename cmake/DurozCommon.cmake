@@ -36,9 +36,14 @@ target_include_directories(duroz_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 # starts the costliest first, 0 for the others).
 include(GoogleTest)
 function(duroz_add_test)
-    cmake_parse_arguments(T "DATABASE" "NAME;RESOURCE_LOCK;COST" "SOURCES;LIBS;ENVIRONMENT" ${ARGN})
+    cmake_parse_arguments(T "DATABASE" "NAME;RESOURCE_LOCK;COST" "SOURCES;LIBS;ENVIRONMENT;LAUNCHER" ${ARGN})
     add_executable(${T_NAME} ${T_SOURCES})
     target_link_libraries(${T_NAME} PRIVATE duroz_common GTest::gtest GTest::gmock ${T_LIBS})
+    # LAUNCHER: the command every case (and the listing of the cases) runs
+    # under, such as xvfb-run for an X screen of its own.
+    if(T_LAUNCHER)
+        set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${T_LAUNCHER}")
+    endif()
     gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." TEST_LIST ${T_NAME}_CASOS
         NO_PRETTY_TYPES NO_PRETTY_VALUES DISCOVERY_TIMEOUT 120)
     # The discovered entries get their properties in CTest, where the list of

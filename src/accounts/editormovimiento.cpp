@@ -235,8 +235,6 @@ bool EditorMovimiento::eventFilter(QObject* objeto, QEvent* evento)
             if (txtmonto_mov->hasSelectedText())
                 queda.remove(txtmonto_mov->selectionStart(), txtmonto_mov->selectedText().size());
             const int pasa = forma_.decimalComa ? filtromontocoma(queda, codigo) : filtromontopunto(codigo);
-            if (pasa == 0)
-                return true;
             if (pasa != codigo) {
                 core::tecleaEnCaja(txtmonto_mov, QChar(pasa));
                 comaDePunto_ = txtmonto_mov->cursorPosition() - 1;

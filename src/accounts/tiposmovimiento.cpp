@@ -46,9 +46,7 @@ bool ofrecePrestamos(const QString& basedatos, const QString& usuario)
 
 int filtromontopunto(int tecla)
 {
-    const bool numero = QChar::isDigit(char32_t(tecla)) || tecla == '.' || tecla == ',' || tecla == '-' ||
-                        tecla == ' ';
-    return numero || tecla == core::TeclaBackspace || tecla == core::TeclaEnter ? tecla : 0;
+    return tecla;
 }
 
 int filtromontocoma(const QString& texto, int tecla)

@@ -23,11 +23,11 @@ const QStringList& tipospago();
 // officers); an empty DUROZ_PRESTAMOS_BASES offers them everywhere.
 bool ofrecePrestamos(const QString& basedatos, const QString& usuario);
 
-// The key code the older dialog's amount box lets through (0: dropped):
-// Backspace, Enter and every key that changes a number (a digit of any
-// script, "." or ",", "-", a blank), as typed: the box's amount limit keeps them and
-// its save reads the text or refuses it naming the box. Anything else is
-// dropped.
+// The key code the older dialog's amount box lets through: every key, as
+// typed (a letter, a sign, a blank, Ctrl+A…), as a text box takes it: the
+// box's amount limit keeps what is typed and its save reads the whole text
+// or refuses it naming the box. None is dropped, so the keys after one
+// never form another number.
 int filtromontopunto(int tecla);
 // The movement editor's, for the box's text without what the key replaces:
 // the same, but a "." typed where the text holds no mark yet is the decimal

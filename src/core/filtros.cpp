@@ -27,14 +27,6 @@ bool esDigito(int tecla)
     return tecla >= '0' && tecla <= '9';
 }
 
-// A typed character that changes a number: a digit of any script (the
-// reading refuses all but 0-9, naming the box), a mark, a sign or a blank
-// ("12 5" is no 125). A letter changes none, and the key filters drop it.
-bool escribeNumero(int tecla)
-{
-    return QChar::isDigit(char32_t(tecla)) || tecla == '.' || tecla == ',' || tecla == '-' || tecla == ' ';
-}
-
 // A key that pastes the clipboard (Ctrl+V, Shift+Insert).
 bool esPegado(const QKeyEvent& evento)
 {
@@ -93,6 +85,10 @@ public:
         return crea ? new ManejadorCaja(caja) : nullptr;
     }
 
+    // A blank the window's save judges as it says: empty, or blanks the
+    // window itself put in (the operator has not edited the box since).
+    bool vacia() const { return caja_->text().isEmpty() || (esBlanco() && !caja_->isModified()); }
+
     void agregaRegla(Regla regla) { reglas_.append(std::move(regla)); }
     void filtraNumero() { filtraNumero_ = true; }
     bool filtraNumeros() const { return filtraNumero_; }
@@ -126,8 +122,10 @@ public:
     // giving the box the focus, when what the box sends is longer than its
     // parameter (the whole text, or the code of an editable list's text),
     // or when an amount box holds a text that is no number in its format or
-    // a number beyond its digits. A blank amount box (empty, or blanks
-    // only) passes: what blank means is the window's to say.
+    // a number beyond its digits. An empty amount box passes: what empty
+    // means is the window's to say. Blanks the operator typed hold no
+    // number, as pasted blanks hold none, and are refused naming the box;
+    // blanks the window put in (a record's blank column) are its blank.
     bool cabe() const
     {
         const bool porCodigo = codigo_ > 0;
@@ -136,8 +134,8 @@ public:
                                cabeTexto(porCodigo ? primerapalabra(caja_->text()) : caja_->text(), ancho,
                                          campo());
         if (cabeLargo &&
-            (esBlanco() || std::all_of(importes_.cbegin(), importes_.cend(),
-                                       [this](const Importe& i) { return juzgaImporte(caja_->text(), i); })))
+            (vacia() || std::all_of(importes_.cbegin(), importes_.cend(),
+                                    [this](const Importe& i) { return juzgaImporte(caja_->text(), i); })))
             return true;
         enfoca();
         return false;
@@ -181,12 +179,20 @@ public:
     {
         if (edicionTecleada_ || (!esLargo(texto) && importeQueNoAdmite(texto) == importes_.cend()))
             return true;
+        rechaza(texto);
+        return false;
+    }
+
+    // A text the box refused, typed (a key beyond the length limit) or
+    // pasted: the operator is told why once the box is done with it,
+    // naming the box.
+    void rechaza(const QString& texto)
+    {
         rechazado_ = texto;
         if (!revisionPendiente_) {
             revisionPendiente_ = true;
             QTimer::singleShot(0, this, [this] { revisaRechazo(); });
         }
-        return false;
     }
 
     // A character the operator types into an amount box, the key rules
@@ -217,14 +223,16 @@ public:
                 edicionTecleada_ = false;
                 return false;
             }
-            const int tecla = codigotecla(*tecleo);
-            // In an amount box every key the operator edits with stays as
-            // typed (the save reads it, or refuses it naming the box): a key
-            // that would make the text unfit is never dropped, so the keys
-            // after it never form another number from what is left.
+            // An amount box takes every key a text box takes (letters,
+            // signs, blanks, Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+Z…) and keeps
+            // what is typed as typed, beyond its room too: the save reads
+            // the whole text, or refuses it naming the box. A key the
+            // rules dropped would let the keys after it form another
+            // number from what is left.
             edicionTecleada_ = !importes_.isEmpty();
-            if (edicionTecleada_ && tecla >= 0 && escribeNumero(tecla))
+            if (edicionTecleada_)
                 return false;
+            const int tecla = codigotecla(*tecleo);
             if (tecla < 0 || reglas_.isEmpty())
                 return false;
             for (const Regla& regla : std::as_const(reglas_))
@@ -444,7 +452,8 @@ QString textoPlano(const QString& texto)
 
 std::optional<QString> importeTexto(QLineEdit* caja)
 {
-    if (caja->text().trimmed().isEmpty())
+    const ManejadorCaja* manejador = ManejadorCaja::de(caja, false);
+    if (caja->text().isEmpty() || (manejador && manejador->vacia()))
         return QString();
     const auto importe = importeDe(caja);
     return importe ? std::optional(importe->toString()) : std::nullopt;
@@ -458,13 +467,7 @@ void conectaLimiteImporte(QLineEdit* caja, int precision, int escala)
 void conectaLimiteImporte(QLineEdit* caja, EscalaNumero escala, const FormatoImporte& formato,
                           const QString& campo)
 {
-    ManejadorCaja* manejador = ManejadorCaja::de(caja);
-    manejador->agregaRegla([escala, formato](const QLineEdit& c, int tecla) {
-        if (!escribe(tecla))
-            return tecla;
-        return cabeImporte(textoTecleado(c, QChar(tecla)), escala, formato) ? tecla : 0;
-    });
-    manejador->limitaImporte(escala, formato, campo);
+    ManejadorCaja::de(caja)->limitaImporte(escala, formato, campo);
 }
 
 void tecleaEnCaja(QLineEdit* caja, QChar caracter)
@@ -499,9 +502,12 @@ void conectaseleccionatodo(QComboBox* lista)
 void conectaLimite(QLineEdit* caja, int caracteres, const QString& campo, int parametro)
 {
     ManejadorCaja* manejador = ManejadorCaja::de(caja);
-    manejador->agregaRegla([caracteres](const QLineEdit& c, int tecla) {
+    manejador->agregaRegla([caracteres, manejador](const QLineEdit& c, int tecla) {
         const bool cabe = c.text().size() - c.selectedText().size() < caracteres;
-        return escribe(tecla) && !cabe ? 0 : tecla;
+        if (!escribe(tecla) || cabe)
+            return tecla;
+        manejador->rechaza(textoTecleado(c, QChar(tecla)));
+        return 0;
     });
     manejador->limitaLargo(caracteres, campo, parametro);
 }

@@ -5,14 +5,15 @@
 //   digits, Backspace, Enter and one "." (refused while the box's text holds
 //   one, selected part included); every other typed key is dropped;
 // - filtroentero: a whole-number box lets through the digits, Backspace and
-//   Enter;
+//   Enter. A box carries them with its amount limit (conectaLimiteImporte),
+//   which reads its number from the whole text at the save: there they drop
+//   no key (see the amount limit below);
 // - a length limit: a box whose text is sent in a text parameter holds no
-//   more than that parameter, however the text arrives: typed keys beyond the
-//   limit are dropped, a paste or a drop that would go beyond it is refused
-//   whole (never cut) and the operator is told; a longer text the window
-//   itself puts in the box stays whole, and the save refuses it with the
-//   same message (cabenLimites) instead of sending what the data layer
-//   refuses;
+//   more than that parameter, however the text arrives: a typed key beyond the
+//   limit is dropped and the operator is told naming the box, a paste or a drop that would go beyond it is
+//   refused whole (never cut) and the operator is told; a longer text the window itself puts in the box stays
+//   whole, and the save refuses it with the same message (cabenLimites) instead of sending what the data
+//   layer refuses;
 // - a code limit: an editable list whose code (the text before the first
 //   blank, `primerapalabra`) goes to a text parameter: its items may be
 //   longer, but the save refuses a code longer than the parameter, typed or
@@ -21,13 +22,15 @@
 // - an amount limit: an amount box sends a number written in the box's
 //   format (FormatoImporte) and never more whole digits or more decimals
 //   than the column or parameter it is sent to holds (its EscalaNumero).
-//   What the operator types is read as what the operator pastes: every key
-//   that changes a number (a digit of any script, "." or ",", "-", a blank) stays in
-//   the box as typed, also where it makes the text no number of the box or
-//   a number beyond its room ("25,125" in a whole-number box stays
-//   "25,125"), so the keys after it never form another number from what is
-//   left; the save refuses such a text naming the box (cabenLimites,
-//   importeDe). A paste or a drop beyond it, or that is no number in the
+//   What the operator types is read as what the operator pastes: an amount
+//   box takes every key and shortcut a text box takes (letters, signs,
+//   blanks, Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+Z, Delete…) and what is typed
+//   stays as typed, also where it makes the text no number of the box or
+//   a number beyond its room or its characters ("25,125" in a
+//   whole-number box stays "25,125", "1a2" stays "1a2"), so the keys after
+//   it never form another number from what is left; the save refuses such
+//   a text naming the box (cabenLimites, importeDe). A box of blanks only
+//   holds no number. A paste or a drop beyond it, or that is no number in the
 //   box's format, is refused whole and the operator is told naming the
 //   box; Ctrl+V and Shift+Insert paste through that same check. A value the
 //   window itself puts in stays, and the save judges it alike. The save
@@ -41,8 +44,8 @@
 // Keys are handled as character codes of typed keys (8 Backspace, 13 Enter,
 // 27 Esc, the character's code otherwise); a filter drops a key by answering
 // 0. The key filters see only typed keys: pasted text is held by the limits
-// alone. In an amount box the key filters drop only keys that change no
-// number (letters).
+// alone. In an amount box no key rule drops a key: the number is read from
+// the whole text at the save, never key by key.
 //
 // Every conecta… call on one box adds to the box's one handler: a box may
 // take a key filter, a limit and the selection on focus together, and a key
@@ -177,8 +180,9 @@ bool cabeTexto(const QString& texto, int ancho, const QString& campo);
 // operator (cabeTexto, importeDe) and giving the box the focus, when a box
 // of `ventana` with a length, code or amount limit holds more than its
 // parameter takes, or an amount box holds a text that is no number of its
-// format. A blank amount box (empty, or blanks only) passes: the window
-// says what blank means.
+// format (blanks the operator typed included). An empty amount box, or one
+// holding blanks the window put in, passes: the window says what blank
+// means.
 bool cabenLimites(const QWidget* ventana);
 // The same check for one editable list, for a save that sends it only in
 // some of its paths: true when it has no code limit.

@@ -2,6 +2,7 @@
 
 #include "core/acceso.h"
 #include "core/conexion.h"
+#include "core/filtros.h"
 #include "core/form1.h"
 #include "core/listaservidores.h"
 #include "core/rutinas.h"
@@ -112,7 +113,9 @@ Form21::Form21()
     Text3->setEditable(true);
     Text3->setInsertPolicy(QComboBox::NoInsert);
     Text4->setObjectName(QStringLiteral("Text4"));
-    limitaLongitud(Text4, 12);
+    // The database's name: a longer one, typed or pasted, is refused naming
+    // the box, never cut to another database's name.
+    core::conectaLimite(Text4, 12, QStringLiteral("Accesar a"));
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2->setObjectName(QStringLiteral("Command2"));
     busca_ip->setObjectName(QStringLiteral("busca_ip"));

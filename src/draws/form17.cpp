@@ -62,15 +62,6 @@ QString item(const QVariant& codigo, const QVariant& nombre)
     return toText(codigo) + QStringLiteral(" - ") + toText(nombre);
 }
 
-// The first triple's box: Backspace and the other control keys (Ctrl+V
-// pastes through the box's rule), the digits, and one "*".
-bool dejaPasarTriple(const QString& texto, int tecla)
-{
-    if (tecla < ' ' || (tecla >= '0' && tecla <= '9'))
-        return true;
-    return tecla == '*' && !texto.contains(QLatin1Char('*'));
-}
-
 } // namespace
 
 Form17::Form17()
@@ -112,8 +103,9 @@ Form17::Form17()
     // The winning numbers, each of exactly its figures. The first triple
     // may hold a "*" (a figure not drawn) in any one position; the
     // terminals and the digit made of its figures only where the figure
-    // they come from is "*". Those four take keys and pastes through that
-    // rule; the others read as numbers above, and the save checks them all.
+    // they come from is "*". Those four take pastes through that rule; the
+    // others read as numbers above. Every box keeps what is typed as typed,
+    // and the save checks them all, naming the box.
     const auto delTriple = [this](int desde, int largo) {
         return [this, desde, largo] { return trim(Text2->text()).mid(desde, largo); };
     };
@@ -140,7 +132,6 @@ Form17::Form17()
     core::conectaLimiteCodigo(Combo1, 3, QStringLiteral("Loteria"));
     core::conectaLimiteCodigo(Combo2, 3, QStringLiteral("Jugada Especial"));
     core::conectaLimiteCodigo(Combo3, 2, QStringLiteral("Detalle Especial"));
-    Text2->installEventFilter(this);
     Combo2->installEventFilter(this);
     List1->setMaximumHeight(70);
     List2->setMaximumHeight(70);
@@ -266,8 +257,6 @@ bool Form17::onKeyPreview(QKeyEvent* event)
 
 bool Form17::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == Text2 && evento->type() == QEvent::KeyPress)
-        return !dejaPasarTriple(Text2->text(), core::codigotecla(*static_cast<QKeyEvent*>(evento)));
     if (objeto == Combo2 && evento->type() == QEvent::FocusOut)
         refrescaDetalles();
     return Window::eventFilter(objeto, evento);

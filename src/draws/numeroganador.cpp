@@ -1,6 +1,5 @@
 #include "draws/numeroganador.h"
 
-#include "core/filtros.h"
 #include "core/masteredita.h"
 
 #include "platform/messages.h"
@@ -43,6 +42,8 @@ public:
 
     State validate(QString& texto, int&) const override
     {
+        if (tecleado_)
+            return Acceptable;
         const QString falla = numero_.falla(texto, false);
         if (falla.isEmpty())
             return Acceptable;
@@ -55,15 +56,20 @@ public:
         return Invalid;
     }
 
+    // Every key goes on to the box and what it types stays as typed, for
+    // the save to judge (a key dropped here would let the keys after it
+    // form another number); a paste, however it is asked for, meets the
+    // rule. A key's edit ends with its release, or when the focus leaves
+    // the box before it.
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        if (objeto != caja_ || evento->type() != QEvent::KeyPress)
+        if (objeto != caja_)
             return false;
-        // A printable key other than a figure or "*" makes no number; the
-        // control keys (Backspace, Enter, Ctrl+V and the other shortcuts)
-        // go on, and a paste meets the rule.
-        const int tecla = core::codigotecla(*static_cast<QKeyEvent*>(evento));
-        return tecla >= ' ' && tecla != Asterisco.unicode() && core::filtroentero(tecla) == 0;
+        if (evento->type() == QEvent::KeyRelease || evento->type() == QEvent::FocusOut)
+            tecleado_ = false;
+        else if (evento->type() == QEvent::KeyPress)
+            tecleado_ = !static_cast<QKeyEvent*>(evento)->matches(QKeySequence::Paste);
+        return false;
     }
 
 private:
@@ -79,6 +85,7 @@ private:
     mutable QString rechazado_;
     mutable QString falla_;
     mutable bool pendiente_ = false;
+    bool tecleado_ = false;
 };
 
 } // namespace
@@ -86,8 +93,6 @@ private:
 QString NumeroGanador::falla(const QString& texto, bool completo) const
 {
     const QString figuras = origen ? origen() : QString();
-    if (texto.size() > cifras)
-        return QStringLiteral("El campo %1 no puede tener más de %2 caracteres").arg(campo).arg(cifras);
     int asteriscos = 0;
     for (qsizetype i = 0; i < texto.size(); ++i) {
         if (esCifra(texto[i]))
@@ -100,6 +105,8 @@ QString NumeroGanador::falla(const QString& texto, bool completo) const
             return QStringLiteral("El campo %1 solo puede llevar un \"*\" donde lo lleva el 1er Triple")
                 .arg(campo);
     }
+    if (texto.size() > cifras)
+        return QStringLiteral("El campo %1 no puede tener más de %2 caracteres").arg(campo).arg(cifras);
     if (completo && texto.isEmpty() && obligatorio)
         return QStringLiteral("El campo %1 no contiene un número válido").arg(campo);
     if (completo && !texto.isEmpty() && texto.size() != cifras)

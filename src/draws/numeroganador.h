@@ -32,12 +32,12 @@ struct NumeroGanador {
     QString falla(const QString& texto, bool completo) const;
 };
 
-// The rule on the box, for keys and pastes alike: typed characters other
-// than the figures and "*" are dropped (they make no number; Backspace,
-// Enter and the shortcuts such as Ctrl+V go on); a
-// typed or pasted text that breaks the rule is refused whole and the
-// operator is told why, naming the box. A text the window itself puts in
-// stays, for the save to judge.
+// The rule on the box: the box takes every key and shortcut a text box
+// takes, and what is typed stays as typed (a letter, a mark, a second "*",
+// a figure beyond its room), for the save to judge, so the keys after it
+// never form another number; a pasted text that breaks the rule is
+// refused whole and the operator is told why, naming the box. A text the
+// window itself puts in stays, for the save to judge.
 void conectaNumeroGanador(QLineEdit* caja, const NumeroGanador& numero);
 
 // The save's check of a box: false, after telling the operator naming the

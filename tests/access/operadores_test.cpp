@@ -126,7 +126,12 @@ TEST_F(OperadoresTest, AnOperatorIsAddedModifiedAndDeleted)
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Operadores de Duroz"));
     EXPECT_EQ(editor->botonDeshacer()->text(), QStringLiteral("&Regresar"));
     QTest::keyClicks(editor->Text1, QStringLiteral("OPE123"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(editor->Text1->text(), QStringLiteral("OPE12"));
+    EXPECT_EQ(rec().prompts(),
+              QStringList{QStringLiteral("El campo Usuario no puede tener más de 5 caracteres")})
+        << "a key beyond the room is told, naming the box";
+    rec().clear();
     editor->Text2->setText(QStringLiteral(" Nuevo Operador  "));
     editor->Text3->setText(QStringLiteral("clave9"));
     // The catalogue's activation empties the shared mode: the add stays an add.

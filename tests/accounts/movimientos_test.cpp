@@ -456,7 +456,7 @@ TEST(TiposMovimiento, TheLoanTypesFollowTheInstallationRule)
     qunsetenv("DUROZ_PRESTAMOS_BASES");
 }
 
-TEST(TiposMovimiento, TheAmountBoxesKeepEveryKeyThatChangesANumber)
+TEST(TiposMovimiento, TheAmountBoxesKeepEveryKey)
 {
     const struct {
         const char* texto;
@@ -466,7 +466,9 @@ TEST(TiposMovimiento, TheAmountBoxesKeepEveryKeyThatChangesANumber)
     } casos[] = {
         {"12", '5', '5', '5'}, {"12", '.', ',', '.'}, {"12,5", '.', '.', '.'}, {"12.5", '.', '.', '.'},
         {"12", ',', ',', ','}, {"12", '-', '-', '-'}, {"-12", '.', ',', '.'},  {"12,5", '-', '-', '-'},
-        {"12", ' ', ' ', ' '}, {"12", 'a', 0, 0},     {"12", 8, 8, 8},         {"12", 13, 13, 13},
+        {"12", ' ', ' ', ' '}, {"12", 'a', 'a', 'a'}, {"12", 8, 8, 8},         {"12", 13, 13, 13},
+        {"12", 1, 1, 1},    // Ctrl+A
+        {"12", 24, 24, 24}, // Ctrl+X
     };
     for (const auto& c : casos) {
         EXPECT_EQ(filtromontocoma(QString::fromLatin1(c.texto), c.tecla), c.coma)

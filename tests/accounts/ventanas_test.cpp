@@ -305,7 +305,8 @@ TEST_F(VentanasTest, AnExpenseSavedAfterTheServerEndedTheSessionIsSavedOnceAfter
 // with Ctrl+V or typed key by key, and saved through the real editor: what
 // is stored is the number the text means ("25,125" is a decimal the box has
 // no room for, never 25125), and anything else is refused naming the box,
-// never sent, with the editor left open and nothing stored.
+// never sent, with the editor left open and nothing stored. Typed, the text
+// replaces a "5" typed before it, selected with Ctrl+A: "7" stores 7.
 TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox)
 {
     menugastos* lista = gastosDelPrimero();
@@ -321,9 +322,14 @@ TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox
             rec().clear();
             const MontoGrabado grabado = grabaMonto<editagasto>(
                 QStringLiteral("editagasto"), lista->Grabar,
-                [&numero](editagasto* e) {
+                [&numero, como](editagasto* e) {
                     e->txtnomov->setText(numero);
                     e->txtdescri_mov->setText(QStringLiteral("Caso"));
+                    // Typed over a "5" typed first, which Ctrl+A selects.
+                    if (como == testsupport::Entrada::Tecleada) {
+                        e->txtmonto_mov->setFocus();
+                        testsupport::teclea(e->txtmonto_mov, QStringLiteral("5"));
+                    }
                 },
                 QString::fromUtf8(t.texto), como);
             const QString guardado = db().scalar(QStringLiteral("SELECT coalesce(max(monto_gasto)::text, '')"
@@ -336,6 +342,22 @@ TEST_F(VentanasTest, TheExpenseAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox
             }
         }
     }
+
+    // "5", Ctrl+A, "7" stores 7.
+    rec().clear();
+    grabaMonto<editagasto>(
+        QStringLiteral("editagasto"), lista->Grabar,
+        [](editagasto* e) {
+            e->txtnomov->setText(QStringLiteral("E7"));
+            e->txtdescri_mov->setText(QStringLiteral("Caso"));
+            e->txtmonto_mov->setFocus();
+            testsupport::teclea(e->txtmonto_mov, QStringLiteral("5"));
+        },
+        QStringLiteral("7"), testsupport::Entrada::Tecleada);
+    EXPECT_EQ(
+        db().scalar(QStringLiteral("SELECT monto_gasto::text FROM gastosvendedor WHERE nrogasto = 'E7'")),
+        QStringLiteral("7.000"));
+    EXPECT_EQ(rec().prompts(), QStringList{Grabado});
 
     // An expense kept with decimals shows them as the list writes them, and
     // is refused until its amount is a whole number: never stored as another.

@@ -12,8 +12,11 @@
 #include "textosnumero.h"
 #include "ventanasdemo.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -43,7 +46,10 @@ protected:
             for (const testsupport::Entrada como : testsupport::Entradas) {
                 const QString texto = QString::fromUtf8(t.texto);
                 const std::string caso = donde + ": \"" + t.texto + "\" " + testsupport::nombre(como);
-                caja->setText(QString());
+                // Typed, over an old value the operator selects with
+                // Ctrl+A; pasted, into an empty box, which a refused
+                // paste leaves empty.
+                caja->setText(como == testsupport::Entrada::Tecleada ? QStringLiteral("9") : QString());
                 rec().clear();
                 testsupport::entra(caja, texto, como);
                 const QString muestra = caja->text();
@@ -82,7 +88,57 @@ protected:
                     << caso << ": read as " << leido->toString().toStdString();
             }
         }
+        pruebaAtajos(caja, donde);
         caja->setText(original);
+    }
+
+    // The shortcuts and editing keys of a text box do in a number box what
+    // they do in a text box, and the save reads what they leave.
+    void pruebaAtajos(QLineEdit* caja, const std::string& donde)
+    {
+        using K = QKeyCombination;
+        const K ctrlA(Qt::ControlModifier, Qt::Key_A);
+        const K ctrlC(Qt::ControlModifier, Qt::Key_C);
+        const K ctrlX(Qt::ControlModifier, Qt::Key_X);
+        const K ctrlV(Qt::ControlModifier, Qt::Key_V);
+        const K ctrlZ(Qt::ControlModifier, Qt::Key_Z);
+        const K shiftHome(Qt::ShiftModifier, Qt::Key_Home);
+        const K home(Qt::Key_Home);
+        const K supr(Qt::Key_Delete);
+        const K siete(Qt::Key_7);
+        struct Caso {
+            const char* nombre;
+            QList<K> teclas;
+            const char* queda;
+            const char* portapapeles; // nullptr: left as it was
+        };
+        const Caso casos[] = {
+            {"Ctrl+A, 7", {ctrlA, siete}, "7", nullptr},
+            {"Ctrl+A, Ctrl+C, 7", {ctrlA, ctrlC, siete}, "7", "5"},
+            {"Ctrl+A, Ctrl+X", {ctrlA, ctrlX}, "", "5"},
+            {"Ctrl+A, Ctrl+X, Ctrl+V", {ctrlA, ctrlX, ctrlV}, "5", "5"},
+            {"Ctrl+A, 7, Ctrl+Z", {ctrlA, siete, ctrlZ}, "5", nullptr},
+            {"Shift+Home, 7", {shiftHome, siete}, "7", nullptr},
+            {"Home, Delete, 7", {home, supr, siete}, "7", nullptr},
+        };
+        for (const Caso& c : casos) {
+            const std::string caso = donde + ": \"5\", " + c.nombre;
+            caja->setText(QStringLiteral("5"));
+            caja->setFocus();
+            caja->end(false);
+            QApplication::clipboard()->setText(QStringLiteral("x"));
+            rec().clear();
+            for (const K tecla : c.teclas)
+                QTest::keyClick(caja, tecla.key(), tecla.keyboardModifiers());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(caja->text(), QLatin1String(c.queda)) << caso;
+            EXPECT_EQ(QApplication::clipboard()->text(), QLatin1String(c.portapapeles ? c.portapapeles : "x"))
+                << caso;
+            if (*c.queda == 0)
+                continue;
+            EXPECT_EQ(core::importeDe(caja), platform::Decimal::parse(QLatin1String(c.queda)))
+                << caso << ": " << rec().prompts().join(u'/').toStdString();
+        }
     }
 };
 

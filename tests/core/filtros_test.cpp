@@ -203,7 +203,10 @@ TEST(FiltrosTest, AnAmountBoxKeepsTheKeysAsTypedAndTheSaveRefusesWhatDoesNotFit)
     const Caso casos[] = {
         {"25,125", "25,125", "decimales", nullptr},
         {"0.500", "0.500", "decimales", nullptr},
-        {"1a2b", "12", nullptr, "12"},
+        {"1a2b", "1a2b", "noEsNumero", nullptr},
+        {"12a", "12a", "noEsNumero", nullptr},
+        {"\u22125", "\u22125", "noEsNumero", nullptr},
+        {"   ", "   ", "noEsNumero", nullptr},
         {"1234567890", "1234567890", "decimales", nullptr},
         {"1.234.567", "1.234.567", nullptr, "1234567"},
         {"-5", "-5", "noEsNumero", nullptr},
@@ -236,10 +239,24 @@ TEST(FiltrosTest, AnAmountBoxKeepsTheKeysAsTypedAndTheSaveRefusesWhatDoesNotFit)
     mensajes.clear();
     EXPECT_TRUE(cabenLimites(&ventana));
     EXPECT_EQ(importeDe(caja).value_or(0).toString(), QStringLiteral("25"));
-    // Typing over a selection replaces it.
+    // Typing over a selection replaces it, the selection made by the
+    // operator's own keys too; a blank of blanks only is refused naming
+    // the box, an empty box is the window's to say.
     caja->selectAll();
     QTest::keyClick(caja, Qt::Key_7);
     EXPECT_EQ(caja->text(), QStringLiteral("7"));
+    QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(caja, Qt::Key_8);
+    EXPECT_EQ(caja->text(), QStringLiteral("8"));
+    QTest::keyClick(caja, Qt::Key_Home, Qt::ShiftModifier);
+    QTest::keyClick(caja, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(caja->text(), QString());
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("8"));
+    mensajes.clear();
+    EXPECT_TRUE(cabenLimites(&ventana));
+    QTest::keyClicks(caja, QStringLiteral("   "));
+    EXPECT_FALSE(cabenLimites(&ventana));
+    EXPECT_EQ(mensajes.prompts(), QStringList{noEsNumero});
     // Ctrl+V and Shift+Insert paste through the paste's check.
     for (const QKeyCombination pegar : {QKeyCombination(Qt::ControlModifier, Qt::Key_V),
                                         QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert)}) {

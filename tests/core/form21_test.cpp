@@ -8,6 +8,7 @@
 #include "core/registerwindows.h"
 #include "core/sesion.h"
 #include "databasetest.h"
+#include "pegado.h"
 #include "ventanasprueba.h"
 
 #include <QComboBox>
@@ -178,6 +179,32 @@ TEST_F(Form21Test, WithoutSettingsTheWindowOpensEmpty)
     EXPECT_EQ(core::sesion().puerto, TestDatabase::port());
     EXPECT_TRUE(login->ipenganche().isEmpty());
     EXPECT_FALSE(QFile::exists(archivo("DUROZ.INI"))); // nothing written before a login
+}
+
+// The database's name is never cut to another database's: a longer one,
+// typed or pasted (Ctrl+V or the box's menu), is refused naming the box,
+// and one that fits goes in.
+TEST_F(Form21Test, TheDatabaseBoxRefusesALongerNameNamingTheBox)
+{
+    Form21* login = abreLogin();
+    const QString mensaje = QStringLiteral("El campo Accesar a no puede tener más de 12 caracteres");
+    login->Text4->setFocus();
+    rec_->clear();
+    QTest::keyClicks(login->Text4, QStringLiteral("duroz_volumen"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(login->Text4->text(), QStringLiteral("duroz_volume"));
+    EXPECT_EQ(rec_->prompts(), QStringList{mensaje});
+    for (const testsupport::Pegado como : {testsupport::Pegado::Teclado, testsupport::Pegado::Menu}) {
+        login->Text4->clear();
+        rec_->clear();
+        testsupport::pega(login->Text4, QStringLiteral("duroz_volumen"), como);
+        EXPECT_EQ(login->Text4->text(), QString()) << testsupport::nombre(como);
+        EXPECT_EQ(rec_->prompts(), QStringList{mensaje}) << testsupport::nombre(como);
+        rec_->clear();
+        testsupport::pega(login->Text4, QStringLiteral("duroz_vol"), como);
+        EXPECT_EQ(login->Text4->text(), QStringLiteral("duroz_vol")) << testsupport::nombre(como);
+        EXPECT_TRUE(rec_->prompts().isEmpty()) << testsupport::nombre(como);
+    }
 }
 
 TEST_F(Form21Test, WithSettingsTheLastUserIsFilledAndTheFocusStartsOnThePassword)

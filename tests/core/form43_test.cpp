@@ -259,8 +259,8 @@ TEST_F(Form43Test, EscAndDeshacerStoreNothing)
     EXPECT_TRUE(rec_.boxes().isEmpty());
 }
 
-// The number boxes keep every key that changes a number, as typed, for the
-// save to read or refuse; they drop letters. The text boxes take anything.
+// The number boxes keep every key as typed, letters too, for the save to
+// read or refuse naming the box, as the text boxes take anything.
 TEST_F(Form43Test, TheNumberBoxesKeepTheKeysOfNumbersTheOthersAnything)
 {
     Form43* w = abre();
@@ -270,8 +270,8 @@ TEST_F(Form43Test, TheNumberBoxesKeepTheKeysOfNumbersTheOthersAnything)
         const char* texto;
     };
     const Caso casos[] = {
-        {w->Text1, "a,b.c", "a,b.c"}, {w->Text2, "1,5x", "1,5"},    {w->Text3, "D'Or,o", "D'Or,o"},
-        {w->Text4, "12,5", "12,5"},   {w->Text5, "1.2.3", "1.2.3"}, {w->Text6, "-7a.5", "-7.5"},
+        {w->Text1, "a,b.c", "a,b.c"}, {w->Text2, "1,5x", "1,5x"},   {w->Text3, "D'Or,o", "D'Or,o"},
+        {w->Text4, "12,5", "12,5"},   {w->Text5, "1.2.3", "1.2.3"}, {w->Text6, "-7a.5", "-7a.5"},
     };
     for (const Caso& c : casos) {
         c.caja->setFocus();
@@ -437,7 +437,10 @@ TEST_F(Form43Test, TheNumberBoxesStoreWhatTheTextMeansOrAreRefusedNamingTheBox)
                 Form43* w = abre();
                 ASSERT_NE(w, nullptr);
                 QLineEdit* caja = c.numero == 2 ? w->Text2 : w->Text4;
-                caja->clear();
+                // Typed over the value the window shows, selected with
+                // Ctrl+A: "2,5" over the rate 2 stores 2.5.
+                if (como != testsupport::Entrada::Tecleada)
+                    caja->clear();
                 rec_.clear();
                 const QString texto = QString::fromUtf8(t.texto);
                 testsupport::entra(caja, texto, como);

@@ -199,11 +199,11 @@ TEST_F(Form14Test, TheBoxesTakeTheirKeys)
     v->Text1->setFocus();
     QTest::keyClicks(v->Text1, QStringLiteral("1a.s2sS9"));
     EXPECT_EQ(v->Text1->text(), QStringLiteral("1S2")) << "figures and one S, three at most";
-    // The amount keeps every key that changes a number, as typed, for the
-    // save to read or refuse; letters are dropped.
+    // The amount keeps every key as typed, letters too, for the save to
+    // read or refuse naming the box.
     v->Text2->setFocus();
     QTest::keyClicks(v->Text2, QStringLiteral("12.5.x3"));
-    EXPECT_EQ(v->Text2->text(), QStringLiteral("12.5.3"));
+    EXPECT_EQ(v->Text2->text(), QStringLiteral("12.5.x3"));
     v->Text2->clear();
     QTest::keyClicks(v->Text2, QStringLiteral("123456789012"));
     EXPECT_EQ(v->Text2->text(), QStringLiteral("123456789012"));

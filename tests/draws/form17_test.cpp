@@ -112,15 +112,13 @@ TEST_F(Form17Test, TheFirstTripleDerivesTheTerminalsTheDigitAndTheGuides)
     e->Text8->setText(QStringLiteral("456"));
     EXPECT_EQ(e->Text10->text(), QStringLiteral("56"));
 
-    // Typed, the first triple takes digits and one "*" only.
-    e->Text2->clear();
-    QTest::keyClicks(e->Text2, QStringLiteral("1a*-*2"));
-    EXPECT_EQ(e->Text2->text(), QStringLiteral("1*2"));
-    // A box of digits alone drops what is no digit and keeps a digit
-    // beyond its room, for the save to refuse naming the box.
-    e->Text3->clear();
-    QTest::keyClicks(e->Text3, QStringLiteral("4*5x67"));
-    EXPECT_EQ(e->Text3->text(), QStringLiteral("4567"));
+    // Typed, every box keeps every key as typed, for the save to refuse
+    // naming the box: none is dropped so that the rest forms another number.
+    for (QLineEdit* caja : {e->Text2, e->Text5, e->Text3, e->Text7, e->Text1}) {
+        caja->clear();
+        QTest::keyClicks(caja, QStringLiteral("1a*-*2,5"));
+        EXPECT_EQ(caja->text(), QStringLiteral("1a*-*2,5")) << caja->objectName().toStdString();
+    }
 }
 
 TEST_F(Form17Test, OffersTheLotterysSpecialPlaysAndSavesTheChosenDetail)
@@ -475,14 +473,9 @@ TEST_F(Form17Test, AStarWhereTheFirstTripleHasNoneIsRefusedNamingTheBoxAndNoPriz
     };
     using testsupport::Entrada;
     const Caso casos[] = {
-        {"Text5", "1er Terminal", "*5", Entrada::Pegada},
-        {"Text5", "1er Terminal", "1*", Entrada::Pegada},
-        {"Text6", "2do Terminal", "1*", Entrada::Pegada},
-        {"Text6", "2do Terminal", "*2", Entrada::Pegada},
+        {"Text5", "1er Terminal", "*5", Entrada::Pegada}, {"Text5", "1er Terminal", "1*", Entrada::Pegada},
+        {"Text6", "2do Terminal", "1*", Entrada::Pegada}, {"Text6", "2do Terminal", "*2", Entrada::Pegada},
         {"Text1", "Digito", "*", Entrada::Pegada},
-        {"Text5", "1er Terminal", "*5", Entrada::Tecleada},
-        {"Text6", "2do Terminal", "1*", Entrada::Tecleada},
-        {"Text1", "Digito", "*", Entrada::Tecleada},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(std::string(c.caja) + " " + c.texto + " " + testsupport::nombre(c.como));
@@ -499,6 +492,54 @@ TEST_F(Form17Test, AStarWhereTheFirstTripleHasNoneIsRefusedNamingTheBoxAndNoPriz
                           .arg(QString::fromUtf8(c.campo)));
             caja->setText(antes);
         });
+        EXPECT_EQ(premiar(QStringLiteral("014"), columnas), resultado);
+        EXPECT_EQ(premios(), pagado);
+    }
+
+    // Typed as an operator types (Ctrl+A over the box, then the keys),
+    // every key stays: the save refuses a box that holds no winning number
+    // of its kind, naming the box; the window stays open with what was
+    // typed, and nothing is stored, so processing pays what it paid.
+    using Caja = QLineEdit* draws::Form17::*;
+    const struct {
+        Caja caja;
+        const char* campo;
+        const char* texto;
+    } tecleados[] = {
+        {&draws::Form17::Text5, "1er Terminal", "1,5"}, {&draws::Form17::Text5, "1er Terminal", "4-5"},
+        {&draws::Form17::Text5, "1er Terminal", "2.3"}, {&draws::Form17::Text5, "1er Terminal", "*5"},
+        {&draws::Form17::Text5, "1er Terminal", "2a"},  {&draws::Form17::Text5, "1er Terminal", "\u22125"},
+        {&draws::Form17::Text6, "2do Terminal", "1*"},  {&draws::Form17::Text7, "3er Terminal", "1*5"},
+        {&draws::Form17::Text7, "3er Terminal", "1 5"}, {&draws::Form17::Text3, "2do Triple", "4*56"},
+        {&draws::Form17::Text4, "3er Triple", "7890"},  {&draws::Form17::Text2, "1er Triple", "*1*3"},
+        {&draws::Form17::Text1, "Digito", "23"},        {&draws::Form17::Text1, "Digito", "*"},
+    };
+    for (const auto& c : tecleados) {
+        SCOPED_TRACE(std::string(c.campo) + " \"" + c.texto + "\" typed");
+        rec_->clear();
+        draws::Form38* v = abreCatalogo();
+        ASSERT_TRUE(v);
+        const bool visto = enLaEntrada(*v, 1, [&](draws::Form17& e) {
+            e.Text2->clear();
+            QTest::keyClicks(e.Text2, QStringLiteral("123"));
+            e.Text3->setText(QStringLiteral("456"));
+            e.Text4->setText(QStringLiteral("789"));
+            e.Text7->setText(QStringLiteral("89"));
+            QLineEdit* caja = e.*c.caja;
+            testsupport::entra(caja, QString::fromUtf8(c.texto), Entrada::Tecleada);
+            EXPECT_EQ(caja->text(), QString::fromUtf8(c.texto));
+            rec_->clear();
+            e.Premiar->click();
+            EXPECT_FALSE(e.isUnloaded());
+            ASSERT_EQ(rec_->prompts().size(), 1) << rec_->prompts().join(u'/').toStdString();
+            EXPECT_TRUE(rec_->prompts().constFirst().startsWith(
+                QStringLiteral("El campo %1 ").arg(QString::fromUtf8(c.campo))))
+                << rec_->prompts().constFirst().toStdString();
+            EXPECT_EQ(caja->text(), QString::fromUtf8(c.texto));
+        });
+        EXPECT_TRUE(visto);
+        v->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(premiar(QStringLiteral("014"), columnas), resultado);
         EXPECT_EQ(premios(), pagado);
     }

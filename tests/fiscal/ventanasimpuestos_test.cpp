@@ -172,12 +172,17 @@ TEST_F(VentanasImpuestosTest, TheCatalogueAddsModifiesAndDeletesTheHighlightedTa
     auto* editor = abierta<fiscal::editaimpuesto>(QStringLiteral("editaimpuesto"));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Agregando Impuesto"));
-    // The percentage keeps every key of a number as typed: a second mark is
-    // refused by the save, naming the box, never dropped.
+    // The percentage keeps every key as typed, a letter and a second mark
+    // too: the save refuses it, naming the box, never drops them. A key
+    // beyond the code's room is told, naming the box.
     QTest::keyClicks(editor->Text1, QStringLiteral("IDEPX"));
-    QTest::keyClicks(editor->Text4, QStringLiteral("1.2x.5"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(rec_->prompts(),
+              QStringList{QStringLiteral("El campo Código no puede tener más de 4 caracteres")});
+    rec_->clear();
+    QTest::keyClicks(editor->Text4, QStringLiteral("1x.5."));
     EXPECT_EQ(editor->Text1->text(), QStringLiteral("IDEP"));
-    EXPECT_EQ(editor->Text4->text(), QStringLiteral("1.2.5"));
+    EXPECT_EQ(editor->Text4->text(), QStringLiteral("1x.5."));
     editor->Text2->setText(QStringLiteral("  DEPORTE  "));
     editor->Text3->setText(QStringLiteral("LEY DEL DEPORTE"));
     editor->Combo1->setEditText(QStringLiteral("Ventas"));

@@ -95,11 +95,13 @@ TEST_F(JugadasTest, SpecialPlaysAreAddedModifiedAndDeletedFromTheCatalogue)
         EXPECT_EQ(e->windowTitle(), QStringLiteral("Agregando Jugadas Especiales"));
         EXPECT_EQ(e->Text1->text(), QString());
         QTest::keyClicks(e->Text1, QStringLiteral("N12"));
+        QCoreApplication::processEvents(); // the key beyond the room is told
         QTest::keyClicks(e->Text2, QStringLiteral("NUEVA"));
         e->botonGrabar()->click();
     });
     catalogo->botonNuevo()->click();
-    EXPECT_EQ(rec_->prompts(), QStringList{Exito});
+    EXPECT_EQ(rec_->prompts(),
+              (QStringList{QStringLiteral("El campo Jugada no puede tener más de 2 caracteres"), Exito}));
     EXPECT_EQ(jugadas(), (QStringList{QStringLiteral("N1|NUEVA"), QStringLiteral("T1|TRIPLETAZO"),
                                       QStringLiteral("Z|ZODIACAL")}));
     EXPECT_EQ(grilla->model()->rowCount(), 3) << "read again on the return";

@@ -206,9 +206,9 @@ TEST_F(ParametrosEspecialesTest, TheKeysOfTheBoxes)
         const char* queda;
     };
     const Caso casos[] = {
-        // Every key that changes a number stays as typed, for the save to
-        // read or refuse naming the box; letters are dropped.
-        {1, "1a.5-", "1.5-"},
+        // Every key stays as typed, letters too, for the save to read or
+        // refuse naming the box.
+        {1, "1a.5-", "1a.5-"},
         {5, "1.5.2", "1.5.2"},
         {6, "2,5", "2,5"},
     };

@@ -127,7 +127,12 @@ TEST_F(VendedoresTest, AddModifyAndDeleteASeller)
     EXPECT_EQ(f.Combo5->count(), 3);
 
     QTest::keyClicks(f.Text1, QStringLiteral("000100"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.Text1->text(), QStringLiteral("00010"));
+    EXPECT_EQ(rec().prompts(),
+              QStringList{QStringLiteral("El campo Vendedor no puede tener más de 5 caracteres")})
+        << "a key beyond the room is told, naming the box";
+    rec().clear();
     QTest::keyClicks(f.Text2, QStringLiteral("NUEVO VENDEDOR"));
     f.Text3->setText(QStringLiteral("Calle 1"));
     f.Text4->setText(QStringLiteral("0212"));
@@ -138,7 +143,8 @@ TEST_F(VendedoresTest, AddModifyAndDeleteASeller)
     f.Combo1->setCurrentIndex(0);
     f.Text7->clear();
     QTest::keyClicks(f.Text7, QStringLiteral("2.5x"));
-    EXPECT_EQ(f.Text7->text(), QStringLiteral("2.5")) << "the decimal filter";
+    EXPECT_EQ(f.Text7->text(), QStringLiteral("2.5x")) << "every key as typed, for the save";
+    QTest::keyClick(f.Text7, Qt::Key_Backspace);
     f.bloque().caja(QStringLiteral("Comi_Tri"))->clear();
     QTest::keyClicks(f.bloque().caja(QStringLiteral("Comi_Tri")), QStringLiteral("12.5"));
     f.bloque().ponTexto(QStringLiteral("Lim_Tri"), QStringLiteral("500"));

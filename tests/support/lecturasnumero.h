@@ -37,6 +37,12 @@ inline const TextoNumero TextosNumero[] = {
     {"1.2.3", nullptr},
     {"1,250", "1.25"},
     {"1234567890", "1234567890"},
+    {"2,5", "2.5"},
+    {"1a2", nullptr},
+    {"12a", nullptr},
+    {"1e3", nullptr},
+    {"\u22125", nullptr}, // a typographic minus: no sign the reading takes
+    {"   ", nullptr},
 };
 
 } // namespace testsupport

@@ -70,15 +70,21 @@ inline void teclea(QWidget* caja, const QString& texto)
 }
 
 // Puts `texto` over the box's whole text, pasted or typed; the posted
-// events (a refusal's message) are run before it returns.
+// events (a refusal's message) are run before it returns. Typed, the old
+// text is selected as the operator selects it, with Ctrl+A.
 inline void entra(QLineEdit* caja, const QString& texto, Entrada como)
 {
     caja->setFocus();
-    caja->selectAll();
-    if (como == Entrada::Tecleada)
+    if (como == Entrada::Tecleada) {
+        caja->end(false);
+        QTest::keyClick(caja, Qt::Key_A, Qt::ControlModifier);
+        if (texto.isEmpty())
+            QTest::keyClick(caja, Qt::Key_Delete);
         teclea(caja, texto);
-    else
+    } else {
+        caja->selectAll();
         pega(caja, texto, como == Entrada::Pegada ? Pegado::Menu : Pegado::Teclado);
+    }
     QCoreApplication::processEvents();
 }
 
