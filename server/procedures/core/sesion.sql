@@ -84,7 +84,7 @@ END $f$;
 -- value beneath it: so does the session, each value tried on its own
 -- (`debajo`: the next layers', then the default). When none is taken, the
 -- parameter keeps what the session received, as a session of psql has it.
-CREATE FUNCTION proc.pon_ajuste_sin_rol(nombre text, valor text, debajo text[]) RETURNS void
+CREATE OR REPLACE FUNCTION proc.pon_ajuste_sin_rol(nombre text, valor text, debajo text[]) RETURNS void
 LANGUAGE plpgsql VOLATILE AS $f$
 #variable_conflict error
 DECLARE
