@@ -376,7 +376,15 @@ int codigotecla(const QKeyEvent& evento)
     if (texto.size() != 1 || evento.key() == Qt::Key_Tab || evento.key() == Qt::Key_Backtab ||
         evento.key() == Qt::Key_Delete)
         return -1;
-    return texto.at(0).unicode();
+    // A Ctrl+letter shortcut (Ctrl+A, Ctrl+C…) types no character, whatever
+    // text the platform gives it: its control code, as an X keyboard sends
+    // it. Ctrl+Alt (AltGr) types its character.
+    const QChar c = texto.at(0);
+    const Qt::KeyboardModifiers mods = evento.modifiers();
+    if (mods.testFlag(Qt::ControlModifier) && !mods.testFlag(Qt::AltModifier) && c.unicode() < 128 &&
+        c.isLetter())
+        return c.toUpper().unicode() & 0x1f;
+    return c.unicode();
 }
 
 int filtrodecimal(const QString& texto, int tecla)
@@ -442,6 +450,16 @@ std::optional<platform::Decimal> importeDe(QLineEdit* caja)
     const ManejadorCaja* manejador = ManejadorCaja::de(caja, false);
     Q_ASSERT(manejador);
     return manejador ? manejador->importe() : std::nullopt;
+}
+
+bool numeroCabe(QLineEdit* caja, const std::function<bool(const QString&)>& valido)
+{
+    if (valido(caja->text()))
+        return true;
+    avisaNoEsNumero(nombreCaja(caja));
+    if (caja->isEnabled())
+        caja->setFocus();
+    return false;
 }
 
 QString textoPlano(const QString& texto)

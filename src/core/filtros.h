@@ -68,7 +68,8 @@ inline constexpr int TeclaBackspace = 8;
 inline constexpr int TeclaEnter = 13;
 inline constexpr int TeclaEsc = 27;
 
-// The character code of a typed key, or -1 for a key that types no
+// The character code of a typed key (a Ctrl+letter its control code: 1 for
+// Ctrl+A), or -1 for a key that types no
 // character (arrows, Delete, Tab, function keys…), which no filter sees.
 int codigotecla(const QKeyEvent& evento);
 
@@ -160,6 +161,12 @@ QString nombreCaja(QLineEdit* caja);
 // <enteros> enteros ni más de <escala> decimales", the limit that holds:
 // a box of fewer characters than whole digits says its characters).
 std::optional<platform::Decimal> importeDe(QLineEdit* caja);
+
+// The save's check of a box whose number the window reads by a rule of its
+// own (not an amount's reading): false, after telling the operator "El
+// campo <campo> no contiene un número válido" (campo as nombreCaja) and
+// giving the box the focus, when `valido` refuses the box's whole text.
+bool numeroCabe(QLineEdit* caja, const std::function<bool(const QString&)>& valido);
 
 // A box's text as a save sends it to a parameter that takes a number's
 // text: the number the box reads, in the plain form the server reads

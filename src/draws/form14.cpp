@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <tuple>
 
 namespace draws {
@@ -71,7 +72,7 @@ Form14::Form14()
     List1->setSelectionMode(QAbstractItemView::MultiSelection);
     Label6->setCursor(Qt::PointingHandCursor);
     Label6->installEventFilter(this);
-    Text1->installEventFilter(this);
+    // The number keeps every key typed, upper-cased; the save judges it.
     core::conectaLimite(Text1, 3);
     core::conectafiltrodecimal(Text2);
     // The amount travels in a parameter of 10 characters, as the number the
@@ -118,26 +119,16 @@ Form14::Form14()
     connect(Salir, &QPushButton::clicked, this, &QWidget::close);
 }
 
-int Form14::filtroNumero(const QString& texto, int tecla)
+bool Form14::numeroBloqueo(const QString& texto)
 {
-    if (tecla == core::TeclaBackspace || tecla == core::TeclaEnter || (tecla >= '0' && tecla <= '9'))
-        return tecla;
-    if ((tecla == 'S' || tecla == 's') && !texto.contains(QLatin1Char('S'), Qt::CaseInsensitive))
-        return tecla;
-    return 0;
+    const QString numero = trim(texto).toUpper();
+    const bool cifras = std::all_of(numero.cbegin(), numero.cend(),
+                                    [](QChar c) { return (c >= u'0' && c <= u'9') || c == u'S'; });
+    return cifras && !numero.isEmpty() && numero.size() <= 3 && numero.count(QLatin1Char('S')) <= 1;
 }
 
 bool Form14::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == Text1 && evento->type() == QEvent::KeyPress) {
-        const int tecla = core::codigotecla(*static_cast<QKeyEvent*>(evento));
-        // What a typed character replaces of a selection is room for it.
-        const QString queda =
-            Text1->hasSelectedText()
-                ? QString(Text1->text()).remove(Text1->selectionStart(), Text1->selectedText().size())
-                : Text1->text();
-        return tecla >= 0 && filtroNumero(queda, tecla) == 0;
-    }
     if (objeto == Label6 && evento->type() == QEvent::MouseButtonPress) {
         Label6_Click();
         return true;
@@ -237,7 +228,7 @@ void Form14::graba()
                          Atencion);
         return;
     }
-    if (!core::cabenLimites(this))
+    if (!core::cabenLimites(this) || !core::numeroCabe(Text1, numeroBloqueo))
         return;
     if (trim(Text2->text()).isEmpty())
         Text2->setText(QStringLiteral("0"));

@@ -6,8 +6,10 @@
 // grid's current row (actbloqueados "2"); the grid lists DSPbloqueados and
 // is read again after each.
 //
-// The number box takes figures and one letter "S" (a typed "s" becomes
-// "S"), three characters at most. "&Eliminar" on an empty grid does nothing.
+// The number box keeps every key typed (a typed "s" becomes "S"), three
+// characters at most; "&Grabar" refuses, naming the box and storing
+// nothing, a number that is not figures and at most one "S". "&Eliminar" on
+// an empty grid does nothing.
 // The delete sends the codes of the play and special-play cells, the text
 // before their first blank.
 
@@ -44,9 +46,10 @@ public:
     QPushButton* Eliminar;
     QPushButton* Salir;
 
-    // The number box's rule for a typed character: figures, and "S" (or
-    // "s") while the box holds no "S"; 0 drops the key. Backspace passes.
-    static int filtroNumero(const QString& texto, int tecla);
+    // Whether a text stands for a number a block holds: without blanks on
+    // either side, upper-cased, one to three characters, figures and at
+    // most one "S". The box keeps every key typed; the save judges it.
+    static bool numeroBloqueo(const QString& texto);
     // The codes of the marked lotteries run together, in list order.
     QString loteriasMarcadas() const;
 

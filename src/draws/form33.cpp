@@ -84,7 +84,9 @@ Form33::Form33()
     core::conectaLimiteImporte(Text1, core::EscalaNumero{1, 0});
     core::conectaLimiteImporte(Text2, core::EscalaNumero{2, 0});
     core::conectaLimiteImporte(Text4, core::EscalaNumero{18, 3});
-    for (QLineEdit* caja : {Text3, Text1, Text2})
+    // The number keeps every key typed, letters and "*" included; the
+    // start of the monitor judges it.
+    for (QLineEdit* caja : {Text1, Text2})
         caja->installEventFilter(this);
 
     auto* campos = new QFormLayout;
@@ -173,11 +175,6 @@ bool Form33::onKeyPreview(QKeyEvent* evento)
 
 bool Form33::eventFilter(QObject* objeto, QEvent* evento)
 {
-    if (objeto == Text3 && evento->type() == QEvent::KeyPress) {
-        // A second "." is dropped; anything else goes in, "*" included.
-        return core::codigotecla(*static_cast<QKeyEvent*>(evento)) == '.' &&
-               Text3->text().contains(QLatin1Char('.'));
-    }
     if (evento->type() == QEvent::FocusOut) {
         // A box the operator leaves, not one a message box or a menu took
         // the focus from, nor one of a window on its way out.
@@ -226,7 +223,8 @@ void Form33::Text2_LostFocus()
 
 void Form33::Command1_Click()
 {
-    if (!validaCaja(Text1, 5, Columnas) || !validaCaja(Text2, 60, Segundos))
+    if (!validaCaja(Text1, 5, Columnas) || !validaCaja(Text2, 60, Segundos) ||
+        !core::numeroCabe(Text3, [](const QString& texto) { return texto.count(QLatin1Char('.')) <= 1; }))
         return;
     // The minimum amount as the box reads it, in the plain form the server
     // reads ("1234.56"); blank for none.

@@ -8,7 +8,9 @@
 //
 // The columns and the seconds must be whole numbers of 0 or more: any other
 // text is refused with a message and opens nothing (leaving the box puts
-// its last good value back).
+// its last good value back). The number box keeps every key typed
+// (letters and "*" included); a number of more than one "." is refused
+// naming the box and opens nothing.
 
 #include "platform/ui/window.h"
 

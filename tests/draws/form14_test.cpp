@@ -197,8 +197,9 @@ TEST_F(Form14Test, TheBoxesTakeTheirKeys)
 {
     Form14* v = abre();
     v->Text1->setFocus();
-    QTest::keyClicks(v->Text1, QStringLiteral("1a.s2sS9"));
-    EXPECT_EQ(v->Text1->text(), QStringLiteral("1S2")) << "figures and one S, three at most";
+    QTest::keyClicks(v->Text1, QStringLiteral("s2"));
+    EXPECT_EQ(v->Text1->text(), QStringLiteral("S2")) << "a typed s becomes S";
+    v->Text1->clear();
     // The amount keeps every key as typed, letters too, for the save to
     // read or refuse naming the box.
     v->Text2->setFocus();
@@ -214,17 +215,50 @@ TEST_F(Form14Test, TheBoxesTakeTheirKeys)
     EXPECT_EQ(rec_->prompts(),
               QStringList{QStringLiteral("El campo Monto a Limitar no puede tener más de 10 caracteres")});
     EXPECT_EQ(bloqueos(), QStringList());
+}
 
+// Keys typed into "Número" as the operator presses them, Ctrl+A over the
+// number it held first, then "&Grabar" on the real server: the box keeps
+// every key, and the block stored is the number the whole text means, or
+// the save refuses it naming the box and stores nothing.
+TEST_F(Form14Test, TheNumberKeepsEveryKeyAndTheSaveStoresWhatItMeansOrRefusesNamingTheBox)
+{
+    const QString noEsNumero = QStringLiteral("El campo Número no contiene un número válido");
     struct Caso {
-        const char* texto;
-        int tecla;
-        bool pasa;
+        const char* teclas;
+        const char* muestra;
+        const char* guardado; // nullptr: refused, nothing stored
     };
-    const Caso casos[] = {{"", '5', true},   {"", 'S', true},   {"", 's', true}, {"1S", 'S', false},
-                          {"1", 'x', false}, {"1", '.', false}, {"12", 8, true}};
-    for (const Caso& c : casos)
-        EXPECT_EQ(Form14::filtroNumero(QLatin1String(c.texto), c.tecla) != 0, c.pasa)
-            << c.texto << " " << c.tecla;
+    const Caso casos[] = {
+        {"45", "45", "45"},      {"s12", "S12", "S12"},   {"1S", "1S", "1S"},      {"1.5", "1.5", nullptr},
+        {"1a", "1A", nullptr},   {"1-5", "1-5", nullptr}, {"1SS", "1SS", nullptr}, {"1 5", "1 5", nullptr},
+        {"   ", "   ", nullptr}, {"-5", "-5", nullptr},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.teclas);
+        db_->exec(QStringLiteral("DELETE FROM bloqueos"));
+        Form14* v = abre();
+        ASSERT_TRUE(v);
+        v->List1->item(0)->setSelected(true);
+        v->Text1->setText(QStringLiteral("123"));
+        v->Text2->setText(QStringLiteral("50"));
+        rec_->clear();
+        testsupport::entra(v->Text1, QLatin1String(c.teclas), testsupport::Entrada::Tecleada);
+        EXPECT_EQ(v->Text1->text(), QLatin1String(c.muestra));
+        EXPECT_EQ(rec_->prompts(), QStringList()) << "no key is refused while typing";
+        v->Grabar->click();
+        if (c.guardado) {
+            EXPECT_EQ(rec_->prompts(), QStringList());
+            EXPECT_EQ(bloqueos(),
+                      QStringList{QStringLiteral("001|%1|50.00||").arg(QLatin1String(c.guardado))});
+        } else {
+            EXPECT_EQ(rec_->prompts(), QStringList{noEsNumero});
+            EXPECT_EQ(bloqueos(), QStringList());
+            EXPECT_EQ(v->Text1->text(), QLatin1String(c.muestra)) << "the window keeps what was typed";
+        }
+        v->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // Each text of the table, pasted from the menu, pasted with Ctrl+V or typed

@@ -274,14 +274,51 @@ TEST_F(MonitorTest, ColumnsAndSecondsMustBeWholeNumbersUpToTheirLimits)
     EXPECT_EQ(draws::ventanasmonitor().size(), antes + 2);
 }
 
-TEST_F(MonitorTest, TheNumberBoxDropsASecondPoint)
+// Keys typed into "Número" as the operator presses them, Ctrl+A over the
+// number it held first, then "Ver Monitor": the box keeps every key, and
+// the monitor asks with the whole text, or the start refuses a number of
+// more than one "." naming the box and opens nothing.
+TEST_F(MonitorTest, TheNumberKeepsEveryKeyAndTheMonitorAsksWithItOrRefusesNamingTheBox)
 {
+    const QString noEsNumero = QStringLiteral("El campo Número no contiene un número válido");
+    const QString masDeTres = QStringLiteral("El campo Número no puede tener más de 3 caracteres");
+    struct Caso {
+        const char* teclas;
+        const char* muestra;
+        const char* numero; // what the monitor asks with, nullptr: no monitor opens
+    };
+    const Caso casos[] = {
+        {"*1", "*1", "*1"},      {"12", "12", "12"},      {"1*", "1*", "1*"},
+        {"1..", "1..", nullptr}, {"..5", "..5", nullptr}, {"*..", "*..", nullptr},
+    };
     Form33* v = abre();
-    v->Text3->setFocus();
-    QTest::keyClicks(v->Text3, QStringLiteral("*.."));
-    EXPECT_EQ(v->Text3->text(), QStringLiteral("*."));
-    QTest::keyClicks(v->Text3, QStringLiteral("12"));
-    EXPECT_EQ(v->Text3->text(), QStringLiteral("*.1"));
+    ASSERT_TRUE(v);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.teclas);
+        v->Text3->setText(QStringLiteral("5"));
+        rec_->clear();
+        testsupport::entra(v->Text3, QLatin1String(c.teclas), testsupport::Entrada::Tecleada);
+        EXPECT_EQ(v->Text3->text(), QLatin1String(c.muestra));
+        EXPECT_EQ(rec_->prompts(), QStringList()) << "no key is refused while typing";
+        rec_->clear();
+        const qsizetype antes = draws::ventanasmonitor().size();
+        Form34* m = monitor(v);
+        if (!c.numero) {
+            EXPECT_EQ(rec_->prompts(), QStringList{noEsNumero});
+            EXPECT_EQ(draws::ventanasmonitor().size(), antes);
+            EXPECT_EQ(v->Text3->text(), QLatin1String(c.muestra)) << "the window keeps what was typed";
+            continue;
+        }
+        EXPECT_EQ(rec_->prompts(), QStringList());
+        ASSERT_EQ(draws::ventanasmonitor().size(), antes + 1);
+        EXPECT_EQ(m->lnumero, QLatin1String(c.numero));
+    }
+    // A key beyond the box's three characters is told naming the box.
+    v->Text3->clear();
+    rec_->clear();
+    testsupport::entra(v->Text3, QStringLiteral("1.2.3"), testsupport::Entrada::Tecleada);
+    EXPECT_EQ(v->Text3->text(), QStringLiteral("1.2"));
+    EXPECT_EQ(rec_->prompts(), QStringList{masDeTres});
 }
 
 TEST_F(MonitorTest, NoLotteriesSaysSoAndOpensNothing)
