@@ -12,8 +12,8 @@
 //                                broke or ended unexpectedly, or the server
 //                                ended the session (an administrator's
 //                                termination, a shutdown, a crash, an idle
-//                                or transaction time-out: a FATAL message,
-//                                SQLSTATE class 08 or 57P0, 25P03). The
+//                                or transaction time-out: its FATAL or
+//                                PANIC message, whatever the SQLSTATE). The
 //                                connection is closed afterwards, so the
 //                                next call fails with ConnectionClosed; the
 //                                error trap reconnects on either

@@ -10,13 +10,6 @@ namespace {
 const QLatin1String QueryCanceled("57014");
 const QLatin1String InvalidAuthorizationClass("28");
 const QLatin1String FeatureNotSupported("0A000");
-// The session is gone: the connection cannot be reached or broke (class
-// 08), the server ended it (administrator's termination, a fast, smart or
-// crash shutdown, a dropped database, the idle-session time-out: class
-// 57P0), or its idle-in-transaction time-out ended it (25P03).
-const QLatin1String ConnectionExceptionClass("08");
-const QLatin1String SessionEndedClass("57P0");
-const QLatin1String IdleInTransactionTimeout("25P03");
 // A server procedure dropped and created anew while a call that had
 // already found it was running (an elog message: never translated).
 const QLatin1String InternalError("XX000");
@@ -50,12 +43,6 @@ bool endsSession(const char* severity)
     return severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0);
 }
 
-bool sessionGone(const QString& sqlState)
-{
-    return sqlState.startsWith(ConnectionExceptionClass) || sqlState.startsWith(SessionEndedClass) ||
-           sqlState == IdleInTransactionTimeout;
-}
-
 } // namespace
 
 bool connectionLost(PGconn* connection, const PGresult* result)
@@ -64,9 +51,7 @@ bool connectionLost(PGconn* connection, const PGresult* result)
         return true;
     if (!result)
         return false;
-    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-    return endsSession(PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED)) ||
-           sessionGone(QString::fromLatin1(state ? state : ""));
+    return endsSession(PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED));
 }
 
 DbError connectError(PGconn* connection)

@@ -16,10 +16,11 @@ DbError connectError(PGconn* connection);
 // A connection attempt that did not finish within its time-out.
 DbError connectTimeout(int seconds);
 // The session is gone, whenever that is found: the connection broke or
-// cannot be reached, or the server ended the session (a FATAL or PANIC
-// message, SQLSTATE class 08 or 57P0, the idle-in-transaction time-out
-// 25P03). The server's notice of it may come before libpq sees the
-// connection closed.
+// cannot be reached, or the server ended the session: its FATAL or PANIC
+// message, whatever the SQLSTATE (an administrator's termination or a
+// shutdown, 57P0x; a time-out, 25P03 or 57P05). That notice may come before
+// libpq sees the connection closed. An ERROR never ends the session, its
+// SQLSTATE whatever: a procedure's own refusal is never taken for a loss.
 bool connectionLost(PGconn* connection, const PGresult* result);
 // A statement that failed: CannotConnect when the session is gone
 // (connectionLost), Timeout for a cancelled statement, otherwise
