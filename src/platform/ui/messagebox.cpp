@@ -12,7 +12,6 @@
 #include <QTextBoundaryFinder>
 #include <QTranslator>
 
-#include <algorithm>
 #include <utility>
 
 namespace platform::ui {
@@ -57,85 +56,89 @@ void widenForTitle(QMessageBox& box, const QString& title)
             grid->rowCount(), 0, 1, grid->columnCount());
 }
 
-// Marks put into a path of a box's text so that the box wraps it only where
-// it reads well: no line break at all (WORD JOINER), or one before a "/"
-// that is not the path's first (ZERO WIDTH SPACE). Both are invisible.
+// Marks put into a box's text so that the box wraps it only at blanks: no
+// line break inside a word (WORD JOINER, invisible), and none at all in a
+// line to be shown whole, whose blanks are made non-breaking (NO-BREAK
+// SPACE). ZERO WIDTH SPACE is no longer put in, but is still taken out of
+// what is copied.
 constexpr char16_t NoBreak = 0x2060;
 constexpr char16_t BreakHere = 0x200B;
+constexpr char16_t Blank = 0x00A0;
 
-// True for a word of the text that is a path or holds one: a "/" in it.
-bool isPath(const QString& word)
+// A line that begins with four blanks is shown whole: an order the user is
+// told to type, which must read as it is to be typed.
+const QString WholeLine = QStringLiteral("    ");
+
+// `text` with no line break left inside it: a WORD JOINER at every place
+// the text's line-breaking rules would allow one (after a hyphen, a slash,
+// a blank), and its blanks non-breaking when `blanksToo`.
+QString keepWhole(const QString& text, bool blanksToo)
 {
-    return word.contains(QLatin1Char('/'));
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    QString out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (i > 0 && !text[i].isLowSurrogate()) {
+            breaks.setPosition(i);
+            if (breaks.isAtBoundary())
+                out += QChar(NoBreak);
+        }
+        out += blanksToo && text[i] == QLatin1Char(' ') ? QChar(Blank) : text[i];
+    }
+    return out;
 }
 
-// `word` with no line break left in it, but before a "/" after the first
-// one when the word is an absolute path ("/srv/quorvelin", "'/srv/a b'"
-// counts as its words): a long path may go on at "/segment", never after
-// its first "/" nor inside a name.
-QString keepWhole(const QString& word)
+// The text a box shows for `prompt`: lines break only at a blank, never
+// inside a word ("--one-file-system", "/srv/quorvelin/QT.exe"); a line that
+// begins with four blanks not at all.
+QString wrappedAtBlanks(const QString& prompt)
 {
-    const qsizetype firstSlash = word.indexOf(QLatin1Char('/'));
-    const QString before = word.left(firstSlash);
-    const bool absolute = std::none_of(before.begin(), before.end(),
-                                       [](QChar c) { return c.isLetterOrNumber(); });
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, word);
-    QString out;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        if (i > 0 && !word[i].isLowSurrogate()) {
-            if (absolute && i > firstSlash && word[i] == QLatin1Char('/') && word[i - 1] != QLatin1Char('/'))
-                out += QChar(BreakHere);
-            else {
-                breaks.setPosition(i);
-                if (breaks.isAtBoundary())
-                    out += QChar(NoBreak);
+    QStringList lines = prompt.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.startsWith(WholeLine)) {
+            const bool cr = line.endsWith(QLatin1Char('\r'));
+            line = keepWhole(cr ? line.chopped(1) : line, true) + (cr ? QStringLiteral("\r") : QString());
+            continue;
+        }
+        QString out;
+        qsizetype start = 0;
+        for (qsizetype i = 0; i <= line.size(); ++i) {
+            if (i == line.size() || line[i].isSpace()) {
+                out += keepWhole(line.mid(start, i - start), false);
+                if (i < line.size())
+                    out += line[i];
+                start = i + 1;
             }
         }
-        out += word[i];
+        line = out;
     }
-    return out;
-}
-
-// The text a box shows for `prompt`: its paths kept whole (keepWhole); the
-// rest as it is.
-QString withPathsWhole(const QString& prompt)
-{
-    QString out;
-    qsizetype start = 0;
-    const auto flush = [&](qsizetype end) {
-        const QString word = prompt.mid(start, end - start);
-        out += isPath(word) ? keepWhole(word) : word;
-    };
-    for (qsizetype i = 0; i < prompt.size(); ++i) {
-        if (prompt[i].isSpace()) {
-            flush(i);
-            out += prompt[i];
-            start = i + 1;
-        }
-    }
-    flush(prompt.size());
-    return out;
+    return lines.join(QLatin1Char('\n'));
 }
 
 // A box's text is selectable: what is copied from it (the clipboard, or
-// the selection a middle click pastes) while it is open loses the marks, so
-// that a path or a command copied from a box is the real one.
+// the selection a middle click pastes) while it is open loses the marks and
+// has its blanks back, so that a path or an order copied from a box is the
+// real one.
 class MessageBox final : public QMessageBox {
 public:
     explicit MessageBox(QWidget* parent) : QMessageBox(parent)
     {
         QClipboard* clipboard = QGuiApplication::clipboard();
-        connect(clipboard, &QClipboard::dataChanged, this, [] { withoutMarks(QClipboard::Clipboard); });
-        connect(clipboard, &QClipboard::selectionChanged, this, [] { withoutMarks(QClipboard::Selection); });
+        connect(clipboard, &QClipboard::dataChanged, this, [this] { withoutMarks(QClipboard::Clipboard); });
+        connect(clipboard, &QClipboard::selectionChanged, this,
+                [this] { withoutMarks(QClipboard::Selection); });
     }
 
 private:
-    static void withoutMarks(QClipboard::Mode mode)
+    void withoutMarks(QClipboard::Mode mode) const
     {
         QClipboard* clipboard = QGuiApplication::clipboard();
         QString text = clipboard->text(mode);
-        if (text.contains(QChar(NoBreak)) || text.contains(QChar(BreakHere)))
-            clipboard->setText(text.remove(QChar(NoBreak)).remove(QChar(BreakHere)), mode);
+        // A non-breaking blank is this box's only when the box shows one.
+        const bool blanks = text.contains(QChar(Blank)) && this->text().contains(QChar(Blank));
+        if (text.contains(QChar(NoBreak)) || text.contains(QChar(BreakHere)) || blanks)
+            clipboard->setText(
+                text.remove(QChar(NoBreak)).remove(QChar(BreakHere)).replace(QChar(Blank), QLatin1Char(' ')),
+                mode);
     }
 };
 
@@ -158,8 +161,9 @@ std::unique_ptr<QMessageBox> createMessageBox(const QString& prompt, int style, 
     box->setIcon(iconOf(wanted.icon));
     box->setWindowTitle(title.isEmpty() ? QApplication::applicationName() : title);
     widenForTitle(*box, box->windowTitle());
-    // The box wraps its text at its own width: a path is kept whole.
-    box->setText(withPathsWhole(prompt));
+    // The box wraps its text at its own width, only at blanks; an order to
+    // type stands whole on its line.
+    box->setText(wrappedAtBlanks(prompt));
     for (const int answer : wanted.buttons)
         box->addButton(buttonOf(answer));
     box->setDefaultButton(buttonOf(wanted.defaultAnswer));

@@ -17,7 +17,10 @@ public:
 
 // The dialog DialogMessageBoxes shows, built but not shown: every part of
 // `style` read through msg::boxStyle(). An empty title gives the
-// application's name.
+// application's name. The box wraps the text only at blanks, never inside
+// a word; a line that begins with four blanks (an order the user is told to
+// type) it shows whole, never wrapped. What is copied from the box is the
+// text itself.
 std::unique_ptr<QMessageBox> createMessageBox(const QString& prompt, int style, const QString& title,
                                               QWidget* parent = nullptr);
 // The answer (msg::Answer…) of a standard button of such a dialog.

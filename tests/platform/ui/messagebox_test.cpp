@@ -1,13 +1,11 @@
 #include "platform/regional.h"
 #include "platform/ui/messagebox.h"
+#include "boxlines.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QFontMetrics>
 #include <QLocale>
 #include <algorithm>
@@ -17,6 +15,7 @@
 
 using namespace platform;
 using platform::ui::createMessageBox;
+using namespace boxlines;
 
 namespace {
 
@@ -131,69 +130,75 @@ TEST(MessageBoxTest, TheLocaleIsSpanishWithTheRegionalSeparators)
     EXPECT_EQ(locale.groupSeparator(), QString(regional::workstation().thousandsSeparator));
 }
 
-namespace {
-
-// The lines `text` takes in `label` at the width `width`, as its text is laid
-// out (the text engine of the label).
-QStringList linesAt(const QLabel& label, const QString& text, int width)
+// A box breaks a line only at a blank: never inside a word, whether a path
+// ("/tmp/quorvelin-prueba.AbCdEf/…", never after its first "/" nor inside a
+// name), an option ("--one-file-system", never at its hyphens) or a date;
+// what the box copies is the text itself.
+TEST(MessageBoxTest, ALineBreaksOnlyAtABlank)
 {
-    QTextDocument document;
-    document.setDefaultFont(label.font());
-    QTextOption option = document.defaultTextOption();
-    option.setWrapMode(QTextOption::WordWrap); // as a label wraps
-    document.setDefaultTextOption(option);
-    document.setPlainText(text);
-    document.setTextWidth(width);
-    (void)document.size(); // lays it out
-    QStringList lines;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* layout = block.layout();
-        for (int i = 0; i < layout->lineCount(); ++i)
-            lines << block.text().mid(layout->lineAt(i).textStart(), layout->lineAt(i).textLength());
+    const QString prompts[] = {
+        QStringLiteral("No se pudo comenzar la actualización: la carpeta de los programas "
+                       "/tmp/quorvelin-prueba.AbCdEf/carpeta_de_los_programas está bloqueada (cd "
+                       "'/srv/quorvelin-sucursal/QT.exe.1a2b3c4d.apartada' && rm) el 13/12/2026."),
+        QStringLiteral("El actualizador no la usa; para quitarla, cd '/srv/quorvelin' && rm -rf "
+                       "--one-file-system QT.exe.1a2b3c4d.apartada, sin-guiones-partidos y "
+                       "auto-actualización-de-prueba."),
+    };
+    for (const QString& prompt : prompts) {
+        SCOPED_TRACE(prompt.toStdString());
+        const auto box = createMessageBox(prompt, 16, QStringLiteral("Atención!"));
+        const QLabel* label = labelOf(*box);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(visible(label->text()), prompt);
+        int breaks = 0;
+        for (int width = 60; width <= 900; width += 5) {
+            const QStringList lines = linesAt(*label, label->text(), width);
+            for (int i = 0; i + 1 < lines.size(); ++i) {
+                ++breaks;
+                EXPECT_TRUE(visible(lines[i]).endsWith(QLatin1Char(' ')))
+                    << "width " << width << ": \"" << visible(lines[i]).toStdString() << "\" then \""
+                    << visible(lines[i + 1]).toStdString() << "\"";
+            }
+        }
+        EXPECT_GT(breaks, 0);
+
+        // What is copied from the box is the text itself.
+        QGuiApplication::clipboard()->setText(label->text());
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), prompt);
     }
-    return lines;
 }
 
-QString visible(QString text)
+// An order the user is told to type stands on a line of its own (one that
+// begins with four blanks): the box is wide enough for it, no width breaks
+// it, and it is copied as it is to be typed.
+TEST(MessageBoxTest, AnOrderOnALineOfItsOwnShowsWholeAndIsCopiedWhole)
 {
-    return text.remove(QChar(0x2060)).remove(QChar(0x200B));
-}
-
-} // namespace
-
-// A path in a box breaks only at a blank or before one of its "/" but the
-// first: never after its first "/" ("programas /" then "tmp/…"), never
-// inside a name; what the box copies is the text itself.
-TEST(MessageBoxTest, APathWrapsOnlyBeforeOneOfItsInnerSlashes)
-{
-    const QString prompt = QStringLiteral(
-        "No se pudo comenzar la actualización: la carpeta de los programas "
-        "/tmp/quorvelin-prueba.AbCdEf/carpeta_de_los_programas está bloqueada (cd "
-        "'/srv/quorvelin-sucursal/QT.exe.1a2b3c4d.apartada' && rm) el 13/12/2026.");
-    const auto box = createMessageBox(prompt, 16, QStringLiteral("Atención!"));
-    const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QString orden = QStringLiteral(
+        "    rm -rf --one-file-system '/srv/quorvelin-sucursal/QT.exe.1a2b3c4d.apartada'");
+    const QString prompt =
+        QStringLiteral("La actualizacion se ha descargado sin problemas\r\nEn la carpeta de los programas "
+                       "/srv/quorvelin-sucursal queda una carpeta que una actualización anterior apartó; "
+                       "para quitarla, escriba:\r\n") +
+        orden + QStringLiteral("\r\n") + orden;
+    const auto box = createMessageBox(prompt, 64, QStringLiteral("Atención!"));
+    const QLabel* label = labelOf(*box);
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(visible(label->text()), prompt);
-    int breaks = 0;
+    EXPECT_EQ(visible(label->text()), visible(prompt));
     for (int width = 60; width <= 900; width += 5) {
         const QStringList lines = linesAt(*label, label->text(), width);
-        for (int i = 0; i + 1 < lines.size(); ++i) {
-            const QString end = visible(lines[i]);
-            const QString next = visible(lines[i + 1]);
-            ++breaks;
-            if (end.endsWith(QLatin1Char(' ')))
-                continue; // at a blank
-            // Else only before an inner "/" of a path.
-            EXPECT_TRUE(next.startsWith(QLatin1Char('/')) && !end.endsWith(QLatin1Char('/')) &&
-                        !end.endsWith(QLatin1Char(' ')) &&
-                        end.mid(end.lastIndexOf(QLatin1Char(' ')) + 1).contains(QLatin1Char('/')))
-                << "width " << width << ": \"" << end.toStdString() << "\" then \"" << next.toStdString()
-                << "\"";
-        }
+        QStringList whole;
+        for (const QString& line : lines)
+            whole << visible(line);
+        EXPECT_EQ(whole.count(orden), 2) << "width " << width << ": " << whole.join(u'|').toStdString();
     }
-    EXPECT_GT(breaks, 0);
+    // The box as shown: its text is laid out at its label's width.
+    const QStringList shown = shownLines(*box);
+    EXPECT_EQ(shown.count(orden), 2) << shown.join(u'|').toStdString();
 
-    // What is copied from the box is the text itself.
+    // Copied, the whole text or the order's line alone.
     QGuiApplication::clipboard()->setText(label->text());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), prompt);
+    const QString shownOrder = label->text().section(QLatin1Char('\n'), -1);
+    QGuiApplication::clipboard()->setText(shownOrder);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), orden);
 }
