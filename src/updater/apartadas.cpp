@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <optional>
 #include <cstdio>
 
@@ -47,26 +48,34 @@ QString megas(qint64 bytes)
     return texto(double(bytes) / 1e6) + QStringLiteral(" MB");
 }
 
-// The shell pattern of every set-aside name of `nombres`: "QT.exe.*.apartada".
-QStringList patrones(const QStringList& nombres)
+// Orders for a shell, each on a line of its own that begins with four
+// blanks: a message box shows such a line whole, never broken, and copies it
+// as it is.
+QString ordenesEnLineas(const QStringList& ordenes)
 {
-    QStringList lista;
-    for (const QString& n : nombres) {
-        const QString patron = formaApartada().match(n).captured(1) + QStringLiteral(".*") + Sufijo;
-        if (!lista.contains(patron))
-            lista << patron;
-    }
-    return lista;
+    QStringList lineas;
+    for (const QString& o : ordenes)
+        lineas << QStringLiteral("    ") + o;
+    return lineas.join(QStringLiteral("\r\n"));
 }
 
-QString quitadasEnPalabras(int quitadas)
+QString quitadasEnPalabras(const Quitadas& quitadas)
 {
-    if (quitadas == 0)
-        return {};
-    if (quitadas == 1)
-        return QStringLiteral("Se borró una carpeta que una actualización anterior había apartado.");
-    return QStringLiteral("Se borraron %1 carpetas que actualizaciones anteriores habían apartado.")
-        .arg(quitadas);
+    QStringList dice;
+    if (quitadas.carpetas == 1)
+        dice << QStringLiteral("Se borró una carpeta que una actualización anterior había apartado.");
+    else if (quitadas.carpetas > 1)
+        dice << QStringLiteral("Se borraron %1 carpetas que actualizaciones anteriores habían apartado.")
+                    .arg(quitadas.carpetas);
+    if (quitadas.enlaces.size() == 1)
+        dice << QStringLiteral("Se borró el enlace %1, que tenía nombre de carpeta apartada; lo que "
+                               "señalaba no se tocó.")
+                    .arg(quitadas.enlaces[0]);
+    else if (quitadas.enlaces.size() > 1)
+        dice << QStringLiteral("Se borraron los enlaces %1, que tenían nombre de carpeta apartada; lo que "
+                               "señalaban no se tocó.")
+                    .arg(quitadas.enlaces.join(QStringLiteral(", ")));
+    return dice.join(u' ');
 }
 
 } // namespace
@@ -101,21 +110,32 @@ QStringList apartadas(int carpeta)
     return nombres;
 }
 
-int quitaApartadas(int carpeta)
+Quitadas quitaApartadas(int carpeta)
 {
-    const std::optional<Lugar> lugar = lugarDe(carpeta);
-    if (!lugar)
-        return 0;
-    int quitadas = 0;
-    for (const QString& n : apartadas(carpeta)) {
-        QString porque;
-        if (borraArbol(carpeta, n, *lugar, n, porque))
-            ++quitadas;
+    Quitadas quitadas;
+    if (const std::optional<Lugar> lugar = lugarDe(carpeta)) {
+        for (const QString& n : apartadas(carpeta)) {
+            QString porque;
+            if (borraArbol(carpeta, n, *lugar, n, porque))
+                ++quitadas.carpetas;
+        }
     }
+    // A link at a set-aside name is not the updater's: it goes, itself, and
+    // what it leads to is never looked at.
+    for (const QString& n : platform::entriesAt(carpeta)) {
+        struct stat st {};
+        QString porque;
+        if (formaApartada().match(n).hasMatch() &&
+            ::fstatat(carpeta, QFile::encodeName(n).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISLNK(st.st_mode) && borra(carpeta, n, porque))
+            quitadas.enlaces << n;
+    }
+    std::sort(quitadas.enlaces.begin(), quitadas.enlaces.end());
     return quitadas;
 }
 
-QString avisoApartadas(int carpeta, const QString& ruta, int quitadas, const QStringList& yaNombradas)
+QString avisoApartadas(int carpeta, const QString& ruta, const Quitadas& quitadas,
+                       const QStringList& yaNombradas)
 {
     QStringList quedan = apartadas(carpeta);
     for (const QString& n : yaNombradas)
@@ -134,19 +154,30 @@ QString avisoApartadas(int carpeta, const QString& ruta, int quitadas, const QSt
     const bool varias = quedan.size() > 1;
     const QString cuantas =
         varias ? QStringLiteral("quedan %1 carpetas que actualizaciones anteriores apartaron porque no se "
-                                "pudieron borrar (%2 en total)")
+                                "pudieron borrar enteras (%2 en total)")
                      .arg(quedan.size())
                      .arg(megas(bytes))
                : QStringLiteral("queda una carpeta que una actualización anterior apartó porque no se pudo "
-                                "borrar (%1)")
+                                "borrar entera (%1)")
                      .arg(megas(bytes));
-    QString aviso =
-        QStringLiteral("En la carpeta de los programas %1 %2: %3. El actualizador no %4; para %5, %6cd %7 "
-                       "&& rm -rf --one-file-system %8")
-            .arg(ruta, cuantas, quedan.join(QStringLiteral(", ")),
-                 varias ? QStringLiteral("las usa") : QStringLiteral("la usa"),
-                 varias ? QStringLiteral("quitarlas") : QStringLiteral("quitarla"),
-                 desmontaPrimero(montajes, varias), entreComillas(ruta), patrones(quedan).join(u' '));
+    // Each order on a line of its own, which a message box shows whole; the
+    // removal names exactly the folders listed, by their whole path, and
+    // nothing else that may stand beside them.
+    QStringList ordenes = ordenesDesmontar(montajes);
+    const QString base = ruta.endsWith(QLatin1Char('/')) ? ruta : ruta + QLatin1Char('/');
+    for (const QString& n : std::as_const(quedan))
+        ordenes << QStringLiteral("rm -rf --one-file-system ") + entreComillas(base + n);
+    QString aviso = QStringLiteral(
+                        "En la carpeta de los programas %1 %2: %3. El actualizador no %4 y, en cada "
+                        "actualización, borra de %5 lo que puede; para %6%7:\r\n%8")
+                        .arg(ruta, cuantas, quedan.join(QStringLiteral(", ")),
+                             varias ? QStringLiteral("las usa") : QStringLiteral("la usa"),
+                             varias ? QStringLiteral("ellas") : QStringLiteral("ella"),
+                             varias ? QStringLiteral("quitarlas") : QStringLiteral("quitarla"),
+                             montajes.isEmpty() ? QString()
+                                                : QStringLiteral(", ") + desmontaAntes(varias) +
+                                                      QStringLiteral(", en este orden"),
+                             ordenesEnLineas(ordenes));
     if (!borradas.isEmpty())
         aviso = borradas + QStringLiteral(" ") + aviso;
     return aviso;

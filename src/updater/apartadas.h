@@ -20,14 +20,25 @@ QString aparta(int carpeta, const QString& nombre, QString& error);
 // The set-aside folders of the folder open at `carpeta`, sorted.
 QStringList apartadas(int carpeta);
 
-// Removes every set-aside folder that can now be removed whole; how many
-// went.
-int quitaApartadas(int carpeta);
+// What a sweep removed.
+struct Quitadas {
+    int carpetas = 0;    // set-aside folders, each removed whole
+    QStringList enlaces; // links at a set-aside name, removed themselves
+};
+
+// Tries to remove every set-aside folder, with the removal that follows no
+// link, enters no mount and goes at most HonduraMaxima levels deep: one it
+// removes whole is gone; from one it cannot, what it could remove is gone
+// and the rest stays under the same name. A link at a set-aside name is
+// removed itself, never what it leads to; nothing else is touched.
+Quitadas quitaApartadas(int carpeta);
 
 // What the last message of a run says of the set-aside folders of the
-// folder open at `carpeta`, whose path is `ruta`: those removed (`quitadas`)
-// and those that stay but the ones of `yaNombradas` (the message names
-// them already); empty when there is nothing to say.
-QString avisoApartadas(int carpeta, const QString& ruta, int quitadas, const QStringList& yaNombradas);
+// folder open at `carpeta`, whose path is `ruta`: what the sweep removed
+// (`quitadas`) and the folders that stay but the ones of `yaNombradas` (the
+// message names them already), with the orders that remove exactly those,
+// each on a line of its own; empty when there is nothing to say.
+QString avisoApartadas(int carpeta, const QString& ruta, const Quitadas& quitadas,
+                       const QStringList& yaNombradas);
 
 } // namespace updater

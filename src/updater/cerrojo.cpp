@@ -3,7 +3,10 @@
 #include "platform/folderat.h"
 #include "platform/systemerror.h"
 
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -50,39 +53,117 @@ bool mismaCarpeta(int descriptor, const QByteArray& ruta)
            abierta.st_dev == nombrada.st_dev && abierta.st_ino == nombrada.st_ino;
 }
 
-// The processes that hold a lock on the file `st` describes, each as
-// "4242, pelvanto", as /proc/locks (its holder's number and the file's
-// device and inode) and /proc/<number>/comm tell them; a process of another
-// process namespace, whose number is not told, is left out.
-QStringList quienesRetienen(const struct stat& st)
+// "4242, pelvanto", as /proc/<number>/comm tells it; the bare number when
+// it does not.
+QString proceso(qint64 pid)
 {
-    QStringList procesos;
-    QFile cerrojos(QStringLiteral("/proc/locks"));
-    if (!cerrojos.open(QIODevice::ReadOnly))
-        return procesos;
-    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:131090 0 EOF"; a waiter's line
-    // has "->" after the number.
+    QFile nombre(QStringLiteral("/proc/%1/comm").arg(pid));
+    const QString comando = nombre.open(QIODevice::ReadOnly) ? QString::fromUtf8(nombre.readAll().trimmed())
+                                                             : QString();
+    return comando.isEmpty() ? QString::number(pid) : QStringLiteral("%1, %2").arg(pid).arg(comando);
+}
+
+// A line of /proc/locks, or of a descriptor's fdinfo after "lock:", that is
+// a granted lock (not a waiter's, which has "->" after the number) on the
+// file `archivo` ("08:01:131090": device and inode); the number of the
+// process that took it, or 0.
+qint64 tomador(const QByteArray& linea, const QByteArray& archivo)
+{
+    // "1: FLOCK  ADVISORY  WRITE 4242 08:01:131090 0 EOF"
+    const QList<QByteArray> campos = linea.simplified().split(' ');
+    if (campos.size() < 6 || campos[1] == "->" || campos[5] != archivo)
+        return 0;
+    bool ok = false;
+    const qint64 pid = campos[4].toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
+// The processes whose open descriptors of the file `st` describes hold its
+// lock now, as /proc/<number>/fd and fdinfo show them to this user: a lock
+// taken by one process is held by every descriptor that shares its opening
+// (a child that inherited it, a process it was passed to), and lives on
+// after the process that took it has ended.
+QList<qint64> quienesTienen(const struct stat& st, const QByteArray& archivo)
+{
+    QList<qint64> procesos;
+    QDirIterator procesosVistos(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (procesosVistos.hasNext()) {
+        const QString numero = procesosVistos.nextFileInfo().fileName();
+        bool ok = false;
+        const qint64 pid = numero.toLongLong(&ok);
+        if (!ok || pid <= 0)
+            continue;
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+        // Every entry, whatever it leads to (a folder, a socket); none when
+        // this user may not look.
+        QDirIterator entradas(fds, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+        while (entradas.hasNext()) {
+            const QString fd = entradas.nextFileInfo().fileName();
+            struct stat abierto {};
+            if (::stat(QFile::encodeName(fds + QLatin1Char('/') + fd).constData(), &abierto) != 0 ||
+                abierto.st_dev != st.st_dev || abierto.st_ino != st.st_ino)
+                continue;
+            QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+            if (!info.open(QIODevice::ReadOnly))
+                continue;
+            bool tiene = false;
+            for (const QByteArray& linea : info.readAll().split('\n'))
+                tiene = tiene || (linea.startsWith("lock:") && tomador(linea.mid(5), archivo) != 0);
+            if (tiene && !procesos.contains(pid))
+                procesos << pid;
+        }
+    }
+    return procesos;
+}
+
+// Who holds the lock on the file `st` describes, in words to follow "la
+// tiene…": the processes that hold it now when this user may see them; the
+// process /proc/locks says took it, when that one has ended or no longer
+// holds it, is said to be so. Empty when nobody can be named (a process of
+// another process namespace, whose number is not told).
+QString quienRetiene(const struct stat& st)
+{
+    // /proc/locks tells who took each lock, with the file's device and inode.
     const QByteArray archivo = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
                                QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
                                QByteArray::number(quint64(st.st_ino));
-    for (const QByteArray& linea : cerrojos.readAll().split('\n')) {
-        const QList<QByteArray> campos = linea.simplified().split(' ');
-        if (campos.size() < 6 || campos[1] == "->" || campos[5] != archivo)
-            continue;
-        bool ok = false;
-        const qint64 pid = campos[4].toLongLong(&ok);
-        if (!ok || pid <= 0)
-            continue;
-        QFile nombre(QStringLiteral("/proc/%1/comm").arg(pid));
-        const QString comando = nombre.open(QIODevice::ReadOnly)
-                                    ? QString::fromUtf8(nombre.readAll().trimmed())
-                                    : QString();
-        const QString proceso = comando.isEmpty() ? QString::number(pid)
-                                                  : QStringLiteral("%1, %2").arg(pid).arg(comando);
-        if (!procesos.contains(proceso))
-            procesos << proceso;
+    QList<qint64> tomadores;
+    QFile cerrojos(QStringLiteral("/proc/locks"));
+    if (cerrojos.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& linea : cerrojos.readAll().split('\n')) {
+            const qint64 pid = tomador(linea, archivo);
+            if (pid != 0 && !tomadores.contains(pid))
+                tomadores << pid;
+        }
     }
-    return procesos;
+    const QList<qint64> tienen = quienesTienen(st, archivo);
+    QStringList nombrados;
+    for (const qint64 pid : tienen)
+        nombrados << proceso(pid);
+    // A taker whose descriptors this user may not look at (another user's
+    // process) may hold it still: it is named as the holder, as far as this
+    // user can tell.
+    QStringList terminaron;
+    for (const qint64 pid : std::as_const(tomadores)) {
+        if (tienen.contains(pid))
+            continue;
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+        if (!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+            terminaron << QStringLiteral("la tomó el proceso %1, que ya terminó").arg(pid);
+        else if (::access(QFile::encodeName(fds).constData(), R_OK | X_OK) != 0)
+            nombrados << proceso(pid);
+        else
+            terminaron << QStringLiteral("la tomó el proceso %1, que ya no la tiene").arg(proceso(pid));
+    }
+    if (nombrados.isEmpty() && terminaron.isEmpty())
+        return {};
+    QString quien = nombrados.isEmpty() ? QStringLiteral("ningún proceso que este usuario pueda ver")
+                    : nombrados.size() == 1
+                        ? QStringLiteral("el proceso %1").arg(nombrados[0])
+                        : QStringLiteral("los procesos %1").arg(nombrados.join(QStringLiteral("; ")));
+    if (!terminaron.isEmpty())
+        quien += QStringLiteral("; ") + terminaron.join(QStringLiteral("; "));
+    return quien;
 }
 
 // Why the folder `carpeta`, whose lock someone holds, cannot be taken, and
@@ -91,18 +172,17 @@ QString bloqueada(const QString& carpeta, const struct stat& st)
 {
     // Any process that may read the folder may hold its lock, not only an
     // updater.
-    const QStringList procesos = quienesRetienen(st);
-    const QString quien =
-        procesos.isEmpty() ? QStringLiteral(" (el administrador ve cuál con sudo lslocks)")
-        : procesos.size() == 1
-            ? QStringLiteral(": la tiene el proceso %1 (el administrador lo confirma con sudo lslocks)")
-                  .arg(procesos[0])
-            : QStringLiteral(": la tienen los procesos %1 (el administrador lo confirma con sudo lslocks)")
-                  .arg(procesos.join(QStringLiteral("; ")));
+    const QString quien = quienRetiene(st);
+    const QString dice = quien.isEmpty()
+                             ? QStringLiteral(" (el administrador ve cuál con sudo lslocks)")
+                             : QStringLiteral(": la %1 %2 (el administrador lo confirma con sudo lslocks)")
+                                   .arg(quien.startsWith(QStringLiteral("los ")) ? QStringLiteral("tienen")
+                                                                                 : QStringLiteral("tiene"),
+                                        quien);
     return QStringLiteral(
                "la carpeta de los programas %1 está bloqueada por otra actualización en curso o por "
                "otro programa%2")
-        .arg(carpeta, quien);
+        .arg(carpeta, dice);
 }
 
 } // namespace

@@ -148,7 +148,7 @@ void Form1::actualizar()
     devueltos_.clear();
     notaCarpeta_.clear();
     taquilla_.reset();
-    apartadasQuitadas_ = 0;
+    apartadasQuitadas_ = {};
     if (!tomaCarpeta(platform::programFolder()))
         return;
     // From here on the folder is the one held, reached through its

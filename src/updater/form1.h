@@ -14,6 +14,7 @@
 
 #include "platform/net/filedownload.h"
 #include "platform/ui/window.h"
+#include "updater/apartadas.h"
 #include "updater/instalacion.h"
 #include "updater/nombres.h"
 #include "updater/programas.h"
@@ -114,8 +115,8 @@ private:
     QString notaCarpeta_;
     // The sale point's settings, read from the folder held (leetaquillaDe).
     std::optional<ValoresTaquilla> taquilla_;
-    // The folders set aside by earlier runs that this run removed.
-    int apartadasQuitadas_ = 0;
+    // What this run removed of what earlier runs set aside.
+    Quitadas apartadasQuitadas_;
     DescargaPaquetes* descarga_ = nullptr;
     int esperaDesempaqueMs_;
     platform::net::FileDownload::Limites limitesDescarga_;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include <unistd.h>
+
 namespace updater {
 
 namespace {
@@ -30,17 +32,22 @@ QString sinEscapes(const QByteArray& campo)
     return QFile::decodeName(texto);
 }
 
+const QString PorQue = QStringLiteral("pues borrar sin desmontar borraría también los archivos montados, que "
+                                      "no son de la carpeta de los programas");
+
+// Said where this process may not unmount.
+QString soloAdministrador()
+{
+    return necesitaAdministrador() ? QStringLiteral(": desmontar lo puede hacer solo el administrador")
+                                   : QString();
+}
+
 QString desmonta(const QStringList& montajes, const QString& ella)
 {
     if (montajes.isEmpty())
         return {};
-    QStringList ordenes;
-    for (const QString& m : montajes)
-        ordenes << QStringLiteral("umount ") + entreComillas(m);
-    return QStringLiteral("desmonte primero lo montado en %1 (%2), pues borrar sin desmontar borraría "
-                          "también los archivos montados, que no son de la carpeta de los programas; "
-                          "luego ")
-        .arg(ella, ordenes.join(QStringLiteral("; ")));
+    return QStringLiteral("desmonte primero lo montado en %1 (%2%3), %4; luego ")
+        .arg(ella, ordenesDesmontar(montajes).join(QStringLiteral("; ")), soloAdministrador(), PorQue);
 }
 
 } // namespace
@@ -58,15 +65,33 @@ QStringList montajesBajo(const QString& ruta)
         const QList<QByteArray> campos = linea.split(' ');
         if (campos.size() < 5)
             continue;
+        // One point may be listed more than once: a mount over another at
+        // the same place (a tmpfs over a bind mount). Each is a mount of its
+        // own, and each must go.
         const QString punto = sinEscapes(campos[4]);
-        if ((punto == ruta || punto.startsWith(dentro)) && !montajes.contains(punto))
+        if (punto == ruta || punto.startsWith(dentro))
             montajes << punto;
     }
-    // The deepest first: the order they can be unmounted in.
-    std::stable_sort(montajes.begin(), montajes.end(), [](const QString& a, const QString& b) {
-        return a.count(QLatin1Char('/')) > b.count(QLatin1Char('/'));
-    });
+    // The table lists a namespace's mounts in the order they were made: the
+    // last made first is an order they can all be unmounted in (a mount
+    // over a folder that holds another is the first to go, and uncovers it).
+    std::reverse(montajes.begin(), montajes.end());
     return montajes;
+}
+
+bool necesitaAdministrador()
+{
+    return ::geteuid() != 0;
+}
+
+QStringList ordenesDesmontar(const QStringList& montajes)
+{
+    const QString orden = necesitaAdministrador() ? QStringLiteral("sudo umount ")
+                                                  : QStringLiteral("umount ");
+    QStringList ordenes;
+    for (const QString& m : montajes)
+        ordenes << orden + entreComillas(m);
+    return ordenes;
 }
 
 QStringList montajesEn(int carpeta, const QString& nombre)
@@ -82,9 +107,14 @@ QString desmontaPrimero(int carpeta, const QString& nombre)
     return desmonta(montajesEn(carpeta, nombre), QStringLiteral("ella"));
 }
 
-QString desmontaPrimero(const QStringList& montajes, bool varias)
+QString desmontaAntes(bool varias)
 {
-    return desmonta(montajes, varias ? QStringLiteral("ellas") : QStringLiteral("ella"));
+    QString administrador = soloAdministrador();
+    if (!administrador.isEmpty())
+        administrador[0] = QLatin1Char(';');
+    return QStringLiteral("desmonte primero lo montado en %1, %2%3; luego %4")
+        .arg(varias ? QStringLiteral("ellas") : QStringLiteral("ella"), PorQue, administrador,
+             varias ? QStringLiteral("bórrelas") : QStringLiteral("bórrela"));
 }
 
 QString entreComillas(const QString& ruta)

@@ -10,21 +10,34 @@
 
 namespace updater {
 
-// The mount points at the path `ruta` or below it, the deepest first.
+// The mounts at the path `ruta` or below it, each by its mount point, in
+// the order they can be unmounted in: the last made first. A point where
+// two mounts lie one over the other is there twice.
 QStringList montajesBajo(const QString& ruta);
+
+// True when this process may not unmount (it does not run as root): the
+// advice then says that only the administrator may, and its orders carry
+// "sudo".
+bool necesitaAdministrador();
+
+// One "umount '/a/b'" (or "sudo umount '/a/b'") for each of `montajes`, in
+// their order.
+QStringList ordenesDesmontar(const QStringList& montajes);
 
 // The same for the entry `nombre` of the folder open at `carpeta`; empty
 // when the folder's path cannot be told.
 QStringList montajesEn(int carpeta, const QString& nombre);
 
-// "desmonte primero lo montado en ella (umount '/a/b'), pues …; luego ",
+// "desmonte primero lo montado en ella (umount '/a/b'; umount '/a/b'), pues
+// …; luego ",
 // to stand before the advice to remove the entry `nombre` of `carpeta` by
 // hand; empty when nothing is mounted there.
 QString desmontaPrimero(int carpeta, const QString& nombre);
 
-// The same for the mounts `montajes` of one folder (`varias` false: "ella")
-// or of several ("ellas").
-QString desmontaPrimero(const QStringList& montajes, bool varias);
+// "desmonte primero lo montado en ella, pues …; luego bórrela", for advice
+// whose orders (ordenesDesmontar) follow on lines of their own; of one
+// folder (`varias` false: "ella") or of several ("ellas").
+QString desmontaAntes(bool varias);
 
 // A path for a shell: between single quotes, a quote inside it as '\''.
 QString entreComillas(const QString& ruta);

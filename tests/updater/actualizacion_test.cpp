@@ -10,6 +10,8 @@
 #include "capturas.h"
 #include "messagerecorder.h"
 #include "sitiopaquetes.h"
+#include "../platform/ui/boxlines.h"
+#include "platform/ui/messagebox.h"
 #include "updater/cerrojo.h"
 #include "updater/instalacion.h"
 
@@ -1566,6 +1568,38 @@ QString apartada(const QString& carpeta, const Programa& p)
     return {};
 }
 
+// The orders a message tells the user to type: its lines that begin with
+// four blanks, as they are to be typed.
+QStringList ordenes(const QString& dice)
+{
+    QStringList lista;
+    for (QString linea : dice.split(QLatin1Char('\n'))) {
+        linea.remove(QLatin1Char('\r'));
+        if (linea.startsWith(QStringLiteral("    ")))
+            lista << linea.mid(4);
+    }
+    return lista;
+}
+
+// Types `lista` in a shell whose current folder is `donde`, one after the
+// other, stopping at the first that fails.
+void escribeOrdenes(const QStringList& lista, const QString& donde)
+{
+    ASSERT_FALSE(lista.isEmpty());
+    QProcess sh;
+    sh.setWorkingDirectory(donde);
+    sh.start(QStringLiteral("sh"), {QStringLiteral("-ec"), lista.join(u'\n')});
+    ASSERT_TRUE(sh.waitForFinished(120000));
+    EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+}
+
+// The lines `prompt` takes in the message box the updater shows it in.
+QStringList enCaja(const QString& prompt)
+{
+    const auto caja = platform::ui::createMessageBox(prompt, platform::msg::Information, Atencion);
+    return boxlines::shownLines(*caja);
+}
+
 TEST_F(ActualizacionTest, AFolderThePackageLeavesTooDeepToRemoveIsSetAsideAndTheNextRunInstalls)
 {
     const Programa& p = programa(0);
@@ -1595,25 +1629,42 @@ TEST_F(ActualizacionTest, AFolderThePackageLeavesTooDeepToRemoveIsSetAsideAndThe
     EXPECT_EQ(lee(ruta(p.archivo)), QByteArray("viejo T"));
     esperaReposo(v);
 
-    // It stands in the way of no later run, whose message names it.
+    // It stands in the way of no later run, whose message names it and
+    // says how to remove exactly it: an operator's own folder of a like name
+    // stays.
+    const QString copia = QStringLiteral("QT.exe.copia.apartada");
+    ASSERT_TRUE(QDir(carpeta_.path()).mkpath(copia + QStringLiteral("/dentro")));
+    escribe(ruta(copia + QStringLiteral("/dentro/suyo")), "del operador");
     rec_.clear();
     const QByteArray nuevo = paqueteQueSeCopia(p);
     sitio_.sirveCuerpo(p.rutapaquete, nuevo);
     actualiza(v);
     EXPECT_EQ(lee(ruta(p.archivo)), nuevo);
     ASSERT_EQ(rec_.prompts().size(), 1);
-    EXPECT_TRUE(rec_.prompts()[0].startsWith(
+    const QString dice = rec_.prompts()[0];
+    EXPECT_TRUE(dice.startsWith(
         Exito +
         QStringLiteral("\r\nEn la carpeta de los programas %1 queda una carpeta que una actualización "
-                       "anterior apartó porque no se pudo borrar (")
+                       "anterior apartó porque no se pudo borrar entera (")
             .arg(carpeta_.path())))
-        << rec_.prompts()[0].toStdString();
-    EXPECT_TRUE(rec_.prompts()[0].endsWith(
-        QStringLiteral("): %1. El actualizador no la usa; para quitarla, cd '%2' && rm -rf --one-file-system "
-                       "QT.exe.*.apartada")
-            .arg(aparte, carpeta_.path())))
-        << rec_.prompts()[0].toStdString();
-    EXPECT_EQ(entradas(carpeta_.path()), (QStringList{aparte, p.archivo}));
+        << dice.toStdString();
+    const QString orden = QStringLiteral("rm -rf --one-file-system '%1/%2'").arg(carpeta_.path(), aparte);
+    EXPECT_TRUE(dice.endsWith(QStringLiteral("): %1. El actualizador no la usa y, en cada actualización, "
+                                             "borra de ella lo que puede; para quitarla:\r\n    ")
+                                  .arg(aparte) +
+                              orden))
+        << dice.toStdString();
+    EXPECT_EQ(entradas(carpeta_.path()), (QStringList{aparte, copia, p.archivo}));
+
+    // In the box the order stands whole on a line of its own.
+    const QStringList lineas = enCaja(dice);
+    EXPECT_TRUE(lineas.contains(QStringLiteral("    ") + orden)) << lineas.join(u'|').toStdString();
+
+    // Typed as read, from any folder, it removes the folder set aside alone.
+    QTemporaryDir otro;
+    escribeOrdenes(ordenes(dice), otro.path());
+    EXPECT_EQ(entradas(carpeta_.path()), (QStringList{copia, p.archivo}));
+    EXPECT_EQ(lee(ruta(copia + QStringLiteral("/dentro/suyo"))), QByteArray("del operador"));
 }
 
 TEST_F(ActualizacionTest, AGoodRunAfterTenSetAsidesNamesThemAndFollowingItsAdviceRemovesThemAlone)
@@ -1641,41 +1692,45 @@ TEST_F(ActualizacionTest, AGoodRunAfterTenSetAsidesNamesThemAndFollowingItsAdvic
         ASSERT_EQ(apartadas.size(), vez);
     }
 
+    // An operator's own folder of a like name, which the advice must leave.
+    const QString copia = QStringLiteral("QT.exe.copia.apartada");
+    ASSERT_TRUE(QDir(carpeta_.path()).mkdir(copia));
+    escribe(ruta(copia + QStringLiteral("/suyo")), "del operador");
     rec_.clear();
     const QByteArray nuevo = paqueteQueSeCopia(p);
     sitio_.sirveCuerpo(p.rutapaquete, nuevo);
     actualiza(v);
     EXPECT_EQ(lee(ruta(p.archivo)), nuevo);
     ASSERT_EQ(rec_.prompts().size(), 1);
+    QStringList quitar;
+    for (const QString& n : std::as_const(apartadas))
+        quitar << QStringLiteral("rm -rf --one-file-system '%1/%2'").arg(carpeta_.path(), n);
     const QRegularExpression forma(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(
             Exito + QStringLiteral("\r\nEn la carpeta de los programas %1 quedan 10 carpetas que "
-                                   "actualizaciones anteriores apartaron porque no se pudieron borrar (")
+                                   "actualizaciones anteriores apartaron porque no se pudieron borrar "
+                                   "enteras (")
                         .arg(carpeta_.path())) +
         QStringLiteral("(\\d+),(\\d) MB en total") +
-        QRegularExpression::escape(QStringLiteral("): %1. El actualizador no las usa; para quitarlas, ")
-                                       .arg(apartadas.join(QStringLiteral(", ")))) +
-        QStringLiteral("(.*)")));
+        QRegularExpression::escape(
+            QStringLiteral("): %1. El actualizador no las usa y, en cada "
+                           "actualización, borra de ellas lo que puede; para "
+                           "quitarlas:\r\n    %2")
+                .arg(apartadas.join(QStringLiteral(", ")), quitar.join(QStringLiteral("\r\n    "))))));
     const QRegularExpressionMatch dice = forma.match(rec_.prompts()[0]);
     ASSERT_TRUE(dice.hasMatch()) << rec_.prompts()[0].toStdString();
     // Ten MiB and the folders' own blocks.
     const double megas = dice.captured(1).toDouble() + dice.captured(2).toDouble() / 10;
     EXPECT_GE(megas, 10.4);
     EXPECT_LE(megas, 20.0);
-    EXPECT_EQ(dice.captured(3),
-              QStringLiteral("cd '%1' && rm -rf --one-file-system QT.exe.*.apartada").arg(carpeta_.path()));
+    EXPECT_EQ(ordenes(rec_.prompts()[0]), quitar);
 
-    // The command it gives removes them, and nothing else.
+    // The orders it gives remove them, and nothing else.
     QTemporaryDir otro;
-    const QString ajeno = otro.filePath(QStringLiteral("QT.exe.0123abcd.apartada"));
-    ASSERT_TRUE(QDir().mkdir(ajeno));
-    QProcess sh;
-    sh.setWorkingDirectory(otro.path());
-    sh.start(QStringLiteral("sh"), {QStringLiteral("-c"), dice.captured(3)});
-    ASSERT_TRUE(sh.waitForFinished(120000));
-    EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
-    EXPECT_EQ(entradas(carpeta_.path()), QStringList{p.archivo});
-    EXPECT_TRUE(QFileInfo(ajeno).isDir());
+    escribeOrdenes(ordenes(rec_.prompts()[0]), otro.path());
+    EXPECT_EQ(entradas(carpeta_.path()), (QStringList{copia, p.archivo}));
+    EXPECT_EQ(lee(ruta(copia + QStringLiteral("/suyo"))), QByteArray("del operador"));
+    ASSERT_TRUE(QDir(ruta(copia)).removeRecursively());
 
     // With none left, the next run says nothing of them.
     laSiguienteInstala(v, p);
@@ -1903,13 +1958,20 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
          QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella (umount "
                         "'%1/QT.exe'), ") +
              luego + QStringLiteral("quítela o cámbiele el nombre.")},
+        {"a bind mount with a tmpfs over it at the unpacked file's name: two mounts at one point",
+         "mkdir QT.exe && mount --bind \"$FUERA\" QT.exe && mount -t tmpfs tmpfs QT.exe", "cp \"$0\" QT.exe",
+         1,
+         QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella (umount "
+                        "'%1/QT.exe'; umount '%1/QT.exe'), ") +
+             luego + QStringLiteral("quítela o cámbiele el nombre.")},
         {"a folder set aside holding a bind mount, named by the next run",
          {},
          "mkdir -p QT.exe/m && mount --bind \"$FUERA\" QT.exe/m",
          2,
-         QStringLiteral(
-             "El actualizador no la usa; para quitarla, desmonte primero lo montado en ella (umount "
-             "'%1/QT.exe.")},
+         QStringLiteral("El actualizador no la usa y, en cada actualización, borra de ella lo que puede; "
+                        "para quitarla, desmonte primero lo montado en ella, pues borrar sin desmontar "
+                        "borraría también los archivos montados, que no son de la carpeta de los programas; "
+                        "luego bórrela, en este orden:\r\n    umount '%1/QT.exe.")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -1929,6 +1991,172 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
         EXPECT_EQ(lee(dir.filePath(p.archivo)), QByteArray("viejo T"));
         EXPECT_EQ(entradas(fuera.path()), QStringList{QStringLiteral("suyo")});
     }
+}
+
+// Every advice followed as written removes nothing outside the program
+// folder: a mount at or under what it says to remove is unmounted first,
+// each one (two at one point are two), the last made first, and the removal
+// names the folders set aside alone. Where the user may not unmount (not
+// root), the orders carry "sudo" and the words say so.
+TEST_F(ActualizacionTest, FollowingTheAdviceForAFolderSetAsideWithMountsRemovesNothingOutside)
+{
+    if (!puedeMontar())
+        GTEST_SKIP() << "no process may mount here, in a namespace of its own "
+                        "(unshare --user --map-root-user --mount): a mount in the folder cannot be made";
+    const Programa& p = programa(0);
+    const QString aparte = QStringLiteral("QT.exe.0123abcd.apartada");
+    struct Caso {
+        const char* porque;
+        QByteArray monta;     // in the program folder, before the updater runs
+        QByteArray updater;   // how the updater is started
+        QStringList montajes; // below the folder set aside, as the orders name them
+        bool administrador;   // the words say that only the administrator may unmount
+    };
+    const Caso casos[] = {
+        {"a bind mount of a folder outside and a tmpfs over it, inside the folder set aside",
+         "mkdir -p " + aparte.toLatin1() + "/m && mount --bind \"$FUERA\" " + aparte.toLatin1() +
+             "/m && mount -t tmpfs tmpfs " + aparte.toLatin1() + "/m",
+         "\"$UPDATER\"",
+         {QStringLiteral("/m"), QStringLiteral("/m")},
+         false},
+        {"the same, the updater run by a user who is not root",
+         "mkdir -p " + aparte.toLatin1() + "/m && mount --bind \"$FUERA\" " + aparte.toLatin1() +
+             "/m && mount -t tmpfs tmpfs " + aparte.toLatin1() + "/m",
+         // A user namespace of its own that maps no user: not root there.
+         "unshare --user \"$UPDATER\"",
+         {QStringLiteral("/m"), QStringLiteral("/m")},
+         true},
+        {"a bind mount of a folder outside named like a folder set aside",
+         "mkdir " + aparte.toLatin1() + " && mount --bind \"$FUERA\" " + aparte.toLatin1(),
+         "\"$UPDATER\"",
+         {QString()},
+         false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir dir;
+        QTemporaryDir fuera;
+        QTemporaryDir marcas;
+        ASSERT_TRUE(QDir(fuera.path()).mkdir(QStringLiteral("honda")));
+        escribe(fuera.filePath(QStringLiteral("suyo")), "de otro");
+        escribe(fuera.filePath(QStringLiteral("honda/suyo")), "de otro");
+        Sitio sitio;
+        apunta(dir, sitio);
+        escribe(dir.filePath(p.archivo), "viejo T");
+        const QByteArray nuevo = paqueteQueSeCopia(p);
+        sitio.sirveCuerpo(p.rutapaquete, nuevo);
+        // The updater runs where the mounts are; then the orders of its
+        // message are typed as they read, by the administrator there (root
+        // of the namespace, whose "sudo" is the shell itself).
+        const QByteArray m = QFile::encodeName(marcas.path());
+        const QByteArray guion = c.monta + " || exit 90\n" + c.updater + " > '" + m +
+                                 "/dice' || exit 91\n"
+                                 "tr '\\000' '\\n' < '" +
+                                 m + "/dice' | tr -d '\\r' | sed -n 's/^    //p' | sed 's/^sudo //' > '" + m +
+                                 "/ordenes'\n"
+                                 "sh -e '" +
+                                 m + "/ordenes' >&2 || exit 92\ncat '" + m + "/dice'\n";
+        const QStringList dice = enEspacioPropio(dir.path(), fuera.path(), QString::fromUtf8(guion));
+        ASSERT_FALSE(HasFailure());
+
+        ASSERT_EQ(dice.size(), 1);
+        QStringList esperadas;
+        for (const QString& montaje : c.montajes)
+            esperadas << QStringLiteral("%1umount '%2/%3%4'")
+                             .arg(c.administrador ? QStringLiteral("sudo ") : QString(), dir.path(), aparte,
+                                  montaje);
+        esperadas << QStringLiteral("rm -rf --one-file-system '%1/%2'").arg(dir.path(), aparte);
+        EXPECT_EQ(ordenes(dice[0]), esperadas) << dice[0].toStdString();
+        EXPECT_TRUE(dice[0].startsWith(
+            Exito + QStringLiteral("\r\nEn la carpeta de los programas %1 queda una carpeta que una "
+                                   "actualización anterior apartó porque no se pudo borrar entera (")
+                        .arg(dir.path())))
+            << dice[0].toStdString();
+        EXPECT_TRUE(dice[0].contains(
+            QStringLiteral("para quitarla, desmonte primero lo montado en ella, pues borrar sin desmontar "
+                           "borraría también los archivos montados, que no son de la carpeta de los "
+                           "programas%1; luego bórrela, en este orden:\r\n")
+                .arg(c.administrador ? QStringLiteral("; desmontar lo puede hacer solo el administrador")
+                                     : QString())))
+            << dice[0].toStdString();
+        EXPECT_EQ(lee(dir.filePath(p.archivo)), nuevo);
+
+        // Nothing outside was removed, neither by the run nor by its advice;
+        // the folder set aside is gone.
+        EXPECT_EQ(entradas(fuera.path()), (QStringList{QStringLiteral("honda"), QStringLiteral("suyo")}));
+        EXPECT_EQ(lee(fuera.filePath(QStringLiteral("suyo"))), QByteArray("de otro"));
+        EXPECT_EQ(lee(fuera.filePath(QStringLiteral("honda/suyo"))), QByteArray("de otro"));
+        EXPECT_EQ(entradas(dir.path()), QStringList{p.archivo});
+    }
+}
+
+// A link named like a folder set aside, leading to a folder outside: the
+// sweep removes the link itself, and what it leads to stays whole.
+TEST_F(ActualizacionTest, ALinkNamedLikeAFolderSetAsideIsRemovedItselfAndWhatItLeadsToStays)
+{
+    const Programa& p = programa(0);
+    QTemporaryDir fuera;
+    ASSERT_TRUE(QDir(fuera.path()).mkdir(QStringLiteral("honda")));
+    escribe(fuera.filePath(QStringLiteral("suyo")), "de otro");
+    escribe(fuera.filePath(QStringLiteral("honda/suyo")), "de otro");
+    const QString enlace = QStringLiteral("QT.exe.0123abcd.apartada");
+    ASSERT_TRUE(QFile::link(fuera.path(), ruta(enlace)));
+    const QByteArray nuevo = paqueteQueSeCopia(p);
+    instalado(0, nuevo, "viejo T");
+
+    Form1 v;
+    actualiza(v);
+
+    EXPECT_EQ(rec_.prompts(),
+              QStringList{Exito + QStringLiteral("\r\nSe borró el enlace %1, que tenía nombre de carpeta "
+                                                 "apartada; lo que señalaba no se tocó.")
+                                      .arg(enlace)});
+    EXPECT_EQ(entradas(carpeta_.path()), QStringList{p.archivo});
+    EXPECT_EQ(lee(ruta(p.archivo)), nuevo);
+    EXPECT_EQ(entradas(fuera.path()), (QStringList{QStringLiteral("honda"), QStringLiteral("suyo")}));
+    EXPECT_EQ(lee(fuera.filePath(QStringLiteral("suyo"))), QByteArray("de otro"));
+    EXPECT_EQ(lee(fuera.filePath(QStringLiteral("honda/suyo"))), QByteArray("de otro"));
+}
+
+// The folder locked as flock(1)'s manual shows ("exec 9<F; flock 9; job &"):
+// the flock process took the lock and ended; the job holds it on its
+// descriptor 9. The message names the job, and says the taker has ended.
+TEST_F(ActualizacionTest, ALockWhoseTakerHasEndedNamesTheProcessThatHoldsItNow)
+{
+    const Programa& p = programa(0);
+    instalado(0, paqueteQueSeCopia(p), "viejo T");
+    // The job is a sleep that the test ends; the shell waits until it runs
+    // as sleep, then prints the taker's number and the job's, and ends.
+    QProcess sh;
+    sh.start(
+        QStringLiteral("sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("exec 9<\"$1\"; flock 9 & f=$!; wait $f || exit 1; sleep 100000 >/dev/null 2>&1 & "
+                        "s=$!; while [ \"$(cat /proc/$s/comm)\" != sleep ]; do :; done; echo $f $s"),
+         QStringLiteral("sh"), carpeta_.path()});
+    ASSERT_TRUE(sh.waitForFinished(120000));
+    ASSERT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+    const QStringList pids = QString::fromLatin1(sh.readAllStandardOutput()).simplified().split(u' ');
+    ASSERT_EQ(pids.size(), 2);
+    const pid_t trabajo = pid_t(pids[1].toLongLong());
+    ASSERT_GT(trabajo, 0);
+    const struct Fin {
+        pid_t pid;
+        ~Fin() { ::kill(pid, SIGKILL); }
+    } fin{trabajo};
+
+    Form1 v;
+    v.actualizar();
+
+    EXPECT_EQ(rec_.prompts(),
+              QStringList{QStringLiteral(
+                              "No se pudo comenzar la actualización: la carpeta de los programas %1 está "
+                              "bloqueada por otra actualización en curso o por otro programa: la tiene el "
+                              "proceso %2, sleep; la tomó el proceso %3, que ya terminó (el administrador lo "
+                              "confirma con sudo lslocks).\r\nNingún programa ha cambiado.")
+                              .arg(carpeta_.path(), pids[1], pids[0])});
+    EXPECT_EQ(lee(ruta(p.archivo)), QByteArray("viejo T"));
+    esperaReposo(v);
 }
 
 TEST_F(ActualizacionTest, AChangeAtTheFoldersPathDuringTheDownloadIsToldForWhatItIs)
