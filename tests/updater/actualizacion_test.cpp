@@ -1654,7 +1654,9 @@ TEST_F(ActualizacionTest, AFolderThePackageLeavesTooDeepToRemoveIsSetAsideAndThe
                                   .arg(aparte) +
                               orden))
         << dice.toStdString();
-    EXPECT_EQ(entradas(carpeta_.path()), (QStringList{aparte, copia, p.archivo}));
+    QStringList todas{aparte, copia, p.archivo};
+    todas.sort();
+    EXPECT_EQ(entradas(carpeta_.path()), todas);
 
     // In the box the order stands whole on a line of its own.
     const QStringList lineas = enCaja(dice);
