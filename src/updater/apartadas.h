@@ -3,10 +3,11 @@
 // unpacked file's name that could not be removed whole is given a name of
 // its own beside it ("QT.exe.1a2b3c4d.apartada"), which no look-up of the
 // updater matches, so that it stands in the way of no later run. None is
-// forgotten: every run removes those it now can remove whole, with the
-// same removal that entered no mount and followed no link, and its last
-// message names those that stay (how many, where, how large) and how to
-// remove them safely by hand.
+// forgotten: every run removes those it now can remove whole, and what it
+// can of the others, with the same removal that enters no mount and follows
+// no link, and its last message names those that stay (how many, where,
+// how large) with the orders that remove exactly those by hand, unmounting
+// first what is mounted in them.
 
 #include <QString>
 #include <QStringList>
