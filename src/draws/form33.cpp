@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -170,7 +171,7 @@ bool Form33::eventFilter(QObject* objeto, QEvent* evento)
         // the focus from, nor one of a window on its way out.
         const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
         if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && isVisible() &&
-            !isUnloaded()) {
+            !isUnloaded() && !leyendo_) {
             if (objeto == Text1)
                 Text1_LostFocus();
             else if (objeto == Text2)
@@ -186,6 +187,8 @@ bool Form33::eventFilter(QObject* objeto, QEvent* evento)
 // which is never read as another number (an 11-digit figure is no 0).
 std::optional<int> Form33::enteroDe(QLineEdit* caja)
 {
+    // The focus a refusal gives the box is no operator leaving another box.
+    const QScopedValueRollback<bool> leyendo(leyendo_, true);
     const std::optional<platform::Decimal> numero = core::importeDe(caja);
     if (!numero)
         return std::nullopt;
@@ -217,6 +220,8 @@ void Form33::Text2_LostFocus()
 
 void Form33::Command1_Click()
 {
+    // A refusal gives its box the focus: no box left by the operator.
+    const QScopedValueRollback<bool> leyendo(leyendo_, true);
     const std::optional<int> columnas = enteroDe(Text1);
     const std::optional<int> segundos = columnas ? enteroDe(Text2) : std::nullopt;
     if (!segundos ||

@@ -51,11 +51,13 @@ protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    static std::optional<int> enteroDe(QLineEdit* caja);
+    std::optional<int> enteroDe(QLineEdit* caja);
     void dejaCaja(QLineEdit* caja, int maximo, QString& ultimo);
 
     QString ultimasColumnas_ = QStringLiteral("2");
     QString ultimosSegundos_ = QStringLiteral("10");
+    // A box is being read for its number (a refusal moves the focus).
+    bool leyendo_ = false;
 };
 
 } // namespace draws
