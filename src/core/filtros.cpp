@@ -36,9 +36,17 @@ bool esPegado(const QKeyEvent& evento)
 // An amount's text in a box's format, in its parts as written (the one
 // reading of platform/regional.h): nullopt for a text that cannot stand in
 // the box, even while the operator edits it.
+// A mark where the format takes figures alone.
+bool marcaDeMas(const QString& texto, const FormatoImporte& formato)
+{
+    return formato.soloCifras && (texto.contains(QLatin1Char('.')) || texto.contains(QLatin1Char(',')));
+}
+
 std::optional<platform::regional::NumberParts> partesImporte(const QString& texto,
                                                              const FormatoImporte& formato)
 {
+    if (marcaDeMas(texto, formato))
+        return std::nullopt;
     return platform::regional::numberParts(texto, formato.signo);
 }
 
@@ -87,7 +95,7 @@ public:
 
     // A blank the window's save judges as it says: empty, or blanks the
     // window itself put in (the operator has not edited the box since).
-    bool vacia() const { return caja_->text().isEmpty() || (esBlanco() && !caja_->isModified()); }
+    bool vacia() const { return cajaVacia(*caja_); }
 
     void agregaRegla(Regla regla) { reglas_.append(std::move(regla)); }
     void filtraNumero() { filtraNumero_ = true; }
@@ -424,7 +432,14 @@ bool cabeImporte(const QString& texto, EscalaNumero escala, const FormatoImporte
 
 std::optional<platform::Decimal> leeImporte(const QString& texto, const FormatoImporte& formato)
 {
+    if (marcaDeMas(texto, formato))
+        return std::nullopt;
     return platform::regional::readNumber(texto, platform::regional::LoneMark::Decimal, formato.signo);
+}
+
+bool cajaVacia(const QLineEdit& caja)
+{
+    return caja.text().isEmpty() || (caja.text().trimmed().isEmpty() && !caja.isModified());
 }
 
 std::optional<EscalaNumero> escalaDe(QLineEdit* caja)

@@ -95,9 +95,12 @@ struct EscalaNumero {
 // are both marks, a thousands mark only where the text cannot be read
 // otherwise ("1.902,75", "1.234.567"), a lone mark a decimal mark ("12,5",
 // "0.500", "25,125"), digits 0-9 only; no blank, no "+", no exponent.
-// `signo`: a "-" may stand at the start.
+// `signo`: a "-" may stand at the start. `soloCifras`: the number is
+// written in figures alone, with no mark, as a server that takes the text
+// as figures reads it ("12," or "1.5" is none there).
 struct FormatoImporte {
     bool signo = false;
+    bool soloCifras = false;
 };
 
 // True when `texto` may stand in an amount box of that format and scale
@@ -141,6 +144,13 @@ void conectaLimiteCodigo(QComboBox* lista, int caracteres, const QString& campo 
 void conectaLimiteImporte(QLineEdit* caja, int precision, int escala);
 void conectaLimiteImporte(QLineEdit* caja, EscalaNumero escala, const FormatoImporte& formato = {},
                           const QString& campo = {});
+
+// Whether a box holds nothing for its save to read: it is empty, or holds
+// blanks the window itself put in (a record's blank column) and the
+// operator has not edited it since. Blanks the operator typed or pasted
+// are no empty box: they hold no number, and the save refuses them naming
+// the box.
+bool cajaVacia(const QLineEdit& caja);
 
 // The number rule a box carries: the scale of its amount limit
 // (conectaLimiteImporte), none for a box without one. `filtraNumero`: the box

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -55,15 +54,6 @@ QLabel* etiqueta(const QString& texto, const char* nombre = nullptr)
     if (nombre)
         l->setObjectName(QString::fromLatin1(nombre));
     return l;
-}
-
-// Limits what the operator types or pastes into the box to `n` characters,
-// the most its setting holds; text the window sets itself (the last
-// database, read from the settings) is shown whole.
-void limitaLongitud(QLineEdit* caja, int n)
-{
-    caja->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral(".{0,%1}").arg(n)), caja));
 }
 
 void conmutaVisible(std::initializer_list<QWidget*> controles)
@@ -103,18 +93,22 @@ Form21::Form21()
     , StatusBar1(new QStatusBar)
 {
     setWindowTitle(QStringLiteral("Bienvenido a Quorvelin On Line Back Office"));
+    // The operator's code, the password and the database's name hold what
+    // their parameters and setting hold: a key beyond that room is told
+    // naming the box, and a longer text pasted is refused whole, never cut
+    // to another operator's code, password or database ("ADMINZ" is no
+    // ADMIN). A text the window puts in itself (the last operator, read
+    // from the settings) is shown whole.
     Text1->setObjectName(QStringLiteral("Text1"));
-    limitaLongitud(Text1, 5);
+    core::conectaLimite(Text1, 5, QStringLiteral("Usuario"));
     Text2->setObjectName(QStringLiteral("Text2"));
-    limitaLongitud(Text2, 10);
+    core::conectaLimite(Text2, 10, QStringLiteral("Clave"));
     Text2->setEchoMode(QLineEdit::Password);
     Text2->setStyleSheet(QStringLiteral("lineedit-password-character: 64")); // "@"
     Text3->setObjectName(QStringLiteral("Text3"));
     Text3->setEditable(true);
     Text3->setInsertPolicy(QComboBox::NoInsert);
     Text4->setObjectName(QStringLiteral("Text4"));
-    // The database's name: a longer one, typed or pasted, is refused naming
-    // the box, never cut to another database's name.
     core::conectaLimite(Text4, 12, QStringLiteral("Accesar a"));
     Command1->setObjectName(QStringLiteral("Command1"));
     Command2->setObjectName(QStringLiteral("Command2"));

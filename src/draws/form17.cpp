@@ -92,14 +92,16 @@ Form17::Form17()
     eslafeCha->setDateRange(QDate(2004, 1, 1), QDate(9999, 12, 31));
     for (QLineEdit* c : {Text3, Text4, Text7, Text13, Text12, Text11, Text8, Text10})
         core::conectafiltroentero(c);
-    // The boxes that take digits alone: a text of other characters, typed
-    // or pasted, is refused naming the box before anything is sent.
+    // The boxes that take figures alone: a text of other characters, typed
+    // or pasted, is refused naming the box before anything is sent; a mark
+    // too ("12,"), which the server refuses where it reads figures.
     const std::tuple<QLineEdit*, int, const char*> cifras[] = {
         {Text3, 3, "2do Triple"},     {Text4, 3, "3er Triple"},        {Text7, 2, "3er Terminal"},
         {Text8, 3, "Triple Ganador"}, {Text10, 2, "Terminal Ganador"}, {Text13, 3, "Sorteo A"},
         {Text12, 3, "Sorteo B"},      {Text11, 3, "Premio Sencillo"}};
     for (const auto& [c, ancho, nombre] : cifras)
-        core::conectaLimiteImporte(c, core::EscalaNumero{ancho, 0}, {}, QLatin1String(nombre));
+        core::conectaLimiteImporte(c, core::EscalaNumero{ancho, 0}, {.soloCifras = true},
+                                   QLatin1String(nombre));
     // The winning numbers, each of exactly its figures. The first triple
     // may hold a "*" (a figure not drawn) in any one position; the
     // terminals and the digit made of its figures only where the figure

@@ -23,9 +23,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
-#include <algorithm>
 #include <functional>
 
 namespace draws {
@@ -125,15 +125,6 @@ Form33::Form33()
     connect(Command2, &QPushButton::clicked, this, &QWidget::close);
 }
 
-int Form33::enteroNoNegativo(const QString& texto)
-{
-    const QString limpio = trim(texto);
-    if (limpio.isEmpty() ||
-        !std::all_of(limpio.cbegin(), limpio.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return -1;
-    return limpio.toInt();
-}
-
 void Form33::onLoad()
 {
     Combo3->addItems({QStringLiteral("1 - Triples"), QStringLiteral("2 - Terminales"),
@@ -180,7 +171,7 @@ bool Form33::eventFilter(QObject* objeto, QEvent* evento)
         // the focus from, nor one of a window on its way out.
         const Qt::FocusReason razon = static_cast<QFocusEvent*>(evento)->reason();
         if (razon != Qt::ActiveWindowFocusReason && razon != Qt::PopupFocusReason && isVisible() &&
-            !isUnloaded()) {
+            !isUnloaded() && !leyendo_) {
             if (objeto == Text1)
                 Text1_LostFocus();
             else if (objeto == Text2)
@@ -190,22 +181,28 @@ bool Form33::eventFilter(QObject* objeto, QEvent* evento)
     return Window::eventFilter(objeto, evento);
 }
 
-bool Form33::validaCaja(QLineEdit* caja, int maximo, const QString& nombre)
+// The box's whole number as the box reads every number (its amount
+// limit): none, after telling the operator naming the box, for a blank, a
+// text that is no number of 0 or more, or a figure beyond the box's room,
+// which is never read as another number (an 11-digit figure is no 0).
+std::optional<int> Form33::enteroDe(QLineEdit* caja)
 {
-    if (enteroNoNegativo(caja->text()) >= 0)
-        return true;
-    platform::msgbox(nombre + QStringLiteral(" debe ser un número entero de 0 a ") + QString::number(maximo),
-                     platform::msg::Critical, QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
-    return false;
+    // The focus a refusal gives the box is no operator leaving another box.
+    const QScopedValueRollback<bool> leyendo(leyendo_, true);
+    const std::optional<platform::Decimal> numero = core::importeDe(caja);
+    if (!numero)
+        return std::nullopt;
+    return static_cast<int>(numero->toLongLong());
 }
 
-void Form33::dejaCaja(QLineEdit* caja, int maximo, const QString& nombre, QString& ultimo)
+void Form33::dejaCaja(QLineEdit* caja, int maximo, QString& ultimo)
 {
-    if (!validaCaja(caja, maximo, nombre)) {
+    const std::optional<int> numero = enteroDe(caja);
+    if (!numero) {
         caja->setText(ultimo);
         return;
     }
-    if (enteroNoNegativo(caja->text()) > maximo)
+    if (*numero > maximo)
         caja->setText(QString::number(maximo));
     ultimo = caja->text();
     Command1_Click();
@@ -213,17 +210,21 @@ void Form33::dejaCaja(QLineEdit* caja, int maximo, const QString& nombre, QStrin
 
 void Form33::Text1_LostFocus()
 {
-    dejaCaja(Text1, 5, Columnas, ultimasColumnas_);
+    dejaCaja(Text1, 5, ultimasColumnas_);
 }
 
 void Form33::Text2_LostFocus()
 {
-    dejaCaja(Text2, 60, Segundos, ultimosSegundos_);
+    dejaCaja(Text2, 60, ultimosSegundos_);
 }
 
 void Form33::Command1_Click()
 {
-    if (!validaCaja(Text1, 5, Columnas) || !validaCaja(Text2, 60, Segundos) ||
+    // A refusal gives its box the focus: no box left by the operator.
+    const QScopedValueRollback<bool> leyendo(leyendo_, true);
+    const std::optional<int> columnas = enteroDe(Text1);
+    const std::optional<int> segundos = columnas ? enteroDe(Text2) : std::nullopt;
+    if (!segundos ||
         !core::numeroCabe(Text3, [](const QString& texto) { return texto.count(QLatin1Char('.')) <= 1; }))
         return;
     // The minimum amount as the box reads it, in the plain form the server
@@ -232,13 +233,12 @@ void Form33::Command1_Click()
     if (!monto)
         return;
     const QString fecha = reports::VentanaReporte::fechatexto(DTPicker1->date());
-    const auto columnas = static_cast<qint16>(enteroNoNegativo(Text1->text()));
-    const double segundos = enteroNoNegativo(Text2->text());
     for (int i = 0; i < List1->count(); ++i) {
         if (!List1->item(i)->isSelected())
             continue;
         abremonitor(fecha, core::primerapalabra(Combo3->currentText()), List1->item(i)->text(), Text3->text(),
-                    *monto, core::primerapalabra(Combo2->currentText()), columnas, segundos);
+                    *monto, core::primerapalabra(Combo2->currentText()), static_cast<qint16>(*columnas),
+                    static_cast<double>(*segundos));
     }
 }
 

@@ -6,13 +6,16 @@
 // (abremonitor). Leaving the columns box (at most 5) or the seconds box (at
 // most 60) opens them again with the new value.
 //
-// The columns and the seconds must be whole numbers of 0 or more: any other
-// text is refused with a message and opens nothing (leaving the box puts
-// its last good value back). The number box keeps every key typed
+// The columns and the seconds must be whole numbers of 0 or more within
+// the box's room: any other text (a figure beyond the room too) is refused
+// naming the box and opens nothing (leaving the box puts its last good
+// value back). The number box keeps every key typed
 // (letters and "*" included); a number of more than one "." is refused
 // naming the box and opens nothing.
 
 #include "platform/ui/window.h"
+
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -42,20 +45,19 @@ public:
     void Text1_LostFocus();
     void Text2_LostFocus();
 
-    // A box's whole number of 0 or more, or -1 for any other text.
-    static int enteroNoNegativo(const QString& texto);
-
 protected:
     void onLoad() override;
     bool onKeyPreview(QKeyEvent* evento) override;
     bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
-    bool validaCaja(QLineEdit* caja, int maximo, const QString& nombre);
-    void dejaCaja(QLineEdit* caja, int maximo, const QString& nombre, QString& ultimo);
+    std::optional<int> enteroDe(QLineEdit* caja);
+    void dejaCaja(QLineEdit* caja, int maximo, QString& ultimo);
 
     QString ultimasColumnas_ = QStringLiteral("2");
     QString ultimosSegundos_ = QStringLiteral("10");
+    // A box is being read for its number (a refusal moves the focus).
+    bool leyendo_ = false;
 };
 
 } // namespace draws

@@ -1,5 +1,6 @@
 #include "draws/numeroganador.h"
 
+#include "core/filtros.h"
 #include "core/masteredita.h"
 
 #include "platform/messages.h"
@@ -121,7 +122,14 @@ void conectaNumeroGanador(QLineEdit* caja, const NumeroGanador& numero)
 
 bool numeroGanadorCabe(QLineEdit* caja, const NumeroGanador& numero)
 {
-    const QString falla = numero.falla(caja->text().trimmed(), true);
+    // What the operator typed is judged as typed, blanks included (they are
+    // no figures); what the window put in (a recorded column, a derived
+    // number) without the blanks around it, and blanks alone there are an
+    // empty box.
+    const QString texto = core::cajaVacia(*caja) ? QString()
+                          : caja->isModified()   ? caja->text()
+                                                 : caja->text().trimmed();
+    const QString falla = numero.falla(texto, true);
     if (falla.isEmpty())
         return true;
     avisa(falla);

@@ -41,8 +41,10 @@ struct NumeroGanador {
 void conectaNumeroGanador(QLineEdit* caja, const NumeroGanador& numero);
 
 // The save's check of a box: false, after telling the operator naming the
-// box and giving it the focus, when its text (without blanks on either
-// side) breaks the rule or lacks figures.
+// box and giving it the focus, when its text breaks the rule or lacks
+// figures. Blanks the operator typed are no figures ("   " typed is
+// refused, never taken for no number); a text the window put in is judged
+// without the blanks around it, and its blanks alone are an empty box.
 bool numeroGanadorCabe(QLineEdit* caja, const NumeroGanador& numero);
 
 } // namespace draws

@@ -181,29 +181,51 @@ TEST_F(Form21Test, WithoutSettingsTheWindowOpensEmpty)
     EXPECT_FALSE(QFile::exists(archivo("DUROZ.INI"))); // nothing written before a login
 }
 
-// The database's name is never cut to another database's: a longer one,
-// typed or pasted (Ctrl+V or the box's menu), is refused naming the box,
-// and one that fits goes in.
-TEST_F(Form21Test, TheDatabaseBoxRefusesALongerNameNamingTheBox)
+// The operator's code, the password and the database's name are never cut
+// to another's: a key beyond the box's room is told naming the box
+// ("ADMINZ" typed leaves ADMIN and says so), and a longer text pasted
+// (Ctrl+V or the box's menu) is refused whole naming the box; one that
+// fits goes in without a word.
+TEST_F(Form21Test, EachBoxTellsAKeyBeyondItsRoomAndRefusesALongerPasteNamingTheBox)
 {
     Form21* login = abreLogin();
-    const QString mensaje = QStringLiteral("El campo Accesar a no puede tener más de 12 caracteres");
-    login->Text4->setFocus();
-    rec_->clear();
-    QTest::keyClicks(login->Text4, QStringLiteral("duroz_volumen"));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(login->Text4->text(), QStringLiteral("duroz_volume"));
-    EXPECT_EQ(rec_->prompts(), QStringList{mensaje});
-    for (const testsupport::Pegado como : {testsupport::Pegado::Teclado, testsupport::Pegado::Menu}) {
-        login->Text4->clear();
+    struct Caso {
+        QLineEdit* Form21::*caja;
+        const char* campo;
+        int largo;
+        const char* tecleado; // one character beyond the room
+        const char* cabe;
+    };
+    const Caso casos[] = {
+        {&Form21::Text1, "Usuario", 5, "ADMINZ", "CAJA1"},
+        {&Form21::Text2, "Clave", 10, "admin2007xy", "admin2007"},
+        {&Form21::Text4, "Accesar a", 12, "duroz_volumen", "duroz_vol"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.campo);
+        QLineEdit* caja = login->*c.caja;
+        const QString mensaje = QStringLiteral("El campo %1 no puede tener más de %2 caracteres")
+                                    .arg(QLatin1String(c.campo))
+                                    .arg(c.largo);
+        const QString tecleado = QLatin1String(c.tecleado);
+        caja->clear();
+        caja->setFocus();
         rec_->clear();
-        testsupport::pega(login->Text4, QStringLiteral("duroz_volumen"), como);
-        EXPECT_EQ(login->Text4->text(), QString()) << testsupport::nombre(como);
-        EXPECT_EQ(rec_->prompts(), QStringList{mensaje}) << testsupport::nombre(como);
-        rec_->clear();
-        testsupport::pega(login->Text4, QStringLiteral("duroz_vol"), como);
-        EXPECT_EQ(login->Text4->text(), QStringLiteral("duroz_vol")) << testsupport::nombre(como);
-        EXPECT_TRUE(rec_->prompts().isEmpty()) << testsupport::nombre(como);
+        QTest::keyClicks(caja, tecleado);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(caja->text(), tecleado.left(c.largo));
+        EXPECT_EQ(rec_->prompts(), QStringList{mensaje});
+        for (const testsupport::Pegado como : {testsupport::Pegado::Teclado, testsupport::Pegado::Menu}) {
+            caja->clear();
+            rec_->clear();
+            testsupport::pega(caja, tecleado, como);
+            EXPECT_EQ(caja->text(), QString()) << testsupport::nombre(como);
+            EXPECT_EQ(rec_->prompts(), QStringList{mensaje}) << testsupport::nombre(como);
+            rec_->clear();
+            testsupport::pega(caja, QLatin1String(c.cabe), como);
+            EXPECT_EQ(caja->text(), QLatin1String(c.cabe)) << testsupport::nombre(como);
+            EXPECT_TRUE(rec_->prompts().isEmpty()) << testsupport::nombre(como);
+        }
     }
 }
 

@@ -458,8 +458,13 @@ TEST_F(Form17Test, AStarWhereTheFirstTripleHasNoneIsRefusedNamingTheBoxAndNoPriz
         e.Text3->setText(QStringLiteral("456"));
         e.Text4->setText(QStringLiteral("789"));
         e.Text7->setText(QStringLiteral("89"));
+        e.Text13->setText(QStringLiteral("11"));
+        e.Text12->setText(QStringLiteral("22"));
+        e.Text11->setText(QStringLiteral("33"));
     });
     const QString pagado = premios();
+    const QString pares = QStringLiteral("premio_para, premio_parb, premio_simple");
+    ASSERT_EQ(premiar(QStringLiteral("014"), pares), QStringLiteral("11|22|33"));
     ASSERT_NE(pagado.toDouble(), 0.0);
     const QString resultado = QStringLiteral("123|23|12|3");
     const QString columnas = QStringLiteral("pri_triple, pri_terminal, seg_terminal, prem_digito");
@@ -500,19 +505,37 @@ TEST_F(Form17Test, AStarWhereTheFirstTripleHasNoneIsRefusedNamingTheBoxAndNoPriz
     // every key stays: the save refuses a box that holds no winning number
     // of its kind, naming the box; the window stays open with what was
     // typed, and nothing is stored, so processing pays what it paid.
+    // Blanks typed are no figures (never "no terminal"), and a pair value
+    // holds figures alone, as the server reads it.
     using Caja = QLineEdit* draws::Form17::*;
     const struct {
         Caja caja;
         const char* campo;
         const char* texto;
     } tecleados[] = {
-        {&draws::Form17::Text5, "1er Terminal", "1,5"}, {&draws::Form17::Text5, "1er Terminal", "4-5"},
-        {&draws::Form17::Text5, "1er Terminal", "2.3"}, {&draws::Form17::Text5, "1er Terminal", "*5"},
-        {&draws::Form17::Text5, "1er Terminal", "2a"},  {&draws::Form17::Text5, "1er Terminal", "\u22125"},
-        {&draws::Form17::Text6, "2do Terminal", "1*"},  {&draws::Form17::Text7, "3er Terminal", "1*5"},
-        {&draws::Form17::Text7, "3er Terminal", "1 5"}, {&draws::Form17::Text3, "2do Triple", "4*56"},
-        {&draws::Form17::Text4, "3er Triple", "7890"},  {&draws::Form17::Text2, "1er Triple", "*1*3"},
-        {&draws::Form17::Text1, "Digito", "23"},        {&draws::Form17::Text1, "Digito", "*"},
+        {&draws::Form17::Text5, "1er Terminal", "1,5"},
+        {&draws::Form17::Text5, "1er Terminal", "4-5"},
+        {&draws::Form17::Text5, "1er Terminal", "2.3"},
+        {&draws::Form17::Text5, "1er Terminal", "*5"},
+        {&draws::Form17::Text5, "1er Terminal", "2a"},
+        {&draws::Form17::Text5, "1er Terminal", "\u22125"},
+        {&draws::Form17::Text6, "2do Terminal", "1*"},
+        {&draws::Form17::Text7, "3er Terminal", "1*5"},
+        {&draws::Form17::Text7, "3er Terminal", "1 5"},
+        {&draws::Form17::Text3, "2do Triple", "4*56"},
+        {&draws::Form17::Text4, "3er Triple", "7890"},
+        {&draws::Form17::Text2, "1er Triple", "*1*3"},
+        {&draws::Form17::Text1, "Digito", "23"},
+        {&draws::Form17::Text1, "Digito", "*"},
+        {&draws::Form17::Text5, "1er Terminal", "   "},
+        {&draws::Form17::Text5, "1er Terminal", "23 "},
+        {&draws::Form17::Text6, "2do Terminal", "   "},
+        {&draws::Form17::Text1, "Digito", " "},
+        {&draws::Form17::Text3, "2do Triple", "   "},
+        {&draws::Form17::Text13, "Sorteo A", "12,"},
+        {&draws::Form17::Text12, "Sorteo B", "1."},
+        {&draws::Form17::Text11, "Premio Sencillo", "   "},
+        {&draws::Form17::Text11, "Premio Sencillo", "12,"},
     };
     for (const auto& c : tecleados) {
         SCOPED_TRACE(std::string(c.campo) + " \"" + c.texto + "\" typed");
@@ -541,6 +564,7 @@ TEST_F(Form17Test, AStarWhereTheFirstTripleHasNoneIsRefusedNamingTheBoxAndNoPriz
         v->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(premiar(QStringLiteral("014"), columnas), resultado);
+        EXPECT_EQ(premiar(QStringLiteral("014"), pares), QStringLiteral("11|22|33"));
         EXPECT_EQ(premios(), pagado);
     }
 

@@ -391,5 +391,56 @@ TEST_F(MonitorTest, TheSecondsBoxTakesDigitsZeroToNineOnly)
         EXPECT_TRUE(rec_->prompts().first().startsWith(QStringLiteral("El campo Segundos para Actualizar ")))
             << rec_->prompts().first().toStdString();
     }
-    EXPECT_EQ(Form33::enteroNoNegativo(QStringLiteral("\u0661\u0662")), -1);
+    // Typed, such a text stays as typed and the start refuses it naming
+    // the box.
+    testsupport::entra(v->Text2, QStringLiteral("\u0661\u0662"), testsupport::Entrada::Tecleada);
+    rec_->clear();
+    v->Command1_Click();
+    ASSERT_EQ(rec_->prompts().size(), 1);
+    EXPECT_TRUE(rec_->prompts().first().startsWith(QStringLiteral("El campo Segundos para Actualizar ")))
+        << rec_->prompts().first().toStdString();
+}
+
+// A figure beyond what "Nro. Columnas" or "Segundos para Actualizar" holds,
+// typed over its value as an operator does (Ctrl+A, then the keys), is
+// refused naming the box by "Ver Monitor" and on leaving the box, which
+// goes back to its last good value: never read as 0, which would open
+// monitors without a refresh and without a word.
+TEST_F(MonitorTest, AFigureBeyondTheColumnsOrSecondsBoxIsRefusedNamingTheBox)
+{
+    Form33* v = abre();
+    ASSERT_TRUE(v);
+    v->List1->item(0)->setSelected(true);
+    struct Caso {
+        QLineEdit* Form33::*caja;
+        void (Form33::*deja)();
+        const char* texto;
+        const char* queda; // the box's last good value
+        const char* mensaje;
+    };
+    const char* const columnas = "El campo Nro. Columnas no puede tener más de 1 caracteres";
+    const char* const segundos = "El campo Segundos para Actualizar no puede tener más de 2 caracteres";
+    const Caso casos[] = {
+        {&Form33::Text1, &Form33::Text1_LostFocus, "12345678901", "2", columnas},
+        {&Form33::Text1, &Form33::Text1_LostFocus, "4294967298", "2", columnas}, // 2^32 + 2
+        {&Form33::Text2, &Form33::Text2_LostFocus, "12345678901", "10", segundos},
+        {&Form33::Text2, &Form33::Text2_LostFocus, "4294967306", "10", segundos}, // 2^32 + 10
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string(c.texto) + " in " + c.mensaje);
+        QLineEdit* caja = v->*c.caja;
+        testsupport::entra(caja, QLatin1String(c.texto), testsupport::Entrada::Tecleada);
+        ASSERT_EQ(caja->text(), QLatin1String(c.texto));
+        rec_->clear();
+        const qsizetype antes = draws::ventanasmonitor().size();
+        v->Command1_Click();
+        EXPECT_EQ(rec_->prompts(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_EQ(draws::ventanasmonitor().size(), antes) << "a monitor opened";
+        EXPECT_EQ(caja->text(), QLatin1String(c.texto)) << "the window keeps what was typed";
+        rec_->clear();
+        (v->*c.deja)();
+        EXPECT_EQ(rec_->prompts(), QStringList{QString::fromUtf8(c.mensaje)});
+        EXPECT_EQ(draws::ventanasmonitor().size(), antes) << "a monitor opened";
+        EXPECT_EQ(caja->text(), QLatin1String(c.queda));
+    }
 }

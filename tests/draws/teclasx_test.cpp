@@ -1,18 +1,21 @@
-// Number boxes under real X key events (xdotool through XTest, on the X
-// screen xvfb-run gives the test), as an operator's keyboard sends them:
-// Ctrl+A selects the old value, the keys typed replace it, and the real
-// save stores what the whole text means or refuses it naming the box.
+// Number boxes, and a text box with a room, under real X key events
+// (xdotool through XTest, on the X screen xvfb-run gives the test), as an
+// operator's keyboard sends them: Ctrl+A selects the old value, the keys
+// typed replace it, and the real save stores what the whole text means or
+// refuses it naming the box.
 
 #include "ventanassorteos.h"
 
 #include "teclasx.h"
 
+#include "core/form21.h"
 #include "core/form43.h"
 #include "core/registerwindows.h"
 #include "core/sesion.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 using namespace datossorteos;
 using platform::ui::windowRegistry;
@@ -49,10 +52,14 @@ TEST_F(TeclasXTest, Form43sRateTakesCtrlAAndTheRetypedNumber)
 }
 
 // A result 123 / 456 / 789 with its terminals recorded; then in "1er
-// Terminal", Ctrl+A and "1,5": the save refuses it naming the box and the
-// recorded result stays as it was.
+// Terminal", Ctrl+A and a text that is no terminal ("1,5", three blanks):
+// the save refuses it naming the box and the recorded result stays as it
+// was, so prize processing pays what it paid.
 TEST_F(TeclasXTest, Form17sTerminalKeepsEveryKeyAndTheSaveRefusesIt)
 {
+    ticket(*db_, QStringLiteral("00001"), QStringLiteral("1"),
+           {Jugada{QStringLiteral("014"), QStringLiteral("23")},
+            Jugada{QStringLiteral("014"), QStringLiteral("123")}});
     const QString columnas = QStringLiteral("pri_triple, pri_terminal, seg_terminal, prem_digito");
     const auto guarda = [this](const std::function<void(draws::Form17&)>& llena) {
         draws::Form38* v = abreCatalogo();
@@ -67,6 +74,10 @@ TEST_F(TeclasXTest, Form17sTerminalKeepsEveryKeyAndTheSaveRefusesIt)
         v->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     };
+    const auto premios = [this] {
+        EXPECT_EQ(procesa(conexion(), Fecha, QStringLiteral("014")), QStringLiteral("0"));
+        return db_->scalar(QStringLiteral("SELECT sum(montopremio) FROM tickets"));
+    };
     guarda([this](draws::Form17& e) {
         rec_->clear();
         e.Premiar->click();
@@ -74,17 +85,45 @@ TEST_F(TeclasXTest, Form17sTerminalKeepsEveryKeyAndTheSaveRefusesIt)
     });
     const QString resultado = premiar(QStringLiteral("014"), columnas);
     ASSERT_EQ(resultado, QStringLiteral("123|23|12|3"));
-    guarda([this](draws::Form17& e) {
-        testsupport::teclasX(e.Text5, {QStringLiteral("key"), QStringLiteral("ctrl+a")},
-                             [&e] { return e.Text5->selectedText() == e.Text5->text(); });
-        testsupport::teclasX(e.Text5, {QStringLiteral("type"), QStringLiteral("1,5")},
-                             [&e] { return e.Text5->text().endsWith(QStringLiteral("5")); });
-        EXPECT_EQ(e.Text5->text(), QStringLiteral("1,5"));
-        rec_->clear();
-        e.Premiar->click();
-        EXPECT_FALSE(e.isUnloaded());
-        EXPECT_EQ(rec_->prompts(),
-                  QStringList{QStringLiteral("El campo 1er Terminal no contiene un número válido")});
+    const QString pagado = premios();
+    ASSERT_NE(pagado.toDouble(), 0.0);
+    for (const char* texto : {"1,5", "   "}) {
+        SCOPED_TRACE(std::string("\"") + texto + "\"");
+        guarda([this, texto](draws::Form17& e) {
+            const QString tecleado = QLatin1String(texto);
+            testsupport::teclasX(e.Text5, {QStringLiteral("key"), QStringLiteral("ctrl+a")},
+                                 [&e] { return e.Text5->selectedText() == e.Text5->text(); });
+            testsupport::teclasX(e.Text5, {QStringLiteral("type"), tecleado},
+                                 [&e, &tecleado] { return e.Text5->text() == tecleado; });
+            rec_->clear();
+            e.Premiar->click();
+            EXPECT_FALSE(e.isUnloaded());
+            EXPECT_EQ(rec_->prompts(),
+                      QStringList{QStringLiteral("El campo 1er Terminal no contiene un número válido")});
+        });
+        EXPECT_EQ(premiar(QStringLiteral("014"), columnas), resultado);
+        EXPECT_EQ(premios(), pagado);
+    }
+}
+
+// "Usuario" of the login window holds an operator's five characters:
+// "ADMINZ" typed with real keys leaves ADMIN and tells the sixth key naming
+// the box, never cutting it without a word.
+TEST_F(TeclasXTest, TheLoginsUserBoxTellsAKeyBeyondItsRoomNamingTheBox)
+{
+    QTemporaryDir casa; // the program folder: no settings, nothing written
+    ASSERT_TRUE(casa.isValid());
+    const QByteArray antes = qgetenv("DUROZ_HOME");
+    qputenv("DUROZ_HOME", casa.path().toUtf8());
+    core::registerWindows(windowRegistry());
+    auto* login = qobject_cast<core::Form21*>(windowRegistry().show(QStringLiteral("Form21")));
+    ASSERT_NE(login, nullptr);
+    rec_->clear();
+    testsupport::teclasX(login->Text1, {QStringLiteral("type"), QStringLiteral("ADMINZ")}, [this, login] {
+        return login->Text1->text().size() > 5 || !rec_->prompts().isEmpty();
     });
-    EXPECT_EQ(premiar(QStringLiteral("014"), columnas), resultado);
+    EXPECT_EQ(login->Text1->text(), QStringLiteral("ADMIN"));
+    EXPECT_EQ(rec_->prompts(),
+              QStringList{QStringLiteral("El campo Usuario no puede tener más de 5 caracteres")});
+    qputenv("DUROZ_HOME", antes);
 }
