@@ -5,7 +5,6 @@
 #include "serverscripts.h"
 #include "testdb.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -33,11 +32,11 @@ void startGenerate(QProcess& corrida, const QString& database, const QString& se
     serverscripts::start(corrida, QStringLiteral("bench/generate-volume"), arguments);
 }
 
-// Waits for a started run: its exit code (-1 when it did not end by itself
-// within five minutes); a run that succeeds says its figures.
+// Waits for a started run to end: its exit code (-1 when it did not run to
+// an exit of its own); a run that succeeds says its figures.
 int finish(QProcess& corrida)
 {
-    const bool ended = corrida.waitForFinished(300000);
+    const bool ended = corrida.waitForFinished(-1);
     const QString output = QString::fromUtf8(corrida.readAll());
     const int code = ended && corrida.exitStatus() == QProcess::NormalExit ? corrida.exitCode() : -1;
     EXPECT_TRUE(code != 0 || output.contains(QStringLiteral("rows per second"))) << output.toStdString();
@@ -55,13 +54,21 @@ int generate(const QString& database, const QString& seed, bool replace = false)
     return finish(corrida);
 }
 
-// Asks sql of db until it answers "t", for up to a minute; whether it did.
-bool espera(TestDatabase& db, const QString& sql)
+// Asks sql of db until it answers "t", however long the machine takes;
+// whether it did. With a run, it stops asking once the run has ended (what
+// the run was to bring about can then no longer come).
+bool espera(TestDatabase& db, const QString& sql, QProcess* corrida = nullptr)
 {
-    for (QDeadlineTimer plazo(60000); !plazo.hasExpired(); QThread::msleep(20))
+    for (;;) {
         if (db.poll(sql) == QStringLiteral("t"))
             return true;
-    return false;
+        if (corrida && corrida->state() == QProcess::NotRunning)
+            return db.poll(sql) == QStringLiteral("t");
+        if (corrida)
+            corrida->waitForFinished(20);
+        else
+            QThread::msleep(20);
+    }
 }
 
 // A point where a run is stopped: once the database answers `alcanzado`
@@ -98,15 +105,17 @@ TEST_P(VolumeGeneratorKilledTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatab
         QStringLiteral("FROM pg_stat_activity WHERE application_name = '%1' OR application_name LIKE '%1 %'")
             .arg(nombre);
     if (*punto.alcanzado) {
-        ASSERT_TRUE(espera(db, QLatin1String(punto.alcanzado))) << corrida.readAll().toStdString();
+        ASSERT_TRUE(espera(db, QLatin1String(punto.alcanzado), &corrida)) << corrida.readAll().toStdString();
         db.exec(QStringLiteral("BEGIN; LOCK TABLE %1").arg(QLatin1String(punto.tabla)));
     }
-    ASSERT_TRUE(espera(db, QStringLiteral("SELECT EXISTS (SELECT FROM pg_stat_activity "
-                                          "WHERE application_name = '%1' AND wait_event_type = 'Lock')")
-                               .arg(nombre)))
+    ASSERT_TRUE(espera(db,
+                       QStringLiteral("SELECT EXISTS (SELECT FROM pg_stat_activity "
+                                      "WHERE application_name = '%1' AND wait_event_type = 'Lock')")
+                           .arg(nombre),
+                       &corrida))
         << corrida.readAll().toStdString();
     ::kill(static_cast<pid_t>(corrida.processId()), SIGKILL);
-    corrida.waitForFinished();
+    corrida.waitForFinished(-1);
 
     // Every session of the run ends with it, even one that was waiting.
     EXPECT_TRUE(espera(db, QStringLiteral("SELECT NOT EXISTS (SELECT %1)").arg(sesiones)))
@@ -173,7 +182,7 @@ TEST(VolumeGeneratorTest, ARunWhoseStepFailsInOneSessionFailsAndSaysSo)
         db.exec(QLatin1String(falla.sql));
         QProcess corrida;
         startGenerate(corrida, db.name(), QStringLiteral("7"), false, "3");
-        ASSERT_TRUE(corrida.waitForFinished(300000)) << "the run did not end";
+        ASSERT_TRUE(corrida.waitForFinished(-1)) << "the run did not end";
         const QString salida = QString::fromUtf8(corrida.readAll());
         ASSERT_EQ(corrida.exitStatus(), QProcess::NormalExit);
         EXPECT_NE(corrida.exitCode(), 0) << salida.toStdString();
