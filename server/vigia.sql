@@ -41,8 +41,11 @@ BEGIN
       IF s.usename = login THEN
         IF pg_catalog.pg_terminate_backend(s.pid, 5000) THEN
           RAISE NOTICE 'server/load terminada: %', s.descripcion;
+          CONTINUE;
         END IF;
-      ELSIF s.pid <> ALL (nombrados) THEN
+      END IF;
+      -- Not the login's, or it did not end within five seconds.
+      IF s.pid <> ALL (nombrados) THEN
         nombrados := nombrados || s.pid;
         RAISE NOTICE 'server/load retiene: %', s.descripcion;
       END IF;
