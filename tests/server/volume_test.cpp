@@ -72,13 +72,15 @@ bool espera(TestDatabase& db, const QString& sql, QProcess* corrida = nullptr)
 }
 
 // A point where a run is stopped: once the database answers `alcanzado`
-// with "t" (before the run starts when empty), the test locks `tabla`, which
-// the run's next steps need, and kills the run with SIGKILL as soon as one
-// of its sessions waits for a lock.
+// with "t" (before the run starts when empty), the test takes in a
+// transaction the lock `retencion` takes, which the run's next steps need,
+// and kills the run with SIGKILL as soon as one of its sessions waits for a
+// lock. By then the run has told the step `paso`.
 struct Punto {
     const char* nombre;
     const char* alcanzado;
-    const char* tabla;
+    const char* retencion;
+    const char* paso;
 };
 
 class VolumeGeneratorKilledTest : public ::testing::TestWithParam<Punto> {};
@@ -94,8 +96,9 @@ TEST_P(VolumeGeneratorKilledTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatab
     const QString orden =
         QStringLiteral("bench/generate-volume %1 small 7 --hasta 2026-03-15 --replace").arg(db.name());
     QProcess corrida;
+    const QString retiene = QStringLiteral("BEGIN; %1").arg(QLatin1String(punto.retencion));
     if (!*punto.alcanzado)
-        db.exec(QStringLiteral("BEGIN; LOCK TABLE %1").arg(QLatin1String(punto.tabla)));
+        db.exec(retiene);
     serverscripts::start(corrida, orden.section(QLatin1Char(' '), 0, 0),
                          orden.split(QLatin1Char(' ')).mid(1));
     ASSERT_TRUE(corrida.waitForStarted());
@@ -106,7 +109,7 @@ TEST_P(VolumeGeneratorKilledTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatab
             .arg(nombre);
     if (*punto.alcanzado) {
         ASSERT_TRUE(espera(db, QLatin1String(punto.alcanzado), &corrida)) << corrida.readAll().toStdString();
-        db.exec(QStringLiteral("BEGIN; LOCK TABLE %1").arg(QLatin1String(punto.tabla)));
+        db.exec(retiene);
     }
     ASSERT_TRUE(espera(db,
                        QStringLiteral("SELECT EXISTS (SELECT FROM pg_stat_activity "
@@ -116,6 +119,8 @@ TEST_P(VolumeGeneratorKilledTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatab
         << corrida.readAll().toStdString();
     ::kill(static_cast<pid_t>(corrida.processId()), SIGKILL);
     corrida.waitForFinished(-1);
+    const QString dicho = QString::fromUtf8(corrida.readAll());
+    EXPECT_TRUE(dicho.contains(QStringLiteral(" s  ") + QLatin1String(punto.paso))) << dicho.toStdString();
 
     // Every session of the run ends with it, even one that was waiting.
     EXPECT_TRUE(espera(db, QStringLiteral("SELECT NOT EXISTS (SELECT %1)").arg(sesiones)))
@@ -144,14 +149,16 @@ TEST_P(VolumeGeneratorKilledTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatab
 
 INSTANTIATE_TEST_SUITE_P(
     Puntos, VolumeGeneratorKilledTest,
-    ::testing::Values(Punto{"EmptyingTheTables", "", "public.loterias"},
+    ::testing::Values(Punto{"EmptyingTheTables", "", "LOCK TABLE public.loterias", "emptying the tables"},
                       Punto{"TheSales",
                             "SELECT EXISTS (SELECT FROM generador.tiempos WHERE tabla = 'catalogo')",
-                            "generador.tiempos"},
-                      // The keys, after the sales and their indexes.
-                      Punto{"TheKeys",
-                            "SELECT EXISTS (SELECT FROM generador.tiempos WHERE tabla = 'indices')",
-                            "public.saldosdias"}),
+                            "LOCK TABLE generador.tiempos", "the sales, in"},
+                      // The award, after the sales, their indexes and keys:
+                      // the prize processing of every day waits for the
+                      // tax processing's lock, which the test holds from
+                      // before the run starts.
+                      Punto{"TheKeys", "", "SELECT pg_advisory_xact_lock(hashtext('Proceseimpuestos'))",
+                            "the award, a day per session"}),
     [](const ::testing::TestParamInfo<Punto>& punto) { return std::string(punto.param.nombre); });
 
 // A step whose work fails in any of its sessions fails the run: it says so,
