@@ -14,8 +14,12 @@ SELECT rolsuper AS es_superusuario FROM pg_roles WHERE rolname = current_user \g
 
 -- One load at a time into one database: a second load waits for the first
 -- to commit and then finds its migrations applied (an advisory lock is the
--- database's own).
+-- database's own). Only a load takes it, and every lock wait of a load is
+-- bounded, so this one wait is not.
+SELECT current_setting('lock_timeout') AS espera_de_carga \gset
+SET lock_timeout = 0;
 SELECT pg_advisory_xact_lock(hashtext('server/load')) \gset
+SET lock_timeout = :'espera_de_carga';
 
 -- What this step changes is the cluster's, shared by every database: two
 -- loads changing the same role or setting at once would make one of them
@@ -101,10 +105,12 @@ SELECT 6, format('REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM PUBLIC', d.datna
 -- every session of the login holding a lock on a catalogue every database
 -- shares, other than to read it (every session's opening reads the
 -- settings, and is left alone), is ended, as pg_terminate_backend does, and
--- the lock is waited for a second at a time. A session of anyone else
--- holding it (another load, an administrator's open transaction) is waited
--- for, and named every 20 seconds. The login's sessions ended are counted
--- in duroz_carga.terminadas, which the load prints.
+-- the lock is waited for a second at a time. Another load holding it is
+-- waited for (its own waits are bounded) and named every 20 seconds; any
+-- other session holding it once the load's lock time-out has passed (an
+-- administrator's open transaction, a session of the login that would not
+-- end) stops the load, named. The login's sessions ended are counted in
+-- duroz_carga.terminadas, which the load prints.
 CREATE FUNCTION pg_temp.cambian_roles(login name)
   RETURNS TABLE (pid integer, descripcion text) LANGUAGE sql STABLE AS $$
   SELECT a.pid, format('%s of %s (%s, %s since %s: %s)', a.pid, a.usename,
@@ -122,9 +128,14 @@ DECLARE
   AvisoCada CONSTANT interval := '20 s';
   aviso timestamptz := clock_timestamp() + AvisoCada;
   espera CONSTANT text := current_setting('lock_timeout');
+  limite CONSTANT timestamptz := clock_timestamp()
+    + (SELECT setting::integer FROM pg_catalog.pg_settings WHERE name = 'lock_timeout') * interval '1 ms';
   terminadas integer;
+  ajenos text;
 BEGIN
   LOOP
+    -- Sessions that started since the last look are seen too.
+    PERFORM pg_catalog.pg_stat_clear_snapshot();
     SELECT count(*) FILTER (WHERE pg_catalog.pg_terminate_backend(s.pid, 5000)) INTO terminadas
       FROM pg_temp.cambian_roles(login) s;
     PERFORM pg_catalog.set_config('duroz_carga.terminadas',
@@ -139,6 +150,16 @@ BEGIN
     EXCEPTION WHEN lock_not_available THEN
       NULL;
     END;
+    IF espera <> '0' AND clock_timestamp() >= limite THEN
+      PERFORM pg_catalog.pg_stat_clear_snapshot();
+      SELECT string_agg(s.descripcion, '; ' ORDER BY s.pid) INTO ajenos
+        FROM pg_temp.cambian_roles(NULL) s JOIN pg_catalog.pg_stat_activity a ON a.pid = s.pid
+       WHERE a.application_name NOT LIKE 'server/load %';
+      IF ajenos IS NOT NULL THEN
+        RAISE EXCEPTION 'server/load: stopped after waiting % for the catalogues of roles, held changed by: %',
+          espera, ajenos;
+      END IF;
+    END IF;
     IF clock_timestamp() >= aviso THEN
       RAISE WARNING 'server/load: waiting for the catalogues of roles, held changed by: %',
         (SELECT string_agg(s.descripcion, '; ' ORDER BY s.pid) FROM pg_temp.cambian_roles(NULL) s);

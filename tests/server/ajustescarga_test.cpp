@@ -1,8 +1,10 @@
 // The loader beside a login that changes its own settings (ALTER ROLE ...
 // SET, which any role may run on itself, the program's public login
 // included): every load ends well and leaves the login exactly its three
-// settings. The roles and the database are the test's own: the product role
-// is shared by the suites running beside this one.
+// settings. Beside a session holding what the load replaces, the load ends
+// it when it is the login's, and otherwise stops within its lock time-out
+// naming it. The roles and the database are the test's own: the product
+// role is shared by the suites running beside this one.
 
 #include "serverscripts.h"
 #include "testdb.h"
@@ -47,14 +49,18 @@ public:
         maintenance_.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(owner_));
     }
 
-    // Starts server/load into the test's database with its roles.
-    void carga(QProcess& proceso) const
+    // Starts server/load into the test's database with its roles (and
+    // further arguments), its lock time-out `espera` seconds ("" for the
+    // load's own).
+    void carga(QProcess& proceso, const QStringList& mas, const QString& espera) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DUROZ_DB_OWNER"), owner_);
         env.insert(QStringLiteral("DUROZ_DB_ROLE"), login_);
+        if (!espera.isEmpty())
+            env.insert(QStringLiteral("DUROZ_LOAD_LOCK_TIMEOUT"), espera);
         proceso.setProcessEnvironment(env);
-        serverscripts::start(proceso, QStringLiteral("server/load"), {base_});
+        serverscripts::start(proceso, QStringLiteral("server/load"), QStringList{base_} + mas);
     }
 
     // A libpq session of the login into the test's database.
@@ -65,6 +71,16 @@ public:
                 .arg(TestDatabase::host(), TestDatabase::port(), base_, login_, QLatin1String(Clave))
                 .toUtf8()
                 .constData());
+    }
+
+    // A libpq session of the cluster's superuser (the PG* variables) into
+    // the test's database, named `nombre` in pg_stat_activity.
+    PGconn* sesionDeAdministrador(const QString& nombre) const
+    {
+        return PQconnectdb(QStringLiteral("host=%1 port=%2 dbname=%3 application_name=%4")
+                               .arg(TestDatabase::host(), TestDatabase::port(), base_, nombre)
+                               .toUtf8()
+                               .constData());
     }
 
     // The login's settings, "database|name=value ..." per row.
@@ -99,14 +115,37 @@ std::string ejecuta(PGconn* c, const char* sql)
     return error;
 }
 
-// A session of the login holding `cambio` open in a transaction, and
-// server/load run beside it to its end (five minutes at most): what the load
-// printed, its exit code, and what the login's COMMIT then got (an error
-// when the load ended the session). The test never ends the transaction
-// itself before the load has ended.
-struct JuntoAlCambio {
+// server/load run to its own end (a lock it cannot get within its lock
+// time-out ends it too): what it printed and its exit code (-1 when it did
+// not exit by itself).
+struct Cargada {
     QString salida;
     int codigo = -1;
+};
+
+// The lock time-out of a load that changes the roles: the suites beside
+// this one change roles of their own, and a test of this one holds a change
+// of its login's open until its own load ends it; a load that waits for
+// that is not the fault under test, and its time-out bounds the test when
+// the load does not end its own login's session.
+const QString EsperaJuntoAOtros = QStringLiteral("30");
+
+Cargada cargaHastaSuFin(const CargaYLogin& prueba, const QStringList& mas = {},
+                        const QString& espera = EsperaJuntoAOtros)
+{
+    QProcess carga;
+    prueba.carga(carga, mas, espera);
+    const bool termino = carga.waitForFinished(-1);
+    return {QString::fromUtf8(carga.readAll()),
+            termino && carga.exitStatus() == QProcess::NormalExit ? carga.exitCode() : -1};
+}
+
+// A session of the login holding `cambio` open in a transaction, and
+// server/load run beside it to its end: what the load printed, its exit
+// code, and what the login's COMMIT then got (an error when the load ended
+// the session). The test never ends the transaction itself before the load
+// has ended.
+struct JuntoAlCambio : Cargada {
     std::string commit;
 };
 
@@ -118,16 +157,7 @@ JuntoAlCambio cargaJuntoAlCambio(const CargaYLogin& prueba, const QString& cambi
     EXPECT_EQ(PQstatus(login), CONNECTION_OK) << PQerrorMessage(login);
     EXPECT_EQ(ejecuta(login, "BEGIN"), std::string());
     EXPECT_EQ(ejecuta(login, cambio.arg(prueba.login()).toUtf8().constData()), std::string());
-    QProcess carga;
-    prueba.carga(carga);
-    const bool termino = carga.waitForFinished(300000);
-    EXPECT_TRUE(termino) << "the load did not end";
-    if (!termino)
-        carga.kill();
-    carga.waitForFinished();
-    r.salida = QString::fromUtf8(carga.readAll());
-    if (termino && carga.exitStatus() == QProcess::NormalExit)
-        r.codigo = carga.exitCode();
+    static_cast<Cargada&>(r) = cargaHastaSuFin(prueba);
     r.commit = ejecuta(login, "COMMIT");
     return r;
 }
@@ -227,10 +257,94 @@ TEST(ServerLoadLoginTest, LoadsEndWellWhileTheLoginChangesItsOwnSettings)
         while (vueltas == antes && !sinSesion)
             QThread::msleep(1);
         ASSERT_FALSE(sinSesion) << "the login could not open a session";
-        QProcess carga;
-        prueba.carga(carga);
-        ASSERT_TRUE(carga.waitForFinished(300000)) << "the load did not end";
-        ASSERT_EQ(carga.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(carga.exitCode(), 0) << carga.readAll().toStdString();
+        const Cargada r = cargaHastaSuFin(prueba);
+        EXPECT_EQ(r.codigo, 0) << r.salida.toStdString();
     }
+}
+
+namespace {
+
+// The load's line for the login's sessions its watchdog ended.
+QString terminadasPorLaCarga(const CargaYLogin& prueba, int cuantas)
+{
+    return QStringLiteral("server/load: sessions of the login role %1 ended, which held a lock the load "
+                          "needed: %2")
+        .arg(prueba.login())
+        .arg(cuantas);
+}
+
+// The test's database loaded with the demo data, and a session (`sesion`)
+// that has run prize processing of a day of them in a transaction it leaves
+// open: it holds locks on what the load replaces (the view of the rates in
+// force of schema proc, the tables it wrote).
+void premiaSinTerminar(const CargaYLogin& prueba, PGconn* sesion)
+{
+    const Cargada demo = cargaHastaSuFin(prueba, {QStringLiteral("--demo")});
+    ASSERT_EQ(demo.codigo, 0) << demo.salida.toStdString();
+    ASSERT_EQ(PQstatus(sesion), CONNECTION_OK) << PQerrorMessage(sesion);
+    const QString dia = serverscripts::query(
+        prueba.base(), QStringLiteral("SELECT to_char(proc.reloj_servidor()::date - 1, 'DD/MM/YYYY')"));
+    ASSERT_EQ(ejecuta(sesion, "BEGIN"), std::string());
+    ASSERT_EQ(ejecuta(sesion,
+                      QStringLiteral("SELECT proc.procesepremios2('%1', '')").arg(dia).toUtf8().constData()),
+              std::string());
+    ASSERT_EQ(serverscripts::query(prueba.base(),
+                                   QStringLiteral("SELECT EXISTS (SELECT FROM pg_locks WHERE pid = %1"
+                                                  " AND relation = 'proc.tasas_vigentes'::regclass)")
+                                       .arg(PQbackendPID(sesion))),
+              QStringLiteral("t"));
+}
+
+} // namespace
+
+// The login, after prize processing in a transaction it leaves open, holds
+// what the load replaces: the load ends that session, says so, and ends well.
+TEST(ServerLoadLoginTest, ALoadEndsALoginSessionIdleInATransactionAfterPrizeProcessing)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const CargaYLogin prueba(maintenance);
+    PGconn* login = prueba.sesionDelLogin();
+    const auto cierra = qScopeGuard([&] { PQfinish(login); });
+    premiaSinTerminar(prueba, login);
+    if (HasFatalFailure())
+        return;
+    // The roles are ready: the load takes no lock on them, and runs with its
+    // own lock time-out.
+    const Cargada r = cargaHastaSuFin(prueba, {}, QString());
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(terminadasPorLaCarga(prueba, 1))) << r.salida.toStdString();
+    EXPECT_NE(ejecuta(login, "COMMIT"), std::string()) << "the login's session was not ended";
+}
+
+// The same locks held by a session of the cluster's superuser, which the
+// load may not end: the load stops within its lock time-out, rolled back,
+// naming the session (its process, user, application and state), and the
+// session goes on.
+TEST(ServerLoadLoginTest, ALoadBesideASessionItMayNotEndStopsNamingIt)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const CargaYLogin prueba(maintenance);
+    PGconn* administrador = prueba.sesionDeAdministrador(QStringLiteral("retenedor"));
+    const auto cierra = qScopeGuard([&] { PQfinish(administrador); });
+    premiaSinTerminar(prueba, administrador);
+    if (HasFatalFailure())
+        return;
+    // The procedures as they are: a load that commits makes them anew.
+    const QString procedimiento = QStringLiteral(
+        "SELECT to_regprocedure('proc.procesepremios2(varchar, varchar)')::oid");
+    const QString antes = serverscripts::query(prueba.base(), procedimiento);
+    const Cargada r = cargaHastaSuFin(prueba, {}, QString());
+    EXPECT_NE(r.codigo, 0) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("canceling statement due to lock timeout")))
+        << r.salida.toStdString();
+    const QString nombrada =
+        QStringLiteral("a lock held by a session it may not end: %1 of ").arg(PQbackendPID(administrador));
+    EXPECT_TRUE(r.salida.contains(nombrada)) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(QStringLiteral("(retenedor, idle in transaction for ")))
+        << r.salida.toStdString();
+    EXPECT_FALSE(r.salida.contains(QStringLiteral("ended, which held"))) << r.salida.toStdString();
+    EXPECT_EQ(ejecuta(administrador, "COMMIT"), std::string()) << "the superuser's session was ended";
+    EXPECT_EQ(serverscripts::query(prueba.base(), procedimiento), antes);
 }

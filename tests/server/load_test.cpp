@@ -41,6 +41,10 @@ std::vector<Carga> cargaALaVez(const QStringList& databases, const QString& owne
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DUROZ_DB_OWNER"), owner);
     env.insert(QStringLiteral("DUROZ_DB_ROLE"), login);
+    // A suite beside this one holds a change of its own login role open
+    // until its own load ends it: these loads, which change the roles, may
+    // wait for that longer than the load's usual lock time-out.
+    env.insert(QStringLiteral("DUROZ_LOAD_LOCK_TIMEOUT"), QStringLiteral("60"));
     std::vector<std::unique_ptr<QProcess>> cargas;
     for (const QString& db : databases) {
         cargas.push_back(std::make_unique<QProcess>());
@@ -50,7 +54,7 @@ std::vector<Carga> cargaALaVez(const QStringList& databases, const QString& owne
     }
     std::vector<Carga> hechas;
     for (auto& carga : cargas) {
-        const bool ended = carga->waitForFinished(300000);
+        const bool ended = carga->waitForFinished(-1);
         hechas.push_back({ended && carga->exitStatus() == QProcess::NormalExit ? carga->exitCode() : -1,
                           QString::fromUtf8(carga->readAll())});
     }

@@ -26,9 +26,10 @@ int run(const QString& script, const QStringList& arguments, bool asProduct, QSt
     }
     process.setProcessEnvironment(env);
     start(process, script, arguments);
-    // A script still running after five minutes has not succeeded: it is
-    // killed with this object, and its exit code would be the default 0.
-    const bool ended = process.waitForFinished(300000);
+    // Waits for the script's own end, however long the machine makes it
+    // (the test's entry bounds it); a script that did not start has not
+    // succeeded, and its exit code would be the default 0.
+    const bool ended = process.waitForFinished(-1);
     if (output)
         *output = QString::fromUtf8(process.readAll());
     return ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
@@ -53,7 +54,7 @@ Psql psql(const QString& database, const QString& sql)
     process.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-At"),
                                            QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
                                            QStringLiteral("-d"), database, QStringLiteral("-c"), sql});
-    const bool ended = process.waitForFinished(120000);
+    const bool ended = process.waitForFinished(-1);
     return {ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
             QString::fromUtf8(process.readAllStandardOutput()),
             QString::fromUtf8(process.readAllStandardError())};

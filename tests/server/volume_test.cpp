@@ -5,7 +5,6 @@
 #include "serverscripts.h"
 #include "testdb.h"
 
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -33,11 +32,11 @@ void startGenerate(QProcess& corrida, const QString& database, const QString& se
     serverscripts::start(corrida, QStringLiteral("bench/generate-volume"), arguments);
 }
 
-// Waits for a started run: its exit code (-1 when it did not end by itself
-// within five minutes); a run that succeeds says its figures.
+// Waits for a started run to end: its exit code (-1 when it did not run to
+// an exit of its own); a run that succeeds says its figures.
 int finish(QProcess& corrida)
 {
-    const bool ended = corrida.waitForFinished(300000);
+    const bool ended = corrida.waitForFinished(-1);
     const QString output = QString::fromUtf8(corrida.readAll());
     const int code = ended && corrida.exitStatus() == QProcess::NormalExit ? corrida.exitCode() : -1;
     EXPECT_TRUE(code != 0 || output.contains(QStringLiteral("rows per second"))) << output.toStdString();
@@ -55,23 +54,33 @@ int generate(const QString& database, const QString& seed, bool replace = false)
     return finish(corrida);
 }
 
-// Asks sql of db until it answers "t", for up to a minute; whether it did.
-bool espera(TestDatabase& db, const QString& sql)
+// Asks sql of db until it answers "t", however long the machine takes;
+// whether it did. With a run, it stops asking once the run has ended (what
+// the run was to bring about can then no longer come).
+bool espera(TestDatabase& db, const QString& sql, QProcess* corrida = nullptr)
 {
-    for (QDeadlineTimer plazo(60000); !plazo.hasExpired(); QThread::msleep(20))
+    for (;;) {
         if (db.poll(sql) == QStringLiteral("t"))
             return true;
-    return false;
+        if (corrida && corrida->state() == QProcess::NotRunning)
+            return db.poll(sql) == QStringLiteral("t");
+        if (corrida)
+            corrida->waitForFinished(20);
+        else
+            QThread::msleep(20);
+    }
 }
 
 // A point where a run is stopped: once the database answers `alcanzado`
-// with "t" (before the run starts when empty), the test locks `tabla`, which
-// the run's next steps need, and kills the run with SIGKILL as soon as one
-// of its sessions waits for a lock.
+// with "t" (before the run starts when empty), the test takes in a
+// transaction the lock `retencion` takes, which the run's next steps need,
+// and kills the run with SIGKILL as soon as one of its sessions waits for a
+// lock. By then the run has told the step `paso`.
 struct Punto {
     const char* nombre;
     const char* alcanzado;
-    const char* tabla;
+    const char* retencion;
+    const char* paso;
 };
 
 class VolumeGeneratorKilledTest : public ::testing::TestWithParam<Punto> {};
@@ -87,8 +96,9 @@ TEST_P(VolumeGeneratorKilledTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatab
     const QString orden =
         QStringLiteral("bench/generate-volume %1 small 7 --hasta 2026-03-15 --replace").arg(db.name());
     QProcess corrida;
+    const QString retiene = QStringLiteral("BEGIN; %1").arg(QLatin1String(punto.retencion));
     if (!*punto.alcanzado)
-        db.exec(QStringLiteral("BEGIN; LOCK TABLE %1").arg(QLatin1String(punto.tabla)));
+        db.exec(retiene);
     serverscripts::start(corrida, orden.section(QLatin1Char(' '), 0, 0),
                          orden.split(QLatin1Char(' ')).mid(1));
     ASSERT_TRUE(corrida.waitForStarted());
@@ -98,15 +108,19 @@ TEST_P(VolumeGeneratorKilledTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatab
         QStringLiteral("FROM pg_stat_activity WHERE application_name = '%1' OR application_name LIKE '%1 %'")
             .arg(nombre);
     if (*punto.alcanzado) {
-        ASSERT_TRUE(espera(db, QLatin1String(punto.alcanzado))) << corrida.readAll().toStdString();
-        db.exec(QStringLiteral("BEGIN; LOCK TABLE %1").arg(QLatin1String(punto.tabla)));
+        ASSERT_TRUE(espera(db, QLatin1String(punto.alcanzado), &corrida)) << corrida.readAll().toStdString();
+        db.exec(retiene);
     }
-    ASSERT_TRUE(espera(db, QStringLiteral("SELECT EXISTS (SELECT FROM pg_stat_activity "
-                                          "WHERE application_name = '%1' AND wait_event_type = 'Lock')")
-                               .arg(nombre)))
+    ASSERT_TRUE(espera(db,
+                       QStringLiteral("SELECT EXISTS (SELECT FROM pg_stat_activity "
+                                      "WHERE application_name = '%1' AND wait_event_type = 'Lock')")
+                           .arg(nombre),
+                       &corrida))
         << corrida.readAll().toStdString();
     ::kill(static_cast<pid_t>(corrida.processId()), SIGKILL);
-    corrida.waitForFinished();
+    corrida.waitForFinished(-1);
+    const QString dicho = QString::fromUtf8(corrida.readAll());
+    EXPECT_TRUE(dicho.contains(QStringLiteral(" s  ") + QLatin1String(punto.paso))) << dicho.toStdString();
 
     // Every session of the run ends with it, even one that was waiting.
     EXPECT_TRUE(espera(db, QStringLiteral("SELECT NOT EXISTS (SELECT %1)").arg(sesiones)))
@@ -135,14 +149,16 @@ TEST_P(VolumeGeneratorKilledTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatab
 
 INSTANTIATE_TEST_SUITE_P(
     Puntos, VolumeGeneratorKilledTest,
-    ::testing::Values(Punto{"EmptyingTheTables", "", "public.loterias"},
+    ::testing::Values(Punto{"EmptyingTheTables", "", "LOCK TABLE public.loterias", "emptying the tables"},
                       Punto{"TheSales",
                             "SELECT EXISTS (SELECT FROM generador.tiempos WHERE tabla = 'catalogo')",
-                            "generador.tiempos"},
-                      // The keys, after the sales and their indexes.
-                      Punto{"TheKeys",
-                            "SELECT EXISTS (SELECT FROM generador.tiempos WHERE tabla = 'indices')",
-                            "public.saldosdias"}),
+                            "LOCK TABLE generador.tiempos", "the sales, in"},
+                      // The award, after the sales, their indexes and keys:
+                      // the prize processing of every day waits for the
+                      // tax processing's lock, which the test holds from
+                      // before the run starts.
+                      Punto{"TheKeys", "", "SELECT pg_advisory_xact_lock(hashtext('Proceseimpuestos'))",
+                            "the award, a day per session"}),
     [](const ::testing::TestParamInfo<Punto>& punto) { return std::string(punto.param.nombre); });
 
 // A step whose work fails in any of its sessions fails the run: it says so,
@@ -173,7 +189,7 @@ TEST(VolumeGeneratorTest, ARunWhoseStepFailsInOneSessionFailsAndSaysSo)
         db.exec(QLatin1String(falla.sql));
         QProcess corrida;
         startGenerate(corrida, db.name(), QStringLiteral("7"), false, "3");
-        ASSERT_TRUE(corrida.waitForFinished(300000)) << "the run did not end";
+        ASSERT_TRUE(corrida.waitForFinished(-1)) << "the run did not end";
         const QString salida = QString::fromUtf8(corrida.readAll());
         ASSERT_EQ(corrida.exitStatus(), QProcess::NormalExit);
         EXPECT_NE(corrida.exitCode(), 0) << salida.toStdString();
