@@ -577,8 +577,10 @@ TEST_F(PagaticketTest, APaymentWhoseAnswerIsLostAroundItsCommitIsShownAsWhatItCa
             "  FROM public.ticket_antes a WHERE k.nroticket = a.nroticket AND k.codvendedor = "
             "a.codvendedor"));
         rec_->clear();
-        // Only the payment carries the prize it pays; the verification sends none.
-        proxy.arma(caso.corte, QByteArrayLiteral("6000"));
+        // Only the payment carries the prize it pays (the verification sends
+        // none); its call returns a cursor, so it commits in the batch that
+        // fetches it.
+        proxy.arma(caso.corte, QByteArrayLiteral("FETCH"), QByteArrayLiteral("6000"));
         verificaYConfirma(QStringLiteral("0000000001"), QStringLiteral("AB12"));
         EXPECT_TRUE(proxy.cortado());
         EXPECT_EQ(rec_->prompts(), caso.mensajes);

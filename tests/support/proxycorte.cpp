@@ -92,6 +92,7 @@ struct Conexion {
     int executesAntesDeFlush = 0;
     bool flushVisto = false;
     bool marcaVista = false;
+    bool previaVista = false;
 
     // The cut this connection carries, if it took the armed one.
     bool conCorte = false;
@@ -120,7 +121,8 @@ struct ProxyCorte::Estado {
 
     bool armado = false; // armed and not yet taken by a batch
     Corte corte = Corte::TrasCommit;
-    QByteArray marca; // lower case
+    QByteArray marca;  // lower case
+    QByteArray previa; // lower case: a batch with it comes first (empty: none, or seen)
     bool cortado = false;
     int generacion = 0; // arming count: a late end of an earlier cut is not this one's
 
@@ -255,12 +257,13 @@ QString ProxyCorte::puerto() const
     return QString::number(e_->puerto);
 }
 
-void ProxyCorte::arma(Corte corte, const QByteArray& marca)
+void ProxyCorte::arma(Corte corte, const QByteArray& marca, const QByteArray& despuesDe)
 {
     std::lock_guard lock(e_->mutex);
     e_->armado = true;
     e_->corte = corte;
     e_->marca = marca.toLower();
+    e_->previa = despuesDe.toLower();
     e_->cortado = false;
     ++e_->generacion;
 }
@@ -528,7 +531,9 @@ void ProxyCorte::Estado::mensajeCliente(Conexion& c, char tipo, const QByteArray
     if (!c.flushVisto) {
         if (tipo == 'E')
             ++c.executesAntesDeFlush;
-        if (armado && !c.marcaVista && m.toLower().contains(marca))
+        if (armado && !previa.isEmpty() && m.toLower().contains(previa))
+            c.previaVista = true;
+        if (armado && previa.isEmpty() && !c.marcaVista && m.toLower().contains(marca))
             c.marcaVista = true;
         if ((tipo == 'H' || tipo == 'S') && armado && c.marcaVista && c.executesAntesDeFlush > 0) {
             tomaCorte(c);
@@ -550,6 +555,9 @@ void ProxyCorte::Estado::mensajeCliente(Conexion& c, char tipo, const QByteArray
         c.executesAntesDeFlush = 0;
         c.flushVisto = false;
         c.marcaVista = false;
+        if (c.previaVista && armado)
+            previa.clear();
+        c.previaVista = false;
         // After the cut batch nothing more reaches the server.
         if (c.conCorte)
             c.cliente.descarta = true;

@@ -58,8 +58,10 @@ public:
     };
     // Arms one cut for the next batch that contains `marca` (a procedure's
     // name appears in the Parse text and in the prepared statement's name
-    // a Bind names). Arming again replaces a cut that has not happened.
-    void arma(Corte corte, const QByteArray& marca);
+    // a Bind names); with `despuesDe`, the first such batch after one that
+    // contains it (a call's second batch, which fetches its cursor and
+    // commits). Arming again replaces a cut that has not happened.
+    void arma(Corte corte, const QByteArray& marca, const QByteArray& despuesDe = {});
     // Blocks until the armed cut has happened (both sides closed); returns
     // at once when it already has. A connection of the armed batch that
     // ends before its cut (the server ended it) also counts as cut.
