@@ -73,11 +73,15 @@ void muestraFallaInterna(bool numerada)
 
 } // namespace
 
-QString sinconexion(const DbError& e)
+QString sinconexion()
 {
-    const QString mensaje = QStringLiteral(
-        "No se puede Conectar con el Servidor de Datos Remotos... Finalizando");
-    return e.refusedAtOpening() ? mensaje + QChar(13) + e.description() : mensaje;
+    return QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos... Finalizando");
+}
+
+void muestraaperturarechazada(const DbError& e)
+{
+    platform::msgbox(detallesDelError(e), platform::msg::Critical,
+                     QStringLiteral("Error al Abrir Conexión...(Korvast)"));
 }
 
 QString puertoservidor()
@@ -140,13 +144,12 @@ bool abreconexion(Connection& conexion, int flag, int cursorlocation)
         conexion.open(cadenadeconexion(s.servidor, s.puerto, s.basedatos, true), TiempoConexion);
         return true;
     } catch (const DbError& e) {
-        // A session the server let in and its opening refused says why, in
-        // the server's words, beneath the message.
+        // Only a server that cannot be reached gets the bare text; any
+        // refusal of the server's own says why.
         if (e.number() == err::CannotConnect)
-            cajacompartida(sinconexion(e), QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
+            cajacompartida(sinconexion(), QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
         else
-            platform::msgbox(detallesDelError(e), platform::msg::Critical,
-                             QStringLiteral("Error al Abrir Conexión...(Korvast)"));
+            muestraaperturarechazada(e);
         return false;
     }
 }

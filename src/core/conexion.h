@@ -11,10 +11,14 @@
 
 namespace core {
 
-// What an opener shows when the connection cannot be opened: "No se puede
-// Conectar con el Servidor de Datos Remotos... Finalizando", and beneath it,
-// for a session the server let in and its opening refused, the reason.
-QString sinconexion(const platform::db::DbError& e);
+// What an opener shows when the server cannot be reached: "No se puede
+// Conectar con el Servidor de Datos Remotos... Finalizando".
+QString sinconexion();
+// What an opener shows when the server refused the session (any answer of
+// its own: the login, the database, too many connections, the session's
+// opening): the error-details box ("Error Nro:", "Descripción:", "BASE DE
+// DATOS Origen:"), critical icon, titled "Error al Abrir Conexión...(Korvast)".
+void muestraaperturarechazada(const platform::db::DbError& e);
 
 // The TCP port of the house server: "1756". The environment variable
 // DUROZ_PUERTO may name another (the tests' throw-away cluster).
@@ -38,9 +42,10 @@ void reconstruyecadenaconexion();
 void cajacompartida(const QString& mensaje, const QString& titulo);
 
 // Replaces `conexion` with a newly opened connection to sesion()'s server,
-// port and database. When that fails, shows its own message, leaves the new
-// unopened connection in `conexion` and returns false; never ends the
-// program.
+// port and database. When that fails, shows its own message (sinconexion in
+// the shared box for a server that cannot be reached, the details box of
+// muestraaperturarechazada for a refusal), leaves the new unopened
+// connection in `conexion` and returns false; never ends the program.
 bool abreconexion(platform::db::Connection& conexion, int flag = 0, int cursorlocation = 3);
 
 // At the start of a handler: an open shared connection is replaced by a

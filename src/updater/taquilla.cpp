@@ -81,10 +81,10 @@ QString cadenadeconexion(const EstadoActualizador& e)
            QStringLiteral(";Password=") + core::decodificacredencial(claveactualizador());
 }
 
-void avisaFallaConexion(const DbError& e)
+void avisaFallaConexion()
 {
     core::CajaCompartida& caja = estadoactualizador().caja;
-    caja.mensaje = core::sinconexion(e);
+    caja.mensaje = core::sinconexion();
     caja.estilo = platform::msg::Critical;
     caja.titulo = QStringLiteral("QUORVELIN ON LINE - PUNTO DE VENTA");
     caja.archivoayuda.clear();
@@ -153,9 +153,15 @@ bool abreconexion(Connection& conexion, int flag, int cursorlocation)
         conexion = nueva;
         return true;
     } catch (const DbError& e) {
-        avisaFallaConexion(e);
-        if (e.number() == platform::db::err::CannotConnect)
-            platform::endProgram();
+        // A server that cannot be reached ends the updater after its
+        // message; a refusal of the server's own says why and the updater
+        // goes on.
+        if (e.number() != platform::db::err::CannotConnect) {
+            core::muestraaperturarechazada(e);
+            return false;
+        }
+        avisaFallaConexion();
+        platform::endProgram();
         return false;
     }
 }

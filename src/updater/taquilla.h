@@ -51,11 +51,11 @@ QString loginactualizador();
 QString claveactualizador();
 
 // Puts a newly opened connection to the state's server and database into
-// `conexion`. On failure it shows "No se puede Conectar con el Servidor de
-// Datos Remotos... Finalizando" (or, for a session refused because the login
-// role carries settings that cannot be set back, the text naming them and
-// the remedy) and, when the connection could not be opened, ends the
-// program; otherwise it returns false.
+// `conexion`. A server that cannot be reached shows "No se puede Conectar
+// con el Servidor de Datos Remotos... Finalizando" and ends the program; a
+// session the server refused (the login, the database, the session's
+// opening) shows the error-details box with the server's reason and returns
+// false.
 bool abreconexion(platform::db::Connection& conexion, int flag = 0, int cursorlocation = 3);
 
 // The settings of the sale point the "/1" start reports: with exactly "/1"

@@ -3,6 +3,7 @@
 #include "core/sesion.h"
 #include "ajustespropios.h"
 #include "databasetest.h"
+#include "loginrechazado.h"
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
 
@@ -96,9 +97,9 @@ TEST_F(ConexionTest, UnreachableServerShowsTheSharedBoxAndGoesOn)
     EXPECT_EQ(rec_->programEnds(), 0);
 }
 
-// A session the server let in and its opening refused: the shared box
-// says why beneath its message (for the login role's own settings, which
-// and what the administrator does).
+// A session the server let in and its opening refused is a refusal, not a
+// server out of reach: the error-details box says why (for the login role's
+// own settings, which and what the administrator does).
 TEST_F(ConexionTest, ASessionRefusedAtItsOpeningShowsTheServersReason)
 {
     struct Caso {
@@ -113,12 +114,30 @@ TEST_F(ConexionTest, ASessionRefusedAtItsOpeningShowsTheServersReason)
         caso.rechaza(*db_);
         EXPECT_FALSE(abreconexion(sesion().conexion, 0, 3));
         ASSERT_EQ(rec_->boxes().size(), 1);
-        EXPECT_EQ(rec_->boxes()[0].prompt, testsupport::sinConexionPor(caso.razon));
-        EXPECT_EQ(rec_->boxes()[0].title, QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
-        EXPECT_EQ(rec_->boxes()[0].style, 16);
+        testsupport::esCajaDeRechazo(rec_->boxes()[0], caso.razon);
         EXPECT_EQ(rec_->programEnds(), 0);
         EXPECT_EQ(sesion().conexion.state(), Connection::StateClosed);
     }
+}
+
+// Any answer of the server's own at login is a refusal: the error-details
+// box gives its reason, never the text of a server out of reach.
+TEST_F(ConexionTest, ALoginTheServerRefusesShowsItsReasonInTheDetailsBox)
+{
+    for (const testsupport::LoginRechazado& caso : testsupport::LoginsRechazados) {
+        SCOPED_TRACE(caso.porque);
+        rec_->clear();
+        testsupport::aplica(*db_, caso.prepara);
+        sesion().basedatos = testsupport::basedatosDe(caso, *db_);
+        const bool abierta = abreconexion(sesion().conexion, 0, 3);
+        testsupport::aplica(*db_, caso.deshace);
+        EXPECT_FALSE(abierta);
+        ASSERT_EQ(rec_->boxes().size(), 1);
+        testsupport::esCajaDeRechazo(rec_->boxes()[0], caso.razon);
+        EXPECT_EQ(rec_->programEnds(), 0);
+    }
+    sesion().basedatos = db_->name();
+    EXPECT_TRUE(abreconexion(sesion().conexion, 0, 3));
 }
 
 TEST_F(ConexionTest, RefusedLoginShowsTheErrorDetails)

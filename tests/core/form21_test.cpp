@@ -8,6 +8,7 @@
 #include "core/registerwindows.h"
 #include "core/sesion.h"
 #include "databasetest.h"
+#include "loginrechazado.h"
 #include "pegado.h"
 #include "ventanasprueba.h"
 
@@ -361,9 +362,9 @@ TEST_F(Form21Test, FailuresOfTheServersAreReportedAndTheWindowStaysForAnotherTry
 TEST_F(Form21Test, AServerThatCannotBeReachedIsReportedTwiceAndTheWindowStays)
 {
     iniDePrueba();
+    qputenv("DUROZ_PUERTO", "1"); // nothing listens there
     Form21* login = abreLogin();
-    llena(login, QStringLiteral("ADMIN"), QStringLiteral("admin2007"), Direccion,
-          QStringLiteral("no_existe"));
+    llena(login, QStringLiteral("ADMIN"), QStringLiteral("admin2007"), Direccion, db_->name());
     login->conectar();
     EXPECT_EQ(rec_->prompts(),
               QStringList(
@@ -373,6 +374,40 @@ TEST_F(Form21Test, AServerThatCannotBeReachedIsReportedTwiceAndTheWindowStays)
     EXPECT_EQ(rec_->programEnds(), 0);
     EXPECT_EQ(login->contaracceso(), 0);
     EXPECT_TRUE(login->isVisible());
+}
+
+// A login the server itself refuses (its answer, whatever it is) shows the
+// error-details box with the server's reason, then the window's own
+// message; the window stays for another try, and nothing counts it.
+TEST_F(Form21Test, ALoginTheServerRefusesShowsItsReasonAndTheWindowStays)
+{
+    iniDePrueba();
+    Form21* login = abreLogin();
+    const auto conecta = [&](const QString& basedatos, const QString& razon) {
+        rec_->clear();
+        llena(login, QStringLiteral("ADMIN"), QStringLiteral("admin2007"), Direccion, basedatos);
+        login->conectar();
+        ASSERT_EQ(rec_->boxes().size(), 2) << rec_->prompts().join(QLatin1Char('|')).toStdString();
+        testsupport::esCajaDeRechazo(rec_->boxes()[0], razon);
+        EXPECT_EQ(rec_->prompts()[1],
+                  QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema"));
+        EXPECT_EQ(rec_->programEnds(), 0);
+        EXPECT_EQ(login->contaracceso(), 0);
+        EXPECT_TRUE(login->isVisible());
+        EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
+    };
+    {
+        SCOPED_TRACE("a wrong database password");
+        qputenv("DUROZ_DB_PASSWORD", "98/99/100/"); // "aaa"
+        conecta(db_->name(), QStringLiteral("\"duroz\""));
+        qunsetenv("DUROZ_DB_PASSWORD");
+    }
+    for (const testsupport::LoginRechazado& caso : testsupport::LoginsRechazados) {
+        SCOPED_TRACE(caso.porque);
+        testsupport::aplica(*db_, caso.prepara);
+        conecta(testsupport::basedatosDe(caso, *db_), caso.razon);
+        testsupport::aplica(*db_, caso.deshace);
+    }
 }
 
 TEST_F(Form21Test, FourWrongPasswordsAreRefusedAndTheFifthEndsTheProgram)

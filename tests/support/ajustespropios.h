@@ -41,11 +41,4 @@ inline void rechazaEnLaApertura(TestDatabase& db)
             .arg(AperturaRechazada));
 }
 
-// What the opener shows for either: its message, and beneath it the reason.
-inline QString sinConexionPor(const QString& razon)
-{
-    return QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos... Finalizando") +
-           QChar(13) + razon;
-}
-
 } // namespace testsupport

@@ -4,6 +4,7 @@
 // a whole update.
 
 #include "ajustespropios.h"
+#include "loginrechazado.h"
 #include "messagerecorder.h"
 #include "sitiopaquetes.h"
 #include "testdb.h"
@@ -89,6 +90,17 @@ protected:
     QStringList llamadas() const
     {
         return db_->rows(QStringLiteral("SELECT usuario, vendedor FROM llamadas_prueba ORDER BY n"));
+    }
+
+    // A refused session: the error-details box with `razon`, no end, no
+    // connection, no call, no thanks.
+    void refusalTold(const QString& razon) const
+    {
+        ASSERT_EQ(rec_.boxes().size(), 1) << rec_.prompts().join(QLatin1Char('|')).toStdString();
+        testsupport::esCajaDeRechazo(rec_.boxes()[0], razon);
+        EXPECT_EQ(rec_.programEnds(), 0);
+        EXPECT_FALSE(estadoactualizador().conexion.isOpen());
+        EXPECT_TRUE(llamadas().isEmpty());
     }
 
     // Nothing read, nothing opened, nothing shown, nothing sent.
@@ -232,10 +244,11 @@ TEST_F(TaquillaTest, AServerThatCannotBeReachedEndsTheUpdaterAfterItsMessage)
     EXPECT_TRUE(llamadas().isEmpty());
 }
 
-// A session the server let in and its opening refused: the message says
-// why beneath its text (for the login role's own settings, which and what
-// the administrator does), and the updater ends.
-TEST_F(TaquillaTest, ASessionRefusedAtItsOpeningShowsTheServersReasonAndEnds)
+// A session the server let in and its opening refused is a refusal, not a
+// server out of reach: the error-details box says why (for the login role's
+// own settings, which and what the administrator does), and the updater goes
+// on without the call.
+TEST_F(TaquillaTest, ASessionRefusedAtItsOpeningShowsTheServersReasonAndGoesOn)
 {
     struct Caso {
         void (*rechaza)(TestDatabase&);
@@ -247,31 +260,40 @@ TEST_F(TaquillaTest, ASessionRefusedAtItsOpeningShowsTheServersReasonAndEnds)
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.razon.toStdString());
         reinicia();
-        const int fines = rec_.programEnds();
         caso.rechaza(*db_);
 
-        EXPECT_THROW(updater::verificaedotaquilla(QStringLiteral("/1")), platform::ProgramEnded);
+        updater::verificaedotaquilla(QStringLiteral("/1"));
 
-        EXPECT_EQ(rec_.prompts(), QStringList{testsupport::sinConexionPor(caso.razon)});
-        EXPECT_EQ(rec_.boxes().value(0).title, QStringLiteral("QUORVELIN ON LINE - PUNTO DE VENTA"));
-        EXPECT_EQ(rec_.boxes().value(0).style, platform::msg::Critical);
-        EXPECT_EQ(rec_.programEnds(), fines + 1);
-        EXPECT_TRUE(llamadas().isEmpty());
+        refusalTold(caso.razon);
     }
 }
 
-TEST_F(TaquillaTest, ARefusedLoginIsToldAndTheUpdaterGoesOnWithoutTheCall)
+// Any answer of the server's own at login (a wrong password, a database
+// that does not exist, a library the database loads that does not exist,
+// too many connections) is a refusal: the error-details box gives its
+// reason, and the updater goes on without the call.
+TEST_F(TaquillaTest, ARefusedLoginShowsItsReasonAndTheUpdaterGoesOnWithoutTheCall)
 {
-    escribe(ruta(QStringLiteral("TAQUILLA.INI")), ini());
-    qputenv("PELVANTO_DB_PASSWORD", codifica("no es la clave"));
-
-    updater::verificaedotaquilla(QStringLiteral("/1"));
-
-    EXPECT_EQ(rec_.prompts(), QStringList{SinConexion});
-    EXPECT_EQ(rec_.boxes().value(0).title, QStringLiteral("QUORVELIN ON LINE - PUNTO DE VENTA"));
-    EXPECT_EQ(rec_.programEnds(), 0);
-    EXPECT_FALSE(estadoactualizador().conexion.isOpen());
-    EXPECT_TRUE(llamadas().isEmpty());
+    {
+        SCOPED_TRACE("a wrong password");
+        escribe(ruta(QStringLiteral("TAQUILLA.INI")), ini());
+        qputenv("PELVANTO_DB_PASSWORD", codifica("no es la clave"));
+        updater::verificaedotaquilla(QStringLiteral("/1"));
+        qunsetenv("PELVANTO_DB_PASSWORD");
+        refusalTold(QStringLiteral("\"duroz\""));
+    }
+    for (const testsupport::LoginRechazado& caso : testsupport::LoginsRechazados) {
+        SCOPED_TRACE(caso.porque);
+        reinicia();
+        escribe(ruta(QStringLiteral("TAQUILLA.INI")),
+                "[Comunicaciones]\r\nBDONLine=" + testsupport::basedatosDe(caso, *db_).toLatin1() +
+                    "\r\nDIRIP_1=" + TestDatabase::host().toLatin1() +
+                    "\r\n[Usuario Actual]\r\nUsuario=U7\r\nVendedor=00042\r\n");
+        testsupport::aplica(*db_, caso.prepara);
+        updater::verificaedotaquilla(QStringLiteral("/1"));
+        testsupport::aplica(*db_, caso.deshace);
+        refusalTold(caso.razon);
+    }
 }
 
 TEST_F(TaquillaTest, TheUpdatersOwnCredentialsAreUsed)

@@ -12,10 +12,11 @@
 // modes; "prefer" by default: encrypted when the server offers it).
 //
 // Errors (DbError, numbers in dberror.h):
-// - open(): CannotConnect when the server cannot be reached, the database
-//   does not exist, the attempt times out, TLS is required and not to be
-//   had, or DUROZ_SSLMODE holds no mode; LoginFailed when the server
-//   refuses the user or password.
+// - open(): CannotConnect when the server cannot be reached, the attempt
+//   times out, TLS is required and not to be had, or DUROZ_SSLMODE holds no
+//   mode; LoginFailed when the server refuses the session (the user or
+//   password, a database that does not exist, too many connections…, or
+//   the session's opening), with its reason.
 // - any work on a closed connection: ConnectionClosed (3704).
 // - a connection that breaks during work: CannotConnect, and the connection
 //   is closed, so the error trap's next attempt sees 3704 and reconnects.

@@ -95,7 +95,7 @@ DbError DbError::badArgument(const QString& what)
 
 DbError DbError::refusedAtOpening(const QString& reason)
 {
-    DbError error(err::CannotConnect, reason, ServerSource);
+    DbError error(err::LoginFailed, reason, ServerSource);
     error.refusedAtOpening_ = true;
     return error;
 }

@@ -5,8 +5,10 @@
 // back office always tested), a description and a source.
 //
 // The numbers are decided here and nowhere else:
-//   CannotConnect   -2147467259  the server cannot be reached or the
-//                                connection cannot be opened; also a
+//   CannotConnect   -2147467259  the server cannot be reached (nothing
+//                                listens, no route, no such name, no answer
+//                                within the time-out) or the connection
+//                                string cannot be used; also a
 //                                session found gone at any statement, idle
 //                                or in the middle of work: the connection
 //                                broke or ended unexpectedly, or the server
@@ -18,7 +20,12 @@
 //                                next call fails with ConnectionClosed; the
 //                                error trap reconnects on either
 //   LoginFailed     -2147217843  the server was reached and refused the
-//                                login (wrong user or password)
+//                                session: any answer of its own at login
+//                                (wrong user or password, a database that
+//                                does not exist, too many connections, a
+//                                setting it cannot apply), or the session's
+//                                opening refused it (refusedAtOpening); the
+//                                description says why
 //   ConnectionClosed        3704 work on a closed connection or record set
 //                                (connectionLost() tells the two apart)
 //   ServerError     -2147217900  any error the server reports (the
@@ -42,7 +49,10 @@
 //                                the rows, a find criterion that cannot be
 //                                read, opening an open connection…)
 //
-// A server error carries the server's SQLSTATE. A refusal (refusal()) is
+// A server error carries the server's SQLSTATE. Its description is the
+// server's message, except for the waits and cancels an operator meets in
+// ordinary work (57014, 55P03, 40P01, 53300), which are told in the
+// program's own words and say what the operator can do. A refusal (refusal()) is
 // input that a check refused, the server's own (a procedure's RAISE, class
 // P0; bad data, class 22; a broken constraint, class 23) or this layer's
 // (TooLong, WrongType, an overflow): its description says what was refused,
@@ -134,8 +144,8 @@ public:
     // server itself would have given.
     static DbError serverRule(const QString& what, const QString& sqlState = {});
     // A session the server let in and its opening then refused
-    // (CannotConnect): `reason` says why, in the server's words, for the
-    // operator to read.
+    // (LoginFailed, as a refused login): `reason` says why, in the server's
+    // words, for the operator to read.
     static DbError refusedAtOpening(const QString& reason);
     // Refused at the opening because the login role carries settings of its
     // own that cannot be set back: the text names them and says what the

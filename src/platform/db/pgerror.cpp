@@ -8,7 +8,9 @@ namespace {
 
 // SQLSTATE codes and classes this layer tells apart.
 const QLatin1String QueryCanceled("57014");
-const QLatin1String InvalidAuthorizationClass("28");
+const QLatin1String LockNotAvailable("55P03");
+const QLatin1String DeadlockDetected("40P01");
+const QLatin1String TooManyConnections("53300");
 const QLatin1String FeatureNotSupported("0A000");
 // A server procedure dropped and created anew while a call that had
 // already found it was running (an elog message: never translated).
@@ -18,6 +20,12 @@ const QLatin1String FunctionLookupFailed("cache lookup failed for function ");
 // it when its result changed (its message depends on the server's language,
 // the routine does not).
 const QLatin1String Replanning("RevalidateCachedQuery");
+// The server's routine that raises a procedure's own error (RAISE … USING
+// ERRCODE): its text is the procedure's, written for the operator.
+const QLatin1String ProcedureRaise("exec_stmt_raise");
+// How the server's message tells a statement time-out from a cancel, both
+// 57014 (PostgreSQL's own text, left untranslated by the server).
+const QLatin1String StatementTimeoutWords("statement timeout");
 
 // Verbose messages read "FATAL:  28P01: password authentication failed…"
 // followed by a "LOCATION:" line: the code is taken out, the rest kept
@@ -45,6 +53,41 @@ bool endsSession(const char* severity)
 
 } // namespace
 
+QString operatorWords(const QString& sqlState, const QString& message, const QString& routine)
+{
+    // A statement time-out and a cancel share 57014: the key of the first is
+    // the code and the server's words that tell it.
+    struct Words {
+        QLatin1String key;
+        const char* text;
+    };
+    static const Words words[] = {
+        {QLatin1String("57014 timeout"),
+         "El servidor tardó demasiado en responder (otra estación puede estar usando los mismos datos) y la "
+         "operación se canceló; no se realizó. Intente de nuevo."},
+        {QueryCanceled, "La operación se canceló en el servidor antes de terminar; no se realizó. Intente de "
+                        "nuevo."},
+        {LockNotAvailable,
+         "Otra estación está usando los mismos datos y la operación no pudo esperarla; no se "
+         "realizó. Intente de nuevo en unos momentos."},
+        {DeadlockDetected,
+         "La operación se cruzó con otra que usaba los mismos datos y el servidor la canceló; "
+         "no se realizó. Intente de nuevo."},
+        {TooManyConnections, "El servidor no admite más conexiones en este momento. Intente de nuevo en unos "
+                             "minutos; si sigue igual, avise al administrador."},
+    };
+    if (routine == ProcedureRaise)
+        return {};
+    const QString key = sqlState == QueryCanceled && message.contains(StatementTimeoutWords)
+                            ? sqlState + QStringLiteral(" timeout")
+                            : sqlState;
+    for (const Words& w : words) {
+        if (key == w.key)
+            return QString::fromUtf8(w.text);
+    }
+    return {};
+}
+
 bool connectionLost(PGconn* connection, const PGresult* result)
 {
     if (!connection || PQstatus(connection) == CONNECTION_BAD)
@@ -57,10 +100,15 @@ bool connectionLost(PGconn* connection, const PGresult* result)
 DbError connectError(PGconn* connection)
 {
     const QString message = QString::fromUtf8(connection ? PQerrorMessage(connection) : "out of memory");
+    // Only an answer of the server's own carries a SQLSTATE: without one the
+    // server was never reached (refused, no route, no such name).
     const auto match = sqlStateInMessage().match(message);
-    const bool refused = match.hasMatch() && match.captured(2).startsWith(InvalidAuthorizationClass);
-    return {refused ? err::LoginFailed : err::CannotConnect, withoutVerboseParts(message),
-            DbError::ServerSource};
+    if (!match.hasMatch())
+        return {err::CannotConnect, withoutVerboseParts(message), DbError::ServerSource};
+    const QString sqlState = match.captured(2);
+    const QString own = operatorWords(sqlState, message, {});
+    return {err::LoginFailed, own.isEmpty() ? withoutVerboseParts(message) : own, DbError::ServerSource,
+            sqlState};
 }
 
 DbError connectTimeout(int seconds)
@@ -82,7 +130,10 @@ DbError statementError(PGconn* connection, const PGresult* result)
                                                         : "")
                              .trimmed()),
                 DbError::ServerSource, sqlState};
-    const QString description = QString::fromUtf8(primary ? primary : PQerrorMessage(connection)).trimmed();
+    const char* routine = result ? PQresultErrorField(result, PG_DIAG_SOURCE_FUNCTION) : nullptr;
+    const QString serverWords = QString::fromUtf8(primary ? primary : PQerrorMessage(connection)).trimmed();
+    const QString own = operatorWords(sqlState, serverWords, QString::fromLatin1(routine ? routine : ""));
+    const QString description = own.isEmpty() ? serverWords : own;
     if (sqlState == QueryCanceled)
         return {err::Timeout, description, DbError::ServerSource, sqlState};
     return {err::ServerError, description, DbError::ServerSource, sqlState};

@@ -10,9 +10,20 @@
 namespace platform::db::detail {
 
 // A connection attempt that failed. The attempt must have run with
-// PQERRORS_VERBOSE so the server's SQLSTATE is in the message: a refused
-// login (class 28) is LoginFailed, everything else CannotConnect.
+// PQERRORS_VERBOSE so the server's SQLSTATE is in the message: any answer of
+// the server's own (a wrong password, a database that does not exist, too
+// many connections, a setting of the database it cannot apply) is a refused
+// login, LoginFailed with the server's reason and SQLSTATE; a server that
+// never answered (nothing listens, no route, no such name) is CannotConnect.
 DbError connectError(PGconn* connection);
+// The program's own words for a condition the operator meets in ordinary
+// work and can do something about (a time-out, a cancel, a row another
+// station holds, a deadlock, a server without room for another session),
+// by its SQLSTATE; empty for any other, whose server message is kept. A
+// procedure's own error (its RAISE, `routine` exec_stmt_raise) keeps its own
+// text whatever its SQLSTATE. `message` tells a statement time-out from a
+// cancel (both 57014).
+QString operatorWords(const QString& sqlState, const QString& message, const QString& routine);
 // A connection attempt that did not finish within its time-out.
 DbError connectTimeout(int seconds);
 // The session is gone, whenever that is found: the connection broke or
@@ -24,7 +35,8 @@ DbError connectTimeout(int seconds);
 bool connectionLost(PGconn* connection, const PGresult* result);
 // A statement that failed: CannotConnect when the session is gone
 // (connectionLost), Timeout for a cancelled statement, otherwise
-// ServerError with the server's message.
+// ServerError; the description is the server's message, or the program's
+// own words where operatorWords has some.
 DbError statementError(PGconn* connection, const PGresult* result);
 // The server refused to run a statement it had prepared because, planned
 // again, its result columns came out different (what it returns changed

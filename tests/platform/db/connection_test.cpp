@@ -657,7 +657,10 @@ TEST_F(ConnectionTest, ClosedAndUnreachableConnections)
     EXPECT_FALSE(description.contains(s("LOCATION"))) << description.toStdString();
     QString noDatabase = db_->connectionString();
     noDatabase.replace(db_->name(), s("no_existe"));
-    EXPECT_EQ(errorOf([&] { nowhere.open(noDatabase); }), err::CannotConnect);
+    // A database the server does not have: refused by the server, not out
+    // of reach.
+    EXPECT_EQ(errorOf([&] { nowhere.open(noDatabase); }, &description), err::LoginFailed);
+    EXPECT_TRUE(description.contains(s("no_existe"))) << description.toStdString();
 }
 
 TEST_F(ConnectionTest, LostConnectionClosesSoTheNextCallReports3704)
