@@ -12,6 +12,7 @@ namespace core {
 
 using platform::db::Connection;
 using platform::db::DbError;
+using platform::db::LostWork;
 namespace err = platform::db::err;
 
 namespace {
@@ -206,8 +207,8 @@ void Trampa::ejecutar(const std::function<void()>& manejador, int reejecuciones)
     } catch (const platform::ProgramEnded&) {
         throw;
     } catch (const DbError& e) {
-        if (sinConexion(e) && reejecuciones < MaxReejecuciones)
-            reconectar(manejador, reejecuciones);
+        if (sinConexion(e) && e.lostWork() != LostWork::Unknown && reejecuciones < MaxReejecuciones)
+            reconectar(e.lostWork(), manejador, reejecuciones);
         else
             muestraErrorBd(e, numerada_);
     } catch (const std::exception&) {
@@ -215,7 +216,7 @@ void Trampa::ejecutar(const std::function<void()>& manejador, int reejecuciones)
     }
 }
 
-void Trampa::reconectar(const std::function<void()>& manejador, int reejecuciones) const
+void Trampa::reconectar(LostWork trabajo, const std::function<void()>& manejador, int reejecuciones) const
 {
     reconstruyecadenaconexion();
     if (!abreconexion(sesion().conexion, 0, 3)) {
@@ -229,7 +230,15 @@ void Trampa::reconectar(const std::function<void()>& manejador, int reejecucione
     switch (modo_) {
     case Modo::Reejecuta: ejecutar(manejador, reejecuciones + 1); break;
     case Modo::Ejecuta: ejecutar(otro_, reejecuciones + 1); break;
-    case Modo::Simple: break;
+    case Modo::Simple:
+        // The handler ends at once only when its work never started; work
+        // cut that only read runs again, and work cut that may have written
+        // (and rolled back) is told.
+        if (trabajo == LostWork::NothingWritten)
+            ejecutar(manejador, reejecuciones + 1);
+        else if (trabajo == LostWork::RolledBack)
+            muestraMensajeGeneral(platform::db::err::CannotConnect, numerada_);
+        break;
     }
 }
 

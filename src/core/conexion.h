@@ -60,12 +60,18 @@ void fechaservidor();
 // lost while the handler worked (it broke, or the server ended it: see
 // DbError::connectionLost), is reopened and, as the variant says, the
 // failing handler runs again, another handler of the window runs, or the
-// handler just ends. A statement cut off by the loss was rolled back by the
-// server; one whose commit came before it is refused on its second run by
-// the server's own checks. Re-runs are bounded: past MaxReejecuciones the
-// error is told instead, as a lost connection. Any other error is told by
-// muestraErrorBd, in the numbered variant with the error number.
-// platform::ProgramEnded always passes through.
+// handler just ends. What the lost work came to decides
+// (DbError::lostWork()): the data layer hands over the answer of work that
+// committed before its answer was lost, so the handler goes on as if
+// nothing had happened; work that never started, or that rolled back, runs
+// again; in the plain variant work that only read runs again, work that
+// never started ends the handler, and work that rolled back is told with
+// the general message; work whose outcome could not be learnt is never run
+// again: the general message tells the lost connection. Re-runs are
+// bounded: past MaxReejecuciones the error is told instead, as a lost
+// connection. Any other error is told by muestraErrorBd, in the numbered
+// variant with the error number. platform::ProgramEnded always passes
+// through.
 class Trampa {
 public:
     static constexpr int MaxReejecuciones = 3;
@@ -87,7 +93,8 @@ private:
     enum class Modo { Reejecuta, Ejecuta, Simple };
     explicit Trampa(Modo modo, std::function<void()> otro = {});
     void ejecutar(const std::function<void()>& manejador, int reejecuciones) const;
-    void reconectar(const std::function<void()>& manejador, int reejecuciones) const;
+    void reconectar(platform::db::LostWork trabajo, const std::function<void()>& manejador,
+                    int reejecuciones) const;
 
     Modo modo_;
     std::function<void()> otro_;

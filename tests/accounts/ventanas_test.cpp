@@ -300,6 +300,45 @@ TEST_F(VentanasTest, AnExpenseSavedAfterTheServerEndedTheSessionIsSavedOnceAfter
     }
 }
 
+// The answer of a save is lost around its commit (an administrator ends
+// the session while the commit waits for a standby, or the connection drops
+// once the commit is through): the editor learns what became of the save.
+// Committed: the operator reads that it was saved and the editor closes, as
+// if the answer had arrived, never "Hubo problemas" beside a stored row.
+// Not committed: it is saved again, once. Either way one row is stored.
+TEST_F(VentanasTest, AnExpenseWhoseAnswerIsLostAroundItsCommitIsStoredOnceAndToldSaved)
+{
+    menugastos* lista = gastosDelPrimero();
+    ASSERT_NE(lista, nullptr);
+    testsupport::ProxyCorte proxy;
+    testsupport::conectaPorProxy(proxy);
+    using Corte = testsupport::ProxyCorte::Corte;
+    for (const Corte corte : {Corte::TrasCommit, Corte::AntesDelCommit}) {
+        const bool tras = corte == Corte::TrasCommit;
+        SCOPED_TRACE(tras ? "after the commit" : "before the commit");
+        const QString numero = tras ? QStringLiteral("T1") : QStringLiteral("T2");
+        rec().clear();
+        proxy.arma(corte, QByteArrayLiteral("Luz del local"));
+        bool abierto = true;
+        enModal<editagasto>(QStringLiteral("editagasto"), [&](editagasto* e) {
+            e->txtnomov->setText(numero);
+            e->txtdescri_mov->setText(QStringLiteral("Luz del local"));
+            e->txtmonto_mov->setText(QStringLiteral("30"));
+            e->Grabar->click();
+            abierto = e->isVisible();
+        });
+        lista->Grabar->click();
+        platform::ui::doEvents();
+        EXPECT_TRUE(proxy.cortado());
+        EXPECT_FALSE(abierto);
+        EXPECT_EQ(rec().prompts(), QStringList{Grabado});
+        EXPECT_EQ(gastos().filter(QStringLiteral("Luz del local")),
+                  QStringList{QStringLiteral("00001|%1|2026-03-15|Luz del local|30.000|").arg(numero)});
+        db().exec(QStringLiteral("DELETE FROM gastosvendedor WHERE descri_gasto = 'Luz del local'"));
+    }
+    testsupport::dejaElProxy();
+}
+
 // The daily expense's amount box takes a whole number of up to nine
 // figures. Each text of the table is pasted from the box's menu, pasted
 // with Ctrl+V or typed key by key, and saved through the real editor: what

@@ -211,22 +211,45 @@ TEST_F(ConexionTest, ReRunsAreBoundedWhenTheConnectionKeepsClosing)
 
 // A session the server ends (an administrator's termination, as a fast
 // shutdown does), found idle or while the handler's statement runs, is a lost
-// connection: the trap reconnects and runs the handler again, or just ends
-// in the plain variant, and shows nothing; never the server's words.
+// connection, never the server's words: the trap reconnects and runs the
+// handler again. In the plain variant the handler ends at once only when its
+// work never started (the session was found gone before anything was sent);
+// a cut call that only read runs again, and a cut statement that may have
+// written (and rolled back) is told with the general message.
 TEST_F(ConexionTest, ASessionTheServerEndsIsReconnectedAndTheHandlerRunsAgain)
 {
+    db_->exec(QStringLiteral(
+        "CREATE SEQUENCE public.corte_lectura;"
+        "CREATE FUNCTION proc.lectura_cortada() RETURNS TABLE (n integer) LANGUAGE plpgsql STABLE"
+        " SECURITY DEFINER AS $$ BEGIN"
+        "  IF nextval('public.corte_lectura') % 2 = 1 THEN"
+        "    PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(60);"
+        "  END IF; RETURN QUERY SELECT 1; END $$;"
+        "GRANT EXECUTE ON FUNCTION proc.lectura_cortada() TO duroz"));
+    enum class Corte { Ocioso, Escribiendo, Leyendo };
     struct Caso {
         const char* nombre;
-        bool mientrasCorre;
+        Corte corte;
         bool reejecuta;
+        int corridas;
+        bool contado;
     };
-    for (const Caso& c : {Caso{"idle, re-running", false, true}, Caso{"running, re-running", true, true},
-                          Caso{"idle, plain", false, false}, Caso{"running, plain", true, false}}) {
+    const Caso casos[] = {
+        {"idle, re-running", Corte::Ocioso, true, 2, false},
+        {"writing, re-running", Corte::Escribiendo, true, 2, false},
+        {"reading, re-running", Corte::Leyendo, true, 2, false},
+        {"idle, plain", Corte::Ocioso, false, 1, false},
+        {"writing, plain", Corte::Escribiendo, false, 1, true},
+        {"reading, plain", Corte::Leyendo, false, 2, false},
+    };
+    const QString perdida = MensajeGeneral + QChar(13) + QStringLiteral("ERROR NRO: ") +
+                            QString::number(platform::db::err::CannotConnect);
+    for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
         rec_->clear();
         ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
         const QString pid = backendPid();
-        if (!c.mientrasCorre) {
+        if (c.corte == Corte::Ocioso) {
             ASSERT_EQ(db_->scalar(QStringLiteral("SELECT pg_terminate_backend(%1, 60000)").arg(pid)),
                       QStringLiteral("t"));
         }
@@ -234,15 +257,17 @@ TEST_F(ConexionTest, ASessionTheServerEndsIsReconnectedAndTheHandlerRunsAgain)
         QString fecha;
         manejoerrores(c.reejecuta ? Trampa::reejecuta().numerada() : Trampa::simple().numerada(), [&] {
             ++corridas;
-            if (c.mientrasCorre && corridas == 1)
+            if (c.corte == Corte::Escribiendo && corridas == 1)
                 sesion().conexion.execute(
                     QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid()), pg_sleep(60)"));
+            if (c.corte == Corte::Leyendo)
+                sesion().conexion.execute(QStringLiteral("lectura_cortada"));
             fechaservidor();
             fecha = sesion().fechaactual;
         });
-        EXPECT_EQ(corridas, c.reejecuta ? 2 : 1);
-        EXPECT_EQ(fecha.isEmpty(), !c.reejecuta);
-        EXPECT_EQ(rec_->prompts(), QStringList());
+        EXPECT_EQ(corridas, c.corridas);
+        EXPECT_EQ(fecha.isEmpty(), c.corridas == 1);
+        EXPECT_EQ(rec_->prompts(), c.contado ? QStringList{perdida} : QStringList());
         EXPECT_EQ(sesion().conexion.state(), Connection::StateOpen);
         EXPECT_NE(backendPid(), pid);
     }

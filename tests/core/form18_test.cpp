@@ -316,6 +316,40 @@ TEST_F(Form18Test, ALostConnectionIsToldAndNothingIsSent)
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("3"));
 }
 
+// A message to all thirty sellers whose answer is lost around its commit
+// (an administrator ends the session while the commit waits for a standby,
+// or the connection drops once the commit is through): the window learns
+// what became of it. Committed: "Mensaje enviado con exito!", as if the
+// answer had arrived, and it is not sent again. Not committed: it is sent
+// again, once. Either way every seller gets it once.
+TEST_F(Form18Test, AMessageWhoseAnswerIsLostAroundItsCommitGoesOnceToEverySeller)
+{
+    db_->exec(
+        QStringLiteral("INSERT INTO vendedor (codvendedor, nombre_vend, estado_vend)"
+                       " SELECT lpad(g::text, 5, '0'), 'VENDEDOR ' || g, '1' FROM generate_series(4, 30) g"));
+    testsupport::ProxyCorte proxy;
+    testsupport::conectaPorProxy(proxy);
+    Form18* w = abre();
+    ASSERT_EQ(w->Combo1->count(), 31);
+    using Corte = testsupport::ProxyCorte::Corte;
+    for (const Corte corte : {Corte::TrasCommit, Corte::AntesDelCommit}) {
+        SCOPED_TRACE(corte == Corte::TrasCommit ? "after the commit" : "before the commit");
+        rec_.clear();
+        db_->exec(QStringLiteral("DELETE FROM mensajes"));
+        proxy.arma(corte, QByteArrayLiteral("Cierre temprano"));
+        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+        w->Text1->setText(QStringLiteral("Cierre temprano"));
+        w->Command1->click();
+        EXPECT_TRUE(proxy.cortado());
+        EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
+                  QStringLiteral("30"));
+        EXPECT_TRUE(w->Text1->text().isEmpty());
+    }
+    testsupport::dejaElProxy();
+}
+
 TEST_F(Form18Test, OpeningWithoutAServerEndsTheProgram)
 {
     core::sesion().basedatos = QStringLiteral("no_existe");

@@ -539,3 +539,58 @@ TEST_F(PagaticketTest, ARequestTheDataLayerRefusesShowsNoPreviousTicket)
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM tickets WHERE pagado = 'S'")),
               QStringLiteral("0"));
 }
+
+// The payment's answer is lost around its commit (an administrator ends the
+// session while the commit waits for a standby, or the connection drops
+// once the commit is through): the window learns what became of the
+// payment. Committed: the cashier reads the payment's success, as if the
+// answer had arrived, never "ya fue registrado como pagado". Not committed:
+// the request runs again from its start and the cashier confirms again.
+// Either way the ticket is paid once.
+TEST_F(PagaticketTest, APaymentWhoseAnswerIsLostAroundItsCommitIsShownAsWhatItCameTo)
+{
+    ASSERT_TRUE(ventana_);
+    using Corte = testsupport::ProxyCorte::Corte;
+    db_->exec(QStringLiteral(
+        "CREATE TABLE public.pagos_hechos (nroticket varchar);"
+        "CREATE FUNCTION public.anota_pago() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$ BEGIN"
+        "  INSERT INTO public.pagos_hechos VALUES (NEW.nroticket); RETURN NEW; END $$;"
+        "CREATE TRIGGER anota AFTER UPDATE ON public.tickets FOR EACH ROW"
+        " WHEN (NEW.pagado = 'S' AND OLD.pagado IS DISTINCT FROM 'S') EXECUTE FUNCTION public.anota_pago();"
+        "CREATE TABLE public.ticket_antes AS SELECT * FROM tickets WHERE nroticket = '0000000001'"));
+    testsupport::ProxyCorte proxy;
+    testsupport::conectaPorProxy(proxy);
+    struct Caso {
+        Corte corte;
+        QStringList mensajes;
+    };
+    const Caso casos[] = {
+        {Corte::TrasCommit, pagado(QStringLiteral("AB12"))},
+        {Corte::AntesDelCommit,
+         QStringList{QStringLiteral("Desea cancelar el ticket?")} + pagado(QStringLiteral("AB12"))},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.corte == Corte::TrasCommit ? "after the commit" : "before the commit");
+        db_->exec(QStringLiteral(
+            "DELETE FROM public.pagos_hechos;"
+            "UPDATE tickets k SET pagado = a.pagado, fechapago = a.fechapago, operadorpago = a.operadorpago"
+            "  FROM public.ticket_antes a WHERE k.nroticket = a.nroticket AND k.codvendedor = "
+            "a.codvendedor"));
+        rec_->clear();
+        // Only the payment carries the prize it pays (the verification sends
+        // none); its call returns a cursor, so it commits in the batch that
+        // fetches it.
+        proxy.arma(caso.corte, QByteArrayLiteral("FETCH"), QByteArrayLiteral("6000"));
+        verificaYConfirma(QStringLiteral("0000000001"), QStringLiteral("AB12"));
+        EXPECT_TRUE(proxy.cortado());
+        EXPECT_EQ(rec_->prompts(), caso.mensajes);
+        EXPECT_EQ(db_->scalar(QStringLiteral(
+                      "SELECT pagado || operadorpago FROM tickets WHERE nroticket = '0000000001'")),
+                  QStringLiteral("SADMIN"));
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM public.pagos_hechos")),
+                  QStringLiteral("1"));
+        EXPECT_EQ(ventana_->Estado_ticket->text(), QStringLiteral("Activo"));
+        EXPECT_TRUE(ventana_->Text1->text().isEmpty());
+    }
+    testsupport::dejaElProxy();
+}

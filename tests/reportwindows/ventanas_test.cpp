@@ -13,7 +13,11 @@
 #include "reportwindows/form49.h"
 #include "reportwindows/rpn.h"
 
+#include <atomic>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <thread>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -253,4 +257,46 @@ TEST_F(VentanasTest, Form49CountsTheOpenConnectionsAndRunsOnEnter)
     db_->exec(s("DELETE FROM conexionesactivas"));
     EXPECT_TRUE(genera(v).isEmpty());
     EXPECT_EQ(rec_->prompts(), QStringList{Vacio});
+}
+
+// The report's call is cut while it waits for a lock another session holds
+// (the administrator ends the waiting session): the call only read, so it
+// runs again once the session is back, and the page appears; the operator
+// reads nothing. Never a silent end with no page.
+TEST_F(VentanasTest, Form49CutWhileItWaitsRunsAgainAndShowsItsPage)
+{
+    auto* v = abre<reportwindows::Form49>("Form49");
+    ASSERT_TRUE(v);
+    const QByteArray base = s("dbname=%1").arg(db_->name()).toUtf8();
+    PGconn* bloqueo = PQconnectdb(base.constData());
+    PGconn* corte = PQconnectdb(base.constData());
+    ASSERT_EQ(PQstatus(bloqueo), CONNECTION_OK);
+    ASSERT_EQ(PQstatus(corte), CONNECTION_OK);
+    PQclear(PQexec(bloqueo, "BEGIN; LOCK TABLE conexionesactivas IN ACCESS EXCLUSIVE MODE"));
+    std::atomic<bool> terminado{false};
+    int cortadas = 0;
+    // Waits for the report's session to wait on the lock, ends it, then
+    // lets the lock go.
+    std::thread administrador([&] {
+        while (!terminado) {
+            PGresult* r = PQexec(corte,
+                                 "SELECT count(pg_terminate_backend(a.pid, 60000)) FROM pg_stat_activity a"
+                                 " WHERE a.datname = current_database() AND a.application_name = 'duroz'"
+                                 " AND a.wait_event_type = 'Lock'");
+            cortadas = PQresultStatus(r) == PGRES_TUPLES_OK ? atoi(PQgetvalue(r, 0, 0)) : 0;
+            PQclear(r);
+            if (cortadas > 0)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        PQclear(PQexec(bloqueo, "COMMIT"));
+    });
+    const QString p = genera(v);
+    terminado = true;
+    administrador.join();
+    PQfinish(bloqueo);
+    PQfinish(corte);
+    EXPECT_EQ(cortadas, 1);
+    EXPECT_TRUE(p.contains(s("TOTAL CONEXIONES: 3,00")));
+    EXPECT_EQ(rec_->prompts(), QStringList());
 }

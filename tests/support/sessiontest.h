@@ -6,6 +6,7 @@
 #include "core/conexion.h"
 #include "core/sesion.h"
 #include "databasetest.h"
+#include "proxycorte.h"
 
 #include <stdexcept>
 
@@ -24,6 +25,28 @@ inline void conectaSesion(const TestDatabase& db)
     core::reconstruyecadenaconexion();
     if (!core::abreconexion(s.conexion, 0, 3))
         throw std::runtime_error("cannot open the shared connection to the test database");
+}
+
+// Sends the shared session (and every window that sets the port again)
+// through `proxy`, which may lose a chosen call's answer, and opens it anew.
+inline void conectaPorProxy(const ProxyCorte& proxy)
+{
+    qputenv("DUROZ_SSLMODE", "disable"); // the proxy reads the wire protocol in the clear
+    qputenv("DUROZ_PUERTO", proxy.puerto().toLatin1());
+    core::sesion().puerto = proxy.puerto();
+    core::reconstruyecadenaconexion();
+    if (!core::abreconexion(core::sesion().conexion, 0, 3))
+        throw std::runtime_error("cannot open the shared connection through the proxy");
+}
+
+// Back to the test cluster, as conectaSesion leaves it.
+inline void dejaElProxy()
+{
+    qunsetenv("DUROZ_SSLMODE");
+    qputenv("DUROZ_PUERTO", TestDatabase::port().toLatin1());
+    core::sesion().puerto = TestDatabase::port();
+    core::reconstruyecadenaconexion();
+    core::abreconexion(core::sesion().conexion, 0, 3);
 }
 
 class SessionTest : public DatabaseTest {

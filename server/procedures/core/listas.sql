@@ -30,9 +30,11 @@ $$;
 
 -- dspven2 'modo': seller lists, one result shape per mode. Each mode is a
 -- function dspven2_modo<modo>() returning its rows; a new mode is a new
--- such function (in any file), with no change here.
+-- such function (in any file), with no change here. Every mode only lists
+-- (stable), and so does dspven2: a call of it needs no check of whether it
+-- committed when its session is lost.
 CREATE FUNCTION dspven2(xmodo varchar, OUT return_value integer, OUT resultado refcursor)
-LANGUAGE plpgsql AS $$
+LANGUAGE plpgsql STABLE AS $$
 DECLARE
   funcion text := 'dspven2_modo' || lower(btrim(coalesce(xmodo, '')));
 BEGIN

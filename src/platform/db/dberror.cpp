@@ -30,6 +30,18 @@ bool DbError::connectionLost() const
            (number_ == err::ConnectionClosed && !recordSetClosed_);
 }
 
+LostWork DbError::lostWork() const
+{
+    return number_ == err::ConnectionClosed ? LostWork::NotSent : lostWork_;
+}
+
+DbError DbError::withLostWork(LostWork work) const
+{
+    DbError error(*this);
+    error.lostWork_ = work;
+    return error;
+}
+
 DbError DbError::closed()
 {
     return {err::ConnectionClosed, QStringLiteral("La operación no está permitida: el objeto está cerrado.")};

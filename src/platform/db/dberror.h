@@ -68,6 +68,25 @@
 
 namespace platform::db {
 
+// What became of the work a lost session was doing (DbError::lostWork()),
+// as far as this layer learnt it. Work whose transaction committed is no
+// error: when only its answer was lost, this layer reconnects, learns that
+// it committed and hands its answer over as if it had arrived.
+enum class LostWork {
+    // The session was found gone before the work was sent: none of it ran.
+    NotSent,
+    // Sent and cut: it could write nothing (a procedure that only reads,
+    // or a transaction that wrote nothing), so running it again does it once.
+    NothingWritten,
+    // Sent and cut before its commit, or its transaction rolled back:
+    // nothing of it stayed.
+    RolledBack,
+    // Sent, and whether it committed could not be learnt (the server could
+    // not be reached again, or its transaction had not ended): it must not
+    // run again blind.
+    Unknown,
+};
+
 namespace err {
 inline constexpr int CannotConnect = -2147467259;
 inline constexpr int LoginFailed = -2147217843;
@@ -100,6 +119,11 @@ public:
     // The connection is gone: it broke, could not be opened, or was used
     // closed. Not a closed record set, which is the program's own doing.
     bool connectionLost() const;
+    // For a lost connection: what became of the work (Unknown unless this
+    // layer learnt more; NotSent for work on a closed connection).
+    LostWork lostWork() const;
+    // The same error, saying what became of the work.
+    DbError withLostWork(LostWork work) const;
 
     // Errors of this layer itself, with their fixed numbers.
     // Work on a closed connection.
@@ -136,6 +160,7 @@ private:
     QString sqlState_;
     bool refusedAtOpening_ = false;
     bool recordSetClosed_ = false;
+    LostWork lostWork_ = LostWork::Unknown;
 };
 
 } // namespace platform::db

@@ -8,8 +8,10 @@
 #include <QDeadlineTimer>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <poll.h>
+#include <thread>
 
 namespace platform::db::detail {
 namespace {
@@ -290,6 +292,43 @@ bool changedUnderneath(const PGresult* result)
     return resultChangedSincePrepared(result) || procedureRecreated(result);
 }
 
+bool succeeded(const PGresult* result)
+{
+    const auto status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+// The id of the transaction a committing batch ends, asked just before its
+// commit: NULL when the transaction wrote nothing.
+const QByteArray TransactionIdQuery = "SELECT pg_catalog.pg_current_xact_id_if_assigned()";
+// What became of a transaction, asked from another session.
+const QByteArray TransactionStatusQuery = "SELECT pg_catalog.pg_xact_status($1::pg_catalog.xid8)";
+// How often that is asked again while the transaction has not ended.
+constexpr std::chrono::milliseconds StatusPollInterval(20);
+
+// The server wrote to an idle session: a notice, or the message with which
+// it ended the session before closing it. What waits is read, so libpq
+// knows whether the connection is gone; a few reads at most, never waiting.
+bool endedWhileIdle(PGconn* c)
+{
+    for (int reads = 0; reads < 4 && PQstatus(c) != CONNECTION_BAD; ++reads) {
+        pollfd ready{PQsocket(c), POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0)
+            break;
+        if (PQconsumeInput(c) == 0)
+            break;
+    }
+    return PQstatus(c) == CONNECTION_BAD;
+}
+
+void throwFailure(const std::optional<DbError>& failure, bool changed)
+{
+    if (failure && changed)
+        throw ChangedUnderneath(*failure);
+    if (failure)
+        throw *failure;
+}
+
 } // namespace
 
 Session::~Session()
@@ -349,6 +388,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
     }
     PQsetNoticeReceiver(c, noticeLine, nullptr);
     connection_ = c;
+    openTimeoutSeconds_ = timeoutSeconds;
     params_ = params;
     databaseKey_ = params.databaseKey();
     prepared_.clear();
@@ -369,42 +409,63 @@ PGconn* Session::live()
 {
     if (!connection_)
         throw DbError::closed();
+    if (endedWhileIdle(connection_)) {
+        const DbError lost = statementError(connection_, nullptr).withLostWork(LostWork::NotSent);
+        close();
+        throw lost;
+    }
     return connection_;
+}
+
+bool Session::reopen()
+{
+    const ConnectionParams params = params_;
+    try {
+        open(params, openTimeoutSeconds_);
+        return true;
+    } catch (const DbError&) {
+        close();
+        return false;
+    }
 }
 
 PgResult Session::exec(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values,
                        const std::vector<Oid>& types)
 {
-    return execOne({sql, values, types});
+    return execOne({sql, values, types}, LostWork::NothingWritten);
 }
 
-PgResult Session::execOne(const Statement& statement)
+PgResult Session::execOne(const Statement& statement, LostWork ifLost)
 {
     PGconn* c = live();
     if (!queue(c, statement))
-        return checked(c, nullptr);
+        return checked(c, nullptr, LostWork::NotSent);
     PgResult result(PQgetResult(c));
     while (PGresult* extra = PQgetResult(c))
         PQclear(extra);
     notePrepared(statement, result.get());
-    return checked(c, std::move(result));
+    return checked(c, std::move(result), ifLost);
 }
 
 bool Session::queue(PGconn* c, const Statement& s)
 {
     const auto pointers = valuePointers(s.values);
     const Oid* types = s.types.empty() ? nullptr : s.types.data();
+    bool queued = false;
     switch (s.kind) {
     case Statement::Kind::Text:
-        return PQsendQueryParams(c, s.sql.constData(), int(s.values.size()), types, pointers.data(), nullptr,
-                                 nullptr, 0) == 1;
+        queued = PQsendQueryParams(c, s.sql.constData(), int(s.values.size()), types, pointers.data(),
+                                   nullptr, nullptr, 0) == 1;
+        break;
     case Statement::Kind::Prepare:
-        return PQsendPrepare(c, s.name.constData(), s.sql.constData(), int(s.types.size()), types) == 1;
+        queued = PQsendPrepare(c, s.name.constData(), s.sql.constData(), int(s.types.size()), types) == 1;
+        break;
     case Statement::Kind::RunPrepared:
-        return PQsendQueryPrepared(c, s.name.constData(), int(s.values.size()), pointers.data(), nullptr,
-                                   nullptr, 0) == 1;
+        queued = PQsendQueryPrepared(c, s.name.constData(), int(s.values.size()), pointers.data(), nullptr,
+                                     nullptr, 0) == 1;
+        break;
     }
-    return false;
+    return queued && (!s.flush || PQsendFlushRequest(c) == 1);
 }
 
 void Session::notePrepared(const Statement& statement, const PGresult* result)
@@ -416,76 +477,155 @@ void Session::notePrepared(const Statement& statement, const PGresult* result)
 void Session::run(const char* sql)
 {
     PGconn* c = live();
-    checked(c, PgResult(PQexec(c, sql)));
+    checked(c, PgResult(PQexec(c, sql)), LostWork::RolledBack);
 }
 
-PgResult Session::checked(PGconn* c, PgResult result)
+PgResult Session::checked(PGconn* c, PgResult result, LostWork ifLost)
 {
-    const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-    if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK)
+    if (succeeded(result.get()))
         return result;
     const DbError error = statementError(c, result.get());
-    if (connectionLost(c, result.get()))
+    if (connectionLost(c, result.get())) {
         close();
+        throw error.withLostWork(ifLost);
+    }
     if (changedUnderneath(result.get()))
         throw ChangedUnderneath(error);
     throw error;
 }
 
-std::vector<PgResult> Session::send(const std::vector<Statement>& statements)
+Session::Answers Session::transmit(const std::vector<Statement>& statements)
 {
     PGconn* c = live();
-    std::vector<PgResult> results;
-    if (statements.size() == 1) {
-        results.push_back(execOne(statements[0]));
-        return results;
-    }
+    Answers answers;
     if (PQenterPipelineMode(c) != 1)
         throw statementError(c, nullptr);
-    bool sent = true;
     for (const Statement& s : statements)
-        sent = sent && queue(c, s);
-    sent = sent && PQpipelineSync(c) == 1;
+        answers.sent = answers.sent && queue(c, s);
+    answers.sent = answers.sent && PQpipelineSync(c) == 1;
 
     // Every answer is read, up to the end of the batch, before any error is
     // thrown: the connection must be out of pipeline mode for what follows.
     // A session found gone ends the reading: nothing more will come.
-    std::optional<DbError> failure;
-    bool changed = false;
-    bool lost = false;
-    if (!sent)
-        failure = statementError(c, nullptr);
-    for (std::size_t i = 0; sent && i < statements.size(); ++i) {
+    if (!answers.sent)
+        answers.failure = statementError(c, nullptr);
+    bool reading = answers.sent;
+    for (std::size_t i = 0; reading && i < statements.size(); ++i) {
         PgResult result(PQgetResult(c));
         while (PGresult* extra = PQgetResult(c))
             PQclear(extra);
         notePrepared(statements[i], result.get());
-        const auto status = result ? PQresultStatus(result.get()) : PGRES_FATAL_ERROR;
-        if (!failure && status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-            failure = statementError(c, result.get());
-            changed = changedUnderneath(result.get());
+        if (!answers.failure && !succeeded(result.get())) {
+            answers.failure = statementError(c, result.get());
+            answers.changed = changedUnderneath(result.get());
         }
-        lost = connectionLost(c, result.get());
-        results.push_back(std::move(result));
-        sent = !lost;
+        answers.lost = connectionLost(c, result.get());
+        answers.results.push_back(std::move(result));
+        reading = !answers.lost;
     }
-    if (sent) {
+    if (reading) {
         const PgResult end(PQgetResult(c));
         if (!end || PQresultStatus(end.get()) != PGRES_PIPELINE_SYNC)
-            if (!failure)
-                failure = statementError(c, end.get());
-        lost = connectionLost(c, end.get());
+            if (!answers.failure)
+                answers.failure = statementError(c, end.get());
+        answers.lost = connectionLost(c, end.get());
     }
-    if (lost || connectionLost(c, nullptr)) {
+    if (answers.lost || connectionLost(c, nullptr)) {
+        answers.lost = true;
         close();
-        throw failure && failure->connectionLost() ? *failure : DbError::closed();
+        return answers;
     }
     PQexitPipelineMode(c);
-    if (failure && changed)
-        throw ChangedUnderneath(*failure);
-    if (failure)
-        throw *failure;
-    return results;
+    return answers;
+}
+
+DbError Session::lostError(const Answers& answers, LostWork work) const
+{
+    const DbError lost = answers.failure && answers.failure->connectionLost()
+                             ? *answers.failure
+                             : DbError(err::CannotConnect,
+                                       QStringLiteral("Se perdió la conexión con el servidor."),
+                                       DbError::ServerSource);
+    return lost.withLostWork(answers.sent ? work : LostWork::NotSent);
+}
+
+std::vector<PgResult> Session::send(const std::vector<Statement>& statements, Ends ends)
+{
+    if (ends == Ends::Committing || ends == Ends::CommittingByStatement)
+        return sendCommitting(statements, ends == Ends::CommittingByStatement);
+    const LostWork ifLost = ends == Ends::Reading ? LostWork::NothingWritten : LostWork::RolledBack;
+    std::vector<PgResult> results;
+    if (statements.size() == 1) {
+        results.push_back(execOne(statements[0], ifLost));
+        return results;
+    }
+    Answers answers = transmit(statements);
+    if (answers.lost)
+        throw lostError(answers, ifLost);
+    throwFailure(answers.failure, answers.changed);
+    return std::move(answers.results);
+}
+
+std::vector<PgResult> Session::sendCommitting(std::vector<Statement> statements, bool byStatement)
+{
+    const std::size_t own = statements.size();
+    Statement id{TransactionIdQuery};
+    id.flush = true;
+    statements.push_back(std::move(id));
+    if (byStatement)
+        statements.push_back({"COMMIT"});
+    Answers answers = transmit(statements);
+    if (!answers.lost) {
+        throwFailure(answers.failure, answers.changed);
+        answers.results.resize(own);
+        return std::move(answers.results);
+    }
+    // The server sends the transaction's id, and every answer before it,
+    // before it starts the commit: without them, the commit never began.
+    bool answered = answers.results.size() > own;
+    for (std::size_t i = 0; answered && i <= own; ++i)
+        answered = succeeded(answers.results[i].get());
+    if (!answered)
+        throw lostError(answers, LostWork::RolledBack);
+    const PGresult* transaction = answers.results[own].get();
+    if (PQgetisnull(transaction, 0, 0)) {
+        // It wrote nothing: its answers are whole; the next work gets a new
+        // session when the server can be reached (else it finds it closed).
+        reopen();
+    } else if (const auto work = outcomeOf(PQgetvalue(transaction, 0, 0))) {
+        // A loss is told with the connection closed, whatever was opened to
+        // learn it.
+        close();
+        throw lostError(answers, *work);
+    }
+    answers.results.resize(own);
+    return std::move(answers.results);
+}
+
+std::optional<LostWork> Session::outcomeOf(const QByteArray& xid)
+{
+    if (!reopen())
+        return LostWork::Unknown;
+    // The old session's transaction may not have ended yet (its server
+    // process has not seen the connection go): it is asked again until it
+    // has, within the time the program gives a server to answer.
+    const QDeadlineTimer deadline(qint64(openTimeoutSeconds_) * 1000);
+    try {
+        for (;;) {
+            const PgResult status = execOne({TransactionStatusQuery, {xid}}, LostWork::NothingWritten);
+            const QByteArray answer = PQgetisnull(status.get(), 0, 0) ? QByteArray()
+                                                                      : PQgetvalue(status.get(), 0, 0);
+            if (answer == "committed")
+                return std::nullopt;
+            if (answer == "aborted")
+                return LostWork::RolledBack;
+            if (answer != "in progress" || deadline.hasExpired())
+                return LostWork::Unknown;
+            std::this_thread::sleep_for(StatusPollInterval);
+        }
+    } catch (const DbError&) {
+        return LostWork::Unknown;
+    }
 }
 
 void Session::adjustTimeout(std::optional<int> seconds, std::vector<Statement>& batch)
@@ -497,10 +637,10 @@ void Session::adjustTimeout(std::optional<int> seconds, std::vector<Statement>& 
     timeout_ = seconds;
 }
 
-std::vector<PgResult> Session::sendAbandoning(const std::vector<Statement>& batch)
+std::vector<PgResult> Session::sendAbandoning(const std::vector<Statement>& batch, Ends ends)
 {
     try {
-        return send(batch);
+        return send(batch, ends);
     } catch (const DbError&) {
         timeout_.reset();
         abandonTransaction();
@@ -522,7 +662,7 @@ RecordSet Session::statement(const QString& sql, const QList<QVariant>& values)
     std::vector<Statement> batch;
     adjustTimeout(std::nullopt, batch);
     batch.push_back(std::move(run));
-    auto results = sendAbandoning(batch);
+    auto results = sendAbandoning(batch, userTransaction_ ? Ends::Open : Ends::Committing);
     if (PQresultStatus(results.back().get()) == PGRES_TUPLES_OK)
         return makeRecordSet(decodeResult(shared(std::move(results.back()))));
     return RecordSet();
@@ -541,13 +681,20 @@ Session::CallResult Session::call(const QString& procedure, const QList<QVariant
     // ended in the same one as the fetch.
     const bool named = !userTransaction_;
     const bool own = signature.returnsCursor && named;
+    // A call that may write and commits on its own learns, when its session
+    // is lost, whether it committed (send()); one inside the windows'
+    // transaction leaves that to the transaction's commit.
+    const Ends ends = !named                ? Ends::Open
+                      : !signature.mayWrite ? Ends::Reading
+                      : own                 ? Ends::Open
+                                            : Ends::Committing;
     PgResult first;
     try {
-        first = startCall(signature, inputs, timeoutSeconds, own, named, false);
+        first = startCall(signature, inputs, timeoutSeconds, own, named, false, ends);
     } catch (const ChangedUnderneath&) {
         if (!named)
             throw;
-        first = startCall(signature, inputs, timeoutSeconds, own, named, true);
+        first = startCall(signature, inputs, timeoutSeconds, own, named, true, ends);
     }
     const auto kept = shared(std::move(first));
     const PGresult* result = kept.get();
@@ -563,12 +710,18 @@ Session::CallResult Session::call(const QString& procedure, const QList<QVariant
     std::vector<Statement> end;
     if (fetch)
         end.push_back({"FETCH ALL FROM " + quotedIdentifier(PQgetvalue(result, 0, cursorColumn))});
-    if (own)
-        end.push_back({"COMMIT"});
-    if (!end.empty()) {
-        auto fetched = sendAbandoning(end);
+    if (own && signature.mayWrite) {
+        auto fetched = sendAbandoning(end, Ends::CommittingByStatement);
         if (fetch)
             out.rows = makeRecordSet(decodeResult(shared(std::move(fetched.front()))));
+    } else {
+        if (own)
+            end.push_back({"COMMIT"});
+        if (!end.empty()) {
+            auto fetched = sendAbandoning(end, own ? Ends::Reading : Ends::Open);
+            if (fetch)
+                out.rows = makeRecordSet(decodeResult(shared(std::move(fetched.front()))));
+        }
     }
     if (cursorColumn < 0 && (signature.returnsSet || (!signature.hasOutputs() && !signature.returnsVoid)))
         out.rows = makeRecordSet(table);
@@ -576,7 +729,7 @@ Session::CallResult Session::call(const QString& procedure, const QList<QVariant
 }
 
 PgResult Session::startCall(const Signature& signature, const QList<QVariant>& inputs,
-                            std::optional<int> timeoutSeconds, bool own, bool named, bool replace)
+                            std::optional<int> timeoutSeconds, bool own, bool named, bool replace, Ends ends)
 {
     const Signature::Call& how = signature.call(int(inputs.size()));
     // Everything that may be refused before the time-out is counted as set.
@@ -594,7 +747,7 @@ PgResult Session::startCall(const Signature& signature, const QList<QVariant>& i
             batch.push_back({how.sql, {}, how.types, Statement::Kind::Prepare, how.statement});
         batch.push_back({{}, std::move(values), {}, Statement::Kind::RunPrepared, how.statement});
     }
-    return std::move(sendAbandoning(batch).back());
+    return std::move(sendAbandoning(batch, ends).back());
 }
 
 void Session::begin()
@@ -607,23 +760,21 @@ void Session::begin()
 
 void Session::commit()
 {
-    endTransaction("COMMIT");
+    live();
+    if (!userTransaction_)
+        throw DbError::badArgument(QStringLiteral("no hay una transacción abierta"));
+    userTransaction_ = false;
+    sendAbandoning({}, Ends::CommittingByStatement);
 }
 
 void Session::rollback()
-{
-    endTransaction("ROLLBACK");
-}
-
-void Session::endTransaction(const char* sql)
 {
     live();
     if (!userTransaction_)
         throw DbError::badArgument(QStringLiteral("no hay una transacción abierta"));
     userTransaction_ = false;
-    if (qstrcmp(sql, "COMMIT") != 0)
-        timeout_.reset();
-    run(sql);
+    timeout_.reset();
+    run("ROLLBACK");
 }
 
 void Session::abandonTransaction()

@@ -4,6 +4,7 @@
 // Connection::execute().
 
 #include "platform/db/connectionstring.h"
+#include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
 
 #include <QByteArray>
@@ -39,13 +40,14 @@ public:
     // params().databaseKey(), kept from open().
     const QString& databaseKey() const { return databaseKey_; }
 
-    // One SQL statement with its parameters bound as text (nullopt: NULL;
-    // types 0: let the server infer). Throws DbError; a session found gone
-    // (a broken connection, one the server ended) is closed first, and
-    // every path below does the same.
+    // One SQL statement that only reads, with its parameters bound as text
+    // (nullopt: NULL; types 0: let the server infer). Throws DbError; a
+    // session found gone (a broken connection, one the server ended) is
+    // closed first, and every path below does the same.
     PgResult exec(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values = {},
                   const std::vector<Oid>& types = {});
-    // Fixed texts of this layer (may hold several statements, no values).
+    // Fixed texts of this layer (may hold several statements, no values)
+    // that commit nothing.
     void run(const char* sql);
 
     // Statements sent together and answered in one round trip (libpq's
@@ -61,8 +63,32 @@ public:
         std::vector<Oid> types = {};
         Kind kind = Kind::Text;
         QByteArray name = {};
+        // The server is asked to send every answer so far once it has run
+        // this statement, before it goes on with the next.
+        bool flush = false;
     };
-    std::vector<PgResult> send(const std::vector<Statement>& statements);
+    // How a batch leaves the work of its transaction, which says what
+    // became of it when the session is lost before its last answer.
+    enum class Ends {
+        // It only reads: cut, it wrote nothing (LostWork::NothingWritten).
+        Reading,
+        // Its transaction goes on (the windows' own, or a call's until its
+        // cursor is fetched): cut, the transaction rolls back (RolledBack).
+        Open,
+        // It commits what it wrote: at its end (the statements run as one
+        // transaction that commits at the batch's end), or by COMMIT.
+        Committing,
+        CommittingByStatement,
+    };
+    // A committing batch first asks the server for its transaction's id and
+    // for every answer so far, then commits: a session lost during the
+    // commit leaves every answer but the commit's here, and this layer
+    // reconnects and asks the server whether that transaction committed.
+    // It did: the answers are returned as if the commit's had arrived, on
+    // the new session. It did not, or that cannot be learnt: the loss is
+    // thrown, saying so (DbError::lostWork()). A session found gone before
+    // anything was sent is NotSent, whatever the batch.
+    std::vector<PgResult> send(const std::vector<Statement>& statements, Ends ends);
 
     // A statement of the windows (SELECT, DELETE…), as it stands.
     RecordSet statement(const QString& sql);
@@ -102,9 +128,37 @@ public:
     void abandonTransaction();
 
 private:
+    // The connection, for work about to be sent: a session the server ended
+    // while it was idle (its message waits on the socket) is found gone
+    // here, before anything is sent, and closed (CannotConnect, NotSent).
     PGconn* live();
+    // Every answer a batch brought, in order, up to the first that did not
+    // come (a session lost), and what went wrong.
+    struct Answers {
+        std::vector<PgResult> results;
+        std::optional<DbError> failure;
+        bool changed = false; // the failure: the server side changed underneath
+        bool lost = false;    // the session is gone
+        bool sent = true;     // every statement went out
+    };
+    Answers transmit(const std::vector<Statement>& statements);
+    // The loss of a batch whose transaction did not reach its commit, as
+    // the error to throw: `work` unless nothing went out (NotSent).
+    DbError lostError(const Answers& answers, LostWork work) const;
+    // A committing batch: its statements, then its transaction's id with a
+    // flush, then its COMMIT when `byStatement`.
+    std::vector<PgResult> sendCommitting(std::vector<Statement> statements, bool byStatement);
+    // After a session was lost during the commit of the transaction `xid`:
+    // opens a new session and asks the server what became of it, waiting
+    // (up to the connection's time-out) while the old session's
+    // transaction has not ended. Unknown when the server cannot be reached.
+    // nullopt: it committed.
+    std::optional<LostWork> outcomeOf(const QByteArray& xid);
+    // Opens a new session with the parameters of the last; false when the
+    // server cannot be reached or refuses it (the session stays closed).
+    bool reopen();
     // One statement in its own round trip.
-    PgResult execOne(const Statement& statement);
+    PgResult execOne(const Statement& statement, LostWork ifLost);
     // Sends one statement into the pipeline; false when libpq could not.
     bool queue(PGconn* c, const Statement& statement);
     // Keeps the names of the statements the server prepared.
@@ -113,20 +167,20 @@ private:
     // its text, or prepared by name when `named` (`replace`: the server's
     // statement of that name is dropped and prepared anew); its result.
     PgResult startCall(const Signature& signature, const QList<QVariant>& inputs,
-                       std::optional<int> timeoutSeconds, bool own, bool named, bool replace);
+                       std::optional<int> timeoutSeconds, bool own, bool named, bool replace, Ends ends);
     // The result when it succeeded; otherwise the error, after closing a
-    // connection that broke.
-    PgResult checked(PGconn* c, PgResult result);
-    void endTransaction(const char* sql);
+    // connection that broke (what became of its work: `ifLost`).
+    PgResult checked(PGconn* c, PgResult result, LostWork ifLost);
     // The statement that gives the session the statement time-out wanted
     // (nullopt: the session's own, 15 minutes), always as its value, when
     // the session may have another one.
     void adjustTimeout(std::optional<int> seconds, std::vector<Statement>& batch);
     // Sends the batch; on failure the session's time-out is no longer known
     // and the windows' transaction (or the call's own) is rolled back.
-    std::vector<PgResult> sendAbandoning(const std::vector<Statement>& batch);
+    std::vector<PgResult> sendAbandoning(const std::vector<Statement>& batch, Ends ends);
 
     PGconn* connection_ = nullptr;
+    int openTimeoutSeconds_ = 0;
     // The statement time-out the session runs with, kept so that it is set
     // only when it changes, in the same round trip as the statement: outer
     // nullopt when not known (after a failure or a rollback), inner nullopt

@@ -12,7 +12,7 @@ namespace {
 // without arguments), overloads one after the other.
 const QByteArray CatalogueQuery = R"sql(
 SELECT p.oid, p.proname, p.proretset, p.prorettype = 'void'::regtype, p.pronargdefaults,
-       a.name, a.mode, a.typ, p.prorettype = 'refcursor'::regtype
+       a.name, a.mode, a.typ, p.prorettype = 'refcursor'::regtype, p.provolatile = 'v'
 FROM pg_proc p
 JOIN pg_namespace n ON n.oid = p.pronamespace
 LEFT JOIN LATERAL unnest(coalesce(p.proallargtypes, p.proargtypes::oid[]),
@@ -82,6 +82,7 @@ Overloads readCatalogue(Session& session, const QString& procedure)
             s.returnsVoid = text(r.get(), row, 3) == QLatin1String("t");
             s.defaults = text(r.get(), row, 4).toInt();
             s.returnsCursor = text(r.get(), row, 8) == QLatin1String("t");
+            s.mayWrite = text(r.get(), row, 9) == QLatin1String("t");
             overloads.push_back(s);
         }
         if (PQgetisnull(r.get(), row, 7))

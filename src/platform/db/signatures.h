@@ -32,6 +32,10 @@ struct Signature {
     // A refcursor among its results: the call needs a transaction that lasts
     // until the cursor's rows are fetched.
     bool returnsCursor = false;
+    // Volatile: it may write. A stable or immutable procedure only reads
+    // (the server refuses a write inside one), so a call of it needs no
+    // check of whether it committed.
+    bool mayWrite = true;
     // One per count of inputs it takes, the fewest first.
     std::vector<Call> calls;
 

@@ -4,6 +4,7 @@
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "proxycorte.h"
 #include "qtprint.h"
 #include "testdb.h"
 
@@ -101,6 +102,23 @@ BEGIN
   PERFORM pg_terminate_backend(pg_backend_pid());
   PERFORM pg_sleep(60);
   return_value := 0;
+END $$;
+-- The same for a procedure that only reads.
+CREATE FUNCTION proc.prueba_lee_corta() RETURNS TABLE (n integer)
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+  PERFORM pg_terminate_backend(pg_backend_pid());
+  PERFORM pg_sleep(60);
+  RETURN QUERY SELECT 1;
+END $$;
+-- Writes its input and returns the rows written so far in a cursor.
+CREATE FUNCTION proc.prueba_escribe_cursor(xtexto varchar, OUT return_value integer,
+                                           OUT resultado refcursor)
+LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO registro VALUES (3, xtexto);
+  OPEN resultado FOR SELECT r.texto FROM registro r ORDER BY r.n;
+  return_value := 3;
 END $$;
 CREATE FUNCTION proc.prueba_corta_cursor(OUT return_value integer, OUT resultado refcursor)
 LANGUAGE plpgsql AS $$
@@ -742,6 +760,151 @@ TEST_F(ConnectionTest, ASessionTheServerEndsIsALostConnectionOnEveryPathAndOnlyT
     EXPECT_EQ(errorOf([&] { cmd.execute(); }), err::Timeout);
     EXPECT_EQ(conn_.state(), Connection::StateOpen);
     EXPECT_EQ(conn_.execute(s("SELECT 2 AS n")).value(0), QVariant(2));
+}
+
+// What became of a lost session's work, as the data layer tells it (the
+// error trap decides by it whether to run the work again): work on a
+// session found gone before it was sent never started; cut while it ran,
+// work that only reads wrote nothing, and work that writes rolled back,
+// leaving nothing behind.
+TEST_F(ConnectionTest, ALostSessionSaysWhatBecameOfItsWork)
+{
+    struct Caso {
+        const char* nombre;
+        bool ociosa;
+        std::function<void(Connection&)> run;
+        LostWork work;
+    };
+    const Caso casos[] = {
+        {"ended while idle", true, [](Connection& c) { c.execute(s("prueba_suma 'x', 1, 0")); },
+         LostWork::NotSent},
+        {"a call that only reads", false, [](Connection& c) { c.execute(s("prueba_lee_corta")); },
+         LostWork::NothingWritten},
+        {"a call that writes", false, [](Connection& c) { c.execute(s("prueba_corta")); },
+         LostWork::RolledBack},
+        {"a statement", false, [](Connection& c) { c.execute(s("SELECT * FROM proc.prueba_corta()")); },
+         LostWork::RolledBack},
+        {"a call returning a cursor", false, [](Connection& c) { c.execute(s("prueba_corta_cursor")); },
+         LostWork::RolledBack},
+        {"inside a transaction", false,
+         [](Connection& c) {
+             c.beginTrans();
+             c.execute(s("prueba_suma 'x', 1, 0"));
+             c.execute(s("prueba_lee_corta"));
+         },
+         LostWork::RolledBack},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        Connection c;
+        c.open(db_->connectionString());
+        const QString pid = c.execute(s("SELECT pg_backend_pid() AS pid")).value(0).toString();
+        if (caso.ociosa) {
+            ASSERT_EQ(db_->scalar(s("SELECT pg_terminate_backend(%1, 60000)").arg(pid)), s("t"));
+        }
+        try {
+            caso.run(c);
+            ADD_FAILURE() << "the session was not lost";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.connectionLost()) << e.description().toStdString();
+            EXPECT_EQ(int(e.lostWork()), int(caso.work));
+        }
+        EXPECT_EQ(c.state(), Connection::StateClosed);
+        EXPECT_EQ(registro(), QString());
+    }
+}
+
+// A session lost after the server committed the work but before its
+// answer arrived (as when an administrator ends a session whose commit
+// waits for a standby): the data layer asks the server, on a new session,
+// what became of the transaction, and hands the answer over as if it had
+// arrived; the work is done once. Lost before the commit, the work rolled
+// back: the loss is told as such, and nothing stays. Work that wrote
+// nothing keeps its answer either way.
+TEST_F(ConnectionTest, WorkWhoseAnswerIsLostAroundItsCommitIsKnownDoneOnceOrRolledBack)
+{
+    qputenv("DUROZ_SSLMODE", "disable");
+    testsupport::ProxyCorte proxy;
+    QString porProxy = db_->connectionString();
+    porProxy.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
+    struct Caso {
+        const char* nombre;
+        QByteArray marca;
+        // Runs the work; what it answered, for the case to check.
+        std::function<QString(Connection&)> run;
+        QString respuesta;
+        QString escrito;
+    };
+    const Caso casos[] = {
+        {"a typed call", "tipada",
+         [](Connection& c) -> QString {
+             Command cmd(c, s("prueba_suma"));
+             cmd.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
+             cmd.append(s("@xtexto"), DataType::VarChar, Direction::Input, 20, s("tipada"));
+             cmd.appendDecimal(s("@xmonto"), DataType::Decimal, Direction::Input, 9, 3, s("2"));
+             cmd.appendDecimal(s("@xtotal"), DataType::Numeric, Direction::InputOutput, 12, 3, s("5"));
+             cmd.execute();
+             const bool siete = cmd.value(s("@xtotal")).value<Decimal>() == *Decimal::parse(s("7"));
+             return cmd.value(s("@RETURN_VALUE")).toString().trimmed() + (siete ? s("|7") : s("|otro"));
+         },
+         s("6|7"), s("6|tipada")},
+        {"a call text", "texto",
+         [](Connection& c) -> QString {
+             return c.execute(s("prueba_nada 'texto'")).recordCount() == 0 ? s("vacía") : s("filas");
+         },
+         s("vacía"), s("0|texto")},
+        {"a statement", "sentencia",
+         [](Connection& c) -> QString {
+             c.execute(s("INSERT INTO registro VALUES (4, $1)"), {s("sentencia")});
+             return s("hecho");
+         },
+         s("hecho"), s("4|sentencia")},
+        {"a call returning a cursor", "FETCH",
+         [](Connection& c) -> QString {
+             RecordSet rs = c.execute(s("prueba_escribe_cursor 'cursor'"));
+             return rs.value(0).toString();
+         },
+         s("cursor"), s("3|cursor")},
+        // The commit's batch asks for the transaction's id before its COMMIT.
+        {"the windows' transaction", "xact_id_if_assigned",
+         [](Connection& c) -> QString {
+             c.beginTrans();
+             c.execute(s("prueba_nada 'transacción'"));
+             c.commitTrans();
+             return s("hecho");
+         },
+         s("hecho"), s("0|transacción")},
+        {"work that wrote nothing", "nada",
+         [](Connection& c) -> QString { return c.execute(s("prueba_eco 'nada'")).value(0).toString(); },
+         s("nada"), QString()},
+    };
+    for (const auto corte :
+         {testsupport::ProxyCorte::Corte::TrasCommit, testsupport::ProxyCorte::Corte::AntesDelCommit}) {
+        const bool tras = corte == testsupport::ProxyCorte::Corte::TrasCommit;
+        for (const Caso& caso : casos) {
+            SCOPED_TRACE(std::string(caso.nombre) + (tras ? ", after the commit" : ", before the commit"));
+            db_->exec(s("DELETE FROM registro"));
+            Connection c;
+            c.open(porProxy);
+            const QString pid = c.execute(s("SELECT pg_backend_pid() AS pid")).value(0).toString();
+            proxy.arma(corte, caso.marca);
+            const bool escribe = !caso.escrito.isEmpty();
+            try {
+                EXPECT_EQ(caso.run(c), caso.respuesta);
+                EXPECT_TRUE(tras || !escribe) << "the answer of work rolled back was handed over";
+                EXPECT_EQ(c.state(), Connection::StateOpen);
+                EXPECT_NE(c.execute(s("SELECT pg_backend_pid() AS pid")).value(0).toString(), pid);
+            } catch (const DbError& e) {
+                EXPECT_FALSE(tras || !escribe) << e.description().toStdString();
+                EXPECT_TRUE(e.connectionLost());
+                EXPECT_EQ(int(e.lostWork()), int(LostWork::RolledBack));
+                EXPECT_EQ(c.state(), Connection::StateClosed);
+            }
+            EXPECT_TRUE(proxy.cortado());
+            EXPECT_EQ(registro(), tras ? caso.escrito : QString());
+        }
+    }
+    qunsetenv("DUROZ_SSLMODE");
 }
 
 // A call that fails because its procedure was created anew while it ran is

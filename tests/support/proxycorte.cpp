@@ -1,0 +1,659 @@
+#include "proxycorte.h"
+
+#include "testdb.h"
+
+#include <cerrno>
+#include <condition_variable>
+#include <fcntl.h>
+#include <list>
+#include <mutex>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <stdexcept>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace testsupport {
+namespace {
+
+// The codes of the untyped first messages that are not a StartupMessage.
+constexpr quint32 SslRequest = 80877103;
+constexpr quint32 GssEncRequest = 80877104;
+// The server refuses a longer startup packet; a longer "length" means the
+// bytes are not the protocol this proxy reads.
+constexpr quint32 LargoInicioMaximo = 10000;
+
+quint32 int32En(const QByteArray& b, qsizetype en)
+{
+    const auto u = [&](qsizetype i) { return quint32(quint8(b.at(en + i))); };
+    return (u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3);
+}
+
+// The answer to one Execute: what ends its portal's run.
+bool esRespuesta(char tipo)
+{
+    return tipo == 'C' || tipo == 'I' || tipo == 'E' || tipo == 's';
+}
+
+void cierraFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// One side of a proxied connection.
+struct Extremo {
+    int fd = -1;
+    QByteArray entrada;            // read, not yet handled
+    QByteArray salida;             // to be written to this side
+    bool finLectura = false;       // its end (or an error) was read
+    bool cerrarEscritura = false;  // shut writing down once salida is written
+    bool escrituraCerrada = false; // shut down, or the peer is gone
+    bool descarta = false;         // what it sends is read and dropped
+
+    // Shuts writing down: the peer reads everything written, then its end.
+    void terminaEscritura()
+    {
+        if (!escrituraCerrada && fd >= 0)
+            ::shutdown(fd, SHUT_WR);
+        escrituraCerrada = true;
+        salida.clear();
+    }
+};
+
+enum class FaseCliente {
+    Inicio,    // the next message is untyped (startup, SSL or GSS request)
+    EsperaByte // the server's single-byte answer to a request has not come
+};
+
+enum class Paso { Contando, Descartando, Hecho };
+
+struct Conexion {
+    Extremo cliente;
+    Extremo servidor;
+    FaseCliente fase = FaseCliente::Inicio;
+    bool tipada = false;         // the startup is done: every message is typed
+    bool servidorDaByte = false; // the server's next byte answers a request
+    bool cruda = false;          // bytes pass without being read (TLS, GSS, cancel)
+
+    // ReadyForQuery messages the client's messages ask for, and those the
+    // server has sent: the batch a server message answers.
+    qint64 zPedidas = 0;
+    qint64 zRecibidas = 0;
+    int respuestasLote = 0; // Execute answers since the last ReadyForQuery
+
+    // The batch the client is sending.
+    int executesAntesDeFlush = 0;
+    bool flushVisto = false;
+    bool marcaVista = false;
+    bool previaVista = false;
+
+    // The cut this connection carries, if it took the armed one.
+    bool conCorte = false;
+    ProxyCorte::Corte corte = ProxyCorte::Corte::TrasCommit;
+    qint64 loteZ = 0; // ReadyForQuery messages before the cut batch's answers
+    int n = 0;        // Execute answers the client gets
+    Paso paso = Paso::Contando;
+    bool terminando = false; // cut, both sides not yet shut down
+    int generacion = 0;      // the arming it took
+};
+
+} // namespace
+
+struct ProxyCorte::Estado {
+    mutable std::mutex mutex;
+    std::condition_variable cv;
+    int escucha = -1;
+    int despertar[2] = {-1, -1};
+    quint16 puerto = 0;
+    std::string host;
+    std::string puertoServidor;
+    std::thread hilo;
+    bool parar = false;
+    std::list<Conexion> conexiones;
+    int aceptadas = 0;
+
+    bool armado = false; // armed and not yet taken by a batch
+    Corte corte = Corte::TrasCommit;
+    QByteArray marca;  // lower case
+    QByteArray previa; // lower case: a batch with it comes first (empty: none, or seen)
+    bool cortado = false;
+    int generacion = 0; // arming count: a late end of an earlier cut is not this one's
+
+    void despierta();
+    void bucle();
+    void acepta();
+    int conectaServidor() const;
+    void procesa(Conexion& c);
+    // What comes before a side's typed messages: Sigue when it took bytes,
+    // Espera when it needs more, Tipado when the typed messages have begun.
+    enum class Previo { Sigue, Espera, Tipado };
+    Previo inicioCliente(Conexion& c, const QByteArray& in, qsizetype& pos);
+    Previo inicioServidor(Conexion& c, const QByteArray& in, qsizetype& pos);
+    // Hands each complete message `desde` sent to `mensaje`, or its bytes
+    // as they are to `hacia` once the connection is no longer read; keeps
+    // what is incomplete.
+    void recorre(Conexion& c, Extremo& desde, Extremo& hacia,
+                 Previo (Estado::*previo)(Conexion&, const QByteArray&, qsizetype&),
+                 void (Estado::*mensaje)(Conexion&, char, const QByteArray&));
+    void procesaCliente(Conexion& c)
+    {
+        recorre(c, c.cliente, c.servidor, &Estado::inicioCliente, &Estado::mensajeCliente);
+    }
+    void procesaServidor(Conexion& c)
+    {
+        recorre(c, c.servidor, c.cliente, &Estado::inicioServidor, &Estado::mensajeServidor);
+    }
+    void mensajeCliente(Conexion& c, char tipo, const QByteArray& m);
+    void mensajeServidor(Conexion& c, char tipo, const QByteArray& m);
+    void tomaCorte(Conexion& c);
+    void terminaCorte(Conexion& c);
+    void marcaCortado(int deGeneracion);
+};
+
+namespace {
+
+void lee(Extremo& x)
+{
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::recv(x.fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            if (!x.descarta)
+                x.entrada.append(buffer, n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        // Its end, or the connection broke: nothing more comes, nor can be written.
+        x.finLectura = true;
+        if (n < 0) {
+            x.escrituraCerrada = true;
+            x.salida.clear();
+        }
+        return;
+    }
+}
+
+void escribe(Extremo& x)
+{
+    qsizetype escrito = 0;
+    while (x.fd >= 0 && !x.escrituraCerrada && escrito < x.salida.size()) {
+        const ssize_t n = ::send(x.fd, x.salida.constData() + escrito, size_t(x.salida.size() - escrito),
+                                 MSG_NOSIGNAL);
+        if (n > 0) {
+            escrito += n;
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            break;
+        } else {
+            // The peer is gone.
+            x.escrituraCerrada = true;
+            x.finLectura = true;
+            x.salida.clear();
+            return;
+        }
+    }
+    x.salida.remove(0, escrito);
+    if (x.salida.isEmpty() && x.cerrarEscritura)
+        x.terminaEscritura();
+}
+
+} // namespace
+
+ProxyCorte::ProxyCorte() : e_(std::make_unique<Estado>())
+{
+    e_->host = TestDatabase::host().toStdString();
+    e_->puertoServidor = TestDatabase::port().toStdString();
+    if (::pipe2(e_->despertar, O_NONBLOCK | O_CLOEXEC) != 0)
+        throw std::runtime_error("ProxyCorte: pipe2 failed");
+    e_->escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_in direccion{};
+    direccion.sin_family = AF_INET;
+    direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    direccion.sin_port = 0;
+    socklen_t largo = sizeof direccion;
+    if (e_->escucha < 0 ||
+        ::bind(e_->escucha, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion) != 0 ||
+        ::listen(e_->escucha, 64) != 0 ||
+        ::getsockname(e_->escucha, reinterpret_cast<sockaddr*>(&direccion), &largo) != 0) {
+        cierraFd(e_->escucha);
+        cierraFd(e_->despertar[0]);
+        cierraFd(e_->despertar[1]);
+        throw std::runtime_error("ProxyCorte: cannot listen on 127.0.0.1");
+    }
+    e_->puerto = ntohs(direccion.sin_port);
+    e_->hilo = std::thread([this] { e_->bucle(); });
+}
+
+ProxyCorte::~ProxyCorte()
+{
+    {
+        std::lock_guard lock(e_->mutex);
+        e_->parar = true;
+    }
+    e_->despierta();
+    e_->hilo.join();
+    for (Conexion& c : e_->conexiones) {
+        cierraFd(c.cliente.fd);
+        cierraFd(c.servidor.fd);
+    }
+    cierraFd(e_->escucha);
+    cierraFd(e_->despertar[0]);
+    cierraFd(e_->despertar[1]);
+}
+
+QString ProxyCorte::puerto() const
+{
+    return QString::number(e_->puerto);
+}
+
+void ProxyCorte::arma(Corte corte, const QByteArray& marca, const QByteArray& despuesDe)
+{
+    std::lock_guard lock(e_->mutex);
+    e_->armado = true;
+    e_->corte = corte;
+    e_->marca = marca.toLower();
+    e_->previa = despuesDe.toLower();
+    e_->cortado = false;
+    ++e_->generacion;
+}
+
+void ProxyCorte::esperaCorte()
+{
+    std::unique_lock lock(e_->mutex);
+    e_->cv.wait(lock, [&] { return e_->cortado; });
+}
+
+bool ProxyCorte::cortado() const
+{
+    std::lock_guard lock(e_->mutex);
+    return e_->cortado;
+}
+
+void ProxyCorte::cortaTodas()
+{
+    {
+        std::lock_guard lock(e_->mutex);
+        for (Conexion& c : e_->conexiones) {
+            for (Extremo* x : {&c.cliente, &c.servidor}) {
+                // Shut down here and now, so that whatever the client sends
+                // after this returns meets the end of its session; the
+                // proxy's thread reads what is left and closes.
+                x->descarta = true;
+                x->entrada.clear();
+                x->cerrarEscritura = true;
+                x->terminaEscritura();
+            }
+            if (c.conCorte && c.paso != Paso::Hecho) {
+                c.paso = Paso::Hecho;
+                e_->marcaCortado(c.generacion);
+            }
+        }
+    }
+    e_->despierta();
+}
+
+int ProxyCorte::conexionesAceptadas() const
+{
+    std::lock_guard lock(e_->mutex);
+    return e_->aceptadas;
+}
+
+void ProxyCorte::Estado::despierta()
+{
+    const char uno = 1;
+    [[maybe_unused]] const ssize_t n = ::write(despertar[1], &uno, 1);
+}
+
+void ProxyCorte::Estado::marcaCortado(int deGeneracion)
+{
+    if (deGeneracion != generacion)
+        return;
+    cortado = true;
+    cv.notify_all();
+}
+
+void ProxyCorte::Estado::bucle()
+{
+    std::vector<pollfd> fds;
+    std::vector<Conexion*> dueno;
+    for (;;) {
+        fds.clear();
+        dueno.clear();
+        {
+            std::lock_guard lock(mutex);
+            if (parar)
+                return;
+            fds.push_back({despertar[0], POLLIN, 0});
+            fds.push_back({escucha, POLLIN, 0});
+            dueno.resize(2, nullptr);
+            for (Conexion& c : conexiones) {
+                for (Extremo* x : {&c.cliente, &c.servidor}) {
+                    short eventos = 0;
+                    if (x->fd >= 0 && !x->finLectura)
+                        eventos |= POLLIN;
+                    if (x->fd >= 0 && !x->escrituraCerrada && !x->salida.isEmpty())
+                        eventos |= POLLOUT;
+                    // A side with nothing to wait for is left out: its
+                    // hang-up would wake the loop for ever.
+                    if (eventos) {
+                        fds.push_back({x->fd, eventos, 0});
+                        dueno.push_back(&c);
+                    }
+                }
+            }
+        }
+        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+            return;
+        std::lock_guard lock(mutex);
+        if (parar)
+            return;
+        if (fds[0].revents) {
+            char basura[64];
+            while (::read(despertar[0], basura, sizeof basura) > 0) {
+            }
+        }
+        if (fds[1].revents & POLLIN)
+            acepta();
+        for (size_t i = 2; i < fds.size(); ++i) {
+            if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
+                continue;
+            Conexion& c = *dueno[i];
+            Extremo& x = fds[i].fd == c.cliente.fd ? c.cliente : c.servidor;
+            if (!x.finLectura)
+                lee(x);
+        }
+        for (auto it = conexiones.begin(); it != conexiones.end();) {
+            procesa(*it);
+            if (it->cliente.fd < 0 && it->servidor.fd < 0) {
+                // The batch that took the cut lost its connection before
+                // the cut: its answer is lost all the same.
+                if (it->conCorte && it->paso != Paso::Hecho)
+                    marcaCortado(it->generacion);
+                it = conexiones.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+}
+
+int ProxyCorte::Estado::conectaServidor() const
+{
+    addrinfo pista{};
+    pista.ai_family = AF_UNSPEC;
+    pista.ai_socktype = SOCK_STREAM;
+    addrinfo* lista = nullptr;
+    if (::getaddrinfo(host.c_str(), puertoServidor.c_str(), &pista, &lista) != 0)
+        return -1;
+    int fd = -1;
+    for (addrinfo* a = lista; a && fd < 0; a = a->ai_next) {
+        fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd >= 0 && ::connect(fd, a->ai_addr, a->ai_addrlen) != 0)
+            cierraFd(fd);
+    }
+    ::freeaddrinfo(lista);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    return fd;
+}
+
+void ProxyCorte::Estado::acepta()
+{
+    for (;;) {
+        int cliente = ::accept4(escucha, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (cliente < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        ++aceptadas;
+        const int servidor = conectaServidor();
+        if (servidor < 0) {
+            // No server: the client's connection ends at once.
+            ::close(cliente);
+            continue;
+        }
+        const int uno = 1;
+        ::setsockopt(cliente, IPPROTO_TCP, TCP_NODELAY, &uno, sizeof uno);
+        ::setsockopt(servidor, IPPROTO_TCP, TCP_NODELAY, &uno, sizeof uno);
+        Conexion& c = conexiones.emplace_back();
+        c.cliente.fd = cliente;
+        c.servidor.fd = servidor;
+    }
+}
+
+void ProxyCorte::Estado::procesa(Conexion& c)
+{
+    procesaCliente(c);
+    procesaServidor(c);
+    // The server's answer to an SSL or GSS request lets the client's next
+    // bytes be read.
+    procesaCliente(c);
+    // An end read on one side is passed to the other once what came before
+    // it has been written.
+    if (c.cliente.finLectura)
+        c.servidor.cerrarEscritura = true;
+    if (c.servidor.finLectura)
+        c.cliente.cerrarEscritura = true;
+    escribe(c.servidor);
+    escribe(c.cliente);
+    if (c.terminando && c.cliente.escrituraCerrada && c.servidor.escrituraCerrada) {
+        c.terminando = false;
+        marcaCortado(c.generacion);
+    }
+    for (Extremo* x : {&c.cliente, &c.servidor})
+        if (x->fd >= 0 && x->finLectura && x->escrituraCerrada)
+            cierraFd(x->fd);
+}
+
+void ProxyCorte::Estado::recorre(Conexion& c, Extremo& desde, Extremo& hacia,
+                                 Previo (Estado::*previo)(Conexion&, const QByteArray&, qsizetype&),
+                                 void (Estado::*mensaje)(Conexion&, char, const QByteArray&))
+{
+    QByteArray& in = desde.entrada;
+    qsizetype pos = 0;
+    while (!desde.descarta && pos < in.size()) {
+        if (c.cruda) {
+            hacia.salida.append(in.constData() + pos, in.size() - pos);
+            pos = in.size();
+            break;
+        }
+        const Previo antes = (this->*previo)(c, in, pos);
+        if (antes == Previo::Espera)
+            break;
+        if (antes == Previo::Sigue)
+            continue;
+        if (in.size() - pos < 5)
+            break;
+        const quint32 largo = int32En(in, pos + 1);
+        if (largo < 4) {
+            c.cruda = true;
+            continue;
+        }
+        if (in.size() - pos < qsizetype(largo) + 1)
+            break;
+        const char tipo = in.at(pos);
+        const QByteArray m = in.mid(pos, qsizetype(largo) + 1);
+        pos += qsizetype(largo) + 1;
+        (this->*mensaje)(c, tipo, m);
+    }
+    if (desde.descarta)
+        in.clear();
+    else
+        in.remove(0, pos);
+}
+
+ProxyCorte::Estado::Previo ProxyCorte::Estado::inicioCliente(Conexion& c, const QByteArray& in,
+                                                             qsizetype& pos)
+{
+    if (c.tipada)
+        return Previo::Tipado;
+    if (c.fase == FaseCliente::EsperaByte || in.size() - pos < 8)
+        return Previo::Espera;
+    const quint32 largo = int32En(in, pos);
+    if (largo < 8 || largo > LargoInicioMaximo) {
+        c.cruda = true;
+        return Previo::Sigue;
+    }
+    if (in.size() - pos < qsizetype(largo))
+        return Previo::Espera;
+    const quint32 codigo = int32En(in, pos + 4);
+    c.servidor.salida.append(in.constData() + pos, largo);
+    pos += largo;
+    if (codigo == SslRequest || codigo == GssEncRequest) {
+        c.fase = FaseCliente::EsperaByte;
+        c.servidorDaByte = true;
+    } else if ((codigo >> 16) == 3) {
+        // A StartupMessage: the server ends the startup with a ReadyForQuery.
+        c.tipada = true;
+        ++c.zPedidas;
+    } else {
+        // A cancel request, or what this proxy does not read.
+        c.cruda = true;
+    }
+    return Previo::Sigue;
+}
+
+void ProxyCorte::Estado::mensajeCliente(Conexion& c, char tipo, const QByteArray& m)
+{
+    bool reenvia = true;
+    if (!c.flushVisto) {
+        if (tipo == 'E')
+            ++c.executesAntesDeFlush;
+        if (armado && !previa.isEmpty() && m.toLower().contains(previa))
+            c.previaVista = true;
+        if (armado && previa.isEmpty() && !c.marcaVista && m.toLower().contains(marca))
+            c.marcaVista = true;
+        if ((tipo == 'H' || tipo == 'S') && armado && c.marcaVista && c.executesAntesDeFlush > 0) {
+            tomaCorte(c);
+            if (c.corte == Corte::AntesDelCommit) {
+                // The server gets a Flush, so that it answers what it has,
+                // and never what follows: the commit or the Sync.
+                c.servidor.salida.append("H\0\0\0\4", 5);
+                c.cliente.descarta = true;
+                reenvia = false;
+            }
+        }
+        if (tipo == 'H')
+            c.flushVisto = true;
+    }
+    if (reenvia)
+        c.servidor.salida += m;
+    if (tipo == 'S' || tipo == 'Q' || tipo == 'F') {
+        ++c.zPedidas;
+        c.executesAntesDeFlush = 0;
+        c.flushVisto = false;
+        c.marcaVista = false;
+        if (c.previaVista && armado)
+            previa.clear();
+        c.previaVista = false;
+        // After the cut batch nothing more reaches the server.
+        if (c.conCorte)
+            c.cliente.descarta = true;
+    }
+}
+
+void ProxyCorte::Estado::tomaCorte(Conexion& c)
+{
+    armado = false;
+    c.conCorte = true;
+    c.generacion = generacion;
+    c.corte = corte;
+    c.loteZ = c.zPedidas;
+    c.n = c.executesAntesDeFlush;
+    c.paso = Paso::Contando;
+    // Answers of the batch that came before it was known to be the one.
+    if (c.zRecibidas == c.loteZ && c.respuestasLote >= c.n) {
+        if (c.corte == Corte::AntesDelCommit)
+            terminaCorte(c);
+        else
+            c.paso = Paso::Descartando;
+    }
+}
+
+void ProxyCorte::Estado::terminaCorte(Conexion& c)
+{
+    c.paso = Paso::Hecho;
+    c.terminando = true;
+    // The client reads what was forwarded, then the end of its connection;
+    // what it sends still is read (and dropped), so that its socket is
+    // closed without a reset that could lose those bytes.
+    c.cliente.descarta = true;
+    c.cliente.entrada.clear();
+    c.cliente.cerrarEscritura = true;
+    c.servidor.descarta = true;
+    c.servidor.salida.clear();
+    c.servidor.cerrarEscritura = true;
+}
+
+ProxyCorte::Estado::Previo ProxyCorte::Estado::inicioServidor(Conexion& c, const QByteArray& in,
+                                                              qsizetype& pos)
+{
+    if (!c.servidorDaByte)
+        return Previo::Tipado;
+    const char respuesta = in.at(pos++);
+    c.cliente.salida.append(respuesta);
+    c.servidorDaByte = false;
+    c.fase = FaseCliente::Inicio;
+    // Encryption from here on: the bytes are no longer read.
+    if (respuesta != 'N')
+        c.cruda = true;
+    return Previo::Sigue;
+}
+
+void ProxyCorte::Estado::mensajeServidor(Conexion& c, char tipo, const QByteArray& m)
+{
+    if (!c.conCorte || c.zRecibidas < c.loteZ) {
+        c.cliente.salida += m;
+        if (tipo == 'Z') {
+            ++c.zRecibidas;
+            c.respuestasLote = 0;
+        } else if (esRespuesta(tipo)) {
+            ++c.respuestasLote;
+        }
+        return;
+    }
+    // The cut batch's answers.
+    switch (c.paso) {
+    case Paso::Contando:
+        if (tipo == 'Z') {
+            // The batch ended before its n-th answer: the end is not passed on.
+            ++c.zRecibidas;
+            terminaCorte(c);
+            return;
+        }
+        c.cliente.salida += m;
+        if (esRespuesta(tipo)) {
+            ++c.respuestasLote;
+            // An error ends the answers: the server skips the rest of the batch.
+            if (c.respuestasLote >= c.n || tipo == 'E') {
+                if (c.corte == Corte::AntesDelCommit)
+                    terminaCorte(c);
+                else
+                    c.paso = Paso::Descartando;
+            }
+        }
+        return;
+    case Paso::Descartando:
+        // The commit's answer is dropped; its ReadyForQuery says it is done.
+        if (tipo == 'Z') {
+            ++c.zRecibidas;
+            terminaCorte(c);
+        }
+        return;
+    case Paso::Hecho: return;
+    }
+}
+
+} // namespace testsupport

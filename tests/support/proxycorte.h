@@ -1,0 +1,83 @@
+#pragma once
+// A TCP proxy between the program and the test cluster that loses the
+// answer of one chosen batch on purpose: the session ends after the server
+// committed the batch's work but before its answer reached the program, or
+// after the program got the call's answers but before the server got the
+// commit. It reads just enough of the PostgreSQL v3 wire protocol to find
+// that batch and the place to cut it; every other byte passes unchanged.
+//
+//   testsupport::ProxyCorte proxy;
+//   ... the program connects to 127.0.0.1, port proxy.puerto() ...
+//   proxy.arma(testsupport::ProxyCorte::Corte::TrasCommit, "mensajessp1");
+//   ... the window sends the call ...
+//   proxy.esperaCorte();
+//
+// A batch is what a client sends up to and including a Sync. The armed
+// batch is the first one, after arma(), whose messages before its first
+// Flush (all of them when it has none) hold an Execute and contain the
+// mark (ASCII, case-insensitive). n is the number of those Executes: the
+// call and what is read in its transaction before the Flush.
+//   TrasCommit: the whole batch reaches the server; the client gets the
+//     server's answers up to the n-th Execute's answer (CommandComplete,
+//     EmptyQueryResponse, ErrorResponse, PortalSuspended; an error ends
+//     them), never what follows; once the server's ReadyForQuery for the
+//     batch's Sync has arrived (its commit is done) both sides are closed.
+//   AntesDelCommit: the server gets the batch up to its first Flush (or its
+//     Sync, which it never gets) and a Flush of the proxy's own; the client
+//     gets the answers up to the n-th, then both sides are closed and the
+//     server rolls the open transaction back.
+// Closing is graceful: everything forwarded reaches the client before the
+// end of its connection.
+//
+// The proxy works in a thread of its own (plain sockets and poll), so that
+// a test may block in libpq, or in a window's call, on the main thread.
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+namespace testsupport {
+
+class ProxyCorte {
+public:
+    // Listens on 127.0.0.1, on a free port, and forwards every connection
+    // to the test cluster (TestDatabase::host() and port(), over TCP).
+    ProxyCorte();
+    // Closes every connection and joins the proxy's thread.
+    ~ProxyCorte();
+    ProxyCorte(const ProxyCorte&) = delete;
+    ProxyCorte& operator=(const ProxyCorte&) = delete;
+
+    // The port it listens on, as text (the session's port setting).
+    QString puerto() const;
+
+    enum class Corte {
+        TrasCommit,    // the server commits; the client never gets the commit's answer
+        AntesDelCommit // the server never gets the commit; the client got the call's answers
+    };
+    // Arms one cut for the next batch that contains `marca` (a procedure's
+    // name appears in the Parse text and in the prepared statement's name
+    // a Bind names); with `despuesDe`, the first such batch after one that
+    // contains it (a call's second batch, which fetches its cursor and
+    // commits). Arming again replaces a cut that has not happened.
+    void arma(Corte corte, const QByteArray& marca, const QByteArray& despuesDe = {});
+    // Blocks until the armed cut has happened (both sides closed); returns
+    // at once when it already has. A connection of the armed batch that
+    // ends before its cut (the server ended it) also counts as cut.
+    void esperaCorte();
+    bool cortado() const;
+
+    // Closes both sides of every connection open now, as a session ended
+    // by the server while idle: the client's next call finds it lost.
+    // Done when it returns.
+    void cortaTodas();
+
+    int conexionesAceptadas() const;
+
+private:
+    struct Estado;
+    std::unique_ptr<Estado> e_;
+};
+
+} // namespace testsupport
