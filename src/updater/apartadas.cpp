@@ -48,17 +48,6 @@ QString megas(qint64 bytes)
     return texto(double(bytes) / 1e6) + QStringLiteral(" MB");
 }
 
-// Orders for a shell, each on a line of its own that begins with four
-// blanks: a message box shows such a line whole, never broken, and copies it
-// as it is.
-QString ordenesEnLineas(const QStringList& ordenes)
-{
-    QStringList lineas;
-    for (const QString& o : ordenes)
-        lineas << QStringLiteral("    ") + o;
-    return lineas.join(QStringLiteral("\r\n"));
-}
-
 QString quitadasEnPalabras(const Quitadas& quitadas)
 {
     QStringList dice;

@@ -42,12 +42,17 @@ QString soloAdministrador()
                                    : QString();
 }
 
+// The orders stand on lines of their own, where a message box shows each
+// whole and copies it as it is typed.
 QString desmonta(const QStringList& montajes, const QString& ella)
 {
     if (montajes.isEmpty())
         return {};
-    return QStringLiteral("desmonte primero lo montado en %1 (%2%3), %4; luego ")
-        .arg(ella, ordenesDesmontar(montajes).join(QStringLiteral("; ")), soloAdministrador(), PorQue);
+    QString administrador = soloAdministrador();
+    if (!administrador.isEmpty())
+        administrador[0] = QLatin1Char(';');
+    return QStringLiteral("desmonte primero lo montado en %1, %2%3; en este orden:\r\n%4\r\nluego ")
+        .arg(ella, PorQue, administrador, ordenesEnLineas(ordenesDesmontar(montajes)));
 }
 
 } // namespace
@@ -92,6 +97,14 @@ QStringList ordenesDesmontar(const QStringList& montajes)
     for (const QString& m : montajes)
         ordenes << orden + entreComillas(m);
     return ordenes;
+}
+
+QString ordenesEnLineas(const QStringList& ordenes)
+{
+    QStringList lineas;
+    for (const QString& o : ordenes)
+        lineas << QStringLiteral("    ") + o;
+    return lineas.join(QStringLiteral("\r\n"));
 }
 
 QStringList montajesEn(int carpeta, const QString& nombre)

@@ -24,12 +24,17 @@ bool necesitaAdministrador();
 // their order.
 QStringList ordenesDesmontar(const QStringList& montajes);
 
+// Orders for a shell, each on a line of its own that begins with four
+// blanks: a message box shows such a line whole, never broken, and copies
+// it as it is.
+QString ordenesEnLineas(const QStringList& ordenes);
+
 // The same for the entry `nombre` of the folder open at `carpeta`; empty
 // when the folder's path cannot be told.
 QStringList montajesEn(int carpeta, const QString& nombre);
 
-// "desmonte primero lo montado en ella (umount '/a/b'; umount '/a/b'), pues
-// …; luego ",
+// "desmonte primero lo montado en ella, pues …; en este orden:", the
+// orders on lines of their own ("    umount '/a/b'"), then "luego ",
 // to stand before the advice to remove the entry `nombre` of `carpeta` by
 // hand; empty when nothing is mounted there.
 QString desmontaPrimero(int carpeta, const QString& nombre);

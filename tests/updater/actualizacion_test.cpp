@@ -1829,10 +1829,9 @@ TEST_F(ActualizacionTest, TheRemovalOfAFolderThePackageLeavesEntersNoMount)
             // Removed by hand without unmounting, it would take the outside
             // folder's files with it: the advice unmounts first.
             EXPECT_TRUE(dice[0].contains(
-                QStringLiteral(
-                    "): desmonte primero lo montado en ella (umount '%1/QT.exe'), pues borrar sin "
-                    "desmontar borraría también los archivos montados, que no son de la carpeta de "
-                    "los programas; luego quítela a mano.")
+                QStringLiteral("): desmonte primero lo montado en ella, pues borrar sin desmontar borraría "
+                               "también los archivos montados, que no son de la carpeta de los programas; en "
+                               "este orden:\r\n    umount '%1/QT.exe'\r\nluego quítela a mano.")
                     .arg(dir.path())))
                 << dice[0].toStdString();
             continue;
@@ -1951,21 +1950,22 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
         int veces;        // runs of the updater, one after the other
         QString dice;     // the last message holds it; %1: the program folder
     };
-    const QString luego = QStringLiteral(
+    const QString luego = QStringLiteral("\r\nluego ");
+    const QString porque = QStringLiteral(
         "pues borrar sin desmontar borraría también los archivos montados, que no son de la carpeta de los "
-        "programas; luego ");
+        "programas; en este orden:\r\n");
     const Caso casos[] = {
         {"a bind mount at the unpacked file's name", "mkdir QT.exe && mount --bind \"$FUERA\" QT.exe",
          "cp \"$0\" QT.exe", 1,
-         QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella (umount "
-                        "'%1/QT.exe'), ") +
-             luego + QStringLiteral("quítela o cámbiele el nombre.")},
+         QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella, ") +
+             porque + QStringLiteral("    umount '%1/QT.exe'") + luego +
+             QStringLiteral("quítela o cámbiele el nombre.")},
         {"a bind mount with a tmpfs over it at the unpacked file's name: two mounts at one point",
          "mkdir QT.exe && mount --bind \"$FUERA\" QT.exe && mount -t tmpfs tmpfs QT.exe", "cp \"$0\" QT.exe",
          1,
-         QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella (umount "
-                        "'%1/QT.exe'; umount '%1/QT.exe'), ") +
-             luego + QStringLiteral("quítela o cámbiele el nombre.")},
+         QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella, ") +
+             porque + QStringLiteral("    umount '%1/QT.exe'\r\n    umount '%1/QT.exe'") + luego +
+             QStringLiteral("quítela o cámbiele el nombre.")},
         {"a folder set aside holding a bind mount, named by the next run",
          {},
          "mkdir -p QT.exe/m && mount --bind \"$FUERA\" QT.exe/m",
