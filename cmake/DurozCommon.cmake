@@ -71,3 +71,13 @@ function(duroz_add_test)
         "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()
+
+# The linker: LLVM's lld where the machine has it (scripts/deps installs
+# it). The build links well over a hundred test executables, each against
+# the project's static libraries and their debug information; lld links
+# one in about a quarter of the CPU time of the system's default (bfd).
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld DUROZ_HAS_LLD)
+if(DUROZ_HAS_LLD)
+    add_link_options(-fuse-ld=lld)
+endif()

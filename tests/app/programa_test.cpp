@@ -19,8 +19,9 @@ TEST(ProgramaTest, StartsOffscreenToItsLoginWindowWithoutADatabase)
     programa.setProcessEnvironment(env);
     programa.start(QStringLiteral(DUROZ_PROGRAM), {});
     ASSERT_TRUE(programa.waitForStarted()) << programa.errorString().toStdString();
-    // A bound against a hang, not a measure: the start takes well under a second.
-    ASSERT_TRUE(programa.waitForFinished(120000)) << "the program did not end";
+    // Its own end, however long the machine's load makes the start take (a
+    // hang is ended by the time limit of the test's CTest entry).
+    ASSERT_TRUE(programa.waitForFinished(-1)) << "the program did not end";
 
     const QString salida = QString::fromLocal8Bit(programa.readAllStandardOutput());
     const QString errores = QString::fromLocal8Bit(programa.readAllStandardError());

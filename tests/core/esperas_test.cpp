@@ -117,7 +117,7 @@ TEST_F(EsperasTest, WaitsAndCancelsAreToldInTheProgramsOwnWords)
 {
     struct Caso {
         const char* modo;
-        int tiempo;         // the call's time-out, seconds
+        int tiempo;          // the call's time-out, seconds
         const char* retiene; // what the test holds meanwhile
         const char* suelta;
         int numero;
@@ -146,7 +146,8 @@ TEST_F(EsperasTest, WaitsAndCancelsAreToldInTheProgramsOwnWords)
             ++corridas;
             // A cancel asked of the call's own session while it runs.
             if (QLatin1String(c.modo) == QLatin1String("cancela")) {
-                conexion().execute(QStringLiteral("SELECT pg_cancel_backend(pg_backend_pid()), pg_sleep(60)"));
+                conexion().execute(
+                    QStringLiteral("SELECT pg_cancel_backend(pg_backend_pid()), pg_sleep(60)"));
                 return;
             }
             Command cmd(conexion(), QStringLiteral("prueba_toma"));
@@ -160,8 +161,9 @@ TEST_F(EsperasTest, WaitsAndCancelsAreToldInTheProgramsOwnWords)
         if (*c.suelta)
             db_->exec(QString::fromLatin1(c.suelta));
         EXPECT_EQ(corridas, 1);
-        EXPECT_EQ(rec_->prompts(), QStringList{QStringLiteral("Ha ocurrido un error: ") + c.palabras + QChar(13) +
-                                               QStringLiteral("ERROR NRO: ") + QString::number(c.numero)});
+        EXPECT_EQ(rec_->prompts(),
+                  QStringList{QStringLiteral("Ha ocurrido un error: ") + c.palabras + QChar(13) +
+                              QStringLiteral("ERROR NRO: ") + QString::number(c.numero)});
         EXPECT_TRUE(conexion().isOpen());
     }
 }

@@ -13,6 +13,7 @@
 
 #include "capturas.h"
 #include "pegado.h"
+#include "ventanasprueba.h"
 
 #include "platform/ui/windowregistry.h"
 
@@ -183,9 +184,10 @@ TEST_F(MonitorTest, WindowsOpenedTogetherAreRefreshedByTheirTimersInTurn)
     for (Form34* m : ventanas)
         alAbrir << m->refrescos();
     // Only the windows' own timers run here: each tick waits for its turn
-    // and then refreshes its window.
+    // and then refreshes its window (its query takes what the server's load
+    // makes it take).
     for (int i = 0; i < ventanas.size(); ++i)
-        QTRY_VERIFY_WITH_TIMEOUT(ventanas[i]->refrescos() > alAbrir[i], 4000);
+        ASSERT_TRUE(ventanasprueba::espera([&] { return ventanas[i]->refrescos() > alAbrir[i]; }));
     EXPECT_EQ(ventanas[0]->totalEnVenta(), QStringLiteral("1.518,50 - Triples"));
     EXPECT_EQ(rec_->prompts(), QStringList());
 }

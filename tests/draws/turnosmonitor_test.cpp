@@ -3,6 +3,7 @@
 // closed window, and no turn inside another.
 
 #include "draws/turnosmonitor.h"
+#include "ventanasprueba.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -47,7 +48,7 @@ protected:
 
     void esperaCola()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(turnos.enEspera() == 0, 5000);
+        ventanasprueba::espera([this] { return turnos.enEspera() == 0; });
         QTest::qWait(Pausa * 2);
     }
 };

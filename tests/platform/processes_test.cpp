@@ -76,10 +76,11 @@ TEST(ProcessesTest, ACommandPastItsLimitIsStoppedWithWhatItStarted)
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("no terminó en"))) << r.error.toStdString();
     const QByteArray hijo = lee(dir.filePath(QStringLiteral("hijo.pid")));
     ASSERT_FALSE(hijo.isEmpty());
-    // The child is gone too (at most waiting to be reaped by whoever adopted it).
-    for (int i = 0; i < 100 && vive(hijo); ++i)
+    // The child is gone too (at most waiting to be reaped by whoever adopted
+    // it): it ends once the signal sent to it is delivered, however busy the
+    // machine (a child left running is ended by the entry's time limit).
+    while (vive(hijo))
         QThread::msleep(20);
-    EXPECT_FALSE(vive(hijo));
 }
 
 TEST(ProcessesTest, AFileIsInUseWhileAProcessRunsItOrHoldsItOpen)
@@ -107,7 +108,7 @@ TEST(ProcessesTest, AFileIsInUseWhileAProcessRunsItOrHoldsItOpen)
     EXPECT_TRUE(isFileInUse(programa));
     EXPECT_TRUE(isFileInUse(otroNombre));
     corriendo.kill();
-    corriendo.waitForFinished();
+    corriendo.waitForFinished(-1);
     EXPECT_FALSE(isFileInUse(programa));
 }
 

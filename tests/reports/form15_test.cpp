@@ -74,7 +74,7 @@ QString textoPdf(const QString& pdf, const QStringList& opciones = {})
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), opciones + QStringList{pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
+    p.waitForFinished(-1);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -82,7 +82,7 @@ int paginasPdf(const QString& pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(60000);
+    p.waitForFinished(-1);
     for (const QString& linea : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         if (linea.startsWith(QLatin1String("Pages:")))
             return linea.mid(6).trimmed().toInt();

@@ -65,8 +65,10 @@ QImage enPantalla(GraficoResumen* grafico)
             vista = w;
     if (!vista)
         return {};
+    // Until two looks in a row see the same picture: the drawing is done,
+    // however long the machine's load makes it take.
     QImage antes;
-    for (int i = 0; i < 100; ++i) {
+    for (;;) {
         platform::ui::doEvents();
         QThread::msleep(30);
         const QImage ahora = vista->screen()->grabWindow(vista->winId()).toImage();
@@ -74,7 +76,6 @@ QImage enPantalla(GraficoResumen* grafico)
             return ahora;
         antes = ahora;
     }
-    return antes;
 }
 
 // The share of pixels in which two pictures of one size differ.

@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QWidget>
 #include <functional>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace testsupport {
@@ -24,7 +25,11 @@ inline void teclasX(QWidget* caja, const QStringList& argumentos, const std::fun
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "not on an X screen";
     QWidget* ventana = caja->window();
     ventana->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana)) << "the window never became active";
+    // No deadline (Qt's own is five seconds): the X server and the program
+    // take what the machine's load makes them take; a wait for good is ended
+    // by the time limit of the test's CTest entry.
+    constexpr int SinPlazo = std::numeric_limits<int>::max();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(ventana, SinPlazo)) << "the window never became active";
     caja->setFocus();
     QProcess xdotool;
     xdotool.start(QStringLiteral("xdotool"), argumentos);
@@ -32,7 +37,7 @@ inline void teclasX(QWidget* caja, const QStringList& argumentos, const std::fun
     while (!xdotool.waitForFinished(10))
         QCoreApplication::processEvents();
     ASSERT_EQ(xdotool.exitCode(), 0) << xdotool.readAllStandardError().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor(listo)) << "the keys never reached the box";
+    ASSERT_TRUE(QTest::qWaitFor(listo, SinPlazo)) << "the keys never reached the box";
 }
 
 } // namespace testsupport

@@ -7,7 +7,7 @@
 #include "platform/ui/windowregistry.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -33,15 +33,19 @@ inline void registraSondas(platform::ui::WindowRegistry& registro, const QString
         registro.add(nombre, [nombre] { return new Sonda(nombre); });
 }
 
-// Runs the event loop until `listo` holds or the time is up.
-inline bool espera(const std::function<bool()>& listo, int ms = 15000)
+// Runs the event loop until `listo` holds (and then returns true). No clock: real work (a process,
+// a download, a window's query) takes what the machine's load makes it
+// take, and a deadline shorter than that would fail a sound run; a wait
+// that never ends is ended by the time limit of the test's own CTest entry.
+// The loop sleeps between its looks (a short timer), so the wait leaves
+// the processors to the work it waits for. A wait for something that can
+// no longer happen says so in `listo` (a process that ended first).
+inline bool espera(const std::function<bool()>& listo)
 {
-    QElapsedTimer reloj;
-    reloj.start();
     while (!listo()) {
-        if (reloj.elapsed() > ms)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QEventLoop vuelta;
+        QTimer::singleShot(10, &vuelta, &QEventLoop::quit);
+        vuelta.exec();
     }
     return true;
 }

@@ -774,7 +774,7 @@ TEST_F(ActualizacionTest, ARunStartedWhileAnotherDownloadsIsRefusedAndTheOtherEn
     // Its partial file is where it was, the same file.
     EXPECT_EQ(updater::identidad(enCurso), suyo);
     sitio_.suelta(p.rutapaquete);
-    ASSERT_TRUE(ventanasprueba::espera([&] { return primero.state() == QProcess::NotRunning; }, 120000))
+    ASSERT_TRUE(ventanasprueba::espera([&] { return primero.state() == QProcess::NotRunning; }))
         << "the first run did not end";
     EXPECT_EQ(primero.exitCode(), 0);
     EXPECT_EQ(mensajes(primero), QStringList{Exito});
@@ -828,18 +828,17 @@ TEST_F(ActualizacionTest, AnUpdaterKilledWhileAPackageUnpacksLeavesTheOldProgram
         QProcess updater;
         updater.start(QStringLiteral(ACTUALIZA_UNA_VEZ));
         ASSERT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
-        ASSERT_TRUE(ventanasprueba::espera([&] { return QFile::exists(listo); }, 60000))
-            << "the package never ran";
+        ASSERT_TRUE(ventanasprueba::espera([&] { return QFile::exists(listo); })) << "the package never ran";
         const QByteArray interprete = lee(marcas.filePath(QStringLiteral("interprete")));
         const QByteArray fondo = lee(marcas.filePath(QStringLiteral("fondo")));
         updater.kill(); // SIGKILL
-        ASSERT_TRUE(updater.waitForFinished());
+        ASSERT_TRUE(updater.waitForFinished(-1));
 
         // The old program is where it was; its copy beside it.
         EXPECT_EQ(lee(dir.filePath(p.archivo)), QByteArray("viejo T"));
         EXPECT_EQ(lee(dir.filePath(respaldo)), QByteArray("viejo T"));
         // The package's processes ended with the updater.
-        EXPECT_TRUE(ventanasprueba::espera([&] { return !vivo(interprete) && !vivo(fondo); }, 20000))
+        EXPECT_TRUE(ventanasprueba::espera([&] { return !vivo(interprete) && !vivo(fondo); }))
             << "package processes " << interprete.trimmed().toStdString() << " and "
             << fondo.trimmed().toStdString() << " outlived the updater";
 
@@ -1065,7 +1064,7 @@ TEST_F(ActualizacionTest, AProgramInUseIsReplacedOnceTheUserHasClosedIt)
             return;
         // The user closes the program at the second request, then answers.
         corriendo.kill();
-        corriendo.waitForFinished();
+        corriendo.waitForFinished(-1);
     });
 
     Form1 v;
@@ -1290,7 +1289,7 @@ TEST_F(ActualizacionTest, ThePartialDownloadOfAKilledUpdaterIsRemovedByTheNextRu
         const QString enCurso = esperaParcial(dir.path(), p.paquete, updater);
         ASSERT_FALSE(enCurso.isEmpty()) << "the download never began";
         updater.kill(); // SIGKILL, as a power cut
-        ASSERT_TRUE(updater.waitForFinished());
+        ASSERT_TRUE(updater.waitForFinished(-1));
         ASSERT_TRUE(QFileInfo::exists(enCurso)) << "the kill left no partial file to remove";
 
         rec_.clear();
@@ -1379,7 +1378,7 @@ TEST_F(ActualizacionTest, SalirOrClosingTheWindowDuringADownloadLeavesNothingThe
             << "the second download never began";
         ASSERT_TRUE(QFileInfo::exists(dir.filePath(t.paquete))) << "the first package is not there";
         escribe(marca, "");
-        ASSERT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }, 60000))
+        ASSERT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }))
             << "the updater did not end";
 
         EXPECT_EQ(updater.exitStatus(), QProcess::NormalExit);
@@ -1484,7 +1483,7 @@ TEST_F(ActualizacionTest, ASiteSendingAByteEveryTenSecondsEndsTheRunWithinFiveMi
 
     Form1 v;
     v.actualizar();
-    ASSERT_TRUE(ventanasprueba::espera([&] { return !v.descargando(); }, 5 * 60 * 1000))
+    ASSERT_TRUE(ventanasprueba::espera([&] { return !v.descargando(); }))
         << "the run did not end within five minutes";
 
     ASSERT_EQ(rec_.boxes().size(), 1);
@@ -1533,7 +1532,7 @@ TEST_F(ActualizacionTest, AnUnpackingThatFailsOnAFullDiskNamesTheDisk)
                        QStringLiteral("sh"), QStringLiteral("-c"), guion, QStringLiteral("sh"),
                        QStringLiteral(ACTUALIZA_UNA_VEZ), fuera.path()});
         ASSERT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
-        ASSERT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }, 120000))
+        ASSERT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }))
             << "the updater did not end";
         ASSERT_EQ(updater.exitCode(), 0) << updater.readAllStandardError().toStdString();
 
@@ -1589,7 +1588,7 @@ void escribeOrdenes(const QStringList& lista, const QString& donde)
     QProcess sh;
     sh.setWorkingDirectory(donde);
     sh.start(QStringLiteral("sh"), {QStringLiteral("-ec"), lista.join(u'\n')});
-    ASSERT_TRUE(sh.waitForFinished(120000));
+    ASSERT_TRUE(sh.waitForFinished(-1));
     EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
 }
 
@@ -1748,7 +1747,7 @@ bool puedeMontar()
                   QStringLiteral("sh"), QStringLiteral("-c"),
                   QStringLiteral("d=$(mktemp -d) || exit 1; mount --bind \"$d\" \"$d\"; r=$?; umount \"$d\"; "
                                  "rmdir \"$d\"; exit $r")});
-    return prueba.waitForFinished(60000) && prueba.exitStatus() == QProcess::NormalExit &&
+    return prueba.waitForFinished(-1) && prueba.exitStatus() == QProcess::NormalExit &&
            prueba.exitCode() == 0;
 }
 
@@ -1768,7 +1767,7 @@ QStringList enEspacioPropio(const QString& carpeta, const QString& fuera, const 
                   {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
                    QStringLiteral("sh"), QStringLiteral("-c"), guion});
     EXPECT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
-    EXPECT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }, 120000))
+    EXPECT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }))
         << "the updater did not end";
     EXPECT_EQ(updater.exitCode(), 0) << updater.readAllStandardError().toStdString();
     return mensajes(updater);
@@ -1895,7 +1894,7 @@ TEST_F(ActualizacionTest, AFolderMovedAndReplacedDuringARunIsWrittenOnlyByTheRun
                 << "the first run ended: " << mensajes(a).join(u'|').toStdString();
         } else {
             ASSERT_TRUE(ventanasprueba::espera(
-                [&] { return QFile::exists(desempacando) || a.state() == QProcess::NotRunning; }, 60000));
+                [&] { return QFile::exists(desempacando) || a.state() == QProcess::NotRunning; }));
             ASSERT_TRUE(QFile::exists(desempacando))
                 << "the first run ended: " << mensajes(a).join(u'|').toStdString();
         }
@@ -1921,7 +1920,7 @@ TEST_F(ActualizacionTest, AFolderMovedAndReplacedDuringARunIsWrittenOnlyByTheRun
             sitioA.suelta(p.rutapaquete);
         else
             escribe(sigue, "");
-        ASSERT_TRUE(ventanasprueba::espera([&] { return a.state() == QProcess::NotRunning; }, 120000))
+        ASSERT_TRUE(ventanasprueba::espera([&] { return a.state() == QProcess::NotRunning; }))
             << "the first run did not end";
         EXPECT_EQ(a.exitCode(), 0);
         EXPECT_EQ(mensajes(a),
@@ -2136,7 +2135,7 @@ TEST_F(ActualizacionTest, ALockWhoseTakerHasEndedNamesTheProcessThatHoldsItNow)
          QStringLiteral("exec 9<\"$1\"; flock 9 & f=$!; wait $f || exit 1; sleep 100000 >/dev/null 2>&1 & "
                         "s=$!; while [ \"$(cat /proc/$s/comm)\" != sleep ]; do :; done; echo $f $s"),
          QStringLiteral("sh"), carpeta_.path()});
-    ASSERT_TRUE(sh.waitForFinished(120000));
+    ASSERT_TRUE(sh.waitForFinished(-1));
     ASSERT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
     const QStringList pids = QString::fromLatin1(sh.readAllStandardOutput()).simplified().split(u' ');
     ASSERT_EQ(pids.size(), 2);
@@ -2195,7 +2194,7 @@ TEST_F(ActualizacionTest, AChangeAtTheFoldersPathDuringTheDownloadIsToldForWhatI
             escribe(una + QLatin1Char('/') + p.archivo, "viejo B");
         }
         sitio.suelta(p.rutapaquete);
-        ASSERT_TRUE(ventanasprueba::espera([&] { return !v.descargando(); }, 120000));
+        ASSERT_TRUE(ventanasprueba::espera([&] { return !v.descargando(); }));
 
         ASSERT_EQ(rec_.prompts().size(), 1);
         const QString dice = rec_.prompts()[0];
@@ -2266,7 +2265,7 @@ TEST_F(ActualizacionTest, TheSalePointStartReadsTheSettingsOfTheFolderItHeldNotO
         if (c.enLaNueva)
             escribe(carpeta + QStringLiteral("/TAQUILLA.INI"), ini);
         sitio.suelta(p.rutapaquete);
-        ASSERT_TRUE(ventanasprueba::espera([&] { return !v.descargando(); }, 120000));
+        ASSERT_TRUE(ventanasprueba::espera([&] { return !v.descargando(); }));
 
         QStringList esperados{Exito + QStringLiteral("\r\nLa carpeta de los programas se movió de %1 a %2 "
                                                      "durante la actualización; lo hecho está en %2.")

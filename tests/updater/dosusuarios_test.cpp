@@ -43,9 +43,6 @@ bool termino(const QProcess& updater)
     return updater.state() == QProcess::NotRunning;
 }
 
-// A bound against a hang, not a measure.
-constexpr int Espera = 120000;
-
 // A folder every user may write in: `modo` 0777, or 01777 for one where
 // only a file's owner may remove it.
 void abierta(const QTemporaryDir& carpeta, mode_t modo = 0777)
@@ -153,24 +150,23 @@ TEST_F(DosUsuariosTest, TwoUsersOnOneFolderRunOneAtATimeWhateverStandsAtTheOldLo
         // it was, the same file.
         QProcess segundo;
         arrancaComo(segundo, UsuarioB, casa_.path());
-        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(segundo); }, Espera));
+        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(segundo); }));
         EXPECT_EQ(mensajes(segundo), QStringList{sitiopaquetes::enCurso(r.dir.path(), primero.processId())});
         EXPECT_EQ(updater::identidad(enCurso), suyo);
 
         // The first one installing: the second user's again refused.
         r.sitio.suelta(p_.rutapaquete);
         const QString desempacando = r.marcas.filePath(QStringLiteral("desempacando"));
-        ASSERT_TRUE(
-            ventanasprueba::espera([&] { return QFile::exists(desempacando) || termino(primero); }, Espera));
+        ASSERT_TRUE(ventanasprueba::espera([&] { return QFile::exists(desempacando) || termino(primero); }));
         ASSERT_TRUE(QFile::exists(desempacando))
             << "the first run ended: " << mensajes(primero).join(u'|').toStdString();
         QProcess tercero;
         arrancaComo(tercero, UsuarioB, casa_.path());
-        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(tercero); }, Espera));
+        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(tercero); }));
         EXPECT_EQ(mensajes(tercero), QStringList{sitiopaquetes::enCurso(r.dir.path(), primero.processId())});
 
         escribe(sigue, "");
-        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(primero); }, Espera));
+        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(primero); }));
         EXPECT_EQ(primero.exitCode(), 0);
         EXPECT_EQ(mensajes(primero), QStringList{Exito});
         unaInstalo(r);
@@ -200,7 +196,7 @@ TEST_F(DosUsuariosTest, APartialDownloadOfAnotherUserThatCannotBeRemovedStopsNot
 
     QProcess updater;
     arrancaComo(updater, UsuarioA, casa_.path());
-    ASSERT_TRUE(ventanasprueba::espera([&] { return termino(updater); }, Espera));
+    ASSERT_TRUE(ventanasprueba::espera([&] { return termino(updater); }));
 
     EXPECT_EQ(mensajes(updater), QStringList{Exito});
     EXPECT_EQ(lee(dir.filePath(p_.archivo)), nuevo);
@@ -237,7 +233,7 @@ TEST_F(DosUsuariosTest, AFolderTheUserMayNotReadIsSaidToBeUnreadableAndOneHeCann
 
         QProcess updater;
         arrancaComo(updater, UsuarioA, casa_.path());
-        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(updater); }, Espera));
+        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(updater); }));
 
         EXPECT_EQ(mensajes(updater), QStringList{QStringLiteral("No se pudo comenzar la actualización: ") +
                                                  QString::fromUtf8(c.dice).arg(c.carpeta) +
@@ -308,8 +304,7 @@ TEST_F(DosUsuariosTest, InTwentyRoundsOfTwoUsersStartedTogetherOneRunsAtATime)
         arrancaComo(updaters[1], UsuarioB, casa_.path());
         // The download is held until one run has ended: the two overlap,
         // whichever takes the folder first.
-        ASSERT_TRUE(
-            ventanasprueba::espera([&] { return termino(updaters[0]) || termino(updaters[1]); }, Espera));
+        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(updaters[0]) || termino(updaters[1]); }));
         const int refusado = termino(updaters[0]) ? 0 : 1;
         const int ganador = 1 - refusado;
         EXPECT_EQ(mensajes(updaters[refusado]),
@@ -317,7 +312,7 @@ TEST_F(DosUsuariosTest, InTwentyRoundsOfTwoUsersStartedTogetherOneRunsAtATime)
         ASSERT_FALSE(esperaParcial(r.dir.path(), p_.paquete, updaters[ganador]).isEmpty())
             << "both runs ended: " << mensajes(updaters[ganador]).join(u'|').toStdString();
         r.sitio.suelta(p_.rutapaquete);
-        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(updaters[ganador]); }, Espera));
+        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(updaters[ganador]); }));
         EXPECT_EQ(mensajes(updaters[ganador]), QStringList{Exito});
         ++ganadas[ganador];
         unaInstalo(r);

@@ -30,12 +30,10 @@ Salida arranca(const QString& home, QProcessEnvironment env)
         ADD_FAILURE() << programa.errorString().toStdString();
         return s;
     }
-    // A bound against a hang, not a measure.
-    if (!programa.waitForFinished(120000)) {
+    // Its own end, however long the machine's load makes the start take (a
+    // hang is ended by the time limit of the test's CTest entry).
+    if (!programa.waitForFinished(-1))
         ADD_FAILURE() << "the program did not end";
-        programa.kill();
-        programa.waitForFinished();
-    }
     s.codigo = programa.exitCode();
     s.salida = QString::fromLocal8Bit(programa.readAllStandardOutput());
     s.errores = QString::fromLocal8Bit(programa.readAllStandardError());

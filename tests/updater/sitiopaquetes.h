@@ -237,7 +237,7 @@ inline Certificado certificadoPropio(const QString& carpeta, const QString& nomb
                        (esDireccion ? QStringLiteral("IP:") : QStringLiteral("DNS:")) + nombre,
                    QStringLiteral("-keyout"), clave, QStringLiteral("-out"), cert});
     Certificado c;
-    if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
+    if (!openssl.waitForFinished(-1) || openssl.exitCode() != 0) {
         ADD_FAILURE() << "openssl could not make a certificate: " << openssl.errorString().toStdString()
                       << openssl.readAllStandardError().toStdString();
         return c;
@@ -388,17 +388,14 @@ inline QString parcial(const QString& carpeta, const QString& paquete, qint64 by
 
 // Runs the event loop until the download into `paquete` that `updater`
 // began in `carpeta` holds 1000 bytes or more, and returns its partial
-// file; empty when `updater` ended first (or after a minute, a bound
-// against a hang).
+// file; empty when `updater` ended first.
 inline QString esperaParcial(const QString& carpeta, const QString& paquete, const QProcess& updater)
 {
     QString enCurso;
-    ventanasprueba::espera(
-        [&] {
-            enCurso = parcial(carpeta, paquete, 1000);
-            return !enCurso.isEmpty() || updater.state() == QProcess::NotRunning;
-        },
-        60000);
+    ventanasprueba::espera([&] {
+        enCurso = parcial(carpeta, paquete, 1000);
+        return !enCurso.isEmpty() || updater.state() == QProcess::NotRunning;
+    });
     return enCurso;
 }
 

@@ -415,7 +415,7 @@ QString familiaDelSistema(const QString& cara)
 {
     QProcess fcMatch;
     fcMatch.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{family[0]}"), cara});
-    EXPECT_TRUE(fcMatch.waitForFinished()) << "fc-match";
+    EXPECT_TRUE(fcMatch.waitForFinished(-1)) << "fc-match";
     return QString::fromUtf8(fcMatch.readAllStandardOutput());
 }
 
