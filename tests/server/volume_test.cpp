@@ -74,8 +74,8 @@ bool espera(TestDatabase& db, const QString& sql, QProcess* corrida = nullptr)
 // A point where a run is stopped: once the database answers `alcanzado`
 // with "t" (before the run starts when empty), the test takes in a
 // transaction the lock `retencion` takes, which the run's next steps need,
-// and kills the run with SIGKILL as soon as one of its sessions waits for a
-// lock. By then the run has told the step `paso`.
+// and kills the run with SIGKILL as soon as one of its sessions waits for
+// that lock. By then the run has told the step `paso`.
 struct Punto {
     const char* nombre;
     const char* alcanzado;
@@ -97,6 +97,10 @@ TEST_P(VolumeGeneratorKilledTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatab
         QStringLiteral("bench/generate-volume %1 small 7 --hasta 2026-03-15 --replace").arg(db.name());
     QProcess corrida;
     const QString retiene = QStringLiteral("BEGIN; %1").arg(QLatin1String(punto.retencion));
+    // The session that holds the lock: the run is stopped once one of its
+    // sessions waits for it, and for no other lock (its own sessions may
+    // wait for each other's at an earlier step).
+    const QString retenedor = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
     if (!*punto.alcanzado)
         db.exec(retiene);
     serverscripts::start(corrida, orden.section(QLatin1Char(' '), 0, 0),
@@ -113,8 +117,8 @@ TEST_P(VolumeGeneratorKilledTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatab
     }
     ASSERT_TRUE(espera(db,
                        QStringLiteral("SELECT EXISTS (SELECT FROM pg_stat_activity "
-                                      "WHERE application_name = '%1' AND wait_event_type = 'Lock')")
-                           .arg(nombre),
+                                      "WHERE application_name = '%1' AND %2 = ANY (pg_blocking_pids(pid)))")
+                           .arg(nombre, retenedor),
                        &corrida))
         << corrida.readAll().toStdString();
     ::kill(static_cast<pid_t>(corrida.processId()), SIGKILL);
