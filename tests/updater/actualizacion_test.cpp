@@ -965,9 +965,7 @@ TEST_F(ActualizacionTest, AFolderThePackageLeavesAtTheUnpackedNameIsNamedAndGoes
     const QString ajeno = fuera.filePath(QStringLiteral("ajeno"));
     escribe(ajeno, "de otro");
     const QString ajena = fuera.filePath(QStringLiteral("ajena"));
-    ASSERT_TRUE(QDir().mkpath(ajena + QStringLiteral("/honda")));
-    escribe(ajena + QStringLiteral("/suyo"), "de otro");
-    escribe(ajena + QStringLiteral("/honda/suyo"), "de otro");
+    ASSERT_NO_FATAL_FAILURE(llenaAjena(ajena));
     // A folder, spelled as the table spells the file or not, holding a
     // folder, a file, a link to a file outside and links to a folder
     // outside that holds files (one among the package's own folders).
@@ -1799,9 +1797,7 @@ TEST_F(ActualizacionTest, TheRemovalOfAFolderThePackageLeavesEntersNoMount)
         SCOPED_TRACE(c.porque);
         QTemporaryDir dir;
         QTemporaryDir fuera;
-        ASSERT_TRUE(QDir(fuera.path()).mkdir(QStringLiteral("honda")));
-        escribe(fuera.filePath(QStringLiteral("suyo")), "de otro");
-        escribe(fuera.filePath(QStringLiteral("honda/suyo")), "de otro");
+        ASSERT_NO_FATAL_FAILURE(llenaAjena(fuera.path()));
         Sitio sitio;
         apunta(dir, sitio);
         escribe(dir.filePath(p.archivo), "viejo T");
@@ -2038,9 +2034,7 @@ TEST_F(ActualizacionTest, FollowingTheAdviceForAFolderSetAsideWithMountsRemovesN
         QTemporaryDir dir;
         QTemporaryDir fuera;
         QTemporaryDir marcas;
-        ASSERT_TRUE(QDir(fuera.path()).mkdir(QStringLiteral("honda")));
-        escribe(fuera.filePath(QStringLiteral("suyo")), "de otro");
-        escribe(fuera.filePath(QStringLiteral("honda/suyo")), "de otro");
+        ASSERT_NO_FATAL_FAILURE(llenaAjena(fuera.path()));
         Sitio sitio;
         apunta(dir, sitio);
         escribe(dir.filePath(p.archivo), "viejo T");
@@ -2097,9 +2091,7 @@ TEST_F(ActualizacionTest, ALinkNamedLikeAFolderSetAsideIsRemovedItselfAndWhatItL
 {
     const Programa& p = programa(0);
     QTemporaryDir fuera;
-    ASSERT_TRUE(QDir(fuera.path()).mkdir(QStringLiteral("honda")));
-    escribe(fuera.filePath(QStringLiteral("suyo")), "de otro");
-    escribe(fuera.filePath(QStringLiteral("honda/suyo")), "de otro");
+    ASSERT_NO_FATAL_FAILURE(llenaAjena(fuera.path()));
     const QString enlace = QStringLiteral("QT.exe.0123abcd.apartada");
     ASSERT_TRUE(QFile::link(fuera.path(), ruta(enlace)));
     const QByteArray nuevo = paqueteQueSeCopia(p);

@@ -301,6 +301,16 @@ inline void escribe(const QString& ruta, const QByteArray& contenido)
     f.write(contenido);
 }
 
+// A folder outside the program folder with files of its own, at its top
+// and one level down ("suyo", "honda/suyo"), which no removal of the
+// updater's, nor its advice followed to the letter, may reach.
+inline void llenaAjena(const QString& carpeta)
+{
+    ASSERT_TRUE(QDir().mkpath(carpeta + QStringLiteral("/honda")));
+    escribe(carpeta + QStringLiteral("/suyo"), "de otro");
+    escribe(carpeta + QStringLiteral("/honda/suyo"), "de otro");
+}
+
 // "Actualizar", then the event loop until the run is over (downloads, then
 // the installation inside the last download's handler).
 inline void actualiza(updater::Form1& ventana)

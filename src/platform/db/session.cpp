@@ -710,18 +710,17 @@ Session::CallResult Session::call(const QString& procedure, const QList<QVariant
     std::vector<Statement> end;
     if (fetch)
         end.push_back({"FETCH ALL FROM " + quotedIdentifier(PQgetvalue(result, 0, cursorColumn))});
-    if (own && signature.mayWrite) {
-        auto fetched = sendAbandoning(end, Ends::CommittingByStatement);
+    // The call's own transaction ends here: one that may have written
+    // commits learning whether it did (send()), one that only read by COMMIT.
+    const bool commits = own && signature.mayWrite;
+    if (own && !commits)
+        end.push_back({"COMMIT"});
+    if (commits || !end.empty()) {
+        auto fetched = sendAbandoning(end, commits ? Ends::CommittingByStatement
+                                           : own   ? Ends::Reading
+                                                   : Ends::Open);
         if (fetch)
             out.rows = makeRecordSet(decodeResult(shared(std::move(fetched.front()))));
-    } else {
-        if (own)
-            end.push_back({"COMMIT"});
-        if (!end.empty()) {
-            auto fetched = sendAbandoning(end, own ? Ends::Reading : Ends::Open);
-            if (fetch)
-                out.rows = makeRecordSet(decodeResult(shared(std::move(fetched.front()))));
-        }
     }
     if (cursorColumn < 0 && (signature.returnsSet || (!signature.hasOutputs() && !signature.returnsVoid)))
         out.rows = makeRecordSet(table);
