@@ -715,9 +715,10 @@ TEST_F(ActualizacionTest, AnUpdateInCourseInTheFolderIsLeftAlone)
 
     Form1 v;
     {
-        // Should the run wait for the folder, it gets it after a while, and
+        // Should the run wait for the folder, it gets it once it waits, and
         // fails here instead of waiting for ever.
-        const Plazo plazo(20000, [&enCurso] { ::flock(enCurso.descriptor(), LOCK_UN); });
+        const SiEsperaLaCarpeta siEspera(carpeta_.path(),
+                                         [&enCurso] { ::flock(enCurso.descriptor(), LOCK_UN); });
         v.actualizar();
     }
 
@@ -762,10 +763,10 @@ TEST_F(ActualizacionTest, ARunStartedWhileAnotherDownloadsIsRefusedAndTheOtherEn
 
     Form1 v;
     {
-        // Should the run wait for the folder, the first run ends after a
-        // while, and this one fails here instead of waiting for ever.
+        // Should the run wait for the folder, the first run is ended once it
+        // waits, and this one fails here instead of waiting for ever.
         const pid_t suPid = pid_t(primero.processId());
-        const Plazo plazo(20000, [suPid] { ::kill(suPid, SIGKILL); });
+        const SiEsperaLaCarpeta siEspera(carpeta_.path(), [suPid] { ::kill(suPid, SIGKILL); });
         v.actualizar();
     }
 

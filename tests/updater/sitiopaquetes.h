@@ -29,10 +29,12 @@
 #include <fcntl.h>
 #include <functional>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace sitiopaquetes {
@@ -336,22 +338,32 @@ inline QString enCurso(const QString& carpeta, qint64 pid, const QString& comand
         .arg(comando);
 }
 
-// A bound against a hang, not a measure: unless it is dismissed (destroyed)
-// within `ms`, it runs `accion` on a thread of its own, so that a call that
-// would otherwise wait for ever returns and its test fails. `accion` must be
-// safe to run from another thread (a system call: a lock let go, a process
-// killed).
-class Plazo {
+// A guard against a hang that waits for a state, not for a time: until it is
+// dismissed (destroyed), it watches /proc/locks, and once some process
+// waits there for the lock on `carpeta` (a waiter's "->" line on the
+// folder's device and inode), it runs `accion` on a thread of its own, so
+// that a run that waits for the folder instead of refusing at once returns
+// and its test fails. A run that never waits never sets it off, however
+// slowly the machine runs it. `accion` must be safe to run from another
+// thread (a system call: a lock let go, a process killed).
+class SiEsperaLaCarpeta {
 public:
-    Plazo(int ms, std::function<void()> accion)
-        : hilo_([this, ms, accion = std::move(accion)] {
+    SiEsperaLaCarpeta(const QString& carpeta, std::function<void()> accion)
+        : archivo_(idCerrojos(carpeta))
+        , hilo_([this, accion = std::move(accion)] {
             std::unique_lock<std::mutex> espera(cerrojo_);
-            if (!aviso_.wait_for(espera, std::chrono::milliseconds(ms), [this] { return despedido_; }))
-                accion();
+            // Looks again every few milliseconds: a poll of the state, with
+            // no deadline.
+            while (!aviso_.wait_for(espera, std::chrono::milliseconds(10), [this] { return despedido_; })) {
+                if (alguienEspera()) {
+                    accion();
+                    return;
+                }
+            }
         })
     {
     }
-    ~Plazo()
+    ~SiEsperaLaCarpeta()
     {
         {
             const std::lock_guard<std::mutex> despide(cerrojo_);
@@ -360,10 +372,35 @@ public:
         aviso_.notify_all();
         hilo_.join();
     }
-    Plazo(const Plazo&) = delete;
-    Plazo& operator=(const Plazo&) = delete;
+    SiEsperaLaCarpeta(const SiEsperaLaCarpeta&) = delete;
+    SiEsperaLaCarpeta& operator=(const SiEsperaLaCarpeta&) = delete;
 
 private:
+    // "08:01:131090": the folder's device and inode as /proc/locks writes them.
+    static QByteArray idCerrojos(const QString& carpeta)
+    {
+        struct stat st {};
+        if (::stat(QFile::encodeName(carpeta).constData(), &st) != 0)
+            throw std::runtime_error("no folder to watch: " + carpeta.toStdString());
+        return QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
+               QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
+               QByteArray::number(quint64(st.st_ino));
+    }
+    // "1: -> FLOCK  ADVISORY  WRITE 4242 08:01:131090 0 EOF"
+    bool alguienEspera() const
+    {
+        QFile cerrojos(QStringLiteral("/proc/locks"));
+        if (!cerrojos.open(QIODevice::ReadOnly))
+            return false;
+        for (const QByteArray& linea : cerrojos.readAll().split('\n')) {
+            const QList<QByteArray> campos = linea.simplified().split(' ');
+            if (campos.size() >= 7 && campos[1] == "->" && campos[6] == archivo_)
+                return true;
+        }
+        return false;
+    }
+
+    const QByteArray archivo_;
     std::mutex cerrojo_;
     std::condition_variable aviso_;
     bool despedido_ = false;
