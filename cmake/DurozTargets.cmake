@@ -1,5 +1,6 @@
 # Precompiled headers (DUROZ_PCH, off by default: measured in bench/README.md,
-# "Build time", they cost this build more than they save): the Qt, standard
+# "Build time", under load and at rest, they cost this build more than they
+# save: each header is some 200 MB that every compile maps): the Qt, standard
 # library and test framework headers
 # most sources include are parsed once per build instead of once per source.
 # Three headers, each compiled once by a target of its own and reused
@@ -40,6 +41,8 @@ if(DUROZ_PCH)
             $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>)
     endforeach()
     target_link_libraries(duroz_pch_tests PRIVATE GTest::gtest GTest::gmock)
+    # Compiled as the test code is (tests/CMakeLists.txt).
+    target_compile_options(duroz_pch_tests PRIVATE -O0 -g1)
     target_precompile_headers(duroz_pch_core PRIVATE ${duroz_pch_core_headers})
     target_precompile_headers(duroz_pch_widgets PRIVATE ${duroz_pch_core_headers} ${duroz_pch_widgets_headers})
     target_precompile_headers(duroz_pch_tests PRIVATE
