@@ -17,6 +17,13 @@
 
 namespace updater {
 
+QByteArray idEnProcLocks(dev_t dispositivo, ino_t inodo)
+{
+    return QByteArray::number(major(dispositivo), 16).rightJustified(2, '0') + ':' +
+           QByteArray::number(minor(dispositivo), 16).rightJustified(2, '0') + ':' +
+           QByteArray::number(quint64(inodo));
+}
+
 namespace {
 
 // A folder put in the place of another at the same path between two looks
@@ -124,9 +131,7 @@ QList<qint64> quienesTienen(const struct stat& st, const QByteArray& archivo)
 QString quienRetiene(const struct stat& st)
 {
     // /proc/locks tells who took each lock, with the file's device and inode.
-    const QByteArray archivo = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
-                               QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
-                               QByteArray::number(quint64(st.st_ino));
+    const QByteArray archivo = idEnProcLocks(st.st_dev, st.st_ino);
     QList<qint64> tomadores;
     QFile cerrojos(QStringLiteral("/proc/locks"));
     if (cerrojos.open(QIODevice::ReadOnly)) {

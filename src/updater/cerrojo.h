@@ -17,9 +17,14 @@
 // folder moved away or replaced at the path during a run is written only by
 // the run that holds it, wherever it now is.
 
+#include <QByteArray>
 #include <QString>
+#include <sys/types.h>
 
 namespace updater {
+
+// A file as /proc/locks names it: its device and inode ("08:01:131090").
+QByteArray idEnProcLocks(dev_t dispositivo, ino_t inodo);
 
 class CerrojoCarpeta {
 public:

@@ -2003,6 +2003,9 @@ TEST_F(ActualizacionTest, FollowingTheAdviceForAFolderSetAsideWithMountsRemovesN
                         "(unshare --user --map-root-user --mount): a mount in the folder cannot be made";
     const Programa& p = programa(0);
     const QString aparte = QStringLiteral("QT.exe.0123abcd.apartada");
+    const QByteArray dosMontajes = "mkdir -p " + aparte.toLatin1() + "/m && mount --bind \"$FUERA\" " +
+                                   aparte.toLatin1() + "/m && mount -t tmpfs tmpfs " + aparte.toLatin1() +
+                                   "/m";
     struct Caso {
         const char* porque;
         QByteArray monta;     // in the program folder, before the updater runs
@@ -2012,14 +2015,12 @@ TEST_F(ActualizacionTest, FollowingTheAdviceForAFolderSetAsideWithMountsRemovesN
     };
     const Caso casos[] = {
         {"a bind mount of a folder outside and a tmpfs over it, inside the folder set aside",
-         "mkdir -p " + aparte.toLatin1() + "/m && mount --bind \"$FUERA\" " + aparte.toLatin1() +
-             "/m && mount -t tmpfs tmpfs " + aparte.toLatin1() + "/m",
+         dosMontajes,
          "\"$UPDATER\"",
          {QStringLiteral("/m"), QStringLiteral("/m")},
          false},
         {"the same, the updater run by a user who is not root",
-         "mkdir -p " + aparte.toLatin1() + "/m && mount --bind \"$FUERA\" " + aparte.toLatin1() +
-             "/m && mount -t tmpfs tmpfs " + aparte.toLatin1() + "/m",
+         dosMontajes,
          // A user namespace of its own that maps no user: not root there.
          "unshare --user \"$UPDATER\"",
          {QStringLiteral("/m"), QStringLiteral("/m")},

@@ -4,6 +4,7 @@
 // program folder.
 
 #include "qtprint.h"
+#include "updater/cerrojo.h"
 #include "updater/form1.h"
 #include "updater/programas.h"
 #include "ventanasprueba.h"
@@ -34,7 +35,6 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace sitiopaquetes {
@@ -376,15 +376,13 @@ public:
     SiEsperaLaCarpeta& operator=(const SiEsperaLaCarpeta&) = delete;
 
 private:
-    // "08:01:131090": the folder's device and inode as /proc/locks writes them.
+    // The folder as /proc/locks names it.
     static QByteArray idCerrojos(const QString& carpeta)
     {
         struct stat st {};
         if (::stat(QFile::encodeName(carpeta).constData(), &st) != 0)
             throw std::runtime_error("no folder to watch: " + carpeta.toStdString());
-        return QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
-               QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
-               QByteArray::number(quint64(st.st_ino));
+        return updater::idEnProcLocks(st.st_dev, st.st_ino);
     }
     // "1: -> FLOCK  ADVISORY  WRITE 4242 08:01:131090 0 EOF"
     bool alguienEspera() const
