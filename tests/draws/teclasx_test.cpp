@@ -39,10 +39,10 @@ TEST_F(TeclasXTest, Form43sRateTakesCtrlAAndTheRetypedNumber)
     ASSERT_NE(w, nullptr);
     w->showModeless();
     ASSERT_FALSE(w->Text4->text().isEmpty());
-    testsupport::teclasX(w->Text4, {QStringLiteral("key"), QStringLiteral("ctrl+a")},
-                         [w] { return w->Text4->selectedText() == w->Text4->text(); });
-    testsupport::teclasX(w->Text4, {QStringLiteral("type"), QStringLiteral("2,5")},
-                         [w] { return w->Text4->text().endsWith(QStringLiteral("2,5")); });
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::teclasX(w->Text4, {QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+    ASSERT_EQ(w->Text4->selectedText(), w->Text4->text());
+    ASSERT_NO_FATAL_FAILURE(testsupport::teclasX(w->Text4, {QStringLiteral("type"), QStringLiteral("2,5")}));
     EXPECT_EQ(w->Text4->text(), QStringLiteral("2,5"));
     rec_->clear();
     w->Grabar->click();
@@ -91,10 +91,11 @@ TEST_F(TeclasXTest, Form17sTerminalKeepsEveryKeyAndTheSaveRefusesIt)
         SCOPED_TRACE(std::string("\"") + texto + "\"");
         guarda([this, texto](draws::Form17& e) {
             const QString tecleado = QLatin1String(texto);
-            testsupport::teclasX(e.Text5, {QStringLiteral("key"), QStringLiteral("ctrl+a")},
-                                 [&e] { return e.Text5->selectedText() == e.Text5->text(); });
-            testsupport::teclasX(e.Text5, {QStringLiteral("type"), tecleado},
-                                 [&e, &tecleado] { return e.Text5->text() == tecleado; });
+            ASSERT_NO_FATAL_FAILURE(
+                testsupport::teclasX(e.Text5, {QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+            ASSERT_EQ(e.Text5->selectedText(), e.Text5->text());
+            ASSERT_NO_FATAL_FAILURE(testsupport::teclasX(e.Text5, {QStringLiteral("type"), tecleado}));
+            ASSERT_EQ(e.Text5->text(), tecleado);
             rec_->clear();
             e.Premiar->click();
             EXPECT_FALSE(e.isUnloaded());
@@ -119,9 +120,8 @@ TEST_F(TeclasXTest, TheLoginsUserBoxTellsAKeyBeyondItsRoomNamingTheBox)
     auto* login = qobject_cast<core::Form21*>(windowRegistry().show(QStringLiteral("Form21")));
     ASSERT_NE(login, nullptr);
     rec_->clear();
-    testsupport::teclasX(login->Text1, {QStringLiteral("type"), QStringLiteral("ADMINZ")}, [this, login] {
-        return login->Text1->text().size() > 5 || !rec_->prompts().isEmpty();
-    });
+    ASSERT_NO_FATAL_FAILURE(
+        testsupport::teclasX(login->Text1, {QStringLiteral("type"), QStringLiteral("ADMINZ")}));
     EXPECT_EQ(login->Text1->text(), QStringLiteral("ADMIN"));
     EXPECT_EQ(rec_->prompts(),
               QStringList{QStringLiteral("El campo Usuario no puede tener más de 5 caracteres")});
