@@ -23,18 +23,21 @@
 
 namespace testsupport {
 
-// Counts the keys that come back up in one box: a key other than a
-// modifier on its own, each time it is let go (never a repeat).
+// Counts the keys that come back up anywhere in the program: a key other
+// than a modifier on its own, each time it is let go (never a repeat).
+// Each one is counted once, as it reaches its window, whichever box then
+// takes it: a key that went to another box than the test's still ends the
+// wait, and the test's check on the box fails instead of waiting for good.
 class TeclasSoltadas : public QObject {
 public:
-    explicit TeclasSoltadas(QWidget* caja) : caja_(caja) { caja_->installEventFilter(this); }
-    ~TeclasSoltadas() override { caja_->removeEventFilter(this); }
+    TeclasSoltadas() { QCoreApplication::instance()->installEventFilter(this); }
+    ~TeclasSoltadas() override { QCoreApplication::instance()->removeEventFilter(this); }
     int cuenta() const { return cuenta_; }
 
 protected:
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        if (objeto == caja_ && evento->type() == QEvent::KeyRelease) {
+        if (objeto->isWindowType() && evento->type() == QEvent::KeyRelease) {
             const auto* tecla = static_cast<QKeyEvent*>(evento);
             if (!tecla->isAutoRepeat() && !esModificador(tecla->key()))
                 ++cuenta_;
@@ -49,7 +52,6 @@ private:
                tecla == Qt::Key_Meta || tecla == Qt::Key_AltGr;
     }
 
-    QWidget* caja_;
     int cuenta_ = 0;
 };
 
@@ -100,7 +102,7 @@ inline void daFocoX(QWidget* ventana)
 
 // Sends `argumentos` to xdotool ("key ctrl+a", "type 2,5") with the focus
 // on `caja`, then runs the program's events until every key sent has come
-// back up in the box and the program has done what they left it to do.
+// back up and the program has done what they left it to do.
 // What the keys did is the caller's to check: a key that did something
 // else fails there, it never makes the test wait.
 //
@@ -125,10 +127,10 @@ inline void teclasX(QWidget* caja, const QStringList& argumentos)
     ASSERT_NO_FATAL_FAILURE(daFocoX(ventana));
     ASSERT_TRUE(QTest::qWaitForWindowActive(ventana, SinPlazo)) << "the window never became active";
     caja->setFocus();
-    TeclasSoltadas soltadas(caja);
+    TeclasSoltadas soltadas;
     ASSERT_NO_FATAL_FAILURE(xdotool(argumentos));
     ASSERT_TRUE(QTest::qWaitFor([&] { return soltadas.cuenta() >= teclas; }, SinPlazo))
-        << "the keys never reached the box";
+        << "the keys never reached the program";
     // What the keys left the program to do next (a refusal it tells once
     // the box is done with the key) is done before the caller looks.
     QCoreApplication::sendPostedEvents();
