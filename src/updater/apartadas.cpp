@@ -133,12 +133,24 @@ QString avisoApartadas(int carpeta, const QString& ruta, const Quitadas& quitada
     if (quedan.isEmpty())
         return borradas;
     const std::optional<Lugar> lugar = lugarDe(carpeta);
+    const QString base = absoluta(ruta.endsWith(QLatin1Char('/')) ? ruta : ruta + QLatin1Char('/'));
     qint64 bytes = 0;
-    QStringList montajes;
+    bool montadas = false;
+    QStringList ajenas;
+    // One line per folder, its unmounts and its removal joined: a step
+    // that fails stops the removal of that folder alone. Each names
+    // exactly the folder listed, by its whole path, and nothing else that
+    // may stand beside it.
+    QStringList ordenes;
     for (const QString& n : std::as_const(quedan)) {
-        if (lugar)
-            bytes += tamanoArbol(carpeta, n, *lugar);
-        montajes << montajesEn(carpeta, n);
+        const Medida medida = lugar ? mideArbol(carpeta, n, *lugar) : Medida{0, necesitaAdministrador()};
+        bytes += medida.bytes;
+        const bool ajena = medida.ajena && necesitaAdministrador();
+        if (ajena)
+            ajenas << n;
+        const QStringList montajes = montajesEn(carpeta, n);
+        montadas = montadas || !montajes.isEmpty();
+        ordenes << ordenQuitar(base + n, montajes, ajena);
     }
     const bool varias = quedan.size() > 1;
     const QString cuantas =
@@ -149,23 +161,34 @@ QString avisoApartadas(int carpeta, const QString& ruta, const Quitadas& quitada
                : QStringLiteral("queda una carpeta que una actualización anterior apartó porque no se pudo "
                                 "borrar entera (%1)")
                      .arg(megas(bytes));
-    // Each order on a line of its own, which a message box shows whole; the
-    // removal names exactly the folders listed, by their whole path, and
-    // nothing else that may stand beside them.
-    QStringList ordenes = ordenesDesmontar(montajes);
-    const QString base = ruta.endsWith(QLatin1Char('/')) ? ruta : ruta + QLatin1Char('/');
-    for (const QString& n : std::as_const(quedan))
-        ordenes << QStringLiteral("rm -rf --one-file-system ") + entreComillas(base + n);
+    QString soloAdministrador;
+    if (ajenas.size() == quedan.size())
+        soloAdministrador = varias
+                                ? QStringLiteral(". Solo el administrador puede borrarlas: este usuario no "
+                                                 "tiene permiso para borrar todo lo que contienen")
+                                : QStringLiteral(". Solo el administrador puede borrarla: este usuario no "
+                                                 "tiene permiso para borrar todo lo que contiene");
+    else if (!ajenas.isEmpty())
+        soloAdministrador = QStringLiteral(". Solo el administrador puede borrar %1: este usuario no tiene "
+                                           "permiso para borrar todo lo que %2")
+                                .arg(ajenas.join(QStringLiteral(", ")), ajenas.size() > 1
+                                                                            ? QStringLiteral("contienen")
+                                                                            : QStringLiteral("contiene"));
+    const QString desmontando =
+        !montadas ? QString()
+        : varias
+            ? QStringLiteral(", ") + desmontaAntes(true) +
+                  QStringLiteral("; la orden de cada una lo hace y no la borra mientras algo siga montado en "
+                                 "ella")
+            : QStringLiteral(", ") + desmontaAntes(false) +
+                  QStringLiteral("; la orden lo hace y no la borra mientras algo siga montado en ella");
     QString aviso = QStringLiteral(
                         "En la carpeta de los programas %1 %2: %3. El actualizador no %4 y, en cada "
-                        "actualización, borra de %5 lo que puede; para %6%7:\r\n%8")
+                        "actualización, borra de %5 lo que puede%6; para %7%8:\r\n%9")
                         .arg(ruta, cuantas, quedan.join(QStringLiteral(", ")),
                              varias ? QStringLiteral("las usa") : QStringLiteral("la usa"),
-                             varias ? QStringLiteral("ellas") : QStringLiteral("ella"),
-                             varias ? QStringLiteral("quitarlas") : QStringLiteral("quitarla"),
-                             montajes.isEmpty() ? QString()
-                                                : QStringLiteral(", ") + desmontaAntes(varias) +
-                                                      QStringLiteral(", en este orden"),
+                             varias ? QStringLiteral("ellas") : QStringLiteral("ella"), soloAdministrador,
+                             varias ? QStringLiteral("quitarlas") : QStringLiteral("quitarla"), desmontando,
                              ordenesEnLineas(ordenes));
     if (!borradas.isEmpty())
         aviso = borradas + QStringLiteral(" ") + aviso;

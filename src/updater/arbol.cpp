@@ -115,7 +115,7 @@ bool borraDesde(int padre, const QString& nombre, const Lugar& lugar, const QStr
 }
 
 // What one measure adds up: nftw() calls a plain function.
-thread_local qint64 sumados = 0;
+thread_local Medida sumada;
 thread_local const Lugar* medido = nullptr;
 
 int sumaEntrada(const char* ruta, const struct stat* st, int tipo, struct FTW*)
@@ -127,9 +127,14 @@ int sumaEntrada(const char* ruta, const struct stat* st, int tipo, struct FTW*)
             ::close(fd);
         if (!dentro)
             return FTW_SKIP_SUBTREE;
+        // Emptied by this user only where it may list, enter and write.
+        if (::faccessat(AT_FDCWD, ruta, R_OK | W_OK | X_OK, AT_EACCESS) != 0)
+            sumada.ajena = true;
     }
+    if (tipo == FTW_DNR || tipo == FTW_NS)
+        sumada.ajena = true;
     if (tipo == FTW_F || tipo == FTW_D || tipo == FTW_SL || tipo == FTW_SLN)
-        sumados += qint64(st->st_blocks) * 512;
+        sumada.bytes += qint64(st->st_blocks) * 512;
     return FTW_CONTINUE;
 }
 
@@ -140,15 +145,15 @@ bool borraArbol(int padre, const QString& nombre, const Lugar& lugar, const QStr
     return borraDesde(padre, nombre, lugar, donde, porque, 0);
 }
 
-qint64 tamanoArbol(int padre, const QString& nombre, const Lugar& lugar)
+Medida mideArbol(int padre, const QString& nombre, const Lugar& lugar)
 {
-    sumados = 0;
+    sumada = {};
     medido = &lugar;
     // Through the folder held, by its descriptor's name in /proc.
     const QByteArray ruta = "/proc/self/fd/" + QByteArray::number(padre) + '/' + QFile::encodeName(nombre);
     ::nftw(ruta.constData(), sumaEntrada, 16, FTW_PHYS | FTW_MOUNT | FTW_ACTIONRETVAL);
     medido = nullptr;
-    return sumados;
+    return sumada;
 }
 
 } // namespace updater

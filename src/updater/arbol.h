@@ -33,9 +33,17 @@ std::optional<Lugar> lugarDe(int carpeta);
 // `donde`, its path below the program folder.
 bool borraArbol(int padre, const QString& nombre, const Lugar& lugar, const QString& donde, QString& porque);
 
-// The bytes the folder `nombre` of the folder open at `padre` takes on the
-// disk, with all it holds on the mount `lugar` (at any depth); what cannot
-// be read is not counted.
-qint64 tamanoArbol(int padre, const QString& nombre, const Lugar& lugar);
+// What a folder takes and who may remove it.
+struct Medida {
+    qint64 bytes = 0;   // on the disk, what could be read
+    bool ajena = false; // holds a folder this user may not empty (or read)
+};
+
+// The folder `nombre` of the folder open at `padre`, with all it holds on
+// the mount `lugar` (at any depth), measured: the bytes it takes on the
+// disk, and whether a folder in it (itself included) is one this user may
+// not read, enter or write, so that only the administrator can remove it
+// whole.
+Medida mideArbol(int padre, const QString& nombre, const Lugar& lugar);
 
 } // namespace updater

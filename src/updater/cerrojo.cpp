@@ -2,6 +2,7 @@
 
 #include "platform/folderat.h"
 #include "platform/systemerror.h"
+#include "updater/montajes.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -70,29 +71,52 @@ QString proceso(qint64 pid)
     return comando.isEmpty() ? QString::number(pid) : QStringLiteral("%1, %2").arg(pid).arg(comando);
 }
 
-// A line of /proc/locks, or of a descriptor's fdinfo after "lock:", that is
-// a granted lock (not a waiter's, which has "->" after the number) on the
-// file `archivo` ("08:01:131090": device and inode); the number of the
-// process that took it, or 0.
-qint64 tomador(const QByteArray& linea, const QByteArray& archivo)
+// A line of a descriptor's fdinfo after "lock:" that is a granted lock (not
+// a waiter's, which has "->" after the number) on the file `archivo`
+// ("08:01:131090": device and inode).
+bool cerrojoDe(const QByteArray& linea, const QByteArray& archivo)
 {
     // "1: FLOCK  ADVISORY  WRITE 4242 08:01:131090 0 EOF"
     const QList<QByteArray> campos = linea.simplified().split(' ');
-    if (campos.size() < 6 || campos[1] == "->" || campos[5] != archivo)
-        return 0;
-    bool ok = false;
-    const qint64 pid = campos[4].toLongLong(&ok);
-    return ok && pid > 0 ? pid : 0;
+    return campos.size() >= 6 && campos[1] != "->" && campos[5] == archivo;
+}
+
+// The processes that hold a lock on a file, as far as this user may look.
+struct Retenedores {
+    QList<qint64> vistos; // each confirmed to hold it now
+    bool ciego = false;   // some process's descriptors this user may not look at
+};
+
+// True when the process `pid`'s descriptor `fd` is an opening of the file
+// `st` describes that holds its lock now.
+bool retiene(qint64 pid, const QString& fd, const struct stat& st, const QByteArray& archivo)
+{
+    struct stat abierto {};
+    const QString ruta = QStringLiteral("/proc/%1/fd/%2").arg(pid).arg(fd);
+    if (::stat(QFile::encodeName(ruta).constData(), &abierto) != 0 || abierto.st_dev != st.st_dev ||
+        abierto.st_ino != st.st_ino)
+        return false;
+    QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
+    if (!info.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& linea : info.readAll().split('\n')) {
+        if (linea.startsWith("lock:") && cerrojoDe(linea.mid(5), archivo))
+            return true;
+    }
+    return false;
 }
 
 // The processes whose open descriptors of the file `st` describes hold its
 // lock now, as /proc/<number>/fd and fdinfo show them to this user: a lock
 // taken by one process is held by every descriptor that shares its opening
 // (a child that inherited it, a process it was passed to), and lives on
-// after the process that took it has ended.
-QList<qint64> quienesTienen(const struct stat& st, const QByteArray& archivo)
+// after the process that took it has ended. Only what fdinfo shows is
+// taken: the number /proc/locks gives is the taker's, which may have ended
+// and may now be another process's.
+Retenedores quienesTienen(const struct stat& st)
 {
-    QList<qint64> procesos;
+    const QByteArray archivo = idEnProcLocks(st.st_dev, st.st_ino);
+    Retenedores retenedores;
     QDirIterator procesosVistos(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
     while (procesosVistos.hasNext()) {
         const QString numero = procesosVistos.nextFileInfo().fileName();
@@ -101,93 +125,54 @@ QList<qint64> quienesTienen(const struct stat& st, const QByteArray& archivo)
         if (!ok || pid <= 0)
             continue;
         const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
-        // Every entry, whatever it leads to (a folder, a socket); none when
-        // this user may not look.
+        if (::access(QFile::encodeName(fds).constData(), R_OK | X_OK) != 0) {
+            // A process that ended meanwhile holds nothing.
+            retenedores.ciego = retenedores.ciego || errno == EACCES || errno == EPERM;
+            continue;
+        }
+        // Every entry, whatever it leads to (a folder, a socket).
         QDirIterator entradas(fds, QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
         while (entradas.hasNext()) {
-            const QString fd = entradas.nextFileInfo().fileName();
-            struct stat abierto {};
-            if (::stat(QFile::encodeName(fds + QLatin1Char('/') + fd).constData(), &abierto) != 0 ||
-                abierto.st_dev != st.st_dev || abierto.st_ino != st.st_ino)
-                continue;
-            QFile info(QStringLiteral("/proc/%1/fdinfo/%2").arg(pid).arg(fd));
-            if (!info.open(QIODevice::ReadOnly))
-                continue;
-            bool tiene = false;
-            for (const QByteArray& linea : info.readAll().split('\n'))
-                tiene = tiene || (linea.startsWith("lock:") && tomador(linea.mid(5), archivo) != 0);
-            if (tiene && !procesos.contains(pid))
-                procesos << pid;
+            if (retiene(pid, entradas.nextFileInfo().fileName(), st, archivo) &&
+                !retenedores.vistos.contains(pid))
+                retenedores.vistos << pid;
         }
     }
-    return procesos;
-}
-
-// Who holds the lock on the file `st` describes, in words to follow "la
-// tiene…": the processes that hold it now when this user may see them; the
-// process /proc/locks says took it, when that one has ended or no longer
-// holds it, is said to be so. Empty when nobody can be named (a process of
-// another process namespace, whose number is not told).
-QString quienRetiene(const struct stat& st)
-{
-    // /proc/locks tells who took each lock, with the file's device and inode.
-    const QByteArray archivo = idEnProcLocks(st.st_dev, st.st_ino);
-    QList<qint64> tomadores;
-    QFile cerrojos(QStringLiteral("/proc/locks"));
-    if (cerrojos.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& linea : cerrojos.readAll().split('\n')) {
-            const qint64 pid = tomador(linea, archivo);
-            if (pid != 0 && !tomadores.contains(pid))
-                tomadores << pid;
-        }
-    }
-    const QList<qint64> tienen = quienesTienen(st, archivo);
-    QStringList nombrados;
-    for (const qint64 pid : tienen)
-        nombrados << proceso(pid);
-    // A taker whose descriptors this user may not look at (another user's
-    // process) may hold it still: it is named as the holder, as far as this
-    // user can tell.
-    QStringList terminaron;
-    for (const qint64 pid : std::as_const(tomadores)) {
-        if (tienen.contains(pid))
-            continue;
-        const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
-        if (!QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
-            terminaron << QStringLiteral("la tomó el proceso %1, que ya terminó").arg(pid);
-        else if (::access(QFile::encodeName(fds).constData(), R_OK | X_OK) != 0)
-            nombrados << proceso(pid);
-        else
-            terminaron << QStringLiteral("la tomó el proceso %1, que ya no la tiene").arg(proceso(pid));
-    }
-    if (nombrados.isEmpty() && terminaron.isEmpty())
-        return {};
-    QString quien = nombrados.isEmpty() ? QStringLiteral("ningún proceso que este usuario pueda ver")
-                    : nombrados.size() == 1
-                        ? QStringLiteral("el proceso %1").arg(nombrados[0])
-                        : QStringLiteral("los procesos %1").arg(nombrados.join(QStringLiteral("; ")));
-    if (!terminaron.isEmpty())
-        quien += QStringLiteral("; ") + terminaron.join(QStringLiteral("; "));
-    return quien;
+    return retenedores;
 }
 
 // Why the folder `carpeta`, whose lock someone holds, cannot be taken, and
-// how to find who.
+// who holds it: the processes confirmed to hold it now, and, where this
+// user may not look at every process, the administrator's order that
+// lists every process that has the folder open, the holders among them.
 QString bloqueada(const QString& carpeta, const struct stat& st)
 {
     // Any process that may read the folder may hold its lock, not only an
     // updater.
-    const QString quien = quienRetiene(st);
-    const QString dice = quien.isEmpty()
-                             ? QStringLiteral(" (el administrador ve cuál con sudo lslocks)")
-                             : QStringLiteral(": la %1 %2 (el administrador lo confirma con sudo lslocks)")
-                                   .arg(quien.startsWith(QStringLiteral("los ")) ? QStringLiteral("tienen")
-                                                                                 : QStringLiteral("tiene"),
-                                        quien);
+    const Retenedores retenedores = quienesTienen(st);
+    QStringList nombrados;
+    for (const qint64 pid : retenedores.vistos)
+        nombrados << proceso(pid);
+    QString quien =
+        nombrados.isEmpty() ? QStringLiteral("la tiene un proceso que este usuario no puede ver")
+        : nombrados.size() == 1
+            ? QStringLiteral("la tiene el proceso %1").arg(nombrados[0])
+            : QStringLiteral("la tienen los procesos %1").arg(nombrados.join(QStringLiteral("; ")));
+    if (retenedores.ciego || nombrados.isEmpty()) {
+        if (!nombrados.isEmpty())
+            quien += QStringLiteral(", y quizá otros que este usuario no puede ver");
+        quien += QStringLiteral(
+                     ". El administrador ve todos los procesos que tienen abierta la carpeta, entre "
+                     "ellos los que la bloquean, con la orden\r\n%1\r\nque da el usuario, el número y "
+                     "el nombre de cada uno")
+                     .arg(ordenesEnLineas({(necesitaAdministrador() ? QStringLiteral("sudo fuser -v ")
+                                                                    : QStringLiteral("fuser -v ")) +
+                                           entreComillas(absoluta(carpeta))}));
+    }
     return QStringLiteral(
                "la carpeta de los programas %1 está bloqueada por otra actualización en curso o por "
-               "otro programa%2")
-        .arg(carpeta, dice);
+               "otro programa: %2")
+        .arg(carpeta, quien);
 }
 
 } // namespace

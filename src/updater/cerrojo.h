@@ -36,10 +36,11 @@ public:
     CerrojoCarpeta& operator=(const CerrojoCarpeta&) = delete;
 
     // Tries to take the folder `carpeta` at once. Ocupado or Fallo: `error`
-    // says why, in words; Ocupado names the processes that hold the folder's
-    // lock, as far as /proc/locks and /proc/<pid>/comm tell them to this
-    // user, and how the administrator sees them (sudo lslocks: lslocks run
-    // by another user hides the path of a lock it may not see).
+    // says why, in words; Ocupado names the processes confirmed to hold the
+    // folder's lock now (their descriptors' fdinfo in /proc, and their
+    // /proc/<pid>/comm), and, where this user may not look at every
+    // process, the administrator's order that lists all that have the
+    // folder open (sudo fuser -v), never a number it cannot confirm.
     Estado toma(const QString& carpeta, QString& error);
     // Lets the folder go; done by the destructor too.
     void suelta();

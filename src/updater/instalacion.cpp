@@ -376,13 +376,14 @@ void Instalacion::restaura(const QString& encontrado, Resultado& resultado)
         // user is told where.
         QString error;
         const QString aparte = aparta(dir_, carpeta, error);
+        const bool ajena = aparte.isEmpty() && necesitaAdministrador() &&
+                           (!lugar || mideArbol(dir_, carpeta, *lugar).ajena);
         if (!aparte.isEmpty())
             resultado.apartadas << aparte;
         resultado.error +=
             aparte.isEmpty()
-                ? QStringLiteral(
-                      "; la carpeta %1 no se pudo borrar entera (%2) ni apartar (%3): %4quítela a mano")
-                      .arg(carpeta, porque, error, desmontaPrimero(dir_, carpeta))
+                ? QStringLiteral("; la carpeta %1 no se pudo borrar entera (%2) ni apartar (%3): %4")
+                      .arg(carpeta, porque, error, quitaAMano(dir_, carpeta, ajena))
                 : QStringLiteral("; la carpeta %1 no se pudo borrar entera (%2) y quedó apartada como %3")
                       .arg(carpeta, porque, aparte);
     }

@@ -2,9 +2,9 @@
 
 #include "platform/folderat.h"
 
+#include <QDir>
 #include <QFile>
-
-#include <algorithm>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -32,56 +32,105 @@ QString sinEscapes(const QByteArray& campo)
     return QFile::decodeName(texto);
 }
 
+// The path as the mount table writes it.
+QByteArray conEscapes(const QString& ruta)
+{
+    QByteArray texto;
+    for (const char c : QFile::encodeName(ruta)) {
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\\')
+            texto += '\\' + QByteArray::number(int(c), 8).rightJustified(3, '0');
+        else
+            texto += c;
+    }
+    return texto;
+}
+
 const QString PorQue = QStringLiteral("pues borrar sin desmontar borraría también los archivos montados, que "
                                       "no son de la carpeta de los programas");
 
-// Said where this process may not unmount.
+// Said where this process may not unmount: "; desmontar lo puede hacer
+// solo el administrador".
 QString soloAdministrador()
 {
-    return necesitaAdministrador() ? QStringLiteral(": desmontar lo puede hacer solo el administrador")
+    return necesitaAdministrador() ? QStringLiteral("; desmontar lo puede hacer solo el administrador")
                                    : QString();
 }
 
-// The orders stand on lines of their own, where a message box shows each
-// whole and copies it as it is typed.
-QString desmonta(const QStringList& montajes, const QString& ella)
+// One mount of the table.
+struct Montaje {
+    QByteArray id;
+    QByteArray padre;
+    QString punto;
+};
+
+QList<Montaje> tablaMontajes()
 {
-    if (montajes.isEmpty())
-        return {};
-    QString administrador = soloAdministrador();
-    if (!administrador.isEmpty())
-        administrador[0] = QLatin1Char(';');
-    return QStringLiteral("desmonte primero lo montado en %1, %2%3; en este orden:\r\n%4\r\nluego ")
-        .arg(ella, PorQue, administrador, ordenesEnLineas(ordenesDesmontar(montajes)));
+    QList<Montaje> montajes;
+    QFile tabla(QStringLiteral("/proc/self/mountinfo"));
+    if (!tabla.open(QIODevice::ReadOnly))
+        return montajes;
+    // The table is read whole: it is the kernel's, and may be read only once.
+    for (const QByteArray& linea : tabla.readAll().split('\n')) {
+        // id, parent, device, root, mount point, …
+        const QList<QByteArray> campos = linea.split(' ');
+        if (campos.size() >= 5)
+            montajes << Montaje{campos[0], campos[1], sinEscapes(campos[4])};
+    }
+    return montajes;
+}
+
+// `montajes` in an order they can be unmounted in: each time, of those
+// that no other still left lies on, the last the table lists (the last
+// made).
+QStringList enOrdenDeDesmontar(QList<Montaje> montajes)
+{
+    QStringList orden;
+    while (!montajes.isEmpty()) {
+        qsizetype libre = montajes.size() - 1;
+        for (qsizetype i = montajes.size() - 1; i >= 0; --i) {
+            const bool cubierto = std::any_of(montajes.cbegin(), montajes.cend(),
+                                              [&](const Montaje& m) { return m.padre == montajes[i].id; });
+            if (!cubierto) {
+                libre = i;
+                break;
+            }
+        }
+        orden << montajes.takeAt(libre).punto;
+    }
+    return orden;
+}
+
+// "sudo " where this process may not unmount.
+QString desmontador()
+{
+    return necesitaAdministrador() ? QStringLiteral("sudo umount ") : QStringLiteral("umount ");
+}
+
+// A shell's test that fails while anything is mounted at the path `ruta`
+// or below it, as the mount table says when it runs.
+QString nadaMontado(const QString& ruta)
+{
+    return QStringLiteral("P=%1 awk 'index($5 \"/\", ENVIRON[\"P\"] \"/\") == 1 { m = 1 } END { exit m }' "
+                          "/proc/self/mountinfo")
+        .arg(entreComillas(QString::fromLatin1(conEscapes(ruta))));
 }
 
 } // namespace
 
 QStringList montajesBajo(const QString& ruta)
 {
-    QStringList montajes;
-    QFile tabla(QStringLiteral("/proc/self/mountinfo"));
-    if (ruta.isEmpty() || !tabla.open(QIODevice::ReadOnly))
-        return montajes;
+    if (ruta.isEmpty())
+        return {};
     const QString dentro = ruta.endsWith(QLatin1Char('/')) ? ruta : ruta + QLatin1Char('/');
-    // The table is read whole: it is the kernel's, and may be read only once.
-    for (const QByteArray& linea : tabla.readAll().split('\n')) {
-        // id, parent, device, root, mount point, …
-        const QList<QByteArray> campos = linea.split(' ');
-        if (campos.size() < 5)
-            continue;
-        // One point may be listed more than once: a mount over another at
-        // the same place (a tmpfs over a bind mount). Each is a mount of its
-        // own, and each must go.
-        const QString punto = sinEscapes(campos[4]);
-        if (punto == ruta || punto.startsWith(dentro))
-            montajes << punto;
+    // One point may be listed more than once: a mount over another at the
+    // same place (a tmpfs over a bind mount). Each is a mount of its own,
+    // and each must go.
+    QList<Montaje> bajo;
+    for (const Montaje& m : tablaMontajes()) {
+        if (m.punto == ruta || m.punto.startsWith(dentro))
+            bajo << m;
     }
-    // The table lists a namespace's mounts in the order they were made: the
-    // last made first is an order they can all be unmounted in (a mount
-    // over a folder that holds another is the first to go, and uncovers it).
-    std::reverse(montajes.begin(), montajes.end());
-    return montajes;
+    return enOrdenDeDesmontar(bajo);
 }
 
 bool necesitaAdministrador()
@@ -89,14 +138,23 @@ bool necesitaAdministrador()
     return ::geteuid() != 0;
 }
 
-QStringList ordenesDesmontar(const QStringList& montajes)
+QString ordenDesmontar(const QStringList& montajes)
 {
-    const QString orden = necesitaAdministrador() ? QStringLiteral("sudo umount ")
-                                                  : QStringLiteral("umount ");
-    QStringList ordenes;
+    QStringList pasos;
     for (const QString& m : montajes)
-        ordenes << orden + entreComillas(m);
-    return ordenes;
+        pasos << desmontador() + entreComillas(m);
+    return pasos.join(QStringLiteral(" && "));
+}
+
+QString ordenQuitar(const QString& ruta, const QStringList& montajes, bool porAdministrador)
+{
+    QStringList pasos;
+    if (!montajes.isEmpty())
+        pasos << ordenDesmontar(montajes);
+    pasos << nadaMontado(ruta)
+          << (porAdministrador ? QStringLiteral("sudo ") : QString()) +
+                 QStringLiteral("rm -rf --one-file-system ") + entreComillas(ruta);
+    return pasos.join(QStringLiteral(" && "));
 }
 
 QString ordenesEnLineas(const QStringList& ordenes)
@@ -117,24 +175,64 @@ QStringList montajesEn(int carpeta, const QString& nombre)
 
 QString desmontaPrimero(int carpeta, const QString& nombre)
 {
-    return desmonta(montajesEn(carpeta, nombre), QStringLiteral("ella"));
+    const QStringList montajes = montajesEn(carpeta, nombre);
+    if (montajes.isEmpty())
+        return {};
+    return QStringLiteral("desmonte primero lo montado en ella, %1%2; con esta orden:\r\n%3\r\nluego ")
+        .arg(PorQue, soloAdministrador(), ordenesEnLineas({ordenDesmontar(montajes)}));
+}
+
+QString quitaAMano(int carpeta, const QString& nombre, bool porAdministrador)
+{
+    const QString donde = platform::pathOf(carpeta);
+    if (donde.isEmpty())
+        return QStringLiteral("quítela a mano");
+    const QStringList montajes = montajesBajo(donde + QLatin1Char('/') + nombre);
+    const QString desmonta = montajes.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(", que desmonta primero lo montado en ella (%1%2)")
+                                       .arg(PorQue, soloAdministrador());
+    return QStringLiteral("quítela a mano%1 con esta orden%2:\r\n%3\r\nque no borra nada mientras algo siga "
+                          "montado en ella")
+        .arg(porAdministrador ? QStringLiteral(" (solo el administrador puede borrarla)") : QString(),
+             desmonta,
+             ordenesEnLineas({ordenQuitar(donde + QLatin1Char('/') + nombre, montajes, porAdministrador)}));
 }
 
 QString desmontaAntes(bool varias)
 {
-    QString administrador = soloAdministrador();
-    if (!administrador.isEmpty())
-        administrador[0] = QLatin1Char(';');
-    return QStringLiteral("desmonte primero lo montado en %1, %2%3; luego %4")
-        .arg(varias ? QStringLiteral("ellas") : QStringLiteral("ella"), PorQue, administrador,
-             varias ? QStringLiteral("bórrelas") : QStringLiteral("bórrela"));
+    return QStringLiteral("desmonte primero lo montado en %1, %2%3")
+        .arg(varias ? QStringLiteral("ellas") : QStringLiteral("ella"), PorQue, soloAdministrador());
 }
 
 QString entreComillas(const QString& ruta)
 {
-    QString dentro = ruta;
-    dentro.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
-    return QLatin1Char('\'') + dentro + QLatin1Char('\'');
+    const bool control = std::any_of(ruta.cbegin(), ruta.cend(),
+                                     [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    if (!control) {
+        QString dentro = ruta;
+        dentro.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+        return QLatin1Char('\'') + dentro + QLatin1Char('\'');
+    }
+    QString dentro;
+    for (const QChar c : ruta) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('\''))
+            dentro += QLatin1Char('\\') + c;
+        else if (c == QLatin1Char('\n'))
+            dentro += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            dentro += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            dentro += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            dentro += c;
+    }
+    return QStringLiteral("$'") + dentro + QLatin1Char('\'');
+}
+
+QString absoluta(const QString& ruta)
+{
+    return QDir::isAbsolutePath(ruta) ? ruta : QDir::cleanPath(QDir::currentPath() + QLatin1Char('/') + ruta);
 }
 
 } // namespace updater

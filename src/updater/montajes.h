@@ -1,9 +1,16 @@
 #pragma once
 // The mounts at or below an entry of the program folder, as this process's
-// mount table (/proc/self/mountinfo) shows them, and the advice that goes
-// with any removal by hand of such an entry: a folder that is or holds a
-// mount must be unmounted first, or removing it removes the files of the
-// mounted disk or folder too, which lie outside the program folder.
+// mount table (/proc/self/mountinfo) shows them, and the orders that go with
+// any removal by hand of such an entry: a folder that is or holds a mount
+// must be unmounted first, or removing it removes the files of the mounted
+// disk or folder too, which lie outside the program folder.
+//
+// Every order stands on a line of its own and is one chain of steps joined
+// by "&&": pasted into a shell with any other lines, a step that fails (a
+// busy or refused umount, sudo refused or missing) stops its line, and the
+// removal at its end checks the mount table again when it runs, so that it
+// removes nothing while anything is still mounted at or below the folder,
+// not even a mount made after the message was shown.
 
 #include <QString>
 #include <QStringList>
@@ -11,7 +18,9 @@
 namespace updater {
 
 // The mounts at the path `ruta` or below it, each by its mount point, in
-// the order they can be unmounted in: the last made first. A point where
+// an order they can be unmounted in: by the mount tree (each mount's
+// parent), a mount before the mount it lies on, and of two that lie on the
+// same one the last made first (it may cover the other). A point where
 // two mounts lie one over the other is there twice.
 QStringList montajesBajo(const QString& ruta);
 
@@ -20,31 +29,51 @@ QStringList montajesBajo(const QString& ruta);
 // "sudo".
 bool necesitaAdministrador();
 
-// One "umount '/a/b'" (or "sudo umount '/a/b'") for each of `montajes`, in
-// their order.
-QStringList ordenesDesmontar(const QStringList& montajes);
+// One line that unmounts each of `montajes`, in their order:
+// "umount '/a/b' && umount '/a/b'" ("sudo umount" where needed); empty
+// when there is nothing to unmount.
+QString ordenDesmontar(const QStringList& montajes);
+
+// One line that unmounts each of `montajes`, in their order, then removes
+// the folder at the path `ruta` only while nothing is mounted at or below
+// it, all steps joined by "&&"; its removal by "sudo" when
+// `porAdministrador`.
+QString ordenQuitar(const QString& ruta, const QStringList& montajes, bool porAdministrador);
 
 // Orders for a shell, each on a line of its own that begins with four
-// blanks: a message box shows such a line whole, never broken, and copies
-// it as it is.
+// blanks: a message box shows such lines apart, whole, and copies them as
+// they are.
 QString ordenesEnLineas(const QStringList& ordenes);
 
 // The same for the entry `nombre` of the folder open at `carpeta`; empty
 // when the folder's path cannot be told.
 QStringList montajesEn(int carpeta, const QString& nombre);
 
-// "desmonte primero lo montado en ella, pues …; en este orden:", the
-// orders on lines of their own ("    umount '/a/b'"), then "luego ",
-// to stand before the advice to remove the entry `nombre` of `carpeta` by
-// hand; empty when nothing is mounted there.
+// "desmonte primero lo montado en ella, pues …; con esta orden:", the
+// order on a line of its own, then "luego ", to stand before the advice to
+// remove or rename the entry `nombre` of `carpeta` by hand; empty when
+// nothing is mounted there.
 QString desmontaPrimero(int carpeta, const QString& nombre);
 
-// "desmonte primero lo montado en ella, pues …; luego bórrela", for advice
-// whose orders (ordenesDesmontar) follow on lines of their own; of one
-// folder (`varias` false: "ella") or of several ("ellas").
+// "para quitarla a mano, …:", then on a line of its own the order that
+// unmounts what is mounted in the entry `nombre` of `carpeta` and removes
+// it (by the administrator when `porAdministrador`), then words that end
+// the advice.
+QString quitaAMano(int carpeta, const QString& nombre, bool porAdministrador);
+
+// "desmonte primero lo montado en ella, pues …", for advice whose orders
+// (ordenQuitar) follow on lines of their own; of one folder (`varias`
+// false: "ella") or of several ("ellas").
 QString desmontaAntes(bool varias);
 
-// A path for a shell: between single quotes, a quote inside it as '\''.
+// A path as one word for a shell, whatever it holds: between single quotes
+// (a quote inside it as '\''), or, when it holds a line break or another
+// control character, as $'…' with that character escaped, so that an
+// order stays on one line.
 QString entreComillas(const QString& ruta);
+
+// `ruta` made absolute (from this process's folder), links left as they
+// are: an order must mean the same from any folder.
+QString absoluta(const QString& ruta);
 
 } // namespace updater

@@ -17,6 +17,7 @@
 
 #include <QLabel>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QRegularExpression>
 #include <QProgressBar>
 #include <QPushButton>
@@ -1566,36 +1567,39 @@ QString apartada(const QString& carpeta, const Programa& p)
     return {};
 }
 
-// The orders a message tells the user to type: its lines that begin with
-// four blanks, as they are to be typed.
-QStringList ordenes(const QString& dice)
+// The orders a message tells the user to type, as the message box the
+// updater shows it in copies them.
+QString ordenesDeLaCaja(const QString& dice)
 {
-    QStringList lista;
-    for (QString linea : dice.split(QLatin1Char('\n'))) {
-        linea.remove(QLatin1Char('\r'));
-        if (linea.startsWith(QStringLiteral("    ")))
-            lista << linea.mid(4);
-    }
-    return lista;
+    const auto caja = platform::ui::createMessageBox(dice, platform::msg::Information, Atencion);
+    return boxlines::copiedOrders(*caja);
 }
 
-// Types `lista` in a shell whose current folder is `donde`, one after the
-// other, stopping at the first that fails.
-void escribeOrdenes(const QStringList& lista, const QString& donde)
+// The order that removes the folder `ruta` while nothing is mounted at or
+// below it.
+QString quita(const QString& ruta, const QString& antes = {})
 {
-    ASSERT_FALSE(lista.isEmpty());
-    QProcess sh;
-    sh.setWorkingDirectory(donde);
-    sh.start(QStringLiteral("sh"), {QStringLiteral("-ec"), lista.join(u'\n')});
-    ASSERT_TRUE(sh.waitForFinished(-1));
-    EXPECT_EQ(sh.exitCode(), 0) << sh.readAllStandardError().toStdString();
+    return antes +
+           QStringLiteral("P='%1' awk 'index($5 \"/\", ENVIRON[\"P\"] \"/\") == 1 { m = 1 } END { exit m }' "
+                          "/proc/self/mountinfo && rm -rf --one-file-system '%1'")
+               .arg(ruta);
 }
 
-// The lines `prompt` takes in the message box the updater shows it in.
-QStringList enCaja(const QString& prompt)
+// The orders of the message `dice`, as its box copies them, pasted whole
+// into bash (as its standard input, as a terminal gives a pasted block)
+// whose current folder is `donde`.
+void pegaOrdenes(const QString& dice, const QString& donde)
 {
-    const auto caja = platform::ui::createMessageBox(prompt, platform::msg::Information, Atencion);
-    return boxlines::shownLines(*caja);
+    const QString ordenes = ordenesDeLaCaja(dice);
+    ASSERT_FALSE(ordenes.isEmpty()) << dice.toStdString();
+    QProcess bash;
+    bash.setWorkingDirectory(donde);
+    bash.start(QStringLiteral("bash"), QStringList{});
+    ASSERT_TRUE(bash.waitForStarted());
+    bash.write(ordenes.toUtf8());
+    bash.closeWriteChannel();
+    ASSERT_TRUE(bash.waitForFinished(-1));
+    EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
 }
 
 TEST_F(ActualizacionTest, AFolderThePackageLeavesTooDeepToRemoveIsSetAsideAndTheNextRunInstalls)
@@ -1646,7 +1650,7 @@ TEST_F(ActualizacionTest, AFolderThePackageLeavesTooDeepToRemoveIsSetAsideAndThe
                        "anterior apartó porque no se pudo borrar entera (")
             .arg(carpeta_.path())))
         << dice.toStdString();
-    const QString orden = QStringLiteral("rm -rf --one-file-system '%1/%2'").arg(carpeta_.path(), aparte);
+    const QString orden = quita(QStringLiteral("%1/%2").arg(carpeta_.path(), aparte));
     EXPECT_TRUE(dice.endsWith(QStringLiteral("): %1. El actualizador no la usa y, en cada actualización, "
                                              "borra de ella lo que puede; para quitarla:\r\n    ")
                                   .arg(aparte) +
@@ -1656,13 +1660,12 @@ TEST_F(ActualizacionTest, AFolderThePackageLeavesTooDeepToRemoveIsSetAsideAndThe
     todas.sort();
     EXPECT_EQ(entradas(carpeta_.path()), todas);
 
-    // In the box the order stands whole on a line of its own.
-    const QStringList lineas = enCaja(dice);
-    EXPECT_TRUE(lineas.contains(QStringLiteral("    ") + orden)) << lineas.join(u'|').toStdString();
+    // The box copies the order alone.
+    EXPECT_EQ(ordenesDeLaCaja(dice), orden + QLatin1Char('\n'));
 
-    // Typed as read, from any folder, it removes the folder set aside alone.
+    // Pasted, from any folder, it removes the folder set aside alone.
     QTemporaryDir otro;
-    escribeOrdenes(ordenes(dice), otro.path());
+    pegaOrdenes(dice, otro.path());
     EXPECT_EQ(entradas(carpeta_.path()), (QStringList{copia, p.archivo}));
     EXPECT_EQ(lee(ruta(copia + QStringLiteral("/dentro/suyo"))), QByteArray("del operador"));
 }
@@ -1704,7 +1707,7 @@ TEST_F(ActualizacionTest, AGoodRunAfterTenSetAsidesNamesThemAndFollowingItsAdvic
     ASSERT_EQ(rec_.prompts().size(), 1);
     QStringList quitar;
     for (const QString& n : std::as_const(apartadas))
-        quitar << QStringLiteral("rm -rf --one-file-system '%1/%2'").arg(carpeta_.path(), n);
+        quitar << quita(QStringLiteral("%1/%2").arg(carpeta_.path(), n));
     const QRegularExpression forma(QRegularExpression::anchoredPattern(
         QRegularExpression::escape(
             Exito + QStringLiteral("\r\nEn la carpeta de los programas %1 quedan 10 carpetas que "
@@ -1723,11 +1726,11 @@ TEST_F(ActualizacionTest, AGoodRunAfterTenSetAsidesNamesThemAndFollowingItsAdvic
     const double megas = dice.captured(1).toDouble() + dice.captured(2).toDouble() / 10;
     EXPECT_GE(megas, 10.4);
     EXPECT_LE(megas, 20.0);
-    EXPECT_EQ(ordenes(rec_.prompts()[0]), quitar);
+    EXPECT_EQ(ordenesDeLaCaja(rec_.prompts()[0]), quitar.join(u'\n') + QLatin1Char('\n'));
 
     // The orders it gives remove them, and nothing else.
     QTemporaryDir otro;
-    escribeOrdenes(ordenes(rec_.prompts()[0]), otro.path());
+    pegaOrdenes(rec_.prompts()[0], otro.path());
     EXPECT_EQ(entradas(carpeta_.path()), (QStringList{copia, p.archivo}));
     EXPECT_EQ(lee(ruta(copia + QStringLiteral("/suyo"))), QByteArray("del operador"));
     ASSERT_TRUE(QDir(ruta(copia)).removeRecursively());
@@ -1823,12 +1826,16 @@ TEST_F(ActualizacionTest, TheRemovalOfAFolderThePackageLeavesEntersNoMount)
             << dice[0].toStdString();
         if (!c.aparte) {
             // Removed by hand without unmounting, it would take the outside
-            // folder's files with it: the advice unmounts first.
+            // folder's files with it: the advice's order unmounts first, and
+            // removes only once nothing is mounted there.
             EXPECT_TRUE(dice[0].contains(
-                QStringLiteral("): desmonte primero lo montado en ella, pues borrar sin desmontar borraría "
-                               "también los archivos montados, que no son de la carpeta de los programas; en "
-                               "este orden:\r\n    umount '%1/QT.exe'\r\nluego quítela a mano.")
-                    .arg(dir.path())))
+                QStringLiteral(
+                    "): quítela a mano con esta orden, que desmonta primero lo montado en ella (pues "
+                    "borrar sin desmontar borraría también los archivos montados, que no son de la "
+                    "carpeta de los programas):\r\n    %1\r\nque no borra nada mientras algo siga "
+                    "montado en ella.")
+                    .arg(quita(dir.path() + QStringLiteral("/QT.exe"),
+                               QStringLiteral("umount '%1/QT.exe' && ").arg(dir.path())))))
                 << dice[0].toStdString();
             continue;
         }
@@ -1949,7 +1956,7 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
     const QString luego = QStringLiteral("\r\nluego ");
     const QString porque = QStringLiteral(
         "pues borrar sin desmontar borraría también los archivos montados, que no son de la carpeta de los "
-        "programas; en este orden:\r\n");
+        "programas; con esta orden:\r\n");
     const Caso casos[] = {
         {"a bind mount at the unpacked file's name", "mkdir QT.exe && mount --bind \"$FUERA\" QT.exe",
          "cp \"$0\" QT.exe", 1,
@@ -1960,7 +1967,7 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
          "mkdir QT.exe && mount --bind \"$FUERA\" QT.exe && mount -t tmpfs tmpfs QT.exe", "cp \"$0\" QT.exe",
          1,
          QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella, ") +
-             porque + QStringLiteral("    umount '%1/QT.exe'\r\n    umount '%1/QT.exe'") + luego +
+             porque + QStringLiteral("    umount '%1/QT.exe' && umount '%1/QT.exe'") + luego +
              QStringLiteral("quítela o cámbiele el nombre.")},
         {"a folder set aside holding a bind mount, named by the next run",
          {},
@@ -1969,7 +1976,8 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
          QStringLiteral("El actualizador no la usa y, en cada actualización, borra de ella lo que puede; "
                         "para quitarla, desmonte primero lo montado en ella, pues borrar sin desmontar "
                         "borraría también los archivos montados, que no son de la carpeta de los programas; "
-                        "luego bórrela, en este orden:\r\n    umount '%1/QT.exe.")},
+                        "la orden lo hace y no la borra mientras algo siga montado en ella:\r\n    umount "
+                        "'%1/QT.exe.")},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -1991,99 +1999,120 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
     }
 }
 
-// Every advice followed as written removes nothing outside the program
-// folder: a mount at or under what it says to remove is unmounted first,
-// each one (two at one point are two), the last made first, and the removal
-// names the folders set aside alone. Where the user may not unmount (not
-// root), the orders carry "sudo" and the words say so.
-TEST_F(ActualizacionTest, FollowingTheAdviceForAFolderSetAsideWithMountsRemovesNothingOutside)
+// The orders of a message, as its box copies them, pasted whole into bash
+// (its standard input) where a folder set aside holds mounts, by the
+// administrator of the namespace the mounts are in, whatever step fails:
+// nothing outside the program folder is removed; where every step can
+// succeed, the folder set aside is, and nothing else. The program folder's
+// name holds a blank, quotes, a line break and a leading dash.
+TEST_F(ActualizacionTest, TheOrdersOfTheAdvicePastedAsABlockRemoveTheFolderSetAsideOrNothing)
 {
     if (!puedeMontar())
         GTEST_SKIP() << "no process may mount here, in a namespace of its own "
                         "(unshare --user --map-root-user --mount): a mount in the folder cannot be made";
     const Programa& p = programa(0);
-    const QString aparte = QStringLiteral("QT.exe.0123abcd.apartada");
-    const QByteArray dosMontajes = "mkdir -p " + aparte.toLatin1() + "/m && mount --bind \"$FUERA\" " +
-                                   aparte.toLatin1() + "/m && mount -t tmpfs tmpfs " + aparte.toLatin1() +
-                                   "/m";
+    const QByteArray s = "QT.exe.0123abcd.apartada";
     struct Caso {
         const char* porque;
-        QByteArray monta;     // in the program folder, before the updater runs
-        QByteArray updater;   // how the updater is started
-        QStringList montajes; // below the folder set aside, as the orders name them
-        bool administrador;   // the words say that only the administrator may unmount
+        QByteArray monta;   // in the program folder, before the updater runs ($M: a folder of marks)
+        QByteArray updater; // how the updater is started
+        QByteArray despues; // after the message, before the orders are pasted
+        QByteArray bash;    // how bash is started
+        QByteArray fin;     // once bash has ended
+        bool quitada;       // every step can succeed: the folder set aside goes
     };
     const Caso casos[] = {
-        {"a bind mount of a folder outside and a tmpfs over it, inside the folder set aside",
-         dosMontajes,
-         "\"$UPDATER\"",
-         {QStringLiteral("/m"), QStringLiteral("/m")},
-         false},
-        {"the same, the updater run by a user who is not root",
-         dosMontajes,
+        {"a bind mount of the same disk inside it, held busy by a process whose folder is in it",
+         "mkdir -p " + s + "/m && mount --bind \"$FUERA\" " + s + "/m && { { cd " + s +
+             "/m && : > \"$M/dentro\" && exec sleep 100000 < /dev/null > /dev/null 2>&1; } & echo $! > "
+             "\"$M/ocupado\"; } && while [ ! -e \"$M/dentro\" ]; do :; done",
+         "\"$UPDATER\"", "", "bash", "kill $(cat \"$M/ocupado\")", false},
+        {"sudo missing from PATH, the advice of an updater that is not root",
+         "mkdir -p " + s + "/m && mount --bind \"$FUERA\" " + s + "/m",
          // A user namespace of its own that maps no user: not root there.
-         "unshare --user \"$UPDATER\"",
-         {QStringLiteral("/m"), QStringLiteral("/m")},
-         true},
-        {"a bind mount of a folder outside named like a folder set aside",
-         "mkdir " + aparte.toLatin1() + " && mount --bind \"$FUERA\" " + aparte.toLatin1(),
-         "\"$UPDATER\"",
-         {QString()},
-         false},
+         "unshare --user \"$UPDATER\"", "", "PATH=\"$M/sinsudo\" \"$(command -v bash)\"", "", false},
+        {"two mounts stacked at one point",
+         "mkdir -p " + s + "/m && mount --bind \"$FUERA\" " + s + "/m && mount -t tmpfs tmpfs " + s + "/m",
+         "\"$UPDATER\"", "", "bash", "", true},
+        {"a mount moved under a newer one",
+         "mkdir -p " + s + "/o " + s + "/n && mount --bind \"$FUERA\" " + s + "/o && mount -t tmpfs tmpfs " +
+             s + "/n && mkdir " + s + "/n/o && mount --move " + s + "/o " + s + "/n/o",
+         "\"$UPDATER\"", "", "bash", "", true},
+        {"a mount made after the message was shown",
+         "mkdir -p " + s + " && cd " + s +
+             " && for i in $(seq 70); do mkdir n && cd n || exit 1; done && cd \"$D\"",
+         "\"$UPDATER\"", "mount --bind \"$FUERA\" " + s + "/n", "bash", "", false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
-        QTemporaryDir dir;
+        QTemporaryDir base;
         QTemporaryDir fuera;
         QTemporaryDir marcas;
+        const QString dir = base.filePath(QStringLiteral("-los 'programas'\n de \"hoy\""));
+        ASSERT_TRUE(QDir().mkdir(dir));
         ASSERT_NO_FATAL_FAILURE(llenaAjena(fuera.path()));
+        // The programs bash may find: those of the orders but sudo.
+        const QString sinSudo = marcas.filePath(QStringLiteral("sinsudo"));
+        ASSERT_TRUE(QDir().mkdir(sinSudo));
+        for (const char* programa : {"umount", "awk", "rm"}) {
+            const QString donde = QStandardPaths::findExecutable(QString::fromLatin1(programa));
+            ASSERT_FALSE(donde.isEmpty()) << programa;
+            ASSERT_TRUE(QFile::link(donde, sinSudo + QLatin1Char('/') + QLatin1String(programa)));
+        }
         Sitio sitio;
-        apunta(dir, sitio);
-        escribe(dir.filePath(p.archivo), "viejo T");
+        qputenv("DUROZ_HOME", QFile::encodeName(dir));
+        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+        escribe(dir + QLatin1Char('/') + p.archivo, "viejo T");
         const QByteArray nuevo = paqueteQueSeCopia(p);
         sitio.sirveCuerpo(p.rutapaquete, nuevo);
-        // The updater runs where the mounts are; then the orders of its
-        // message are typed as they read, by the administrator there (root
-        // of the namespace, whose "sudo" is the shell itself).
-        const QByteArray m = QFile::encodeName(marcas.path());
-        const QByteArray guion = c.monta + " || exit 90\n" + c.updater + " > '" + m +
-                                 "/dice' || exit 91\n"
-                                 "tr '\\000' '\\n' < '" +
-                                 m + "/dice' | tr -d '\\r' | sed -n 's/^    //p' | sed 's/^sudo //' > '" + m +
-                                 "/ordenes'\n"
-                                 "sh -e '" +
-                                 m + "/ordenes' >&2 || exit 92\ncat '" + m + "/dice'\n";
-        const QStringList dice = enEspacioPropio(dir.path(), fuera.path(), QString::fromUtf8(guion));
-        ASSERT_FALSE(HasFailure());
 
-        ASSERT_EQ(dice.size(), 1);
-        QStringList esperadas;
-        for (const QString& montaje : c.montajes)
-            esperadas << QStringLiteral("%1umount '%2/%3%4'")
-                             .arg(c.administrador ? QStringLiteral("sudo ") : QString(), dir.path(), aparte,
-                                  montaje);
-        esperadas << QStringLiteral("rm -rf --one-file-system '%1/%2'").arg(dir.path(), aparte);
-        EXPECT_EQ(ordenes(dice[0]), esperadas) << dice[0].toStdString();
-        EXPECT_TRUE(dice[0].startsWith(
-            Exito + QStringLiteral("\r\nEn la carpeta de los programas %1 queda una carpeta que una "
-                                   "actualización anterior apartó porque no se pudo borrar entera (")
-                        .arg(dir.path())))
-            << dice[0].toStdString();
-        EXPECT_TRUE(dice[0].contains(
-            QStringLiteral("para quitarla, desmonte primero lo montado en ella, pues borrar sin desmontar "
-                           "borraría también los archivos montados, que no son de la carpeta de los "
-                           "programas%1; luego bórrela, en este orden:\r\n")
-                .arg(c.administrador ? QStringLiteral("; desmontar lo puede hacer solo el administrador")
-                                     : QString())))
-            << dice[0].toStdString();
-        EXPECT_EQ(lee(dir.filePath(p.archivo)), nuevo);
+        // The updater runs where the mounts are, its message is shown, and
+        // what the box copies is pasted into bash there.
+        const QByteArray guion = c.monta + " || exit 90\n" + c.updater +
+                                 " < /dev/null > \"$M/dice\" || exit 91\n" + c.despues +
+                                 "\n: > \"$M/listo\"\n" + c.bash + " > \"$M/bash\" 2>&1\n" + c.fin + "\nexit 0\n";
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("FUERA"), fuera.path());
+        entorno.insert(QStringLiteral("M"), marcas.path());
+        entorno.insert(QStringLiteral("D"), dir);
+        entorno.insert(QStringLiteral("UPDATER"), QStringLiteral(ACTUALIZA_UNA_VEZ));
+        QProcess espacio;
+        espacio.setProcessEnvironment(entorno);
+        espacio.setWorkingDirectory(dir);
+        espacio.start(QStringLiteral("unshare"),
+                      {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                       QStringLiteral("sh"), QStringLiteral("-c"), QString::fromUtf8(guion)});
+        ASSERT_TRUE(espacio.waitForStarted()) << espacio.errorString().toStdString();
+        const QString listo = marcas.filePath(QStringLiteral("listo"));
+        ASSERT_TRUE(ventanasprueba::espera(
+            [&] { return QFile::exists(listo) || espacio.state() == QProcess::NotRunning; }));
+        ASSERT_TRUE(QFile::exists(listo)) << espacio.readAllStandardError().toStdString();
+        const QList<QByteArray> dichos = lee(marcas.filePath(QStringLiteral("dice"))).split('\0');
+        ASSERT_GE(dichos.size(), 1);
+        const QString dice = QString::fromUtf8(dichos[0]);
+        const QString ordenes = ordenesDeLaCaja(dice);
+        espacio.write(ordenes.toUtf8());
+        espacio.closeWriteChannel();
+        ASSERT_TRUE(ventanasprueba::espera([&] { return espacio.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(espacio.exitCode(), 0) << espacio.readAllStandardError().toStdString();
+        const std::string dijoBash = lee(marcas.filePath(QStringLiteral("bash"))).toStdString();
 
-        // Nothing outside was removed, neither by the run nor by its advice;
-        // the folder set aside is gone.
-        EXPECT_EQ(entradas(fuera.path()), (QStringList{QStringLiteral("honda"), QStringLiteral("suyo")}));
+        EXPECT_TRUE(dice.startsWith(Exito + QStringLiteral("\r\nEn la carpeta de los programas %1 queda una "
+                                                           "carpeta que una actualización anterior apartó")
+                                                .arg(dir)))
+            << dice.toStdString();
+        EXPECT_FALSE(ordenes.isEmpty()) << dice.toStdString();
+        EXPECT_EQ(lee(dir + QLatin1Char('/') + p.archivo), nuevo);
+        // Nothing outside was removed, neither by the run nor by the orders.
+        EXPECT_EQ(entradas(fuera.path()), (QStringList{QStringLiteral("honda"), QStringLiteral("suyo")}))
+            << dijoBash;
         EXPECT_EQ(lee(fuera.filePath(QStringLiteral("suyo"))), QByteArray("de otro"));
         EXPECT_EQ(lee(fuera.filePath(QStringLiteral("honda/suyo"))), QByteArray("de otro"));
-        EXPECT_EQ(entradas(dir.path()), QStringList{p.archivo});
+        QStringList quedan{p.archivo};
+        if (!c.quitada)
+            quedan << QString::fromLatin1(s);
+        quedan.sort();
+        EXPECT_EQ(entradas(dir), quedan) << ordenes.toStdString() << dijoBash;
     }
 }
 
@@ -2115,7 +2144,8 @@ TEST_F(ActualizacionTest, ALinkNamedLikeAFolderSetAsideIsRemovedItselfAndWhatItL
 
 // The folder locked as flock(1)'s manual shows ("exec 9<F; flock 9; job &"):
 // the flock process took the lock and ended; the job holds it on its
-// descriptor 9. The message names the job, and says the taker has ended.
+// descriptor 9. The message names the job alone, never the taker's number,
+// which /proc/locks still gives.
 TEST_F(ActualizacionTest, ALockWhoseTakerHasEndedNamesTheProcessThatHoldsItNow)
 {
     const Programa& p = programa(0);
@@ -2144,12 +2174,7 @@ TEST_F(ActualizacionTest, ALockWhoseTakerHasEndedNamesTheProcessThatHoldsItNow)
     v.actualizar();
 
     EXPECT_EQ(rec_.prompts(),
-              QStringList{QStringLiteral(
-                              "No se pudo comenzar la actualización: la carpeta de los programas %1 está "
-                              "bloqueada por otra actualización en curso o por otro programa: la tiene el "
-                              "proceso %2, sleep; la tomó el proceso %3, que ya terminó (el administrador lo "
-                              "confirma con sudo lslocks).\r\nNingún programa ha cambiado.")
-                              .arg(carpeta_.path(), pids[1], pids[0])});
+              QStringList{sitiopaquetes::enCurso(carpeta_.path(), trabajo, QStringLiteral("sleep"))});
     EXPECT_EQ(lee(ruta(p.archivo)), QByteArray("viejo T"));
     esperaReposo(v);
 }

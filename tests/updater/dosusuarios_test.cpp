@@ -7,6 +7,8 @@
 // needs the tests to run as root.
 
 #include "sitiopaquetes.h"
+#include "../platform/ui/boxlines.h"
+#include "platform/ui/messagebox.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -151,7 +153,7 @@ TEST_F(DosUsuariosTest, TwoUsersOnOneFolderRunOneAtATimeWhateverStandsAtTheOldLo
         QProcess segundo;
         arrancaComo(segundo, UsuarioB, casa_.path());
         ASSERT_TRUE(ventanasprueba::espera([&] { return termino(segundo); }));
-        EXPECT_EQ(mensajes(segundo), QStringList{sitiopaquetes::enCurso(r.dir.path(), primero.processId())});
+        EXPECT_EQ(mensajes(segundo), QStringList{sitiopaquetes::enCursoAjeno(r.dir.path())});
         EXPECT_EQ(updater::identidad(enCurso), suyo);
 
         // The first one installing: the second user's again refused.
@@ -163,7 +165,7 @@ TEST_F(DosUsuariosTest, TwoUsersOnOneFolderRunOneAtATimeWhateverStandsAtTheOldLo
         QProcess tercero;
         arrancaComo(tercero, UsuarioB, casa_.path());
         ASSERT_TRUE(ventanasprueba::espera([&] { return termino(tercero); }));
-        EXPECT_EQ(mensajes(tercero), QStringList{sitiopaquetes::enCurso(r.dir.path(), primero.processId())});
+        EXPECT_EQ(mensajes(tercero), QStringList{sitiopaquetes::enCursoAjeno(r.dir.path())});
 
         escribe(sigue, "");
         ASSERT_TRUE(ventanasprueba::espera([&] { return termino(primero); }));
@@ -307,8 +309,7 @@ TEST_F(DosUsuariosTest, InTwentyRoundsOfTwoUsersStartedTogetherOneRunsAtATime)
         ASSERT_TRUE(ventanasprueba::espera([&] { return termino(updaters[0]) || termino(updaters[1]); }));
         const int refusado = termino(updaters[0]) ? 0 : 1;
         const int ganador = 1 - refusado;
-        EXPECT_EQ(mensajes(updaters[refusado]),
-                  QStringList{sitiopaquetes::enCurso(r.dir.path(), updaters[ganador].processId())});
+        EXPECT_EQ(mensajes(updaters[refusado]), QStringList{sitiopaquetes::enCursoAjeno(r.dir.path())});
         ASSERT_FALSE(esperaParcial(r.dir.path(), p_.paquete, updaters[ganador]).isEmpty())
             << "both runs ended: " << mensajes(updaters[ganador]).join(u'|').toStdString();
         r.sitio.suelta(p_.rutapaquete);
@@ -324,6 +325,126 @@ TEST_F(DosUsuariosTest, InTwentyRoundsOfTwoUsersStartedTogetherOneRunsAtATime)
     std::cout << Rondas << " rounds: the first user's run went through in " << ganadas[0]
               << ", the second's in " << ganadas[1] << ", the other refused; " << miradas
               << " looks at the program's name, none without it\n";
+}
+
+// The advice of an updater run by a user who may not remove a folder set
+// aside (the administrator's): its order removes it by sudo, and the words
+// say that only the administrator can.
+TEST_F(DosUsuariosTest, AFolderSetAsideTheUserMayNotRemoveIsLeftToTheAdministrator)
+{
+    QTemporaryDir dir;
+    abierta(dir);
+    const QString aparte = QStringLiteral("QT.exe.0123abcd.apartada");
+    ASSERT_TRUE(QDir(dir.path()).mkpath(aparte + QStringLiteral("/dentro")));
+    escribe(dir.filePath(aparte + QStringLiteral("/dentro/suyo")), "del administrador");
+    escribe(dir.filePath(p_.archivo), "viejo T");
+    deUsuario(dir.filePath(p_.archivo), UsuarioA, 0666);
+    Sitio sitio;
+    apunta(dir, sitio);
+    sitio.sirveCuerpo(p_.rutapaquete, paqueteQueSeCopia(p_));
+    QProcess updater;
+    arrancaComo(updater, UsuarioA, casa_.path());
+    ASSERT_TRUE(ventanasprueba::espera([&] { return termino(updater); }));
+    const QStringList dice = mensajes(updater);
+    ASSERT_EQ(dice.size(), 1);
+    EXPECT_TRUE(dice[0].contains(
+        QStringLiteral(
+            "%1. El actualizador no la usa y, en cada actualización, borra de ella lo que puede. Solo "
+            "el administrador puede borrarla: este usuario no tiene permiso para borrar todo lo que "
+            "contiene; para quitarla:\r\n    ")
+            .arg(aparte)))
+        << dice[0].toStdString();
+    const auto caja = platform::ui::createMessageBox(dice[0], platform::msg::Information,
+                                                     QStringLiteral("Atención!"));
+    EXPECT_EQ(
+        boxlines::copiedOrders(*caja),
+        QStringLiteral("P='%1' awk 'index($5 \"/\", ENVIRON[\"P\"] \"/\") == 1 { m = 1 } END { exit m }' "
+                       "/proc/self/mountinfo && sudo rm -rf --one-file-system '%1'\n")
+            .arg(dir.filePath(aparte)));
+    EXPECT_EQ(lee(dir.filePath(aparte + QStringLiteral("/dentro/suyo"))), QByteArray("del administrador"));
+}
+
+// The folder locked by another user's process, the updater run by a user
+// who may not look at that user's processes: it names no process number
+// it cannot confirm, and gives the order with which the administrator sees
+// every process that holds the lock.
+// - flock(1) run by another user: the flock process took the lock and its
+//   child, which inherited the descriptor, holds it too.
+// - The taker ended and its job holds the lock, and another process of
+//   that user now has the number /proc/locks gives for the taker (made so
+//   in a process namespace of the test's own).
+TEST_F(DosUsuariosTest, ALockOfAnotherUsersProcessesNamesNoNumberItCannotConfirm)
+{
+    struct Caso {
+        const char* porque;
+        QByteArray cierra; // as UsuarioA; leaves the process numbers to name in "$M/tienen"
+    };
+    const QByteArray comoA = "setpriv --reuid=" + QByteArray::number(UsuarioA) +
+                             " --regid=" + QByteArray::number(UsuarioA) + " --clear-groups -- ";
+    const Caso casos[] = {
+        {"flock FILE sleep of another user",
+         comoA + "flock \"$D\" sleep 100000 < /dev/null > /dev/null 2>&1 & f=$!; "
+                 "while [ -z \"$(pgrep -P $f)\" ]; do :; done; echo $f $(pgrep -P $f) > \"$M/tienen\""},
+        {"a taker that ended, whose number another process of that user now has",
+         comoA +
+             "sh -c 'exec 9<\"$D\"; flock 9 & f=$!; wait $f || exit 1; "
+             "sleep 100000 < /dev/null > /dev/null 2>&1 & echo $f $! > \"$M/tomado\"' || exit 92; "
+             "set -- $(cat \"$M/tomado\"); echo $(($1 - 1)) > /proc/sys/kernel/ns_last_pid; " +
+             comoA +
+             "sleep 100000 9<&- < /dev/null > /dev/null 2>&1 & [ $! = $1 ] || exit 93; echo $2 > "
+             "\"$M/tienen\""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QTemporaryDir dir;
+        QTemporaryDir marcas;
+        abierta(dir);
+        abierta(marcas);
+        // In a process namespace of its own, whose processes end with it:
+        // the lock taken, then the updater run by the other user, then the
+        // administrator's order run as the message gives it.
+        const QByteArray comoB = "setpriv --reuid=" + QByteArray::number(UsuarioB) +
+                                 " --regid=" + QByteArray::number(UsuarioB) + " --clear-groups -- ";
+        const QByteArray guion = c.cierra + " || exit 90\n" + comoB +
+                                 "\"$UPDATER\" < /dev/null > \"$M/dice\" || exit 91\n" +
+                                 ": > \"$M/listo\"\nsh > \"$M/lista\" 2> /dev/null\n";
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("D"), dir.path());
+        entorno.insert(QStringLiteral("M"), marcas.path());
+        entorno.insert(QStringLiteral("HOME"), casa_.path());
+        entorno.insert(QStringLiteral("DUROZ_HOME"), dir.path());
+        entorno.insert(QStringLiteral("UPDATER"), QStringLiteral(ACTUALIZA_UNA_VEZ));
+        QProcess espacio;
+        espacio.setProcessEnvironment(entorno);
+        espacio.setWorkingDirectory(casa_.path());
+        espacio.start(QStringLiteral("unshare"),
+                      {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--mount-proc"),
+                       QStringLiteral("sh"), QStringLiteral("-c"), QString::fromUtf8(guion)});
+        ASSERT_TRUE(espacio.waitForStarted()) << espacio.errorString().toStdString();
+        const QString listo = marcas.filePath(QStringLiteral("listo"));
+        ASSERT_TRUE(ventanasprueba::espera([&] { return QFile::exists(listo) || termino(espacio); }));
+        ASSERT_TRUE(QFile::exists(listo))
+            << espacio.exitCode() << espacio.readAllStandardError().toStdString();
+        const QString dice = QString::fromUtf8(lee(marcas.filePath(QStringLiteral("dice"))).split('\0')[0]);
+        EXPECT_EQ(dice, sitiopaquetes::enCursoAjeno(dir.path()));
+        // The order as the box copies it, run by the administrator (root
+        // already, so without sudo): it lists every holder.
+        const auto caja = platform::ui::createMessageBox(dice, platform::msg::Critical,
+                                                         QStringLiteral("Atención!"));
+        QString orden = boxlines::copiedOrders(*caja);
+        EXPECT_EQ(orden, QStringLiteral("sudo fuser -v '%1'\n").arg(dir.path()));
+        espacio.write(orden.remove(QStringLiteral("sudo ")).toUtf8());
+        espacio.closeWriteChannel();
+        ASSERT_TRUE(ventanasprueba::espera([&] { return termino(espacio); }));
+        const QStringList tienen =
+            QString::fromLatin1(lee(marcas.filePath(QStringLiteral("tienen")))).simplified().split(u' ');
+        const QStringList lista =
+            QString::fromLatin1(lee(marcas.filePath(QStringLiteral("lista")))).simplified().split(u' ');
+        for (const QString& pid : tienen) {
+            EXPECT_FALSE(dice.contains(QStringLiteral("proceso %1").arg(pid))) << dice.toStdString();
+            EXPECT_TRUE(lista.contains(pid)) << pid.toStdString() << ": " << lista.join(u' ').toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
@@ -325,17 +326,58 @@ inline void actualiza(updater::Form1& ventana)
 const QString Exito = QStringLiteral("La actualizacion se ha descargado sin problemas");
 // The name the kernel gives a test's updater process (its first 15 bytes).
 const QString ComandoUpdater = QStringLiteral("actualiza_una_v");
+// True when this process may look at every process's open descriptors
+// (/proc/<pid>/fd): a refused run then names every holder of the lock.
+inline bool vePorTodos()
+{
+    for (const QString& n : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool numero = false;
+        n.toLongLong(&numero);
+        if (numero &&
+            ::access(QFile::encodeName(QStringLiteral("/proc/%1/fd").arg(n)).constData(), R_OK | X_OK) != 0 &&
+            (errno == EACCES || errno == EPERM))
+            return false;
+    }
+    return true;
+}
+
+// What a refused run says after naming the holders it saw, when it may not
+// look at every process (`ciego`): the administrator's order that lists
+// every process that has the folder `carpeta` open.
+inline QString ordenDelAdministrador(const QString& carpeta, bool ciego, bool sudo)
+{
+    if (!ciego)
+        return {};
+    return QStringLiteral(". El administrador ve todos los procesos que tienen abierta la carpeta, entre "
+                          "ellos los que la bloquean, con la orden\r\n    %1fuser -v '%2'\r\nque da el "
+                          "usuario, el número y el nombre de cada uno")
+        .arg(sudo ? QStringLiteral("sudo ") : QString(), carpeta);
+}
+
 // A run refused because the process `pid`, whose command is `comando`,
-// holds the folder `carpeta`.
+// holds the folder `carpeta`, by a root updater that sees it.
 inline QString enCurso(const QString& carpeta, qint64 pid, const QString& comando = ComandoUpdater)
+{
+    const bool ciego = !vePorTodos();
+    return QStringLiteral(
+               "No se pudo comenzar la actualización: la carpeta de los programas %1 está bloqueada "
+               "por otra actualización en curso o por otro programa: la tiene el proceso %2, %3%4%5."
+               "\r\nNingún programa ha cambiado.")
+        .arg(carpeta)
+        .arg(pid)
+        .arg(comando, ciego ? QStringLiteral(", y quizá otros que este usuario no puede ver") : QString(),
+             ordenDelAdministrador(carpeta, ciego, ::geteuid() != 0));
+}
+
+// A run refused because a process this user may not look at holds the
+// folder `carpeta`.
+inline QString enCursoAjeno(const QString& carpeta)
 {
     return QStringLiteral(
                "No se pudo comenzar la actualización: la carpeta de los programas %1 está bloqueada "
-               "por otra actualización en curso o por otro programa: la tiene el proceso %2, %3 (el "
-               "administrador lo confirma con sudo lslocks).\r\nNingún programa ha cambiado.")
-        .arg(carpeta)
-        .arg(pid)
-        .arg(comando);
+               "por otra actualización en curso o por otro programa: la tiene un proceso que este usuario no "
+               "puede ver%2.\r\nNingún programa ha cambiado.")
+        .arg(carpeta, ordenDelAdministrador(carpeta, true, true));
 }
 
 // A guard against a hang that waits for a state, not for a time: until it is

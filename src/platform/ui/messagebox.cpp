@@ -4,13 +4,24 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QGridLayout>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextEdit>
 #include <QTranslator>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include <utility>
 
@@ -114,10 +125,32 @@ QString wrappedAtBlanks(const QString& prompt)
     return lines.join(QLatin1Char('\n'));
 }
 
+// The orders of `prompt`: its lines that begin with four blanks, without
+// them, each as it is to be typed.
+QStringList ordersOf(const QString& prompt)
+{
+    QStringList orders;
+    for (QString line : prompt.split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line.startsWith(WholeLine))
+            orders << line.mid(WholeLine.size());
+    }
+    return orders;
+}
+
 // A box's text is selectable: what is copied from it (the clipboard, or
 // the selection a middle click pastes) while it is open loses the marks and
 // has its blanks back, so that a path or an order copied from a box is the
 // real one.
+//
+// A box whose text holds orders shows its whole text in a read-only,
+// selectable area instead of its label: the words wrapped at blanks (a
+// word wider than the area, such as a long path, broken where it must, so
+// none is ever cut), each order whole on its line in a fixed-width face,
+// the area scrolling where the text does not fit, and the box no larger
+// than the screen. A button under it copies the orders alone, each
+// followed by a line break, exactly as they are to be typed.
 class MessageBox final : public QMessageBox {
 public:
     explicit MessageBox(QWidget* parent) : QMessageBox(parent)
@@ -128,7 +161,142 @@ public:
                 [this] { withoutMarks(QClipboard::Selection); });
     }
 
+    // Shows `prompt` in the area, with the button that copies its orders.
+    void showInArea(const QString& prompt, const QStringList& orders)
+    {
+        orders_ = orders;
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        auto* label = findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        if (grid == nullptr || label == nullptr)
+            return;
+        label->hide();
+        int row = 0;
+        int column = 0;
+        int rowSpan = 0;
+        int columnSpan = 0;
+        grid->getItemPosition(grid->indexOf(label), &row, &column, &rowSpan, &columnSpan);
+
+        auto* area = new QWidget(this);
+        auto* column_ = new QVBoxLayout(area);
+        column_->setContentsMargins(0, 0, 0, 0);
+        text_ = new QTextEdit(area);
+        text_->setObjectName(QStringLiteral("messageText"));
+        text_->setReadOnly(true);
+        text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        text_->setLineWrapMode(QTextEdit::WidgetWidth);
+        text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        text_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        fill(prompt);
+        column_->addWidget(text_);
+        auto* copy = new QPushButton(orders.size() == 1 ? QStringLiteral("Copiar la orden")
+                                                        : QStringLiteral("Copiar las órdenes"),
+                                     area);
+        copy->setObjectName(QStringLiteral("copyOrders"));
+        // The style's default button stays the default: Enter never copies.
+        copy->setAutoDefault(false);
+        copy->setDefault(false);
+        connect(copy, &QPushButton::clicked, this,
+                [this] { QGuiApplication::clipboard()->setText(ordersText()); });
+        auto* buttonRow = new QHBoxLayout;
+        buttonRow->addWidget(copy);
+        buttonRow->addStretch();
+        column_->addLayout(buttonRow);
+        grid->addWidget(area, row, column, rowSpan, columnSpan);
+    }
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        fitArea();
+        QMessageBox::showEvent(event);
+    }
+
 private:
+    // The orders, each followed by a line break.
+    QString ordersText() const
+    {
+        QString text;
+        for (const QString& order : orders_)
+            text += order + QLatin1Char('\n');
+        return text;
+    }
+
+    void fill(const QString& prompt)
+    {
+        QTextCursor cursor(text_->document());
+        QTextBlockFormat words;
+        QTextBlockFormat order;
+        order.setNonBreakableLines(true);
+        order.setLeftMargin(QFontMetrics(text_->font()).horizontalAdvance(WholeLine));
+        QTextCharFormat plain;
+        QTextCharFormat fixed;
+        fixed.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        bool first = true;
+        for (QString line : prompt.split(QLatin1Char('\n'))) {
+            if (line.endsWith(QLatin1Char('\r')))
+                line.chop(1);
+            const bool isOrder = line.startsWith(WholeLine);
+            if (!first)
+                cursor.insertBlock();
+            first = false;
+            cursor.setBlockFormat(isOrder ? order : words);
+            cursor.setCharFormat(isOrder ? fixed : plain);
+            cursor.insertText(isOrder ? line.mid(WholeLine.size()) : wrappedAtBlanks(line));
+        }
+        text_->moveCursor(QTextCursor::Start);
+    }
+
+    // The area as large as its text wants, within the screen: the box with
+    // its frame, buttons and margins fits the screen's free area, and the
+    // area scrolls what does not fit.
+    void fitArea()
+    {
+        if (text_ == nullptr)
+            return;
+        const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+        const QRect free = shown->availableGeometry();
+        // The desktop's frame around the box: its title bar and borders.
+        const int frameWidth = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 16;
+        const int frameHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 40;
+        auto* grid = qobject_cast<QGridLayout*>(layout());
+        const QMargins margins = grid->contentsMargins();
+        const int spacing = std::max(0, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+        const int vspacing = std::max(0, style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
+        const auto* icon = findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+        const int iconWidth = icon != nullptr && !icon->pixmap().isNull() ? icon->sizeHint().width() : 0;
+        const int besideWidth = margins.left() + margins.right() + iconWidth + 15 + 2 * spacing;
+        const auto* buttons = findChild<QDialogButtonBox*>();
+        const auto* copy = findChild<QPushButton*>(QStringLiteral("copyOrders"));
+        const int belowHeight = margins.top() + margins.bottom() + 3 * vspacing +
+                                (buttons != nullptr ? buttons->sizeHint().height() : 0) +
+                                (copy != nullptr ? copy->sizeHint().height() : 0);
+        const int maxWidth = std::max(100, free.width() - frameWidth - besideWidth);
+        const int maxHeight = std::max(60, free.height() - frameHeight - belowHeight);
+
+        QTextDocument* document = text_->document();
+        const int margin = int(2 * document->documentMargin()) + 2 * text_->frameWidth();
+        // The widest order, whole; the words at most half the screen wide.
+        document->setTextWidth(-1);
+        int widestOrder = 0;
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.blockFormat().nonBreakableLines())
+                widestOrder = std::max(widestOrder, int(block.layout()->boundingRect().width() +
+                                                        block.blockFormat().leftMargin()));
+        }
+        const int words = std::min(free.width() / 2, 500);
+        const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        int width = std::min(std::max(words, widestOrder + margin + 2), maxWidth);
+        document->setTextWidth(width - margin);
+        const bool across = int(document->idealWidth()) > width - margin;
+        int height = int(document->size().height()) + 2 * text_->frameWidth() + (across ? scrollBar : 0);
+        if (height > maxHeight) {
+            height = maxHeight;
+            width = std::min(width + scrollBar, maxWidth);
+        }
+        text_->setFixedSize(width, height);
+    }
+
     void withoutMarks(QClipboard::Mode mode) const
     {
         QClipboard* clipboard = QGuiApplication::clipboard();
@@ -140,6 +308,9 @@ private:
                 text.remove(QChar(NoBreak)).remove(QChar(BreakHere)).replace(QChar(Blank), QLatin1Char(' ')),
                 mode);
     }
+
+    QTextEdit* text_ = nullptr;
+    QStringList orders_;
 };
 
 } // namespace
@@ -164,6 +335,8 @@ std::unique_ptr<QMessageBox> createMessageBox(const QString& prompt, int style, 
     // The box wraps its text at its own width, only at blanks; an order to
     // type stands whole on its line.
     box->setText(wrappedAtBlanks(prompt));
+    if (const QStringList orders = ordersOf(prompt); !orders.isEmpty())
+        box->showInArea(prompt, orders);
     for (const int answer : wanted.buttons)
         box->addButton(buttonOf(answer));
     box->setDefaultButton(buttonOf(wanted.defaultAnswer));

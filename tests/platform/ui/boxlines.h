@@ -3,7 +3,10 @@
 // wraps: its label's text laid out by the same text engine, and that text
 // as read and as typed (without the box's invisible marks).
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPushButton>
 #include <QLabel>
 #include <QMessageBox>
 #include <QStringList>
@@ -61,6 +64,22 @@ inline QStringList shownLines(QMessageBox& box)
         lines << visible(line);
     box.hide();
     return lines;
+}
+
+// The orders of `box` as its copy button gives them (empty when it has
+// none), the box shown meanwhile.
+inline QString copiedOrders(QMessageBox& box)
+{
+    box.show();
+    QCoreApplication::processEvents();
+    QString orders;
+    if (auto* copy = box.findChild<QPushButton*>(QStringLiteral("copyOrders"))) {
+        QGuiApplication::clipboard()->clear();
+        copy->click();
+        orders = QGuiApplication::clipboard()->text();
+    }
+    box.hide();
+    return orders;
 }
 
 } // namespace boxlines

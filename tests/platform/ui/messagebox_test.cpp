@@ -11,6 +11,11 @@
 #include <algorithm>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -168,37 +173,84 @@ TEST(MessageBoxTest, ALineBreaksOnlyAtABlank)
     }
 }
 
-// An order the user is told to type stands on a line of its own (one that
-// begins with four blanks): the box is wide enough for it, no width breaks
-// it, and it is copied as it is to be typed.
-TEST(MessageBoxTest, AnOrderOnALineOfItsOwnShowsWholeAndIsCopiedWhole)
+// A message with orders to type (lines that begin with four blanks), on an
+// 800×600 screen: with a 150-character folder path, and with 30 orders.
+// The box fits the screen with its buttons; every order stands whole on a
+// line of its own in the box's text area, seen or reached by scrolling;
+// the style's default button stays; the copy button gives the orders
+// alone, byte for byte.
+TEST(MessageBoxTest, AMessageWithOrdersFitsTheScreenShowsEveryOrderWholeAndCopiesThemExactly)
 {
-    const QString orden = QStringLiteral(
-        "    rm -rf --one-file-system '/srv/quorvelin-sucursal/QT.exe.1a2b3c4d.apartada'");
-    const QString prompt =
-        QStringLiteral("La actualizacion se ha descargado sin problemas\r\nEn la carpeta de los programas "
-                       "/srv/quorvelin-sucursal queda una carpeta que una actualización anterior apartó; "
-                       "para quitarla, escriba:\r\n") +
-        orden + QStringLiteral("\r\n") + orden;
-    const auto box = createMessageBox(prompt, 64, QStringLiteral("Atención!"));
-    const QLabel* label = labelOf(*box);
-    ASSERT_NE(label, nullptr);
-    EXPECT_EQ(visible(label->text()), visible(prompt));
-    for (int width = 60; width <= 900; width += 5) {
-        const QStringList lines = linesAt(*label, label->text(), width);
-        QStringList whole;
-        for (const QString& line : lines)
-            whole << visible(line);
-        EXPECT_EQ(whole.count(orden), 2) << "width " << width << ": " << whole.join(u'|').toStdString();
-    }
-    // The box as shown: its text is laid out at its label's width.
-    const QStringList shown = shownLines(*box);
-    EXPECT_EQ(shown.count(orden), 2) << shown.join(u'|').toStdString();
+    QString larga = QStringLiteral("/srv");
+    while (larga.size() < 150)
+        larga += QStringLiteral("/sucursal-de-quorvelin");
+    larga = larga.left(150);
+    const auto orden = [](const QString& carpeta, int i) {
+        return QStringLiteral(
+                   "P='%1/QT.exe.%2.apartada' awk 'index($5 \"/\", ENVIRON[\"P\"] \"/\") == 1 { m = 1 } "
+                   "END { exit m }' /proc/self/mountinfo && rm -rf --one-file-system "
+                   "'%1/QT.exe.%2.apartada'")
+            .arg(carpeta)
+            .arg(i, 8, 10, QLatin1Char('0'));
+    };
+    struct Caso {
+        const char* porque;
+        QString carpeta;
+        int ordenes;
+    };
+    const Caso casos[] = {{"a 150-character folder path", larga, 2},
+                          {"30 orders", QStringLiteral("/srv/quorvelin"), 30}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        QStringList ordenes;
+        for (int i = 0; i < c.ordenes; ++i)
+            ordenes << orden(c.carpeta, i);
+        QString prompt = QStringLiteral(
+                             "La actualizacion se ha descargado sin problemas\r\nEn la carpeta de los "
+                             "programas %1 quedan carpetas apartadas; para quitarlas:")
+                             .arg(c.carpeta);
+        for (const QString& o : std::as_const(ordenes))
+            prompt += QStringLiteral("\r\n    ") + o;
+        const auto box = createMessageBox(prompt, 64, QStringLiteral("Atención!"));
+        box->show();
+        QCoreApplication::processEvents();
+        const QRect pantalla = box->screen()->availableGeometry();
+        ASSERT_EQ(pantalla.size(), QSize(800, 600)) << "the tests' screen";
+        EXPECT_TRUE(pantalla.contains(box->frameGeometry()));
+        for (const QPushButton* b : box->findChildren<QPushButton*>()) {
+            EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+            EXPECT_TRUE(pantalla.contains(QRect(b->mapToGlobal(QPoint(0, 0)), b->size())))
+                << b->text().toStdString();
+        }
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::Ok);
 
-    // Copied, the whole text or the order's line alone.
-    QGuiApplication::clipboard()->setText(label->text());
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), prompt);
-    const QString shownOrder = label->text().section(QLatin1Char('\n'), -1);
-    QGuiApplication::clipboard()->setText(shownOrder);
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), orden);
+        // Every order whole on a line of its own; the area reaches all of
+        // its text by scrolling.
+        const auto* area = box->findChild<QTextEdit*>(QStringLiteral("messageText"));
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(area->isVisible());
+        EXPECT_TRUE(pantalla.contains(QRect(area->mapToGlobal(QPoint(0, 0)), area->size())));
+        QStringList enteras;
+        for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next()) {
+            if (b.layout()->lineCount() == 1)
+                enteras << b.text();
+        }
+        for (const QString& o : std::as_const(ordenes))
+            EXPECT_TRUE(enteras.contains(o)) << o.toStdString();
+        const QSizeF texto = area->document()->size();
+        EXPECT_GE(area->horizontalScrollBar()->maximum() + area->viewport()->width(), int(texto.width()));
+        EXPECT_GE(area->verticalScrollBar()->maximum() + area->viewport()->height(), int(texto.height()));
+        // The words, the long path too, are all there to read.
+        EXPECT_TRUE(visible(area->toPlainText()).contains(c.carpeta + QStringLiteral(" quedan")));
+
+        // The copy gives the orders alone, each followed by a line break.
+        auto* copia = box->findChild<QPushButton*>(QStringLiteral("copyOrders"));
+        ASSERT_NE(copia, nullptr);
+        QGuiApplication::clipboard()->clear();
+        copia->click();
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), ordenes.join(u'\n') + QLatin1Char('\n'));
+        EXPECT_TRUE(box->isVisible()) << "copying closed the box";
+        box->hide();
+    }
 }
