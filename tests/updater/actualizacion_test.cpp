@@ -2070,7 +2070,8 @@ TEST_F(ActualizacionTest, TheOrdersOfTheAdvicePastedAsABlockRemoveTheFolderSetAs
         // what the box copies is pasted into bash there.
         const QByteArray guion = c.monta + " || exit 90\n" + c.updater +
                                  " < /dev/null > \"$M/dice\" || exit 91\n" + c.despues +
-                                 "\n: > \"$M/listo\"\n" + c.bash + " > \"$M/bash\" 2>&1\n" + c.fin + "\nexit 0\n";
+                                 "\n: > \"$M/listo\"\n" + c.bash + " > \"$M/bash\" 2>&1\n" + c.fin +
+                                 "\nexit 0\n";
         QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
         entorno.insert(QStringLiteral("FUERA"), fuera.path());
         entorno.insert(QStringLiteral("M"), marcas.path());

@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 
 #include <utility>
 
@@ -287,9 +288,11 @@ private:
         const int words = std::min(free.width() / 2, 500);
         const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         int width = std::min(std::max(words, widestOrder + margin + 2), maxWidth);
-        document->setTextWidth(width - margin);
-        const bool across = int(document->idealWidth()) > width - margin;
-        int height = int(document->size().height()) + 2 * text_->frameWidth() + (across ? scrollBar : 0);
+        // Laid out apart, at the width it will have.
+        const std::unique_ptr<QTextDocument> laidOut(document->clone());
+        laidOut->setTextWidth(width - margin);
+        const bool across = widestOrder + margin > width;
+        int height = int(laidOut->size().height()) + 2 * text_->frameWidth() + 4 + (across ? scrollBar : 0);
         if (height > maxHeight) {
             height = maxHeight;
             width = std::min(width + scrollBar, maxWidth);

@@ -18,9 +18,12 @@ public:
 // The dialog DialogMessageBoxes shows, built but not shown: every part of
 // `style` read through msg::boxStyle(). An empty title gives the
 // application's name. The box wraps the text only at blanks, never inside
-// a word; a line that begins with four blanks (an order the user is told to
-// type) it shows whole, never wrapped. What is copied from the box is the
-// text itself.
+// a word. A text that holds lines that begin with four blanks (orders the
+// user is told to type) is shown whole in a read-only, selectable area
+// that scrolls where it does not fit, each order whole on its line, the
+// box no larger than the screen, with a button ("copyOrders") that copies
+// the orders alone, each followed by a line break. What is copied from the
+// box is the text itself.
 std::unique_ptr<QMessageBox> createMessageBox(const QString& prompt, int style, const QString& title,
                                               QWidget* parent = nullptr);
 // The answer (msg::Answer…) of a standard button of such a dialog.
