@@ -185,7 +185,7 @@ QString avisoApartadas(int carpeta, const QString& ruta, const Quitadas& quitada
     QString aviso = QStringLiteral(
                         "En la carpeta de los programas %1 %2: %3. El actualizador no %4 y, en cada "
                         "actualización, borra de %5 lo que puede%6; para %7%8:\r\n%9")
-                        .arg(ruta, cuantas, quedan.join(QStringLiteral(", ")),
+                        .arg(legible(ruta), cuantas, quedan.join(QStringLiteral(", ")),
                              varias ? QStringLiteral("las usa") : QStringLiteral("la usa"),
                              varias ? QStringLiteral("ellas") : QStringLiteral("ella"), soloAdministrador,
                              varias ? QStringLiteral("quitarlas") : QStringLiteral("quitarla"), desmontando,

@@ -36,10 +36,10 @@ constexpr int Intentos = 10;
 QString sinCarpeta(const QString& carpeta, int numero)
 {
     if (numero == ENOENT)
-        return QStringLiteral("la carpeta de los programas %1 no existe").arg(carpeta);
+        return QStringLiteral("la carpeta de los programas %1 no existe").arg(legible(carpeta));
     if (numero == ENOTDIR)
         return QStringLiteral("la carpeta de los programas %1 no existe: en esa ruta hay un archivo")
-            .arg(carpeta);
+            .arg(legible(carpeta));
     // Reached, but not to be read: a folder this user may write, maybe, and
     // not list.
     struct stat st {};
@@ -47,9 +47,9 @@ QString sinCarpeta(const QString& carpeta, int numero)
         return QStringLiteral(
                    "no se puede leer la carpeta de los programas %1: este usuario no tiene permiso "
                    "para ver lo que contiene")
-            .arg(carpeta);
+            .arg(legible(carpeta));
     return QStringLiteral("no se puede llegar a la carpeta de los programas %1: %2")
-        .arg(carpeta, platform::systemErrorText(numero));
+        .arg(legible(carpeta), platform::systemErrorText(numero));
 }
 
 // True while the path `ruta` leads to the folder open at `descriptor`.
@@ -68,7 +68,8 @@ QString proceso(qint64 pid)
     QFile nombre(QStringLiteral("/proc/%1/comm").arg(pid));
     const QString comando = nombre.open(QIODevice::ReadOnly) ? QString::fromUtf8(nombre.readAll().trimmed())
                                                              : QString();
-    return comando.isEmpty() ? QString::number(pid) : QStringLiteral("%1, %2").arg(pid).arg(comando);
+    // Any process may give itself any name, a line break included.
+    return comando.isEmpty() ? QString::number(pid) : QStringLiteral("%1, %2").arg(pid).arg(legible(comando));
 }
 
 // A line of a descriptor's fdinfo after "lock:" that is a granted lock (not
@@ -172,7 +173,7 @@ QString bloqueada(const QString& carpeta, const struct stat& st)
     return QStringLiteral(
                "la carpeta de los programas %1 está bloqueada por otra actualización en curso o por "
                "otro programa: %2")
-        .arg(carpeta, quien);
+        .arg(legible(carpeta), quien);
 }
 
 } // namespace
@@ -204,7 +205,7 @@ CerrojoCarpeta::Estado CerrojoCarpeta::toma(const QString& carpeta, QString& err
                 return Estado::Ocupado;
             }
             error = QStringLiteral("no se pudo bloquear la carpeta de los programas %1: %2")
-                        .arg(carpeta, platform::systemErrorText(numero));
+                        .arg(legible(carpeta), platform::systemErrorText(numero));
             return Estado::Fallo;
         }
         // The folder at the path was moved away and another put there: the
@@ -218,7 +219,7 @@ CerrojoCarpeta::Estado CerrojoCarpeta::toma(const QString& carpeta, QString& err
         rutaReal_ = platform::pathOf(fd);
         return Estado::Tomado;
     }
-    error = QStringLiteral("la carpeta de los programas %1 cambia sin cesar").arg(carpeta);
+    error = QStringLiteral("la carpeta de los programas %1 cambia sin cesar").arg(legible(carpeta));
     return Estado::Fallo;
 }
 

@@ -10,6 +10,7 @@
 #include "updater/descargas.h"
 #include "updater/imagen.h"
 #include "updater/instalacion.h"
+#include "updater/montajes.h"
 #include "updater/taquilla.h"
 
 #include <QDir>
@@ -346,7 +347,7 @@ QString Form1::fallaInstalacion(int fallido, const Instalacion::Resultado& r) co
     const QString anterior =
         r.restaurado ? QStringLiteral("El programa anterior sigue en su lugar.")
         : !r.respaldo.isEmpty()
-            ? QStringLiteral("El programa anterior quedó guardado como %1.").arg(r.respaldo)
+            ? QStringLiteral("El programa anterior quedó guardado como %1.").arg(legible(r.respaldo))
             : QStringLiteral("No quedó en la carpeta el programa anterior ni una copia de él.");
     QStringList lineas{QStringLiteral("No se pudo instalar la actualización de %1: %2.")
                            .arg(presentes_[fallido].archivo, r.error),
@@ -372,18 +373,18 @@ QString Form1::carpetaMovida() const
     if (ahora.isEmpty())
         return QStringLiteral("La carpeta de los programas %1 se borró o se reemplazó durante la "
                               "actualización; lo hecho fue en la carpeta que estaba allí al comenzar.")
-            .arg(cerrojo_->rutaTomada());
+            .arg(legible(cerrojo_->rutaTomada()));
     // The folder is where it was: what changed is where its path leads (a
     // link on it re-pointed, or a mount put over it).
     if (ahora == cerrojo_->rutaReal())
         return QStringLiteral("La ruta %1 lleva ahora a otra carpeta: durante la actualización se cambió "
                               "un enlace o un montaje en ella. La carpeta de los programas no se movió; lo "
                               "hecho está en %2, a la que llevaba la ruta al comenzar.")
-            .arg(cerrojo_->rutaTomada(), ahora);
+            .arg(legible(cerrojo_->rutaTomada()), legible(ahora));
     const QString antes = cerrojo_->rutaReal().isEmpty() ? cerrojo_->rutaTomada() : cerrojo_->rutaReal();
     return QStringLiteral("La carpeta de los programas se movió de %1 a %2 durante la actualización; lo "
                           "hecho está en %2.")
-        .arg(antes, ahora);
+        .arg(legible(antes), legible(ahora));
 }
 
 QString Form1::notasFinales(const QStringList& yaNombradas) const

@@ -61,7 +61,7 @@ QString siDiscoLleno(const CerrojoCarpeta& carpeta)
     if (libres >= EspacioMinimo)
         return {};
     return QStringLiteral("; el disco de la carpeta %1 está lleno (le quedan %2 bytes libres)")
-        .arg(carpeta.ruta())
+        .arg(legible(carpeta.ruta()))
         .arg(libres);
 }
 

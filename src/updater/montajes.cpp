@@ -205,11 +205,28 @@ QString desmontaAntes(bool varias)
         .arg(varias ? QStringLiteral("ellas") : QStringLiteral("ella"), PorQue, soloAdministrador());
 }
 
+namespace {
+
+bool esControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
+// A control character as an escape: "\n", "\t", "\x1b".
+QString escapado(QChar c)
+{
+    if (c == QLatin1Char('\n'))
+        return QStringLiteral("\\n");
+    if (c == QLatin1Char('\t'))
+        return QStringLiteral("\\t");
+    return QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+}
+
+} // namespace
+
 QString entreComillas(const QString& ruta)
 {
-    const bool control = std::any_of(ruta.cbegin(), ruta.cend(),
-                                     [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
-    if (!control) {
+    if (std::none_of(ruta.cbegin(), ruta.cend(), esControl)) {
         QString dentro = ruta;
         dentro.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
         return QLatin1Char('\'') + dentro + QLatin1Char('\'');
@@ -218,16 +235,18 @@ QString entreComillas(const QString& ruta)
     for (const QChar c : ruta) {
         if (c == QLatin1Char('\\') || c == QLatin1Char('\''))
             dentro += QLatin1Char('\\') + c;
-        else if (c == QLatin1Char('\n'))
-            dentro += QStringLiteral("\\n");
-        else if (c == QLatin1Char('\t'))
-            dentro += QStringLiteral("\\t");
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            dentro += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
         else
-            dentro += c;
+            dentro += esControl(c) ? escapado(c) : QString(c);
     }
     return QStringLiteral("$'") + dentro + QLatin1Char('\'');
+}
+
+QString legible(const QString& texto)
+{
+    QString dicho;
+    for (const QChar c : texto)
+        dicho += esControl(c) ? escapado(c) : QString(c);
+    return dicho;
 }
 
 QString absoluta(const QString& ruta)

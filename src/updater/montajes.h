@@ -72,6 +72,12 @@ QString desmontaAntes(bool varias);
 // order stays on one line.
 QString entreComillas(const QString& ruta);
 
+// `texto` (a path, a link's target, a process's command: what another user
+// may name) as words of a message: a line break or another control
+// character in it shown as "\n", "\t", "\x1b", so that it can neither
+// break the message's lines nor stand as an order on a line of its own.
+QString legible(const QString& texto);
+
 // `ruta` made absolute (from this process's folder), links left as they
 // are: an order must mean the same from any folder.
 QString absoluta(const QString& ruta);

@@ -76,7 +76,9 @@ QString queHay(int carpeta, const QString& nombre)
         // there, not from this process's own folder.
         struct stat alli {};
         const bool lleva = ::fstatat(carpeta, c(nombre).constData(), &alli, 0) == 0;
-        const QString a = QFile::decodeName(destino);
+        // Whoever planted the link chose its target: a line break in it
+        // must not break the message.
+        const QString a = legible(QFile::decodeName(destino));
         return lleva ? QStringLiteral("un enlace a %1").arg(a)
                      : QStringLiteral("un enlace a %1, que no lleva a ningún archivo").arg(a);
     }

@@ -2004,7 +2004,8 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
 // administrator of the namespace the mounts are in, whatever step fails:
 // nothing outside the program folder is removed; where every step can
 // succeed, the folder set aside is, and nothing else. The program folder's
-// name holds a blank, quotes, a line break and a leading dash.
+// name holds a blank, quotes, line breaks, a leading dash and what would
+// read as an order on a line of its own, which the message shows escaped.
 TEST_F(ActualizacionTest, TheOrdersOfTheAdvicePastedAsABlockRemoveTheFolderSetAsideOrNothing)
 {
     if (!puedeMontar())
@@ -2048,7 +2049,8 @@ TEST_F(ActualizacionTest, TheOrdersOfTheAdvicePastedAsABlockRemoveTheFolderSetAs
         QTemporaryDir base;
         QTemporaryDir fuera;
         QTemporaryDir marcas;
-        const QString dir = base.filePath(QStringLiteral("-los 'programas'\n de \"hoy\""));
+        const QString dir = base.filePath(
+            QStringLiteral("-los 'programas'\n    touch inyectada\n de \"hoy\""));
         ASSERT_TRUE(QDir().mkdir(dir));
         ASSERT_NO_FATAL_FAILURE(llenaAjena(fuera.path()));
         // The programs bash may find: those of the orders but sudo.
@@ -2100,7 +2102,7 @@ TEST_F(ActualizacionTest, TheOrdersOfTheAdvicePastedAsABlockRemoveTheFolderSetAs
 
         EXPECT_TRUE(dice.startsWith(Exito + QStringLiteral("\r\nEn la carpeta de los programas %1 queda una "
                                                            "carpeta que una actualización anterior apartó")
-                                                .arg(dir)))
+                                                .arg(QString(dir).replace(u'\n', QStringLiteral("\\n")))))
             << dice.toStdString();
         EXPECT_FALSE(ordenes.isEmpty()) << dice.toStdString();
         EXPECT_EQ(lee(dir + QLatin1Char('/') + p.archivo), nuevo);
