@@ -2182,6 +2182,46 @@ TEST_F(ActualizacionTest, ALockWhoseTakerHasEndedNamesTheProcessThatHoldsItNow)
     esperaReposo(v);
 }
 
+// A process that holds the folder's lock may give itself any name, a line
+// break and what reads as an order included: the message shows the name
+// escaped, and the box copies no order of it.
+TEST_F(ActualizacionTest, AHoldersNameCannotPutAnOrderIntoTheMessage)
+{
+    const Programa& p = programa(0);
+    instalado(0, paqueteQueSeCopia(p), "viejo T");
+    // The shell takes the lock, renames itself and waits on its input.
+    QProcess sh;
+    sh.start(QStringLiteral("sh"),
+             {QStringLiteral("-c"),
+              QStringLiteral(
+                  "exec 9<\"$1\" && flock 9 && printf 'x\\n    touch y' > /proc/$$/comm && echo listo && "
+                  "read fin"),
+              QStringLiteral("sh"), carpeta_.path()});
+    ASSERT_TRUE(sh.waitForStarted());
+    const struct Fin {
+        QProcess& sh;
+        ~Fin()
+        {
+            sh.kill();
+            sh.waitForFinished(-1);
+        }
+    } fin{sh};
+    ASSERT_TRUE(
+        ventanasprueba::espera([&] { return sh.canReadLine() || sh.state() == QProcess::NotRunning; }));
+    ASSERT_EQ(sh.state(), QProcess::Running) << sh.readAllStandardError().toStdString();
+
+    Form1 v;
+    v.actualizar();
+
+    ASSERT_EQ(rec_.prompts().size(), 1);
+    const QString dice = rec_.prompts()[0];
+    EXPECT_TRUE(dice.contains(QStringLiteral("la tiene el proceso %1, x\\n    touch y").arg(sh.processId())))
+        << dice.toStdString();
+    EXPECT_FALSE(ordenesDeLaCaja(dice).contains(QStringLiteral("touch"))) << dice.toStdString();
+    EXPECT_EQ(lee(ruta(p.archivo)), QByteArray("viejo T"));
+    esperaReposo(v);
+}
+
 TEST_F(ActualizacionTest, AChangeAtTheFoldersPathDuringTheDownloadIsToldForWhatItIs)
 {
     const Programa& p = programa(0);

@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 
 #include <atomic>
+#include <csignal>
 #include <iostream>
 #include <memory>
 #include <sys/stat.h>
@@ -370,29 +371,31 @@ TEST_F(DosUsuariosTest, AFolderSetAsideTheUserMayNotRemoveIsLeftToTheAdministrat
 // every process that holds the lock.
 // - flock(1) run by another user: the flock process took the lock and its
 //   child, which inherited the descriptor, holds it too.
-// - The taker ended and its job holds the lock, and another process of
-//   that user now has the number /proc/locks gives for the taker (made so
-//   in a process namespace of the test's own).
+// - The taker ended and its job holds the lock, and another process now
+//   has the number /proc/locks gives for the taker (the test asks the
+//   kernel for that number until some process has it).
 TEST_F(DosUsuariosTest, ALockOfAnotherUsersProcessesNamesNoNumberItCannotConfirm)
 {
     struct Caso {
         const char* porque;
-        QByteArray cierra; // as UsuarioA; leaves the process numbers to name in "$M/tienen"
+        QByteArray cierra; // leaves the numbers of the holders in "$M/tienen", of its processes in "$M/matar"
     };
     const QByteArray comoA = "setpriv --reuid=" + QByteArray::number(UsuarioA) +
                              " --regid=" + QByteArray::number(UsuarioA) + " --clear-groups -- ";
     const Caso casos[] = {
         {"flock FILE sleep of another user",
          comoA + "flock \"$D\" sleep 100000 < /dev/null > /dev/null 2>&1 & f=$!; "
-                 "while [ -z \"$(pgrep -P $f)\" ]; do :; done; echo $f $(pgrep -P $f) > \"$M/tienen\""},
-        {"a taker that ended, whose number another process of that user now has",
+                 "while [ -z \"$(pgrep -P $f)\" ]; do :; done; echo $f $(pgrep -P $f) | tee \"$M/tienen\" > "
+                 "\"$M/matar\""},
+        {"a taker that ended, whose number another process now has",
          comoA +
              "sh -c 'exec 9<\"$D\"; flock 9 & f=$!; wait $f || exit 1; "
              "sleep 100000 < /dev/null > /dev/null 2>&1 & echo $f $! > \"$M/tomado\"' || exit 92; "
-             "set -- $(cat \"$M/tomado\"); echo $(($1 - 1)) > /proc/sys/kernel/ns_last_pid; " +
+             "set -- $(cat \"$M/tomado\"); echo $2 | tee \"$M/tienen\" > \"$M/matar\"; "
+             "while [ ! -e /proc/$1 ]; do echo $(($1 - 1)) > /proc/sys/kernel/ns_last_pid; " +
              comoA +
-             "sleep 100000 9<&- < /dev/null > /dev/null 2>&1 & [ $! = $1 ] || exit 93; echo $2 > "
-             "\"$M/tienen\""},
+             "sleep 100000 9<&- < /dev/null > /dev/null 2>&1 & "
+             "if [ $! = $1 ]; then echo $! >> \"$M/matar\"; else kill $!; fi; done"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -400,8 +403,17 @@ TEST_F(DosUsuariosTest, ALockOfAnotherUsersProcessesNamesNoNumberItCannotConfirm
         QTemporaryDir marcas;
         abierta(dir);
         abierta(marcas);
-        // In a process namespace of its own, whose processes end with it:
-        // the lock taken, then the updater run by the other user, then the
+        // Whatever happens, the processes the case started end with it.
+        const struct Fin {
+            QString matar;
+            ~Fin()
+            {
+                for (const QByteArray& pid : lee(matar).simplified().split(' '))
+                    if (pid.toLongLong() > 0)
+                        ::kill(pid_t(pid.toLongLong()), SIGKILL);
+            }
+        } fin{marcas.filePath(QStringLiteral("matar"))};
+        // The lock taken, then the updater run by the other user, then the
         // administrator's order run as the message gives it.
         const QByteArray comoB = "setpriv --reuid=" + QByteArray::number(UsuarioB) +
                                  " --regid=" + QByteArray::number(UsuarioB) + " --clear-groups -- ";
@@ -417,9 +429,7 @@ TEST_F(DosUsuariosTest, ALockOfAnotherUsersProcessesNamesNoNumberItCannotConfirm
         QProcess espacio;
         espacio.setProcessEnvironment(entorno);
         espacio.setWorkingDirectory(casa_.path());
-        espacio.start(QStringLiteral("unshare"),
-                      {QStringLiteral("--pid"), QStringLiteral("--fork"), QStringLiteral("--mount-proc"),
-                       QStringLiteral("sh"), QStringLiteral("-c"), QString::fromUtf8(guion)});
+        espacio.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromUtf8(guion)});
         ASSERT_TRUE(espacio.waitForStarted()) << espacio.errorString().toStdString();
         const QString listo = marcas.filePath(QStringLiteral("listo"));
         ASSERT_TRUE(ventanasprueba::espera([&] { return QFile::exists(listo) || termino(espacio); }));
