@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <unistd.h>
 
 namespace updater {
@@ -100,7 +101,8 @@ QStringList enOrdenDeDesmontar(QList<Montaje> montajes)
     return orden;
 }
 
-// "sudo " where this process may not unmount.
+// The start of an unmount order: by sudo where this process may not
+// unmount.
 QString desmontador()
 {
     return necesitaAdministrador() ? QStringLiteral("sudo umount ") : QStringLiteral("umount ");
