@@ -131,7 +131,7 @@ void Form37::procesar()
 // answers.
 QString Form37::ejecuta(const QString& fecha, const QString& lista)
 {
-    const platform::ui::LongWork espera(QStringLiteral("Espere por Favor, Procesando Resultados..."));
+    const platform::ui::LongWork espera(QStringLiteral("Espere por Favor, Procesando Resultados..."), this);
     platform::db::Command cmd(core::abreconexionproceso(), QStringLiteral("Procesepremios2"));
     cmd.setCommandTimeout(core::TiempoProceso);
     cmd.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);

@@ -100,7 +100,7 @@ void Form30::procesar()
 // The run, with a small window saying what runs until the server answers.
 QString Form30::ejecuta(const QString& fecha)
 {
-    const platform::ui::LongWork espera(QStringLiteral("Espere por Favor, Procesando Impuestos..."));
+    const platform::ui::LongWork espera(QStringLiteral("Espere por Favor, Procesando Impuestos..."), this);
     platform::db::Command cmd(core::abreconexionproceso(), QStringLiteral("Proceseimpuestos"));
     cmd.setCommandTimeout(core::TiempoProceso);
     cmd.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);

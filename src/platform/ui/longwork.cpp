@@ -47,9 +47,10 @@ void centreOver(QWidget* notice, const QWidget* owner)
         notice->move(area.center() - notice->rect().center());
 }
 
-QWidget* makeNotice(const QString& what)
+QWidget* makeNotice(const QString& what, QWidget* owner)
 {
-    QWidget* owner = QApplication::activeWindow();
+    if (owner)
+        owner = owner->window();
     auto* notice = new QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     notice->setAttribute(Qt::WA_DeleteOnClose, false);
     notice->setWindowTitle(owner ? owner->windowTitle() : QApplication::applicationName());
@@ -88,12 +89,11 @@ LongWork::LongWork()
         paintAll();
 }
 
-LongWork::LongWork(const QString& what)
-    : LongWork()
+LongWork::LongWork(const QString& what, QWidget* owner) : LongWork()
 {
     if (!active_)
         return;
-    notice_ = makeNotice(what);
+    notice_ = makeNotice(what, owner);
     showNow(notice_);
     paintAll();
 }

@@ -4,11 +4,12 @@
 // is made, the pointer is the wait cursor and every window of the program
 // has been painted anew, so that a question just answered is gone from the
 // screen and the operator sees that the answer took. Made with a text, it
-// also shows a small window saying what runs, until it ends. Everything
-// comes back however the work ends (an error passes through it).
+// also shows a small window over the window that runs the work, saying
+// what runs, until it ends. Everything comes back however the work ends
+// (an error passes through it).
 //
 //   {
-//       platform::ui::LongWork espera(QStringLiteral("Espere por Favor, Procesando..."));
+//       platform::ui::LongWork espera(QStringLiteral("Espere por Favor, Procesando..."), this);
 //       comando.execute();
 //   }
 //   msgbox(...); // the answer, with the normal pointer
@@ -25,7 +26,8 @@ namespace platform::ui {
 class LongWork {
 public:
     LongWork();
-    explicit LongWork(const QString& what);
+    // `owner`: the window the notice stands over (none: the screen's centre).
+    LongWork(const QString& what, QWidget* owner);
     ~LongWork();
     LongWork(const LongWork&) = delete;
     LongWork& operator=(const LongWork&) = delete;
