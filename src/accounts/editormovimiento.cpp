@@ -27,8 +27,9 @@ namespace db = platform::db;
 namespace regional = platform::regional;
 
 namespace {
-// The amount may be negative (a sign only at the start).
-constexpr core::FormatoImporte FormatoMonto{.signo = true};
+// The amount takes no sign: ACTMOV refuses a negative amount, so the box
+// refuses it first, naming the box, and the editor keeps what was typed.
+constexpr core::FormatoImporte FormatoMonto{};
 } // namespace
 
 EditorMovimiento::EditorMovimiento(const Forma& forma)

@@ -11,9 +11,11 @@
 // whatever other windows do to the shared mode meanwhile. The date sent is
 // the one shown: the server date on an addition, the movement's own date on
 // a modification (so a modification never moves a movement to another
-// day). A document number used already (55) keeps Form52 open on the
-// number; any other refusal says so and closes the editor, and nothing of a
-// refused movement reaches the line-up in memory. Once the server has
+// day). The amount is a number of 0 or more: "-5" or "1a2" is refused
+// naming the box before anything is sent, and the editor stays open with
+// what was typed. A document number used already (55) keeps Form52 open on
+// the number; any other refusal says so and closes the editor, and nothing
+// of a refused movement reaches the line-up in memory. Once the server has
 // stored the movement it is never sent again, not even when what follows
 // the save fails and the trap runs the save again.
 

@@ -7,6 +7,7 @@
 #include "platform/db/command.h"
 #include "platform/messages.h"
 #include "platform/regional.h"
+#include "platform/ui/longwork.h"
 #include "platform/vbtext.h"
 
 #include <QDateEdit>
@@ -126,9 +127,11 @@ void Form37::procesar()
 }
 
 // The run itself, on a new conexionproceso; the list is given no value at
-// all when it is empty.
+// all when it is empty. A small window says what runs until the server
+// answers.
 QString Form37::ejecuta(const QString& fecha, const QString& lista)
 {
+    const platform::ui::LongWork espera(QStringLiteral("Espere por Favor, Procesando Resultados..."), this);
     platform::db::Command cmd(core::abreconexionproceso(), QStringLiteral("Procesepremios2"));
     cmd.setCommandTimeout(core::TiempoProceso);
     cmd.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);

@@ -8,6 +8,7 @@
 #include "platform/db/command.h"
 #include "platform/messages.h"
 #include "platform/regional.h"
+#include "platform/ui/longwork.h"
 #include "platform/vbtext.h"
 
 #include <QDateEdit>
@@ -96,8 +97,10 @@ void Form30::procesar()
     close();
 }
 
+// The run, with a small window saying what runs until the server answers.
 QString Form30::ejecuta(const QString& fecha)
 {
+    const platform::ui::LongWork espera(QStringLiteral("Espere por Favor, Procesando Impuestos..."), this);
     platform::db::Command cmd(core::abreconexionproceso(), QStringLiteral("Proceseimpuestos"));
     cmd.setCommandTimeout(core::TiempoProceso);
     cmd.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);

@@ -8,6 +8,7 @@
 
 #include "platform/db/calltext.h"
 #include "platform/regional.h"
+#include "platform/ui/longwork.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -152,6 +153,8 @@ void Form36::Command1_Click()
 void Form36::lista(const QString& desde, const QString& hasta)
 {
     const bool periodo = !desde.isEmpty();
+    // Every day (the load) or a period: a read over many days.
+    const platform::ui::LongWork espera;
     db::Connection& c = core::sesion().conexion;
     db::RecordSet rs = c.execute(db::callText(QStringLiteral("monitor_fiscal_dias"), {desde, hasta}));
     const monitor::ImpuestosPorVendedor impuestos = impuestosPorVendedor(

@@ -6,6 +6,7 @@
 #include "lineup/ventanalineup.h"
 #include "platform/db/calltext.h"
 #include "platform/regional.h"
+#include "platform/ui/longwork.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -90,8 +91,11 @@ void VentanaHistorico::consulta()
 {
     const QString desde = VentanaLineup::fechatexto(Desdes->date());
     const QString hasta = VentanaLineup::fechatexto(Hastas->date());
-    db::RecordSet rs = core::sesion().conexion.execute(
-        db::callText(QStringLiteral("historicolup"), {vendedor(), desde, hasta}));
+    db::RecordSet rs = [&] {
+        const platform::ui::LongWork espera;
+        return core::sesion().conexion.execute(
+            db::callText(QStringLiteral("historicolup"), {vendedor(), desde, hasta}));
+    }();
     if (rs.recordCount() < 1)
         return;
     DataGrid1->muestra(rs);

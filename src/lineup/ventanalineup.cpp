@@ -8,6 +8,7 @@
 #include "platform/db/calltext.h"
 #include "platform/messages.h"
 #include "platform/regional.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/windowregistry.h"
 
 #include <QDateEdit>
@@ -128,6 +129,7 @@ void VentanaLineup::cambioFecha()
 db::RecordSet VentanaLineup::consultaLineup()
 {
     const QString fecha = fechatexto(Desdes->date());
+    const platform::ui::LongWork espera;
     core::renuevaconexion();
     return sesion().conexion.execute(db::callText(QStringLiteral("DspLup22"), {fecha}));
 }

@@ -3,10 +3,10 @@
 #include "reports/form15.h"
 #include "platform/ui/navegador/navegador.h"
 #include "platform/programfolder.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/windowregistry.h"
 
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QSaveFile>
 
 #include <stdexcept>
@@ -14,16 +14,6 @@
 namespace reports {
 
 namespace {
-
-// The hourglass while a page is written; the pointer comes back however
-// the writer ends.
-class CursorEspera {
-public:
-    CursorEspera() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorEspera() { QGuiApplication::restoreOverrideCursor(); }
-    CursorEspera(const CursorEspera&) = delete;
-    CursorEspera& operator=(const CursorEspera&) = delete;
-};
 
 void falla(const QSaveFile& archivo)
 {
@@ -54,7 +44,9 @@ QString archivoReporte()
 
 void publicaReporte(const std::function<void(reports::PaginaHtml&)>& escribe, BuscadorTicket buscador)
 {
-    CursorEspera espera;
+    // The hourglass while the page is written; the pointer comes back
+    // however the writer ends.
+    const platform::ui::LongWork espera;
     escribePagina(escribe);
     auto* visor = platform::ui::windowRegistry().get<Form15>(QStringLiteral("Form15"));
     if (!visor)

@@ -5,6 +5,7 @@
 #include "core/rutinas.h"
 #include "core/sesion.h"
 #include "platform/regional.h"
+#include "platform/ui/longwork.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -143,7 +144,10 @@ void VentanaReporte::informa()
     // parameter: a code longer than it is refused naming the list.
     if (!validaParametros() || !core::cabenLimites(this))
         return;
-    platform::db::RecordSet rs = consulta();
+    platform::db::RecordSet rs = [this] {
+        const platform::ui::LongWork espera;
+        return consulta();
+    }();
     fijaEncabezados();
     if (rs.recordCount() > 0) {
         rs.moveFirst();

@@ -5,6 +5,7 @@
 #include "core/sesion.h"
 #include "platform/messages.h"
 #include "platform/regional.h"
+#include "platform/ui/longwork.h"
 #include "platform/vbtext.h"
 #include "reportwindows/comunes.h"
 #include "reportwindows/grafico.h"
@@ -206,6 +207,7 @@ void Form29::generagrafico()
 
 void Form29::corre()
 {
+    const platform::ui::LongWork espera;
     XPButton3->setEnabled(true);
     // A type typed by hand that names none keeps the type drawn before.
     if (const std::optional<int> tipo = tipoElegido())

@@ -6,6 +6,7 @@
 #include "core/sesion.h"
 
 #include "platform/db/calltext.h"
+#include "platform/ui/longwork.h"
 #include "platform/vbtext.h"
 
 #include <QGridLayout>
@@ -94,6 +95,7 @@ void Form45::XPButton1_Click()
         QStringList argumentos{origen_ ? origen_->vendedor() : QString(), columna, valor->toString(), tabla};
         if (Label4->text() == QLatin1String("vendespec"))
             argumentos << (origen_ ? origen_->especial() : QString());
+        const platform::ui::LongWork espera;
         core::renuevaconexion();
         core::sesion().conexion.execute(db::callText(QStringLiteral("actvenlotcol"), argumentos));
         close();

@@ -5,6 +5,7 @@
 #include "core/sesion.h"
 
 #include "platform/messages.h"
+#include "platform/ui/longwork.h"
 #include "platform/vbtext.h"
 
 #include <QCheckBox>
@@ -411,7 +412,10 @@ void Form48::aplica()
         texto(QStringLiteral("@especial"), AnchoEspecial, core::primerapalabra(Combo3->currentText()));
     lista(QStringLiteral("@campos"), 8000, textos.campos);
     lista(QStringLiteral("@valores"), 8000, textos.valores);
-    comando.execute();
+    {
+        const platform::ui::LongWork espera;
+        comando.execute();
+    }
     if (core::respuesta(comando) == QLatin1String("0")) {
         msgbox(QStringLiteral("Ajuste de parámetros realizada sin problemas"), msg::Information,
                core::TituloAtencion);

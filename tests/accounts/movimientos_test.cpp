@@ -58,17 +58,16 @@ protected:
     // Each text of the table, pasted from the amount box's menu, pasted
     // with Ctrl+V or typed key by key into the editor `nombre` that `abre`
     // opens, and saved: what is stored is the number the text means, and
-    // anything else is refused naming the box, never sent (a blank or
-    // malformed amount is never taken for a lost connection), with the
-    // editor left open and nothing stored; the server refuses a negative
-    // amount. A typed "." shows as the editor writes decimal marks.
+    // anything else (a negative amount too, which the server refuses) is
+    // refused naming the box, never sent (a blank or malformed amount is
+    // never taken for a lost connection), with the editor left open and
+    // nothing stored. A typed "." shows as the editor writes decimal marks.
     template <class T> void montosGrabados(const QString& nombre, QPushButton* abre, const QString& prefijo)
     {
-        const QString rechazado = QStringLiteral("Hubo problemas para actualizar registro");
         int n = 0;
         for (const testsupport::TextoNumero& t : testsupport::TextosNumero) {
-            testsupport::JuezGrabacion juez(QStringLiteral("Monto Movimiento"), {rechazado});
-            const auto esperado = testsupport::significa(t, {18, 3}, true);
+            testsupport::JuezGrabacion juez(QStringLiteral("Monto Movimiento"));
+            const auto esperado = testsupport::significa(t, {18, 3}, false);
             for (const testsupport::Entrada como : testsupport::Entradas) {
                 const QString numero = prefijo + QString::number(++n);
                 rec().clear();
@@ -87,10 +86,9 @@ protected:
                 if (!guardado.isEmpty()) {
                     EXPECT_EQ(rec().prompts(), QStringList{Grabado});
                 }
-                // A refusal of the box keeps the editor open; the server's
-                // refusal closes it.
+                // A refusal keeps the editor open.
                 if (guardado.isEmpty() && !rec().prompts().isEmpty()) {
-                    EXPECT_EQ(grabado.abierto, rec().prompts().constLast() != rechazado);
+                    EXPECT_TRUE(grabado.abierto) << t.texto;
                 }
                 if (como == testsupport::Entrada::Tecleada && QByteArray(t.texto) == "12.5") {
                     EXPECT_EQ(grabado.muestra, nombre == QLatin1String("Form52") ? QStringLiteral("12,5")
@@ -326,13 +324,11 @@ TEST_F(MovimientosTest, TheAmountBoxTakesNoMoreDigitsThanTheMovementHolds)
 }
 
 // The movement editor's amount box reads the one reading: "1.902,75" as
-// the program writes it, a lone mark a decimal mark, a "-" only at the
-// start. Each text of the table is pasted from the box's menu, pasted with
-// Ctrl+V or typed key by key (a typed "." shows as ","), and saved through
-// the real editor: what is stored is the number the text means, and
-// anything else is refused naming the box, never sent (a blank or
-// malformed amount is never taken for a lost connection), with the editor
-// left open and nothing stored; the server refuses a negative amount.
+// the program writes it, a lone mark a decimal mark, no sign. Each text of the table is pasted from the box's
+// menu, pasted with Ctrl+V or typed key by key (a typed "." shows as ","), and saved through the real editor:
+// what is stored is the number the text means, and anything else is refused naming the box, never sent (a
+// blank or malformed amount is never taken for a lost connection), with the editor left open and nothing
+// stored.
 TEST_F(MovimientosTest, TheMovementAmountIsStoredAsTheTextMeansOrRefusedNamingTheBox)
 {
     Form50* w = movimientosSinLineup();
@@ -346,6 +342,84 @@ TEST_F(MovimientosTest, TheOlderDialogsAmountIsStoredAsTheTextMeansOrRefusedNami
     auto* w = movimientosViejos();
     ASSERT_NE(w, nullptr);
     montosGrabados<Form28>(QStringLiteral("Form28"), w->Grabar, QStringLiteral("V"));
+}
+
+// A negative amount (which ACTMOV refuses) or a text that is no number,
+// typed into the amount box of each movement editor with every other box
+// filled, is refused by the editor naming the box: nothing is sent or
+// stored, and the editor stays open with what was typed.
+TEST_F(MovimientosTest, ANegativeOrMalformedAmountIsRefusedNamingTheBoxAndTheEditorKeepsIt)
+{
+    const QString NoValido = QStringLiteral("El campo Monto Movimiento no contiene un número válido");
+    struct Editor {
+        const char* nombre;
+        std::function<QPushButton*()> abreVentana; // the "&Incluir" of the window that opens it
+        bool antiguo;                              // the older dialog Form28
+    };
+    const Editor editores[] = {
+        {"Form52 from the movements window",
+         [this] {
+             Form50* w = movimientosSinLineup();
+             return w ? w->Grabar : nullptr;
+         },
+         false},
+        {"Form52 from the line-up",
+         [this] {
+             lineup::Form51* lineup = abreLineup(0);
+             Form50* w = lineup ? movimientosDe(lineup) : nullptr;
+             return w ? w->Grabar : nullptr;
+         },
+         false},
+        {"Form28 from the older movements window",
+         [this] {
+             Form27* w = movimientosViejos();
+             return w ? w->Grabar : nullptr;
+         },
+         true},
+    };
+    for (const Editor& editor : editores) {
+        QPushButton* incluir = editor.abreVentana();
+        ASSERT_NE(incluir, nullptr) << editor.nombre;
+        for (const char* texto : {"-5", "1a2"}) {
+            SCOPED_TRACE(std::string(editor.nombre) + ": " + texto);
+            rec().clear();
+            const QStringList antes = movimientos();
+            const QString monto = QString::fromLatin1(texto);
+            struct Visto {
+                QStringList mensajes;
+                bool abierto = false;
+                QString monto, numero;
+            } visto;
+            const auto prueba = [&](EditorMovimiento* e) {
+                e->txtnomov->setText(QStringLiteral("N5"));
+                e->txtdescri_mov->setEditText(tiposmovimiento().at(1));
+                ASSERT_FALSE(e->txt_cuenta->currentText().isEmpty());
+                ASSERT_FALSE(e->txt_pago->currentText().isEmpty());
+                testsupport::entra(e->txtmonto_mov, monto, testsupport::Entrada::Tecleada);
+                e->Grabar->click();
+                visto = {rec().prompts(), e->isVisible(), e->txtmonto_mov->text(), e->txtnomov->text()};
+                if (visto.abierto)
+                    e->Cancelarcam->click();
+            };
+            if (editor.antiguo)
+                enModal<Form28>(QStringLiteral("Form28"), prueba);
+            else
+                enModal<Form52>(QStringLiteral("Form52"), prueba);
+            incluir->click();
+            platform::ui::doEvents();
+            EXPECT_EQ(visto.mensajes, QStringList{NoValido});
+            EXPECT_TRUE(visto.abierto) << "the editor stays open";
+            EXPECT_EQ(visto.monto, monto) << "with what was typed";
+            EXPECT_EQ(visto.numero, QStringLiteral("N5"));
+            EXPECT_EQ(movimientos(), antes) << "nothing stored";
+        }
+        // The next editor opens from windows of its own.
+        windowRegistry().clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        reports::registerWindows(windowRegistry());
+        accounts::registerWindows(windowRegistry());
+        lineup::registerWindows(windowRegistry());
+    }
 }
 
 TEST_F(MovimientosTest, ADocumentNumberUsedAlreadyIsRefusedAndTheEditorKeepsWhatWasTyped)

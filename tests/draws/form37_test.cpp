@@ -9,6 +9,7 @@
 #include "draws/registro.h"
 
 #include "capturas.h"
+#include "trabajolargo.h"
 
 #include "platform/db/calltext.h"
 #include "platform/messages.h"
@@ -107,4 +108,28 @@ TEST_F(Form37Test, NothingChosenAsksForAllAndADateWithoutResultsAnswers55)
     EXPECT_EQ(rec_->prompts().size(), 2);
     EXPECT_FALSE(v->isUnloaded()) << "answering No leaves the window open";
     EXPECT_EQ(premio(QStringLiteral("1")), QStringLiteral("0"));
+}
+
+// While the server processes (held here on the lock the processing takes),
+// the pointer is the wait cursor, the answered questions are gone (the
+// window was painted again after them) and a small window says what runs;
+// the answer is told with the normal pointer and nothing of the wait left.
+TEST_F(Form37Test, WhileItProcessesTheQuestionIsGoneTheCursorWaitsAndAWindowSaysWhatRuns)
+{
+    draws::Form37* v = abre();
+    ASSERT_TRUE(v);
+    const testsupport::VistoEsperando visto = testsupport::observaEspera(
+        *db_, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('Proceseimpuestos'))"), v, *rec_,
+        [v] { v->Command1->click(); });
+    ASSERT_TRUE(visto.espero) << "the processing never waited on the lock";
+    EXPECT_TRUE(visto.cursorEspera);
+    EXPECT_TRUE(visto.pintadaTrasPregunta);
+    EXPECT_EQ(visto.avisos, QStringList{QStringLiteral("Espere por Favor, Procesando Resultados...")});
+    EXPECT_EQ(rec_->prompts(),
+              (QStringList{QStringLiteral("Desea procesar resultados?"),
+                           QStringLiteral("Desea procesar todas las loterias de la fecha seleccionada?"),
+                           QStringLiteral("Premios procesados con exito!")}));
+    EXPECT_EQ(visto.esperaEnMensajes, (QList<bool>{false, false, false}));
+    EXPECT_TRUE(visto.cursorDevuelto);
+    EXPECT_EQ(visto.avisosAlFinal, QStringList());
 }

@@ -8,6 +8,7 @@
 #include "fiscal/registro.h"
 
 #include "capturas.h"
+#include "trabajolargo.h"
 
 #include "platform/messages.h"
 #include "platform/ui/windowregistry.h"
@@ -93,4 +94,27 @@ TEST_F(Form30Test, ADayWithoutResultsAnswers55AndNoLeavesTheWindowOpen)
     v->XPButton1->click();
     EXPECT_TRUE(v->isUnloaded()) << "Salir";
     EXPECT_EQ(procesadas(), QStringLiteral("0"));
+}
+
+// While the server processes the taxes (held here on the lock the
+// processing takes), the pointer is the wait cursor, the answered question
+// is gone (the window was painted again after it) and a small window says
+// what runs; the answer is told with the normal pointer and nothing of the
+// wait left.
+TEST_F(Form30Test, WhileItProcessesTheQuestionIsGoneTheCursorWaitsAndAWindowSaysWhatRuns)
+{
+    fiscal::Form30* v = abre();
+    ASSERT_TRUE(v);
+    const testsupport::VistoEsperando visto = testsupport::observaEspera(
+        *db_, QStringLiteral("SELECT pg_advisory_xact_lock(hashtext('Proceseimpuestos'))"), v, *rec_,
+        [v] { v->XPButton4->click(); });
+    ASSERT_TRUE(visto.espero) << "the processing never waited on the lock";
+    EXPECT_TRUE(visto.cursorEspera);
+    EXPECT_TRUE(visto.pintadaTrasPregunta);
+    EXPECT_EQ(visto.avisos, QStringList{QStringLiteral("Espere por Favor, Procesando Impuestos...")});
+    EXPECT_EQ(rec_->prompts(), (QStringList{QStringLiteral("Desea procesar impuestos?"),
+                                            QStringLiteral("Impuestos procesados con exito!")}));
+    EXPECT_EQ(visto.esperaEnMensajes, (QList<bool>{false, false}));
+    EXPECT_TRUE(visto.cursorDevuelto);
+    EXPECT_EQ(visto.avisosAlFinal, QStringList());
 }

@@ -6,6 +6,7 @@
 
 #include "capturas.h"
 #include "etiquetas.h"
+#include "trabajolargo.h"
 #include "platform/ui/window.h"
 #include "reportwindows/form23.h"
 #include "reportwindows/form40.h"
@@ -257,6 +258,26 @@ TEST_F(VentanasTest, Form49CountsTheOpenConnectionsAndRunsOnEnter)
     db_->exec(s("DELETE FROM conexionesactivas"));
     EXPECT_TRUE(genera(v).isEmpty());
     EXPECT_EQ(rec_->prompts(), QStringList{Vacio});
+}
+
+// While a report's call runs (held here on a lock another session holds),
+// the pointer is the wait cursor and the window has been painted; the
+// page shows once the call answers, with the normal pointer back.
+TEST_F(VentanasTest, WhileAReportsCallRunsTheCursorWaits)
+{
+    auto* v = abre<reportwindows::Form49>("Form49");
+    ASSERT_TRUE(v);
+    borraPagina();
+    rec_->clear();
+    const testsupport::VistoEsperando visto = testsupport::observaEspera(
+        *db_, s("LOCK TABLE conexionesactivas IN ACCESS EXCLUSIVE MODE"), v, *rec_,
+        [v] { v->Command1->click(); });
+    ASSERT_TRUE(visto.espero) << "the report's call never waited on the lock";
+    EXPECT_TRUE(visto.cursorEspera);
+    EXPECT_TRUE(visto.pintadaTrasPregunta);
+    EXPECT_EQ(visto.avisos, QStringList()) << "a report shows no window of its own while it runs";
+    EXPECT_TRUE(visto.cursorDevuelto);
+    EXPECT_TRUE(pagina().contains(s("TOTAL CONEXIONES: 3,00")));
 }
 
 // The report's call is cut while it waits for a lock another session holds
