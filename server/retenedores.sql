@@ -38,15 +38,18 @@ CREATE FUNCTION pg_temp.literal(t text) RETURNS text LANGUAGE sql IMMUTABLE AS $
 $$;
 
 -- Whether a session is a load at work: a session of a superuser (only a
--- superuser runs a load) named as the load names its own, running a
--- statement or between two of its script. Any role may name its session
--- so, and take the load's lock: such a session, or a load stopped (Ctrl-Z)
--- with its transaction open, is not waited for beyond the load's bound.
+-- superuser runs a load) named as the load names its own, beside its
+-- watchdog, running a statement or between two of its script. Any role may
+-- name its session so, and take the load's lock: such a session, or a load
+-- stopped (Ctrl-Z) with its transaction open, is not waited for beyond the
+-- load's bound.
 CREATE FUNCTION pg_temp.es_carga(a pg_catalog.pg_stat_activity) RETURNS boolean LANGUAGE sql STABLE AS $$
   SELECT a.application_name ~ '^server/load [0-9]+$'
      AND (a.state = 'active'
           OR a.state = 'idle in transaction' AND clock_timestamp() - a.state_change < interval '1 s')
      AND EXISTS (SELECT FROM pg_catalog.pg_roles r WHERE r.oid = a.usesysid AND r.rolsuper)
+     AND EXISTS (SELECT FROM pg_catalog.pg_stat_activity v
+                  WHERE v.application_name = a.application_name || ' vigia' AND v.usesysid = a.usesysid)
 $$;
 
 CREATE FUNCTION pg_temp.sesion(a pg_catalog.pg_stat_activity) RETURNS text LANGUAGE sql STABLE AS $$
@@ -69,11 +72,13 @@ $$;
 -- sesiones (pg_blocking_pids of the waiting session) or, when sesiones is
 -- null, every session holding a conflicting lock on the same object; and
 -- the prepared transactions holding one (pg_blocking_pids names each as 0).
--- For each, whether it is the login's (the load ends it), whether it is a
--- load at work and how it is named; for a prepared one, its gid, database
--- and the time it was prepared.
+-- For each, whether it is the login's (the load ends it), whether it gives
+-- way by itself (a load at work, whose own waits are bounded, or an
+-- autovacuum worker, which the server cancels when it blocks a lock
+-- request) and how it is named; for a prepared one, its gid, database and
+-- the time it was prepared.
 CREATE FUNCTION pg_temp.retenedores(w pg_catalog.pg_locks, sesiones integer[], login name)
-  RETURNS TABLE (pid integer, gid text, del_login boolean, es_carga boolean, nombre text,
+  RETURNS TABLE (pid integer, gid text, del_login boolean, cede boolean, nombre text,
                  base name, preparada timestamptz) LANGUAGE sql STABLE AS $$
   WITH mismo AS (
     SELECT l.*
@@ -83,7 +88,8 @@ CREATE FUNCTION pg_temp.retenedores(w pg_catalog.pg_locks, sesiones integer[], l
             l.classid, l.objid, l.objsubid)
            IS NOT DISTINCT FROM (w.locktype, w.database, w.relation, w.page, w.tuple, w.virtualxid,
                                  w.transactionid, w.classid, w.objid, w.objsubid))
-  SELECT a.pid, NULL, a.usename = login, pg_temp.es_carga(a), pg_temp.sesion(a), NULL, NULL
+  SELECT a.pid, NULL, a.usename = login, pg_temp.es_carga(a) OR a.backend_type = 'autovacuum worker',
+         pg_temp.sesion(a), NULL, NULL
     FROM pg_catalog.pg_stat_activity a
    WHERE a.pid <> pg_catalog.pg_backend_pid()
      AND CASE WHEN sesiones IS NULL THEN a.pid IN (SELECT m.pid FROM mismo m)

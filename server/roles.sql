@@ -24,9 +24,11 @@ SELECT rolsuper AS es_superusuario FROM pg_roles WHERE rolname = current_user \g
 -- and counted in duroz_carga.terminadas; while it waits, the load's
 -- watchdog ends the login's sessions and rolls back its prepared
 -- transactions that hold what it waits for. Past the load's lock time-out
--- it waits on only while another load at work holds it (that load's own
--- waits are bounded), named every 20 seconds; otherwise it stops, rolled
--- back, naming the holders and the time it waited.
+-- it waits on only while every holder gives way by itself (another load at
+-- work, whose own waits are bounded; an autovacuum worker), named every 20
+-- seconds; once any other holds it (an administrator's open transaction,
+-- beside a load that waits for it too), it stops, rolled back, naming the
+-- holders and the time it waited.
 CREATE FUNCTION pg_temp.espera_a(que text, toma text, pedidos pg_catalog.pg_locks[], login name, termina boolean)
   RETURNS void LANGUAGE plpgsql AS $$
 DECLARE
@@ -37,7 +39,7 @@ DECLARE
   limite CONSTANT timestamptz := clock_timestamp()
     + (SELECT setting::integer FROM pg_catalog.pg_settings WHERE name = 'lock_timeout') * interval '1 ms';
   terminadas integer;
-  cargas boolean;
+  ceden boolean;
   nombres text;
 BEGIN
   LOOP
@@ -59,10 +61,10 @@ BEGIN
       NULL;
     END;
     PERFORM pg_catalog.pg_stat_clear_snapshot();
-    SELECT coalesce(bool_or(h.es_carga), false), string_agg(DISTINCT h.nombre, '; ')
-      INTO cargas, nombres
+    SELECT coalesce(bool_and(h.cede), true), string_agg(DISTINCT h.nombre, '; ')
+      INTO ceden, nombres
       FROM unnest(pedidos) w CROSS JOIN LATERAL pg_temp.retenedores(w, NULL, login) h;
-    IF clock_timestamp() >= limite AND NOT cargas THEN
+    IF clock_timestamp() >= limite AND NOT ceden THEN
       RAISE EXCEPTION 'server/load: stopped after waiting % s for %, held by %; rolled back',
         to_char(extract(epoch FROM clock_timestamp() - inicio), 'FM9999990.0'), que,
         coalesce(nombres, 'a session or transaction no longer seen');

@@ -411,8 +411,9 @@ private:
 } // namespace
 
 // The load's turn in its database held by what the load may not end: an
-// administrator's open transaction, a session that only names itself as a
-// load does, and a prepared transaction of the administrator (which has no
+// administrator's open transaction; a session that only names itself as a
+// load does, idle in its transaction or running a statement that does not
+// end; and a prepared transaction of the administrator (which has no
 // process). Each time the load stops within its lock time-out, rolled back,
 // naming the holder (the prepared one by its gid, owner, database and age,
 // with the statement that ends it), and the holder is left as it was.
@@ -421,29 +422,34 @@ TEST(ServerLoadLoginTest, ALoadWhoseTurnIsHeldByWhatItMayNotEndStopsNamingIt)
     REQUIRE_TEST_CLUSTER();
     TestDatabase maintenance;
     const CargaYLogin prueba(maintenance);
+    enum class Como { Abierta, Ocupada, Preparada };
     struct Caso {
         const char* retenedor;
         const char* aplicacion;
-        bool preparada;
+        Como como;
     };
-    for (const Caso& caso : {Caso{"an open transaction", "retenedor", false},
-                             Caso{"a session named as a load", "server/load 1", false},
-                             Caso{"a prepared transaction", "retenedor", true}}) {
+    for (const Caso& caso : {Caso{"an open transaction", "retenedor", Como::Abierta},
+                             Caso{"a session named as a load", "server/load 1", Como::Abierta},
+                             Caso{"a session named as a load, at work", "server/load 1", Como::Ocupada},
+                             Caso{"a prepared transaction", "retenedor", Como::Preparada}}) {
         SCOPED_TRACE(caso.retenedor);
         PGconn* administrador = prueba.sesionDeAdministrador(QLatin1String(caso.aplicacion));
         const auto cierra = qScopeGuard([&] { PQfinish(administrador); });
         ASSERT_EQ(PQstatus(administrador), CONNECTION_OK) << PQerrorMessage(administrador);
         ASSERT_EQ(ejecuta(administrador, "BEGIN"), std::string());
         ASSERT_EQ(ejecuta(administrador, ElTurno), std::string());
-        const QString gid = QStringLiteral("it's %1").arg(prueba.base());
         std::unique_ptr<Preparada> preparada;
-        if (caso.preparada) {
-            preparada = std::make_unique<Preparada>(administrador, gid);
+        if (caso.como == Como::Preparada) {
+            preparada = std::make_unique<Preparada>(administrador,
+                                                    QStringLiteral("it's %1").arg(prueba.base()));
             ASSERT_EQ(
                 ejecuta(
                     administrador,
-                    QStringLiteral("PREPARE TRANSACTION 'it''s %1'").arg(prueba.base()).toUtf8().constData()),
+                    QStringLiteral("PREPARE TRANSACTION %1").arg(preparada->literal()).toUtf8().constData()),
                 std::string());
+        } else if (caso.como == Como::Ocupada) {
+            ASSERT_EQ(PQsendQuery(administrador, "SELECT pg_sleep(3600)"), 1)
+                << PQerrorMessage(administrador);
         }
         const Cargada r = cargaHastaSuFin(prueba, {}, UnSegundo);
         EXPECT_NE(r.codigo, 0) << r.salida.toStdString();
@@ -452,23 +458,40 @@ TEST(ServerLoadLoginTest, ALoadWhoseTurnIsHeldByWhatItMayNotEndStopsNamingIt)
         sinPalabrasDePsql(r.salida);
         const QString usuario = QString::fromUtf8(PQuser(administrador));
         const QString nombrado =
-            caso.preparada
+            caso.como == Como::Preparada
                 ? QStringLiteral("for its turn to load this database, held by the prepared transaction %1 of "
                                  "%2 in database %3, prepared ")
                       .arg(preparada->literal(), usuario, prueba.base())
-                : QStringLiteral(
-                      "for its turn to load this database, held by %1 of %2 (%3, idle in transaction for ")
+                : QStringLiteral("for its turn to load this database, held by %1 of %2 (%3, %4 for ")
                       .arg(PQbackendPID(administrador))
-                      .arg(usuario, QLatin1String(caso.aplicacion));
+                      .arg(usuario, QLatin1String(caso.aplicacion),
+                           caso.como == Como::Ocupada ? QStringLiteral("active")
+                                                      : QStringLiteral("idle in transaction"));
         EXPECT_TRUE(r.salida.contains(nombrado)) << r.salida.toStdString();
-        if (caso.preparada) {
+        EXPECT_FALSE(r.salida.contains(QStringLiteral("another load"))) << r.salida.toStdString();
+        switch (caso.como) {
+        case Como::Preparada:
             EXPECT_TRUE(r.salida.contains(
                 QStringLiteral("(once checked, ROLLBACK PREPARED %1 in database %2 ends it)")
                     .arg(preparada->literal(), prueba.base())))
                 << r.salida.toStdString();
             EXPECT_TRUE(preparada->sigue(prueba.base())) << "the load ended the administrator's transaction";
-        } else {
+            break;
+        case Como::Ocupada: {
+            // The statement that does not end is cancelled; the session is
+            // still there.
+            PGcancel* cancela = PQgetCancel(administrador);
+            char error[256];
+            EXPECT_EQ(PQcancel(cancela, error, sizeof error), 1) << error;
+            PQfreeCancel(cancela);
+            while (PGresult* resultado = PQgetResult(administrador))
+                PQclear(resultado);
+            EXPECT_EQ(ejecuta(administrador, "ROLLBACK"), std::string()) << "the load ended the session";
+            break;
+        }
+        case Como::Abierta:
             EXPECT_EQ(ejecuta(administrador, "COMMIT"), std::string()) << "the load ended the session";
+            break;
         }
     }
 }
