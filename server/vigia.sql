@@ -37,54 +37,60 @@ BEGIN
     ELSIF clock_timestamp() - visto > interval '1 min' THEN
       EXIT;
     END IF;
-    SELECT l AS pedido, c.pid,
-           concat_ws(' ', c.pid, l.locktype, l.database, l.relation, l.page, l.tuple, l.virtualxid,
-                     l.transactionid, l.classid, l.objid, l.objsubid, l.mode) AS objeto,
-           extract(epoch FROM clock_timestamp() - l.waitstart) AS durado
-      INTO w
-      FROM pg_catalog.pg_stat_activity c
-      JOIN pg_catalog.pg_locks l ON l.pid = c.pid AND NOT l.granted AND l.waitstart IS NOT NULL
-     WHERE c.application_name = carga
-     LIMIT 1;
-    IF w.objeto IS NULL THEN
-      IF esperaba THEN
-        RAISE NOTICE 'server/load libre';
-      END IF;
-      esperaba := false;
-    ELSE
-      -- A wait for what the last one waited for (a wait a second at a time,
-      -- server/roles.sql) goes on; any other is a new one.
-      IF w.objeto <> objeto THEN
-        objeto := w.objeto;
-        nombrados := '{}';
-        RAISE NOTICE 'server/load espera: %', w.durado;
-      ELSIF NOT esperaba THEN
-        RAISE NOTICE 'server/load sigue';
-      END IF;
-      esperaba := true;
-      FOR s IN SELECT h.*, coalesce(h.pid::text, format('%s %s', h.gid, h.preparada)) AS clave
-                 FROM pg_temp.retenedores(w.pedido, pg_catalog.pg_blocking_pids(w.pid), login) h LOOP
-        IF s.del_login AND s.pid IS NOT NULL THEN
-          IF pg_catalog.pg_terminate_backend(s.pid, 5000) THEN
-            RAISE NOTICE 'server/load terminada: %', s.nombre;
-            CONTINUE;
-          END IF;
+    -- A look that fails (a session or transaction gone while it looked) is
+    -- told, and the next one is made as usual: the watchdog must outlive it.
+    BEGIN
+      SELECT l AS pedido, c.pid,
+             concat_ws(' ', c.pid, l.locktype, l.database, l.relation, l.page, l.tuple, l.virtualxid,
+                       l.transactionid, l.classid, l.objid, l.objsubid, l.mode) AS objeto,
+             extract(epoch FROM clock_timestamp() - l.waitstart) AS durado
+        INTO w
+        FROM pg_catalog.pg_stat_activity c
+        JOIN pg_catalog.pg_locks l ON l.pid = c.pid AND NOT l.granted AND l.waitstart IS NOT NULL
+       WHERE c.application_name = carga
+       LIMIT 1;
+      IF w.objeto IS NULL THEN
+        IF esperaba THEN
+          RAISE NOTICE 'server/load libre';
         END IF;
-        -- Any other (or one of the login's that did not end within five
-        -- seconds) is named, once for this wait; a prepared transaction of
-        -- the login is named too, should its rollback fail.
-        IF s.clave <> ALL (nombrados) THEN
-          nombrados := nombrados || s.clave;
-          IF s.del_login AND s.pid IS NULL THEN
-            RAISE NOTICE 'server/load deshacer: % % %',
-              encode(convert_to(s.base, current_setting('server_encoding')), 'hex'),
-              encode(convert_to(s.gid, current_setting('server_encoding')), 'hex'),
-              pg_temp.preparada((SELECT p FROM pg_catalog.pg_prepared_xacts p WHERE p.gid = s.gid));
-          END IF;
-          RAISE NOTICE 'server/load retiene: %', s.nombre;
+        esperaba := false;
+      ELSE
+        -- A wait for what the last one waited for (a wait a second at a time,
+        -- server/roles.sql) goes on; any other is a new one.
+        IF w.objeto <> objeto THEN
+          objeto := w.objeto;
+          nombrados := '{}';
+          RAISE NOTICE 'server/load espera: %', w.durado;
+        ELSIF NOT esperaba THEN
+          RAISE NOTICE 'server/load sigue';
         END IF;
-      END LOOP;
-    END IF;
+        esperaba := true;
+        FOR s IN SELECT h.*, coalesce(h.pid::text, format('%s %s', h.gid, h.preparada)) AS clave
+                   FROM pg_temp.retenedores(w.pedido, pg_catalog.pg_blocking_pids(w.pid), login) h LOOP
+          IF s.del_login AND s.pid IS NOT NULL THEN
+            IF pg_catalog.pg_terminate_backend(s.pid, 5000) THEN
+              RAISE NOTICE 'server/load terminada: %', s.nombre;
+              CONTINUE;
+            END IF;
+          END IF;
+          -- Any other (or one of the login's that did not end within five
+          -- seconds) is named, once for this wait; a prepared transaction of
+          -- the login is named too, should its rollback fail.
+          IF s.clave <> ALL (nombrados) THEN
+            nombrados := nombrados || s.clave;
+            IF s.del_login AND s.pid IS NULL THEN
+              RAISE NOTICE 'server/load deshacer: % % %',
+                encode(convert_to(s.base, current_setting('server_encoding')), 'hex'),
+                encode(convert_to(s.gid, current_setting('server_encoding')), 'hex'),
+                pg_temp.preparada((SELECT p FROM pg_catalog.pg_prepared_xacts p WHERE p.gid = s.gid));
+            END IF;
+            RAISE NOTICE 'server/load retiene: %', s.nombre;
+          END IF;
+        END LOOP;
+      END IF;
+    EXCEPTION WHEN OTHERS THEN
+      RAISE NOTICE 'server/load vigia: %', SQLERRM;
+    END;
     COMMIT;
     PERFORM pg_catalog.pg_sleep(0.1);
   END LOOP;
