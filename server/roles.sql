@@ -12,14 +12,102 @@ SELECT rolsuper AS es_superusuario FROM pg_roles WHERE rolname = current_user \g
   SELECT 1/0 AS "server/load must run as a superuser of the cluster";
 \endif
 
+\ir retenedores.sql
+
+-- How the load waits for a lock that is not an ordinary statement's (its
+-- turn, the catalogues of roles): a second at a time (toma, an SQL
+-- statement that takes it, tried under a lock time-out of a second), so
+-- that between two tries it can see who holds what it asks for (pedidos,
+-- rows made as pg_locks shows them). Before each try, when termina is set,
+-- every session of the login holding a lock on a catalogue every database
+-- shares, other than to read it, is ended (pg_temp.cambian_roles, below),
+-- and counted in duroz_carga.terminadas; while it waits, the load's
+-- watchdog ends the login's sessions and rolls back its prepared
+-- transactions that hold what it waits for. Past the load's lock time-out
+-- it waits on only while every holder gives way by itself (another load at
+-- work, whose own waits are bounded; an autovacuum worker), named every 20
+-- seconds; once any other holds it (an administrator's open transaction,
+-- beside a load that waits for it too), it stops, rolled back, naming the
+-- holders and the time it waited.
+CREATE FUNCTION pg_temp.espera_a(que text, toma text, pedidos pg_catalog.pg_locks[], login name, termina boolean)
+  RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  AvisoCada CONSTANT interval := '20 s';
+  inicio CONSTANT timestamptz := clock_timestamp();
+  aviso timestamptz := clock_timestamp() + AvisoCada;
+  espera CONSTANT text := current_setting('lock_timeout');
+  limite CONSTANT timestamptz := clock_timestamp()
+    + (SELECT setting::integer FROM pg_catalog.pg_settings WHERE name = 'lock_timeout') * interval '1 ms';
+  terminadas integer;
+  ceden boolean;
+  nombres text;
+BEGIN
+  LOOP
+    IF termina THEN
+      -- Sessions that started since the last look are seen too.
+      PERFORM pg_catalog.pg_stat_clear_snapshot();
+      SELECT count(*) FILTER (WHERE pg_catalog.pg_terminate_backend(s.pid, 5000)) INTO terminadas
+        FROM pg_temp.cambian_roles(login) s;
+      PERFORM pg_catalog.set_config('duroz_carga.terminadas',
+                (coalesce(nullif(current_setting('duroz_carga.terminadas', true), ''), '0')::integer
+                 + terminadas)::text, false);
+    END IF;
+    BEGIN
+      PERFORM pg_catalog.set_config('lock_timeout', '1s', true);
+      EXECUTE toma;
+      PERFORM pg_catalog.set_config('lock_timeout', espera, true);
+      RETURN;
+    EXCEPTION WHEN lock_not_available THEN
+      NULL;
+    END;
+    PERFORM pg_catalog.pg_stat_clear_snapshot();
+    SELECT coalesce(bool_and(h.cede), true), string_agg(DISTINCT h.nombre, '; ')
+      INTO ceden, nombres
+      FROM unnest(pedidos) w CROSS JOIN LATERAL pg_temp.retenedores(w, NULL, login) h;
+    IF clock_timestamp() >= limite AND NOT ceden THEN
+      RAISE EXCEPTION 'server/load: stopped after waiting % s for %, held by %; rolled back',
+        to_char(extract(epoch FROM clock_timestamp() - inicio), 'FM9999990.0'), que,
+        coalesce(nombres, 'a session or transaction no longer seen');
+    END IF;
+    IF clock_timestamp() >= aviso THEN
+      RAISE WARNING 'server/load: waiting for %, held by %', que, coalesce(nombres, 'no one seen');
+      aviso := clock_timestamp() + AvisoCada;
+    END IF;
+  END LOOP;
+END $$;
+
+-- How the load takes the catalogues of roles (pg_authid, pg_auth_members,
+-- pg_db_role_setting) without waiting on the login. Any role may change its own
+-- settings and password (ALTER ROLE ... SET, ... PASSWORD) and, in
+-- PostgreSQL 15, grant itself: the login is public, and a session of it
+-- holding such a change open in a transaction (none of the program's does)
+-- would keep the load waiting for as long as it liked. So before each try
+-- every session of the login holding a lock on a catalogue every database
+-- shares, other than to read it (every session's opening reads the
+-- settings, and is left alone), is ended, as pg_terminate_backend does.
+CREATE FUNCTION pg_temp.cambian_roles(login name)
+  RETURNS TABLE (pid integer) LANGUAGE sql STABLE AS $$
+  SELECT a.pid
+    FROM pg_catalog.pg_stat_activity a
+   WHERE a.pid <> pg_catalog.pg_backend_pid()
+     AND a.usename = login
+     AND EXISTS (SELECT FROM pg_catalog.pg_locks l
+                  WHERE l.pid = a.pid AND l.granted AND l.locktype = 'relation' AND l.database = 0
+                    AND l.mode NOT IN ('AccessShareLock', 'RowShareLock'))
+$$;
+
 -- One load at a time into one database: a second load waits for the first
 -- to commit and then finds its migrations applied (an advisory lock is the
--- database's own). Only a load takes it, and every lock wait of a load is
--- bounded, so this one wait is not.
-SELECT current_setting('lock_timeout') AS espera_de_carga \gset
-SET lock_timeout = 0;
-SELECT pg_advisory_xact_lock(hashtext('server/load')) \gset
-SET lock_timeout = :'espera_de_carga';
+-- database's own). Any role may take that lock too: it is waited for as
+-- every lock of a load is (above).
+SELECT pg_temp.espera_a(
+         'its turn to load this database',
+         format('SELECT pg_catalog.pg_advisory_xact_lock(%s)', hashtext('server/load')),
+         ARRAY[ROW('advisory', (SELECT oid FROM pg_database WHERE datname = current_database()), NULL, NULL,
+                   NULL, NULL, NULL, ((hashtext('server/load')::bigint >> 32) & 4294967295)::oid,
+                   (hashtext('server/load')::bigint & 4294967295)::oid, 1, NULL, NULL, 'ExclusiveLock',
+                   false, false, NULL)::pg_catalog.pg_locks],
+         :'login', false) AS turno_tomado \gset
 
 -- What this step changes is the cluster's, shared by every database: two
 -- loads changing the same role or setting at once would make one of them
@@ -96,78 +184,6 @@ SELECT 6, format('REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM PUBLIC', d.datna
    AND EXISTS (SELECT FROM aclexplode(coalesce(d.datacl, acldefault('d', d.datdba))) a
                 WHERE a.grantee = 0 AND a.privilege_type IN ('CONNECT', 'TEMPORARY'));
 
--- How the load takes the catalogues of roles (pg_authid, pg_auth_members,
--- pg_db_role_setting) without waiting on the login. Any role may change its own
--- settings and password (ALTER ROLE ... SET, ... PASSWORD) and, in
--- PostgreSQL 15, grant itself: the login is public, and a session of it
--- holding such a change open in a transaction (none of the program's does)
--- would keep the load waiting for as long as it liked. So before each try
--- every session of the login holding a lock on a catalogue every database
--- shares, other than to read it (every session's opening reads the
--- settings, and is left alone), is ended, as pg_terminate_backend does, and
--- the lock is waited for a second at a time. Another load holding it is
--- waited for (its own waits are bounded) and named every 20 seconds; any
--- other session holding it once the load's lock time-out has passed (an
--- administrator's open transaction, a session of the login that would not
--- end) stops the load, named. The login's sessions ended are counted in
--- duroz_carga.terminadas, which the load prints.
-CREATE FUNCTION pg_temp.cambian_roles(login name)
-  RETURNS TABLE (pid integer, descripcion text) LANGUAGE sql STABLE AS $$
-  SELECT a.pid, format('%s of %s (%s, %s since %s: %s)', a.pid, a.usename,
-                       coalesce(nullif(a.application_name, ''), 'no name'), a.state,
-                       to_char(a.xact_start, 'YYYY-MM-DD HH24:MI:SS'), left(a.query, 100))
-    FROM pg_catalog.pg_stat_activity a
-   WHERE a.pid <> pg_catalog.pg_backend_pid()
-     AND (login IS NULL OR a.usename = login)
-     AND EXISTS (SELECT FROM pg_catalog.pg_locks l
-                  WHERE l.pid = a.pid AND l.granted AND l.locktype = 'relation' AND l.database = 0
-                    AND l.mode NOT IN ('AccessShareLock', 'RowShareLock'))
-$$;
-CREATE FUNCTION pg_temp.toma_roles(login name) RETURNS void LANGUAGE plpgsql AS $$
-DECLARE
-  AvisoCada CONSTANT interval := '20 s';
-  aviso timestamptz := clock_timestamp() + AvisoCada;
-  espera CONSTANT text := current_setting('lock_timeout');
-  limite CONSTANT timestamptz := clock_timestamp()
-    + (SELECT setting::integer FROM pg_catalog.pg_settings WHERE name = 'lock_timeout') * interval '1 ms';
-  terminadas integer;
-  ajenos text;
-BEGIN
-  LOOP
-    -- Sessions that started since the last look are seen too.
-    PERFORM pg_catalog.pg_stat_clear_snapshot();
-    SELECT count(*) FILTER (WHERE pg_catalog.pg_terminate_backend(s.pid, 5000)) INTO terminadas
-      FROM pg_temp.cambian_roles(login) s;
-    PERFORM pg_catalog.set_config('duroz_carga.terminadas',
-              (coalesce(nullif(current_setting('duroz_carga.terminadas', true), ''), '0')::integer
-               + terminadas)::text, false);
-    BEGIN
-      PERFORM pg_catalog.set_config('lock_timeout', '1s', true);
-      LOCK TABLE pg_catalog.pg_authid, pg_catalog.pg_auth_members, pg_catalog.pg_db_role_setting
-        IN SHARE ROW EXCLUSIVE MODE;
-      PERFORM pg_catalog.set_config('lock_timeout', espera, true);
-      RETURN;
-    EXCEPTION WHEN lock_not_available THEN
-      NULL;
-    END;
-    IF espera <> '0' AND clock_timestamp() >= limite THEN
-      PERFORM pg_catalog.pg_stat_clear_snapshot();
-      SELECT string_agg(s.descripcion, '; ' ORDER BY s.pid) INTO ajenos
-        FROM pg_temp.cambian_roles(NULL) s JOIN pg_catalog.pg_stat_activity a ON a.pid = s.pid
-       WHERE a.application_name NOT LIKE 'server/load %';
-      IF ajenos IS NOT NULL THEN
-        RAISE EXCEPTION 'server/load: stopped after waiting % for the catalogues of roles, held changed by: %',
-          espera, ajenos;
-      END IF;
-    END IF;
-    IF clock_timestamp() >= aviso THEN
-      RAISE WARNING 'server/load: waiting for the catalogues of roles, held changed by: %',
-        (SELECT string_agg(s.descripcion, '; ' ORDER BY s.pid) FROM pg_temp.cambian_roles(NULL) s);
-      aviso := clock_timestamp() + AvisoCada;
-    END IF;
-  END LOOP;
-END $$;
-
 SELECT EXISTS (SELECT FROM cambios_del_cluster) AS cambia_el_cluster \gset
 \if :cambia_el_cluster
   -- The login changes its own settings (ALTER ROLE ... SET) without any
@@ -175,7 +191,15 @@ SELECT EXISTS (SELECT FROM cambios_del_cluster) AS cambia_el_cluster \gset
   -- changes, and one of them would fail. So the load holds the catalogues
   -- of roles and of role settings until it commits: a change of the
   -- login's waits for it, then finds the settings this load left.
-  SELECT pg_temp.toma_roles(:'login') AS roles_tomados \gset
+  SELECT pg_temp.espera_a(
+           'the catalogues of roles',
+           'LOCK TABLE pg_catalog.pg_authid, pg_catalog.pg_auth_members, pg_catalog.pg_db_role_setting'
+             ' IN SHARE ROW EXCLUSIVE MODE',
+           ARRAY(SELECT ROW('relation', 0, c, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+                            'ShareRowExclusiveLock', false, false, NULL)::pg_catalog.pg_locks
+                   FROM unnest(ARRAY['pg_catalog.pg_authid'::regclass, 'pg_catalog.pg_auth_members',
+                                     'pg_catalog.pg_db_role_setting']) c),
+           :'login', true) AS roles_tomados \gset
   SELECT count(*) > 0 AS quita_ajustes, string_agg(aviso, '; ' ORDER BY aviso) AS ajustes_quitados
     FROM (SELECT aviso FROM ajustes_ajenos
           UNION ALL
@@ -196,7 +220,13 @@ SELECT EXISTS (SELECT FROM cambios_del_cluster) AS cambia_el_cluster \gset
 \endif
 DROP VIEW cambios_del_cluster;
 DROP VIEW ajustes_ajenos;
-DROP FUNCTION pg_temp.toma_roles(name);
+DROP FUNCTION pg_temp.espera_a(text, text, pg_catalog.pg_locks[], name, boolean);
 DROP FUNCTION pg_temp.cambian_roles(name);
+DROP FUNCTION pg_temp.retenedores(pg_catalog.pg_locks, integer[], name);
+DROP FUNCTION pg_temp.preparada(pg_catalog.pg_prepared_xacts);
+DROP FUNCTION pg_temp.sesion(pg_catalog.pg_stat_activity);
+DROP FUNCTION pg_temp.es_carga(pg_catalog.pg_stat_activity);
+DROP FUNCTION pg_temp.literal(text);
+DROP FUNCTION pg_temp.choca(text, text);
 
 SET ROLE :"owner";

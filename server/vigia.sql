@@ -1,22 +1,34 @@
 -- The load's watchdog (server/load starts it beside the load, as the
 -- cluster's superuser; psql variables carga, the application name of the
 -- load's sessions, and login, the login role). Ten times a second it looks
--- at what each session of the load waits for (pg_blocking_pids): a session
--- of the login role is ended, as pg_terminate_backend does, and told
--- ("server/load terminada: ..."); any other is told once ("server/load
--- retiene: ..."), with how long it has been in its state and in its
--- transaction, for the load to name should its lock time-out stop it. Each
--- look is a transaction of its own, so the watchdog holds no lock and no
--- snapshot between looks. It runs until server/load stops it, or until no
--- session of the load has been seen for a minute.
+-- at what each session of the load waits for (pg_blocking_pids, and the
+-- prepared transactions holding the same object, which have no process):
+-- a session of the login role is ended, as pg_terminate_backend does, and
+-- told ("server/load terminada: ..."); a prepared transaction of the login
+-- is told for server/load to roll back ("server/load deshacer: " and its
+-- database and gid in hexadecimal, then its name; a statement cannot run
+-- ROLLBACK PREPARED). Each new wait is told once ("server/load espera: "
+-- and the seconds it has lasted; "server/load libre" when the load no
+-- longer waits, "server/load sigue" when it waits again for the same), and
+-- every other holder once for that wait ("server/load retiene: "), named
+-- without its statement, for the load to name should it stop there. Each look is a transaction of its
+-- own, so the watchdog holds no lock and no snapshot between looks. It
+-- runs until server/load stops it, or until no session of the load has
+-- been seen for a minute.
+\ir retenedores.sql
 SELECT set_config('duroz_vigia.carga', :'carga', false) IS NULL AS nada,
        set_config('duroz_vigia.login', :'login', false) IS NULL AS nada2 \gset
 DO $$
 DECLARE
   carga CONSTANT text := current_setting('duroz_vigia.carga');
   login CONSTANT name := current_setting('duroz_vigia.login');
-  nombrados integer[] := '{}';
+  -- The wait told last (the session and the object it waits for), and
+  -- whether the last look saw the load waiting.
+  objeto text := '';
+  esperaba boolean := false;
+  nombrados text[] := '{}';
   visto timestamptz := clock_timestamp();
+  w record;
   s record;
 BEGIN
   LOOP
@@ -25,31 +37,60 @@ BEGIN
     ELSIF clock_timestamp() - visto > interval '1 min' THEN
       EXIT;
     END IF;
-    FOR s IN
-      SELECT DISTINCT a.pid, a.usename,
-             format('%s of %s (%s, %s for %s%s)', a.pid, coalesce(a.usename, a.backend_type),
-                    coalesce(nullif(a.application_name, ''), 'no name'), coalesce(a.state, 'no state'),
-                    date_trunc('second', clock_timestamp() - a.state_change),
-                    CASE WHEN a.xact_start IS NOT NULL
-                         THEN ', in a transaction for '
-                              || date_trunc('second', clock_timestamp() - a.xact_start) END) AS descripcion
+    -- A look that fails (a session or transaction gone while it looked) is
+    -- told, and the next one is made as usual: the watchdog must outlive it.
+    BEGIN
+      SELECT l AS pedido, c.pid,
+             concat_ws(' ', c.pid, l.locktype, l.database, l.relation, l.page, l.tuple, l.virtualxid,
+                       l.transactionid, l.classid, l.objid, l.objsubid, l.mode) AS objeto,
+             extract(epoch FROM clock_timestamp() - l.waitstart) AS durado
+        INTO w
         FROM pg_catalog.pg_stat_activity c
-        CROSS JOIN LATERAL unnest(pg_catalog.pg_blocking_pids(c.pid)) b (pid)
-        JOIN pg_catalog.pg_stat_activity a ON a.pid = b.pid
+        JOIN pg_catalog.pg_locks l ON l.pid = c.pid AND NOT l.granted AND l.waitstart IS NOT NULL
        WHERE c.application_name = carga
-    LOOP
-      IF s.usename = login THEN
-        IF pg_catalog.pg_terminate_backend(s.pid, 5000) THEN
-          RAISE NOTICE 'server/load terminada: %', s.descripcion;
-          CONTINUE;
+       LIMIT 1;
+      IF w.objeto IS NULL THEN
+        IF esperaba THEN
+          RAISE NOTICE 'server/load libre';
         END IF;
+        esperaba := false;
+      ELSE
+        -- A wait for what the last one waited for (a wait a second at a time,
+        -- server/roles.sql) goes on; any other is a new one.
+        IF w.objeto <> objeto THEN
+          objeto := w.objeto;
+          nombrados := '{}';
+          RAISE NOTICE 'server/load espera: %', w.durado;
+        ELSIF NOT esperaba THEN
+          RAISE NOTICE 'server/load sigue';
+        END IF;
+        esperaba := true;
+        FOR s IN SELECT h.*, coalesce(h.pid::text, format('%s %s', h.gid, h.preparada)) AS clave
+                   FROM pg_temp.retenedores(w.pedido, pg_catalog.pg_blocking_pids(w.pid), login) h LOOP
+          IF s.del_login AND s.pid IS NOT NULL THEN
+            IF pg_catalog.pg_terminate_backend(s.pid, 5000) THEN
+              RAISE NOTICE 'server/load terminada: %', s.nombre;
+              CONTINUE;
+            END IF;
+          END IF;
+          -- Any other (or one of the login's that did not end within five
+          -- seconds) is named, once for this wait; a prepared transaction of
+          -- the login is named too, should its rollback fail.
+          IF s.clave <> ALL (nombrados) THEN
+            nombrados := nombrados || s.clave;
+            IF s.del_login AND s.pid IS NULL THEN
+              RAISE NOTICE 'server/load deshacer: % % %',
+                encode(convert_to(s.base, current_setting('server_encoding')), 'hex'),
+                encode(convert_to(s.gid, current_setting('server_encoding')), 'hex'),
+                pg_temp.preparada((SELECT p FROM pg_catalog.pg_prepared_xacts p WHERE p.gid = s.gid));
+            END IF;
+            RAISE NOTICE 'server/load retiene: %', s.nombre;
+          END IF;
+        END LOOP;
       END IF;
-      -- Not the login's, or it did not end within five seconds.
-      IF s.pid <> ALL (nombrados) THEN
-        nombrados := nombrados || s.pid;
-        RAISE NOTICE 'server/load retiene: %', s.descripcion;
-      END IF;
-    END LOOP;
+    EXCEPTION WHEN OTHERS THEN
+      RAISE NOTICE 'server/load vigia: %', SQLERRM;
+    END;
     COMMIT;
     PERFORM pg_catalog.pg_sleep(0.1);
   END LOOP;

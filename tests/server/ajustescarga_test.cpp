@@ -16,9 +16,14 @@
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <signal.h>
+#include <sys/types.h>
+
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 
 using testsupport::TestDatabase;
 
@@ -51,8 +56,9 @@ public:
 
     // Starts server/load into the test's database with its roles (and
     // further arguments), its lock time-out `espera` seconds ("" for the
-    // load's own).
-    void carga(QProcess& proceso, const QStringList& mas, const QString& espera) const
+    // load's own); with suGrupo, in a process group of its own, as a
+    // terminal runs it (Ctrl-C reaches the whole group).
+    void carga(QProcess& proceso, const QStringList& mas, const QString& espera, bool suGrupo = false) const
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DUROZ_DB_OWNER"), owner_);
@@ -60,7 +66,12 @@ public:
         if (!espera.isEmpty())
             env.insert(QStringLiteral("DUROZ_LOAD_LOCK_TIMEOUT"), espera);
         proceso.setProcessEnvironment(env);
-        serverscripts::start(proceso, QStringLiteral("server/load"), QStringList{base_} + mas);
+        const QStringList argumentos = QStringList{base_} + mas;
+        if (suGrupo)
+            serverscripts::start(proceso, QStringLiteral("server/load"), argumentos,
+                                 QStringLiteral("setsid"));
+        else
+            serverscripts::start(proceso, QStringLiteral("server/load"), argumentos);
     }
 
     // A libpq session of the login into the test's database.
@@ -77,7 +88,7 @@ public:
     // the test's database, named `nombre` in pg_stat_activity.
     PGconn* sesionDeAdministrador(const QString& nombre) const
     {
-        return PQconnectdb(QStringLiteral("host=%1 port=%2 dbname=%3 application_name=%4")
+        return PQconnectdb(QStringLiteral("host=%1 port=%2 dbname=%3 application_name='%4'")
                                .arg(TestDatabase::host(), TestDatabase::port(), base_, nombre)
                                .toUtf8()
                                .constData());
@@ -160,6 +171,16 @@ JuntoAlCambio cargaJuntoAlCambio(const CargaYLogin& prueba, const QString& cambi
     static_cast<Cargada&>(r) = cargaHastaSuFin(prueba);
     r.commit = ejecuta(login, "COMMIT");
     return r;
+}
+
+// What the load printed tells nothing in psql's own words: neither its
+// English for a lock time-out or an interrupt nor the load's temporary
+// script and a line of it.
+void sinPalabrasDePsql(const QString& salida)
+{
+    for (const char* palabras : {"canceling statement", "Cancel request", "psql:", "/tmp"})
+        EXPECT_FALSE(salida.contains(QLatin1String(palabras))) << palabras << " in:\n"
+                                                               << salida.toStdString();
 }
 
 QString terminadas(const CargaYLogin& prueba, int cuantas)
@@ -337,14 +358,244 @@ TEST(ServerLoadLoginTest, ALoadBesideASessionItMayNotEndStopsNamingIt)
     const QString antes = serverscripts::query(prueba.base(), procedimiento);
     const Cargada r = cargaHastaSuFin(prueba, {}, QString());
     EXPECT_NE(r.codigo, 0) << r.salida.toStdString();
-    EXPECT_TRUE(r.salida.contains(QStringLiteral("canceling statement due to lock timeout")))
-        << r.salida.toStdString();
-    const QString nombrada =
-        QStringLiteral("a lock held by a session it may not end: %1 of ").arg(PQbackendPID(administrador));
+    sinPalabrasDePsql(r.salida);
+    const QString nombrada = QStringLiteral("server/load: stopped after waiting 5 s, its bound "
+                                            "(DUROZ_LOAD_LOCK_TIMEOUT), for a lock held by %1 of ")
+                                 .arg(PQbackendPID(administrador));
     EXPECT_TRUE(r.salida.contains(nombrada)) << r.salida.toStdString();
     EXPECT_TRUE(r.salida.contains(QStringLiteral("(retenedor, idle in transaction for ")))
         << r.salida.toStdString();
     EXPECT_FALSE(r.salida.contains(QStringLiteral("ended, which held"))) << r.salida.toStdString();
     EXPECT_EQ(ejecuta(administrador, "COMMIT"), std::string()) << "the superuser's session was ended";
     EXPECT_EQ(serverscripts::query(prueba.base(), procedimiento), antes);
+}
+
+namespace {
+
+// The load's lock on its turn in a database, which any role may take.
+const char* const ElTurno = "SELECT pg_advisory_xact_lock(hashtext('server/load'))";
+
+// The shortest lock time-out: the load stops beside what it may not end as
+// soon as it may.
+const QString UnSegundo = QStringLiteral("1");
+
+// A prepared transaction of the test's, rolled back at the end of the
+// scope whatever became of the test (the database cannot be dropped while
+// one is left), in the session that prepared it.
+class Preparada {
+public:
+    Preparada(PGconn* sesion, QString gid) : sesion_(sesion), gid_(std::move(gid)) {}
+    ~Preparada()
+    {
+        ejecuta(sesion_, (QStringLiteral("ROLLBACK PREPARED ") + literal()).toUtf8().constData());
+    }
+    Preparada(const Preparada&) = delete;
+    Preparada& operator=(const Preparada&) = delete;
+    QString literal() const
+    {
+        return QLatin1Char('\'') + QString(gid_).replace(u'\'', QStringLiteral("''")) + u'\'';
+    }
+    bool sigue(const QString& base) const
+    {
+        return serverscripts::query(
+                   base,
+                   QStringLiteral("SELECT count(*) FROM pg_prepared_xacts WHERE gid = %1").arg(literal())) ==
+               QStringLiteral("1");
+    }
+
+private:
+    PGconn* sesion_;
+    QString gid_;
+};
+
+} // namespace
+
+// The load's turn in its database held by what the load may not end: an
+// administrator's open transaction; a session that only names itself as a
+// load does, idle in its transaction or running a statement that does not
+// end; and a prepared transaction of the administrator (which has no
+// process). Each time the load stops within its lock time-out, rolled back,
+// naming the holder (the prepared one by its gid, owner, database and age,
+// with the statement that ends it), and the holder is left as it was.
+TEST(ServerLoadLoginTest, ALoadWhoseTurnIsHeldByWhatItMayNotEndStopsNamingIt)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const CargaYLogin prueba(maintenance);
+    enum class Como { Abierta, Ocupada, Preparada };
+    struct Caso {
+        const char* retenedor;
+        const char* aplicacion;
+        Como como;
+    };
+    for (const Caso& caso : {Caso{"an open transaction", "retenedor", Como::Abierta},
+                             Caso{"a session named as a load", "server/load 1", Como::Abierta},
+                             Caso{"a session named as a load, at work", "server/load 1", Como::Ocupada},
+                             Caso{"a prepared transaction", "retenedor", Como::Preparada}}) {
+        SCOPED_TRACE(caso.retenedor);
+        PGconn* administrador = prueba.sesionDeAdministrador(QLatin1String(caso.aplicacion));
+        const auto cierra = qScopeGuard([&] { PQfinish(administrador); });
+        ASSERT_EQ(PQstatus(administrador), CONNECTION_OK) << PQerrorMessage(administrador);
+        ASSERT_EQ(ejecuta(administrador, "BEGIN"), std::string());
+        ASSERT_EQ(ejecuta(administrador, ElTurno), std::string());
+        std::unique_ptr<Preparada> preparada;
+        if (caso.como == Como::Preparada) {
+            preparada = std::make_unique<Preparada>(administrador,
+                                                    QStringLiteral("it's %1").arg(prueba.base()));
+            ASSERT_EQ(
+                ejecuta(
+                    administrador,
+                    QStringLiteral("PREPARE TRANSACTION %1").arg(preparada->literal()).toUtf8().constData()),
+                std::string());
+        } else if (caso.como == Como::Ocupada) {
+            ASSERT_EQ(PQsendQuery(administrador, "SELECT pg_sleep(3600)"), 1)
+                << PQerrorMessage(administrador);
+        }
+        const Cargada r = cargaHastaSuFin(prueba, {}, UnSegundo);
+        EXPECT_NE(r.codigo, 0) << r.salida.toStdString();
+        EXPECT_TRUE(r.salida.contains(QStringLiteral("server/load: stopped after waiting ")))
+            << r.salida.toStdString();
+        sinPalabrasDePsql(r.salida);
+        const QString usuario = QString::fromUtf8(PQuser(administrador));
+        const QString nombrado =
+            caso.como == Como::Preparada
+                ? QStringLiteral("for its turn to load this database, held by the prepared transaction %1 of "
+                                 "%2 in database %3, prepared ")
+                      .arg(preparada->literal(), usuario, prueba.base())
+                : QStringLiteral("for its turn to load this database, held by %1 of %2 (%3, %4 for ")
+                      .arg(PQbackendPID(administrador))
+                      .arg(usuario, QLatin1String(caso.aplicacion),
+                           caso.como == Como::Ocupada ? QStringLiteral("active")
+                                                      : QStringLiteral("idle in transaction"));
+        EXPECT_TRUE(r.salida.contains(nombrado)) << r.salida.toStdString();
+        EXPECT_FALSE(r.salida.contains(QStringLiteral("another load"))) << r.salida.toStdString();
+        switch (caso.como) {
+        case Como::Preparada:
+            EXPECT_TRUE(r.salida.contains(
+                QStringLiteral("(once checked, ROLLBACK PREPARED %1 in database %2 ends it)")
+                    .arg(preparada->literal(), prueba.base())))
+                << r.salida.toStdString();
+            EXPECT_TRUE(preparada->sigue(prueba.base())) << "the load ended the administrator's transaction";
+            break;
+        case Como::Ocupada: {
+            // The statement that does not end is cancelled; the session is
+            // still there.
+            PGcancel* cancela = PQgetCancel(administrador);
+            char error[256];
+            EXPECT_EQ(PQcancel(cancela, error, sizeof error), 1) << error;
+            PQfreeCancel(cancela);
+            while (PGresult* resultado = PQgetResult(administrador))
+                PQclear(resultado);
+            EXPECT_EQ(ejecuta(administrador, "ROLLBACK"), std::string()) << "the load ended the session";
+            break;
+        }
+        case Como::Abierta:
+            EXPECT_EQ(ejecuta(administrador, "COMMIT"), std::string()) << "the load ended the session";
+            break;
+        }
+    }
+}
+
+// A prepared transaction of the login holding the load's turn is ended as
+// the login's sessions are: the load rolls it back, says so, and ends well.
+TEST(ServerLoadLoginTest, ALoadRollsBackAPreparedTransactionOfTheLoginHoldingItsTurnAndSaysSo)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const CargaYLogin prueba(maintenance);
+    PGconn* login = prueba.sesionDelLogin();
+    const auto cierra = qScopeGuard([&] { PQfinish(login); });
+    ASSERT_EQ(PQstatus(login), CONNECTION_OK) << PQerrorMessage(login);
+    ASSERT_EQ(ejecuta(login, "BEGIN"), std::string());
+    ASSERT_EQ(ejecuta(login, ElTurno), std::string());
+    const Preparada preparada(login, QStringLiteral("de %1").arg(prueba.login()));
+    ASSERT_EQ(ejecuta(login,
+                      QStringLiteral("PREPARE TRANSACTION %1").arg(preparada.literal()).toUtf8().constData()),
+              std::string());
+    const Cargada r = cargaHastaSuFin(prueba);
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(
+        QStringLiteral(
+            "server/load: prepared transactions of the login role %1 rolled back, which held a lock "
+            "the load needed: the prepared transaction %2 of %1 in database %3, prepared ")
+            .arg(prueba.login(), preparada.literal(), prueba.base())))
+        << r.salida.toStdString();
+    EXPECT_FALSE(preparada.sigue(prueba.base()));
+}
+
+// An administrator's change of the login role left open in a transaction
+// (a new password, a setting) holds the catalogues of roles the load's first
+// step changes, past the load's lock time-out: the load stops within it,
+// naming the session by its process, user, application and state, and
+// prints no part of its statement (a password among them).
+TEST(ServerLoadLoginTest, ALoadBesideAnAdministratorsOpenRoleChangeStopsNamingItWithoutItsStatement)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const CargaYLogin prueba(maintenance);
+    for (const char* cambio :
+         {"ALTER ROLE %1 PASSWORD 'secreta-2026'", "ALTER ROLE %1 SET work_mem = '64kB'"}) {
+        SCOPED_TRACE(cambio);
+        PGconn* administrador = prueba.sesionDeAdministrador(QStringLiteral("retenedor"));
+        const auto cierra = qScopeGuard([&] { PQfinish(administrador); });
+        ASSERT_EQ(PQstatus(administrador), CONNECTION_OK) << PQerrorMessage(administrador);
+        ASSERT_EQ(ejecuta(administrador, "BEGIN"), std::string());
+        ASSERT_EQ(
+            ejecuta(administrador, QString::fromLatin1(cambio).arg(prueba.login()).toUtf8().constData()),
+            std::string());
+        const Cargada r = cargaHastaSuFin(prueba, {}, UnSegundo);
+        EXPECT_NE(r.codigo, 0) << r.salida.toStdString();
+        EXPECT_TRUE(r.salida.contains(QStringLiteral("server/load: stopped after waiting ")))
+            << r.salida.toStdString();
+        // Named among the holders (an autovacuum worker of a catalogue may
+        // be one for a moment).
+        EXPECT_TRUE(r.salida.contains(QStringLiteral("for the catalogues of roles, held by ")))
+            << r.salida.toStdString();
+        EXPECT_TRUE(r.salida.contains(QStringLiteral("%1 of %2 (retenedor, idle in transaction for ")
+                                          .arg(PQbackendPID(administrador))
+                                          .arg(QString::fromUtf8(PQuser(administrador)))))
+            << r.salida.toStdString();
+        for (const char* parte : {"ALTER", "PASSWORD", "secreta", "work_mem", "64kB"})
+            EXPECT_FALSE(r.salida.contains(QLatin1String(parte))) << parte << " in:\n"
+                                                                  << r.salida.toStdString();
+        sinPalabrasDePsql(r.salida);
+        EXPECT_EQ(ejecuta(administrador, "ROLLBACK"), std::string()) << "the load ended the session";
+    }
+}
+
+// Ctrl-C while the load waits for its turn: the load stops, rolled back,
+// and says it was interrupted, never that it waited its whole bound.
+TEST(ServerLoadLoginTest, AnInterruptedLoadSaysItWasInterrupted)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const CargaYLogin prueba(maintenance);
+    PGconn* administrador = prueba.sesionDeAdministrador(QStringLiteral("retenedor"));
+    const auto cierra = qScopeGuard([&] { PQfinish(administrador); });
+    ASSERT_EQ(PQstatus(administrador), CONNECTION_OK) << PQerrorMessage(administrador);
+    ASSERT_EQ(ejecuta(administrador, "BEGIN"), std::string());
+    ASSERT_EQ(ejecuta(administrador, ElTurno), std::string());
+    QProcess carga;
+    prueba.carga(carga, {}, EsperaJuntoAOtros, true);
+    ASSERT_TRUE(carga.waitForStarted(-1));
+    // Once the load's session is seen waiting for the lock.
+    const QString esperando =
+        QStringLiteral(
+            "SELECT EXISTS (SELECT FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid"
+            " WHERE NOT l.granted AND l.locktype = 'advisory' AND a.application_name = 'server/load %1')")
+            .arg(carga.processId());
+    while (serverscripts::answerIfAny(prueba.base(), esperando) != QStringLiteral("t")) {
+        ASSERT_EQ(carga.state(), QProcess::Running) << carga.readAll().toStdString();
+        QThread::msleep(20);
+    }
+    ASSERT_EQ(::kill(-static_cast<pid_t>(carga.processId()), SIGINT), 0);
+    ASSERT_TRUE(carga.waitForFinished(-1));
+    const QString salida = QString::fromUtf8(carga.readAll());
+    EXPECT_NE(carga.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("server/load: stopped by an interrupt")))
+        << salida.toStdString();
+    EXPECT_FALSE(salida.contains(QStringLiteral("at most"))) << salida.toStdString();
+    EXPECT_FALSE(salida.contains(QStringLiteral("its bound"))) << salida.toStdString();
+    sinPalabrasDePsql(salida);
+    EXPECT_EQ(ejecuta(administrador, "COMMIT"), std::string());
 }

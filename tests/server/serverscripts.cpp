@@ -10,10 +10,14 @@
 
 namespace serverscripts {
 
-void start(QProcess& process, const QString& script, const QStringList& arguments)
+void start(QProcess& process, const QString& script, const QStringList& arguments, const QString& launcher)
 {
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(DUROZ_SOURCE_DIR "/") + script, arguments);
+    const QString path = QStringLiteral(DUROZ_SOURCE_DIR "/") + script;
+    if (launcher.isEmpty())
+        process.start(path, arguments);
+    else
+        process.start(launcher, QStringList{path} + arguments);
 }
 
 int run(const QString& script, const QStringList& arguments, bool asProduct, QString* output)

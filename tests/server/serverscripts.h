@@ -21,8 +21,11 @@ namespace serverscripts {
 int run(const QString& script, const QStringList& arguments, bool asProduct, QString* output = nullptr);
 
 // Starts a script of the checkout (path relative to its root) with
-// arguments in process, as the cluster's superuser, without waiting for it.
-void start(QProcess& process, const QString& script, const QStringList& arguments);
+// arguments in process, as the cluster's superuser, without waiting for it;
+// through launcher (a program that runs the script, such as setsid) when
+// one is given.
+void start(QProcess& process, const QString& script, const QStringList& arguments,
+           const QString& launcher = QString());
 
 // Loads the server side and the demo data into a database (server/load
 // DATABASE --demo): the loader's exit code, what it printed into output.
