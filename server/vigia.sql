@@ -31,6 +31,10 @@ DECLARE
   w record;
   s record;
 BEGIN
+  -- The load starts its statements once this is told: a wait that began
+  -- before the first look could pass its bound with no holder named.
+  PERFORM pg_sleep(3);
+  RAISE NOTICE 'server/load vigia lista';
   LOOP
     IF EXISTS (SELECT FROM pg_catalog.pg_stat_activity WHERE application_name = carga) THEN
       visto := clock_timestamp();
