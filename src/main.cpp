@@ -14,6 +14,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quorvelin Duroz"));
     platform::ui::installProgramServices();
     core::installEscapedErrorReport();
+    core::installLoadTrap();
 
     auto& ventanas = platform::ui::windowRegistry();
     app::registerAllWindows(ventanas);

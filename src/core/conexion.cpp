@@ -5,6 +5,7 @@
 #include "platform/db/dberror.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
+#include "platform/ui/window.h"
 
 #include <QDateTime>
 
@@ -31,6 +32,17 @@ constexpr int ErrorInterno = 0;
 bool sinConexion(const DbError& e)
 {
     return e.number() == err::ConnectionClosed || e.connectionLost();
+}
+
+// Once the operator is in, the shared connection is closed only by a loss
+// the trap could not mend (what became of the work could not be learnt,
+// the server could not be reached again) or by an error that escaped a
+// handler: the next action opens a new session before its own work, so
+// that it runs as it would have.
+bool sesionPerdida()
+{
+    const Sesion& s = sesion();
+    return !s.servidor.isEmpty() && !s.conexion.isOpen();
 }
 
 QString entornoOPorDefecto(const char* variable, const char* porDefecto)
@@ -200,46 +212,65 @@ Trampa& Trampa::terminaSiNoReconecta()
     return *this;
 }
 
-void Trampa::ejecutar(const std::function<void()>& manejador, int reejecuciones) const
+bool Trampa::ejecutar(const std::function<void()>& manejador, int reejecuciones) const
 {
     try {
         manejador();
+        return true;
     } catch (const platform::ProgramEnded&) {
         throw;
     } catch (const DbError& e) {
         if (sinConexion(e) && e.lostWork() != LostWork::Unknown && reejecuciones < MaxReejecuciones)
-            reconectar(e.lostWork(), manejador, reejecuciones);
-        else
-            muestraErrorBd(e, numerada_);
+            return reconectar(e.lostWork(), manejador, reejecuciones);
+        muestraErrorBd(e, numerada_);
     } catch (const std::exception&) {
         muestraFallaInterna(numerada_);
     }
+    return false;
 }
 
-void Trampa::reconectar(LostWork trabajo, const std::function<void()>& manejador, int reejecuciones) const
+bool Trampa::reabre() const
 {
     reconstruyecadenaconexion();
-    if (!abreconexion(sesion().conexion, 0, 3)) {
-        cajacompartida(QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... "
-                                      "Finalizando el Sistema"),
-                       QStringLiteral("Quorvelin 2007 - PUNTO DE VENTA"));
-        if (terminaSiNoReconecta_)
-            platform::endProgram();
-        return;
-    }
+    if (abreconexion(sesion().conexion, 0, 3))
+        return true;
+    cajacompartida(QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... "
+                                  "Finalizando el Sistema"),
+                   QStringLiteral("Quorvelin 2007 - PUNTO DE VENTA"));
+    if (terminaSiNoReconecta_)
+        platform::endProgram();
+    return false;
+}
+
+bool Trampa::reejecutar(const std::function<void()>& manejador, int reejecuciones) const
+{
+    // Said once, before the first run again: a question the handler asks
+    // again is then not taken for a second click.
+    if (reejecuciones == 0)
+        platform::msgbox(QStringLiteral("Se perdió la conexión con el servidor y la operación no se "
+                                        "completó; se intentará de nuevo."),
+                         platform::msg::Information, QStringLiteral("Atención!"));
+    return ejecutar(manejador, reejecuciones + 1);
+}
+
+bool Trampa::reconectar(LostWork trabajo, const std::function<void()>& manejador, int reejecuciones) const
+{
+    if (!reabre())
+        return false;
     switch (modo_) {
-    case Modo::Reejecuta: ejecutar(manejador, reejecuciones + 1); break;
-    case Modo::Ejecuta: ejecutar(otro_, reejecuciones + 1); break;
+    case Modo::Reejecuta: return reejecutar(manejador, reejecuciones);
+    case Modo::Ejecuta: return reejecutar(otro_, reejecuciones);
     case Modo::Simple:
         // The handler ends at once only when its work never started; work
         // cut that only read runs again, and work cut that may have written
         // (and rolled back) is told.
         if (trabajo == LostWork::NothingWritten)
-            ejecutar(manejador, reejecuciones + 1);
-        else if (trabajo == LostWork::RolledBack)
+            return reejecutar(manejador, reejecuciones);
+        if (trabajo == LostWork::RolledBack)
             muestraMensajeGeneral(platform::db::err::CannotConnect, numerada_);
-        break;
+        return false;
     }
+    return false;
 }
 
 void muestraMensajeGeneral(int numero, bool numerada)
@@ -277,9 +308,18 @@ void installEscapedErrorReport()
     });
 }
 
-void manejoerrores(const Trampa& trampa, const std::function<void()>& manejador)
+bool manejoerrores(const Trampa& trampa, const std::function<void()>& manejador)
 {
-    trampa.ejecutar(manejador, 0);
+    if (sesionPerdida() && !trampa.reabre())
+        return false;
+    return trampa.ejecutar(manejador, 0);
+}
+
+void installLoadTrap()
+{
+    platform::ui::Window::setLoadRunner([](const std::function<void()>& carga) {
+        return manejoerrores(Trampa::reejecuta().numerada(), carga);
+    });
 }
 
 } // namespace core

@@ -67,7 +67,10 @@ void fechaservidor();
 // again; in the plain variant work that only read runs again, work that
 // never started ends the handler, and work that rolled back is told with
 // the general message; work whose outcome could not be learnt is never run
-// again: the general message tells the lost connection. Re-runs are
+// again: the general message tells the lost connection. Before the first
+// run again, the operator is told that the connection was lost and the
+// operation will be tried again ("Se perdió la conexión con el servidor y
+// la operación no se completó; se intentará de nuevo."). Re-runs are
 // bounded: past MaxReejecuciones the error is told instead, as a lost
 // connection. Any other error is told by muestraErrorBd, in the numbered
 // variant with the error number. platform::ProgramEnded always passes
@@ -89,12 +92,17 @@ public:
     Trampa& terminaSiNoReconecta();
 
 private:
-    friend void manejoerrores(const Trampa&, const std::function<void()>&);
+    friend bool manejoerrores(const Trampa&, const std::function<void()>&);
     enum class Modo { Reejecuta, Ejecuta, Simple };
     explicit Trampa(Modo modo, std::function<void()> otro = {});
-    void ejecutar(const std::function<void()>& manejador, int reejecuciones) const;
-    void reconectar(platform::db::LostWork trabajo, const std::function<void()>& manejador,
+    // Each true when the handler run ran to its end.
+    bool ejecutar(const std::function<void()>& manejador, int reejecuciones) const;
+    bool reconectar(platform::db::LostWork trabajo, const std::function<void()>& manejador,
                     int reejecuciones) const;
+    bool reejecutar(const std::function<void()>& manejador, int reejecuciones) const;
+    // Opens the shared connection anew; a failure is told (and ends the
+    // program where the variant says so).
+    bool reabre() const;
 
     Modo modo_;
     std::function<void()> otro_;
@@ -102,8 +110,16 @@ private:
     bool terminaSiNoReconecta_ = false;
 };
 
-// Runs `manejador` under `trampa`.
-void manejoerrores(const Trampa& trampa, const std::function<void()>& manejador);
+// Runs `manejador` under `trampa`; true when it (or what the trap ran in
+// its place) ran to its end. After a loss that left the shared connection
+// closed, the handler runs on a new session: the trap opens it first (a
+// failure is told as a failed reconnection, and the handler does not run).
+bool manejoerrores(const Trampa& trampa, const std::function<void()>& manejador);
+
+// Every window's load runs under the trap (re-running, numbered), so that its
+// opening reads never fail for a session lost before: a window whose load
+// cannot run to its end is not opened. The program installs it at start.
+void installLoadTrap();
 
 // The trap's general message: "Ha ocurrido un error probablemente por la
 // perdida de conexión…", with "ERROR NRO: " and `numero` when `numerada`.

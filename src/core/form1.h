@@ -57,6 +57,9 @@ public:
 
 protected:
     void onLoad() override;
+    // The load has no trap: its failure reaches the login that opens the
+    // menu, which tells it and stays open.
+    bool loadErrorsGoToCaller() const override { return true; }
     bool onKeyPreview(QKeyEvent* event) override;
     bool onQueryUnload() override;
 

@@ -294,7 +294,7 @@ TEST_F(VentanasTest, AnExpenseSavedAfterTheServerEndedTheSessionIsSavedOnceAfter
         });
         lista->Grabar->click();
         platform::ui::doEvents();
-        EXPECT_EQ(rec().prompts(), QStringList{Grabado});
+        EXPECT_EQ(rec().prompts(), (QStringList{testsupport::Reintento, Grabado}));
         EXPECT_EQ(gastos().filter(QStringLiteral("00001|%1|").arg(numero)),
                   QStringList{QStringLiteral("00001|%1|2026-03-15|Agua|12.000|").arg(numero)});
     }
@@ -331,7 +331,9 @@ TEST_F(VentanasTest, AnExpenseWhoseAnswerIsLostAroundItsCommitIsStoredOnceAndTol
         platform::ui::doEvents();
         EXPECT_TRUE(proxy.cortado());
         EXPECT_FALSE(abierto);
-        EXPECT_EQ(rec().prompts(), QStringList{Grabado});
+        // The mark is in the save's call, before its commit: it is saved
+        // again, said first.
+        EXPECT_EQ(rec().prompts(), (QStringList{testsupport::Reintento, Grabado}));
         EXPECT_EQ(gastos().filter(QStringLiteral("Luz del local")),
                   QStringList{QStringLiteral("00001|%1|2026-03-15|Luz del local|30.000|").arg(numero)});
         db().exec(QStringLiteral("DELETE FROM gastosvendedor WHERE descri_gasto = 'Luz del local'"));

@@ -4,6 +4,8 @@
 #include "ajustespropios.h"
 #include "databasetest.h"
 #include "loginrechazado.h"
+#include "servidorenespera.h"
+#include "sessiontest.h"
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
 
@@ -23,6 +25,7 @@ const QString FallaReconexion = QStringLiteral(
 const QString MensajeGeneral = QStringLiteral(
     "Ha ocurrido un error probablemente por la perdida de conexión con el servidor por favor, "
     "salga de la aplicacion y vuelva a ingresar si el error persiste, Gracias!");
+using testsupport::Reintento;
 
 // The session points at the suite's database but is left unopened: each
 // test opens it its own way.
@@ -133,7 +136,7 @@ TEST_F(ConexionTest, ALoginTheServerRefusesShowsItsReasonInTheDetailsBox)
         testsupport::aplica(*db_, caso.deshace);
         EXPECT_FALSE(abierta);
         ASSERT_EQ(rec_->boxes().size(), 1);
-        testsupport::esCajaDeRechazo(rec_->boxes()[0], caso.razon);
+        testsupport::esCajaDeRechazo(rec_->boxes()[0], caso.razon, caso.sqlState);
         EXPECT_EQ(rec_->programEnds(), 0);
     }
     sesion().basedatos = db_->name();
@@ -147,11 +150,31 @@ TEST_F(ConexionTest, RefusedLoginShowsTheErrorDetails)
     qunsetenv("DUROZ_DB_PASSWORD");
     EXPECT_FALSE(abierta);
     ASSERT_EQ(rec_->boxes().size(), 1);
-    EXPECT_TRUE(rec_->boxes()[0].prompt.startsWith(QStringLiteral("Error Nro:")));
-    EXPECT_TRUE(rec_->boxes()[0].prompt.contains(QStringLiteral("\r\nDescripción:")));
-    EXPECT_TRUE(rec_->boxes()[0].prompt.contains(QStringLiteral("\r\nBASE DE DATOS Origen:")));
-    EXPECT_EQ(rec_->boxes()[0].title, QStringLiteral("Error al Abrir Conexión...(Korvast)"));
-    EXPECT_EQ(rec_->boxes()[0].style, 16);
+    testsupport::esCajaDeRechazo(rec_->boxes()[0], testsupport::ClaveRechazada, QStringLiteral("28P01"));
+}
+
+// A server that takes no session now (a standby without hot standby
+// answers as one starting up, shutting down or recovering does: 57P03) is
+// told in the program's words with the server's code, at an opening and at
+// the trap's reconnection, which then tells the failed reconnection.
+TEST_F(ConexionTest, AServerNotTakingSessionsIsToldInSpanishAtAnOpeningAndInTheTrap)
+{
+    testsupport::ServidorEnEspera servidor;
+    sesion().servidor = testsupport::ServidorEnEspera::host();
+    sesion().puerto = servidor.puerto();
+    EXPECT_FALSE(abreconexion(sesion().conexion, 0, 3));
+    ASSERT_EQ(rec_->boxes().size(), 1) << rec_->prompts().join(QLatin1Char('|')).toStdString();
+    testsupport::esCajaDeRechazo(rec_->boxes()[0], testsupport::ServidorNoDisponible,
+                                 QStringLiteral("57P03"));
+
+    rec_->clear();
+    int corridas = 0;
+    manejoerrores(Trampa::reejecuta().numerada(), [&] {
+        ++corridas;
+        fechaservidor();
+    });
+    EXPECT_EQ(corridas, 0);
+    testsupport::esRechazoYFallaDeConexion(*rec_, testsupport::ServidorNoDisponible, QStringLiteral("57P03"));
 }
 
 TEST_F(ConexionTest, RenuevaconexionLeavesAClosedConnectionForTheTrap)
@@ -160,35 +183,67 @@ TEST_F(ConexionTest, RenuevaconexionLeavesAClosedConnectionForTheTrap)
     EXPECT_EQ(sesion().conexion.state(), Connection::StateClosed);
 }
 
+// Once the operator is in, a connection a loss left closed is opened
+// anew before the next handler runs: the handler runs once, on the new
+// session, and nothing is said (nothing of it was lost).
+TEST_F(ConexionTest, AConnectionALossLeftClosedIsOpenedBeforeTheNextHandlerRuns)
+{
+    for (const Trampa& trampa : {Trampa::reejecuta(), Trampa::simple()}) {
+        sesion().conexion.close();
+        rec_->clear();
+        int corridas = 0;
+        QString fecha;
+        manejoerrores(trampa, [&] {
+            ++corridas;
+            fechaservidor();
+            fecha = sesion().fechaactual;
+        });
+        EXPECT_EQ(corridas, 1);
+        EXPECT_FALSE(fecha.isEmpty());
+        EXPECT_TRUE(rec_->boxes().isEmpty());
+        EXPECT_EQ(sesion().conexion.state(), Connection::StateOpen);
+    }
+}
+
+// A connection found closed while the handler works (3704) is opened again
+// and the handler runs again from its start, said once before it runs.
 TEST_F(ConexionTest, TrapReconnectsAndRunsTheHandlerAgainFromItsStart)
 {
+    ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
     int corridas = 0;
     QString fecha;
     manejoerrores(Trampa::reejecuta(), [&] {
-        ++corridas;
+        if (++corridas == 1)
+            sesion().conexion.close();
         fechaservidor(); // closed at first: 3704
         fecha = sesion().fechaactual;
     });
     EXPECT_EQ(corridas, 2);
     EXPECT_FALSE(fecha.isEmpty());
-    EXPECT_TRUE(rec_->boxes().isEmpty());
+    EXPECT_EQ(rec_->prompts(), QStringList{Reintento});
+    EXPECT_EQ(rec_->boxes().value(0).style, 64);
+    EXPECT_EQ(rec_->boxes().value(0).title, QStringLiteral("Atención!"));
 }
 
 TEST_F(ConexionTest, TrapVariantsAfterReconnecting)
 {
+    ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
     int otro = 0;
     int corridas = 0;
     manejoerrores(Trampa::ejecuta([&] { ++otro; }), [&] {
         ++corridas;
+        sesion().conexion.close();
         fechaservidor();
     });
     EXPECT_EQ(corridas, 1);
     EXPECT_EQ(otro, 1);
+    EXPECT_EQ(rec_->prompts(), QStringList{Reintento});
 
-    sesion().conexion.close();
+    rec_->clear();
     corridas = 0;
     manejoerrores(Trampa::simple(), [&] {
         ++corridas;
+        sesion().conexion.close();
         fechaservidor();
     });
     EXPECT_EQ(corridas, 1);
@@ -205,8 +260,9 @@ TEST_F(ConexionTest, ReRunsAreBoundedWhenTheConnectionKeepsClosing)
         fechaservidor();
     });
     EXPECT_EQ(corridas, Trampa::MaxReejecuciones + 1);
-    ASSERT_EQ(rec_->boxes().size(), 1);
-    EXPECT_EQ(rec_->boxes()[0].prompt, MensajeGeneral + QChar(13) + QStringLiteral("ERROR NRO: 3704"));
+    // The run again is said once, whatever the count of runs.
+    EXPECT_EQ(rec_->prompts(),
+              (QStringList{Reintento, MensajeGeneral + QChar(13) + QStringLiteral("ERROR NRO: 3704")}));
 }
 
 // A session the server ends (an administrator's termination, as a fast
@@ -234,6 +290,9 @@ TEST_F(ConexionTest, ASessionTheServerEndsIsReconnectedAndTheHandlerRunsAgain)
         int corridas;
         bool contado;
     };
+    // Every run again is said before it runs; a plain handler that ends
+    // after reconnecting runs nothing again and says so only when its work
+    // may have written.
     const Caso casos[] = {
         {"idle, re-running", Corte::Ocioso, true, 2, false},
         {"writing, re-running", Corte::Escribiendo, true, 2, false},
@@ -267,7 +326,9 @@ TEST_F(ConexionTest, ASessionTheServerEndsIsReconnectedAndTheHandlerRunsAgain)
         });
         EXPECT_EQ(corridas, c.corridas);
         EXPECT_EQ(fecha.isEmpty(), c.corridas == 1);
-        EXPECT_EQ(rec_->prompts(), c.contado ? QStringList{perdida} : QStringList());
+        EXPECT_EQ(rec_->prompts(), c.contado         ? QStringList{perdida}
+                                   : c.corridas == 2 ? QStringList{Reintento}
+                                                     : QStringList());
         EXPECT_EQ(sesion().conexion.state(), Connection::StateOpen);
         EXPECT_NE(backendPid(), pid);
     }
@@ -290,7 +351,7 @@ TEST_F(ConexionTest, ASessionEndedOnEveryRunEndsInTheLostConnectionText)
         corta();
     });
     EXPECT_EQ(corridas, Trampa::MaxReejecuciones + 1);
-    EXPECT_EQ(rec_->prompts(), QStringList{perdida});
+    EXPECT_EQ(rec_->prompts(), (QStringList{Reintento, perdida}));
 
     rec_->clear();
     ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
@@ -303,19 +364,30 @@ TEST_F(ConexionTest, ASessionEndedOnEveryRunEndsInTheLostConnectionText)
     EXPECT_EQ(rec_->prompts(), QStringList{perdida});
 }
 
+// A connection that cannot be opened again, found closed at the handler's
+// start or while it works: the opener's message, then the trap's, and the
+// handler does not run (again).
 TEST_F(ConexionTest, FailedReconnectionShowsBothMessagesAndGoesOnUnlessAskedToEnd)
 {
+    ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
     sesion().servidor = QStringLiteral("127.0.0.1");
     sesion().puerto = QStringLiteral("1");
     int corridas = 0;
     manejoerrores(Trampa::reejecuta(), [&] {
         ++corridas;
+        sesion().conexion.close();
         fechaservidor();
     });
     EXPECT_EQ(corridas, 1);
     EXPECT_EQ(rec_->prompts(), (QStringList{NoConecta, FallaReconexion}));
     EXPECT_EQ(rec_->boxes()[1].title, QStringLiteral("Quorvelin 2007 - PUNTO DE VENTA"));
     EXPECT_EQ(rec_->programEnds(), 0);
+
+    rec_->clear();
+    corridas = 0;
+    manejoerrores(Trampa::reejecuta(), [&] { ++corridas; });
+    EXPECT_EQ(corridas, 0);
+    EXPECT_EQ(rec_->prompts(), (QStringList{NoConecta, FallaReconexion}));
 
     EXPECT_THROW(manejoerrores(Trampa::reejecuta().terminaSiNoReconecta(), [] { fechaservidor(); }),
                  platform::ProgramEnded);
@@ -433,8 +505,8 @@ TEST_F(ConexionTest, AFailedRenewalLeavesAnUnopenedConnectionAndTheTrapReportsIt
     EXPECT_EQ(rec_->boxes()[2].title, QStringLiteral("Quorvelin 2007 - PUNTO DE VENTA"));
     EXPECT_EQ(rec_->programEnds(), 0);
 
-    // The server takes connections again: the next handler's statement
-    // reconnects through the trap and runs.
+    // The server takes connections again: the next handler runs on a new
+    // session, opened before it, once and without a word.
     rec_->clear();
     corridas = 0;
     manejoerrores(Trampa::reejecuta().numerada(), [&] {
@@ -442,7 +514,7 @@ TEST_F(ConexionTest, AFailedRenewalLeavesAnUnopenedConnectionAndTheTrapReportsIt
         renuevaconexion();
         fechaservidor();
     });
-    EXPECT_EQ(corridas, 2);
+    EXPECT_EQ(corridas, 1);
     EXPECT_TRUE(rec_->boxes().isEmpty());
     EXPECT_EQ(sesion().conexion.state(), Connection::StateOpen);
 }

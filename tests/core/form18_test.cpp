@@ -341,7 +341,11 @@ TEST_F(Form18Test, AMessageWhoseAnswerIsLostAroundItsCommitGoesOnceToEverySeller
         w->Text1->setText(QStringLiteral("Cierre temprano"));
         w->Command1->click();
         EXPECT_TRUE(proxy.cortado());
-        EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
+        // Cut before its commit, the message is sent again, said first.
+        const QStringList mensajes = corte == Corte::TrasCommit
+                                         ? QStringList{Enviado}
+                                         : QStringList{testsupport::Reintento, Enviado};
+        EXPECT_EQ(rec_.prompts(), mensajes);
         EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
         EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
                   QStringLiteral("30"));

@@ -9,6 +9,7 @@
 #include "core/sesion.h"
 #include "databasetest.h"
 #include "loginrechazado.h"
+#include "servidorenespera.h"
 #include "pegado.h"
 #include "ventanasprueba.h"
 
@@ -405,15 +406,11 @@ TEST_F(Form21Test, ALoginTheServerRefusesShowsItsReasonAndTheWindowStays)
 {
     iniDePrueba();
     Form21* login = abreLogin();
-    const auto conecta = [&](const QString& basedatos, const QString& razon) {
+    const auto conecta = [&](const QString& basedatos, const QString& razon, const QString& sqlState) {
         rec_->clear();
         llena(login, QStringLiteral("ADMIN"), QStringLiteral("admin2007"), Direccion, basedatos);
         login->conectar();
-        ASSERT_EQ(rec_->boxes().size(), 2) << rec_->prompts().join(QLatin1Char('|')).toStdString();
-        testsupport::esCajaDeRechazo(rec_->boxes()[0], razon);
-        EXPECT_EQ(rec_->prompts()[1],
-                  QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema"));
-        EXPECT_EQ(rec_->programEnds(), 0);
+        testsupport::esRechazoYFallaDeConexion(*rec_, razon, sqlState);
         EXPECT_EQ(login->contaracceso(), 0);
         EXPECT_TRUE(login->isVisible());
         EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
@@ -421,15 +418,33 @@ TEST_F(Form21Test, ALoginTheServerRefusesShowsItsReasonAndTheWindowStays)
     {
         SCOPED_TRACE("a wrong database password");
         qputenv("DUROZ_DB_PASSWORD", "98/99/100/"); // "aaa"
-        conecta(db_->name(), QStringLiteral("\"duroz\""));
+        conecta(db_->name(), testsupport::ClaveRechazada, QStringLiteral("28P01"));
         qunsetenv("DUROZ_DB_PASSWORD");
     }
     for (const testsupport::LoginRechazado& caso : testsupport::LoginsRechazados) {
         SCOPED_TRACE(caso.porque);
         testsupport::aplica(*db_, caso.prepara);
-        conecta(testsupport::basedatosDe(caso, *db_), caso.razon);
+        conecta(testsupport::basedatosDe(caso, *db_), caso.razon, caso.sqlState);
         testsupport::aplica(*db_, caso.deshace);
     }
+}
+
+// A server that takes no session now (it starts up, shuts down or
+// recovers) is told in the program's words with the server's code, never
+// the server's sentence, then the window's own message; the window stays.
+TEST_F(Form21Test, AServerNotTakingSessionsIsToldInSpanishAndTheWindowStays)
+{
+    testsupport::ServidorEnEspera servidor;
+    iniDePrueba();
+    qputenv("DUROZ_PUERTO", servidor.puerto().toLatin1());
+    Form21* login = abreLogin();
+    llena(login, QStringLiteral("ADMIN"), QStringLiteral("admin2007"), testsupport::ServidorEnEspera::host(),
+          db_->name());
+    login->conectar();
+    testsupport::esRechazoYFallaDeConexion(*rec_, testsupport::ServidorNoDisponible, QStringLiteral("57P03"));
+    EXPECT_EQ(login->contaracceso(), 0);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
 }
 
 TEST_F(Form21Test, FourWrongPasswordsAreRefusedAndTheFifthEndsTheProgram)

@@ -288,28 +288,23 @@ TEST_F(Form43Test, AnUnfinishedLoadCannotBlankTheStoredSettings)
 {
     guardaFila(QStringLiteral("'M', 5, 'BANCA', 2, 3, 5"));
     const QString antes = fila();
-    // A lost connection that cannot be made again.
+    // A lost connection that cannot be made again: the load cannot run,
+    // and the window does not open.
     core::sesion().conexion.close();
     core::sesion().puerto = QStringLiteral("1");
-    Form43* w = abre();
-    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(abre(), nullptr);
     EXPECT_TRUE(rec_.prompts().contains(
         QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema")));
-    EXPECT_EQ(cajas(w), lista({"", "", "", "", "", ""}));
-    EXPECT_FALSE(w->Grabar->isEnabled());
+    EXPECT_EQ(fila(), antes);
     rec_.clear();
     core::sesion().puerto = TestDatabase::port();
-    w->grabar();
-    EXPECT_TRUE(rec_.boxes().isEmpty());
-    EXPECT_EQ(fila(), antes);
-    w->close();
-    despacha();
 
-    // Reconnected, the load does not run again: still nothing to save.
-    core::sesion().conexion.close();
-    w = abre();
+    // The server back: the load runs on a new session, opened before it.
+    Form43* w = abre();
+    ASSERT_NE(w, nullptr);
     EXPECT_TRUE(rec_.boxes().isEmpty());
-    EXPECT_FALSE(w->Grabar->isEnabled());
+    EXPECT_EQ(cajas(w), lista({"M", "5", "BANCA", "2", "3", "5"}));
+    EXPECT_TRUE(w->Grabar->isEnabled());
     EXPECT_TRUE(core::sesion().conexion.isOpen());
 }
 

@@ -133,3 +133,26 @@ TEST_F(Form37Test, WhileItProcessesTheQuestionIsGoneTheCursorWaitsAndAWindowSays
     EXPECT_TRUE(visto.cursorDevuelto);
     EXPECT_EQ(visto.avisosAlFinal, QStringList());
 }
+
+// The run is cut before its commit (the connection drops while it works):
+// nothing of it stayed, so it runs again on a new connection, and before
+// its question comes again the operator is told, once, that the first run
+// was cut, so that the second question is not taken for a double click.
+// A run that lost nothing says no such thing (above).
+TEST_F(Form37Test, ARunCutBeforeItsCommitSaysSoOnceBeforeItsQuestionComesAgain)
+{
+    testsupport::ProxyCorte proxy;
+    testsupport::conectaPorProxy(proxy);
+    draws::Form37* v = abre();
+    ASSERT_TRUE(v);
+    v->LALOTERIA->item(1)->setSelected(true);
+    proxy.arma(testsupport::ProxyCorte::Corte::AntesDelCommit, QByteArrayLiteral("procesepremios2"));
+    v->Command1->click();
+    EXPECT_TRUE(proxy.cortado());
+    EXPECT_EQ(rec_->prompts(),
+              (QStringList{QStringLiteral("Desea procesar resultados?"), testsupport::Reintento,
+                           QStringLiteral("Desea procesar resultados?"),
+                           QStringLiteral("Premios procesados con exito!")}));
+    EXPECT_EQ(premio(QStringLiteral("2")), QStringLiteral("6000"));
+    testsupport::dejaElProxy();
+}

@@ -164,8 +164,10 @@ TEST_F(PagaticketTest, APaymentCutByTheEndOfItsSessionIsAskedAgainAndPaidOnce)
         "CREATE TRIGGER corta BEFORE UPDATE ON public.tickets FOR EACH ROW"
         " WHEN (NEW.pagado = 'S') EXECUTE FUNCTION public.corta_pago()"));
     verificaYConfirma(QStringLiteral("0000000001"), QStringLiteral("AB12"));
-    EXPECT_EQ(rec_->prompts(),
-              QStringList{QStringLiteral("Desea cancelar el ticket?")} + pagado(QStringLiteral("AB12")));
+    const QStringList mensajes = QStringList{QStringLiteral("Desea cancelar el ticket?"),
+                                             testsupport::Reintento} +
+                                 pagado(QStringLiteral("AB12"));
+    EXPECT_EQ(rec_->prompts(), mensajes);
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT last_value FROM public.corte_pago")), QStringLiteral("2"));
     EXPECT_EQ(db_->scalar(QStringLiteral(
                   "SELECT pagado || operadorpago FROM tickets WHERE nroticket = '0000000001'")),
@@ -567,7 +569,8 @@ TEST_F(PagaticketTest, APaymentWhoseAnswerIsLostAroundItsCommitIsShownAsWhatItCa
     const Caso casos[] = {
         {Corte::TrasCommit, pagado(QStringLiteral("AB12"))},
         {Corte::AntesDelCommit,
-         QStringList{QStringLiteral("Desea cancelar el ticket?")} + pagado(QStringLiteral("AB12"))},
+         QStringList{QStringLiteral("Desea cancelar el ticket?"), testsupport::Reintento} +
+             pagado(QStringLiteral("AB12"))},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.corte == Corte::TrasCommit ? "after the commit" : "before the commit");

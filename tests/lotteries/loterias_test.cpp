@@ -332,17 +332,17 @@ TEST_F(LoteriasTest, F5HandsTheSelectedLotteryToItsSpecialPlays)
     EXPECT_EQ(catalogo->grilla()->textoColumna(0), QStringLiteral("002"));
 }
 
-TEST_F(LoteriasTest, ThePopUpDeleteOnALostConnectionReconnectsAndAsksAgain)
+// After a loss that left the connection closed, the pop-up delete runs on
+// a new session opened before it: asked once, done once.
+TEST_F(LoteriasTest, ThePopUpDeleteOnALostConnectionReconnectsAndAsksOnce)
 {
     Form5* catalogo = abreCatalogo();
     vaAFila(*catalogo, 2);
     core::sesion().conexion.close();
     rec().answerNext(AnswerYes);
-    rec().answerNext(AnswerYes);
     catalogo->menuContextual()->actions().at(1)->trigger();
     EXPECT_EQ(rec().prompts(),
-              (QStringList{QStringLiteral("¿Deseas Eliminar la información Seleccionada?"),
-                           QStringLiteral("¿Deseas Eliminar la información Seleccionada?"), Exito}));
+              (QStringList{QStringLiteral("¿Deseas Eliminar la información Seleccionada?"), Exito}));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM loterias WHERE cod_lot = '003'")),
               QStringLiteral("0"));
 }

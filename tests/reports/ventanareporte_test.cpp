@@ -10,6 +10,7 @@
 #include "testdb.h"
 
 #include <gtest/gtest.h>
+#include <utility>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
@@ -35,6 +36,8 @@ public:
     }
 
     bool vacio = false;
+    // The next report's read finds the connection closed (3704).
+    bool cierra = false;
     int llamadas = 0;
     QStringList escritos; // border text and row position of each writer call
 
@@ -42,6 +45,8 @@ protected:
     RecordSet consulta() override
     {
         ++llamadas;
+        if (std::exchange(cierra, false))
+            core::sesion().conexion.close();
         RecordSet rs = core::sesion().conexion.execute(s("Retornafecha"));
         if (!vacio)
             return rs;
@@ -129,23 +134,27 @@ TEST_F(VentanaReporteTest, NoRowsShowTheEmptyResultMessageAndCallNoWriter)
     EXPECT_EQ(rec_.boxes()[0].title, s("Quorvelin 2007 - BACK OFFICE"));
 }
 
-// A closed connection is reopened; the handler then ends, except in a
-// member that runs "Generar" again.
+// A connection found closed at "Generar"'s read is reopened; the handler
+// then ends, except in a member that runs "Generar" again, which says so
+// first.
 TEST_F(VentanaReporteTest, AfterAReconnectionGenerarEndsOrRunsAgainAsTheMemberSays)
 {
     struct Caso {
         const char* ventana;
         int llamadas;
         qsizetype escritos;
+        QStringList mensajes;
     };
-    for (const Caso& c : {Caso{"Sonda", 1, 0}, Caso{"SondaReejecuta", 2, 1}}) {
+    for (const Caso& c :
+         {Caso{"Sonda", 1, 0, {}}, Caso{"SondaReejecuta", 2, 1, QStringList{testsupport::Reintento}}}) {
         Sonda* v = sonda(c.ventana);
-        core::sesion().conexion.close();
+        rec_.clear();
+        v->cierra = true;
         v->Command1->click();
         EXPECT_EQ(v->llamadas, c.llamadas) << c.ventana;
         EXPECT_EQ(v->escritos.size(), c.escritos) << c.ventana;
         EXPECT_EQ(core::sesion().conexion.state(), platform::db::Connection::StateOpen);
-        EXPECT_TRUE(rec_.boxes().isEmpty()) << rec_.prompts().join(s("|")).toStdString();
+        EXPECT_EQ(rec_.prompts(), c.mensajes) << c.ventana;
     }
 }
 

@@ -319,5 +319,5 @@ TEST_F(VentanasTest, Form49CutWhileItWaitsRunsAgainAndShowsItsPage)
     PQfinish(corte);
     EXPECT_EQ(cortadas, 1);
     EXPECT_TRUE(p.contains(s("TOTAL CONEXIONES: 3,00")));
-    EXPECT_EQ(rec_->prompts(), QStringList());
+    EXPECT_EQ(rec_->prompts(), QStringList{testsupport::Reintento});
 }

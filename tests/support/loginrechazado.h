@@ -1,8 +1,10 @@
 #pragma once
 // Logins the server itself refuses, each made on the test's own database,
 // and the error-details box an opener shows for them: "Error Nro:" with the
-// refused login's number, "Descripción:" with the server's reason (or the
-// program's own words where it has some), "BASE DE DATOS Origen:".
+// refused login's number, "Descripción:" with the program's words for the
+// server's SQLSTATE followed by the server's reason (the SQLSTATE and the
+// names its message quotes), never a sentence of the server's, "BASE DE
+// DATOS Origen:".
 
 #include "messagerecorder.h"
 #include "testdb.h"
@@ -27,18 +29,47 @@ struct LoginRechazado {
     const char* deshace;
     // The database the login asks for; empty: the test's own.
     const char* basedatos;
-    // What the box's description holds.
+    // What the box's description holds: the program's words (or a name
+    // the server quoted) and the server's SQLSTATE.
     QString razon;
+    QString sqlState;
 };
 
 inline const LoginRechazado LoginsRechazados[] = {
-    {"a database that does not exist", "", "", "no_existe_74", QStringLiteral("no_existe_74")},
+    {"a database that does not exist", "", "", "no_existe_74",
+     QStringLiteral("La base de datos pedida no existe en el servidor de datos. Verifique su nombre. (código "
+                    "del servidor: 3D000; \"no_existe_74\")"),
+     QStringLiteral("3D000")},
     {"a library the database loads at login that does not exist",
      "ALTER DATABASE %1 SET session_preload_libraries = 'nohay'",
-     "ALTER DATABASE %1 RESET session_preload_libraries", "", QStringLiteral("nohay")},
+     "ALTER DATABASE %1 RESET session_preload_libraries", "", QStringLiteral("\"nohay\""),
+     QStringLiteral("58P01")},
     {"too many connections", "ALTER DATABASE %1 CONNECTION LIMIT 0", "ALTER DATABASE %1 CONNECTION LIMIT -1",
-     "", SinCupo},
+     "", SinCupo, QStringLiteral("53300")},
 };
+
+// A password the server does not take for the login role.
+inline const QString ClaveRechazada = QStringLiteral(
+    "El servidor de datos no aceptó el usuario o la clave con que el programa se conecta a la base de datos. "
+    "Avise al administrador. (código del servidor: 28P01; \"duroz\")");
+
+// A server that takes no session now (starting up, shutting down, in
+// recovery, a standby without hot standby).
+inline const QString ServidorNoDisponible = QStringLiteral(
+    "El servidor de datos se está iniciando, se está deteniendo o se está recuperando, y todavía "
+    "no acepta conexiones. Intente de nuevo en unos momentos. (código del servidor: 57P03)");
+
+// Words of the server's own messages at login: none may reach the
+// operator.
+inline bool tienePalabrasDelServidor(const QString& texto)
+{
+    for (const char* palabra :
+         {"FATAL", "ERROR:", "database system", "does not exist", "authentication", "could not", "too many",
+          "connections", "permission denied", "recovery", "standby"})
+        if (texto.contains(QLatin1String(palabra), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
 
 inline void aplica(TestDatabase& db, const char* sql)
 {
@@ -58,19 +89,38 @@ inline bool detallesDeRechazo(const QString& prompt, const QString& razon)
     const QString crlf = QStringLiteral("\r\n");
     return prompt.startsWith(QStringLiteral("Error Nro:") + QString::number(platform::db::err::LoginFailed) +
                              crlf + QStringLiteral("Descripción:")) &&
-           prompt.contains(razon) &&
+           prompt.contains(razon) && !tienePalabrasDelServidor(prompt) &&
            prompt.endsWith(crlf + QStringLiteral("BASE DE DATOS Origen:duroz database") + crlf);
 }
 
 inline const QString TituloRechazo = QStringLiteral("Error al Abrir Conexión...(Korvast)");
 
 // `caja` is the error-details box of a refused session whose reason holds
-// `razon`: the details, the critical icon, its title.
-inline void esCajaDeRechazo(const RecordedBox& caja, const QString& razon)
+// `razon` (and the server's SQLSTATE `sqlState`, when given): the details,
+// the critical icon, its title.
+inline void esCajaDeRechazo(const RecordedBox& caja, const QString& razon, const QString& sqlState = {})
 {
     EXPECT_TRUE(detallesDeRechazo(caja.prompt, razon)) << caja.prompt.toStdString();
+    if (!sqlState.isEmpty()) {
+        EXPECT_TRUE(caja.prompt.contains(QStringLiteral("(código del servidor: ") + sqlState))
+            << caja.prompt.toStdString();
+    }
     EXPECT_EQ(caja.title, TituloRechazo);
     EXPECT_EQ(caja.style, 16);
+}
+
+// The boxes of a connection the server did not open, and then the failed
+// connection's own message: the error-details box of `razon` and `sqlState`,
+// then "Ocurrieron Errores al Intentar Conectarse!... Finalizando el
+// Sistema"; the program goes on.
+inline void esRechazoYFallaDeConexion(const MessageRecorder& rec, const QString& razon,
+                                      const QString& sqlState)
+{
+    ASSERT_EQ(rec.boxes().size(), 2) << rec.prompts().join(QLatin1Char('|')).toStdString();
+    esCajaDeRechazo(rec.boxes()[0], razon, sqlState);
+    EXPECT_EQ(rec.prompts()[1],
+              QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema"));
+    EXPECT_EQ(rec.programEnds(), 0);
 }
 
 } // namespace testsupport

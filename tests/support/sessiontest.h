@@ -12,6 +12,11 @@
 
 namespace testsupport {
 
+// What the error trap says, once, before it runs a handler again after a
+// loss.
+inline const QString Reintento = QStringLiteral(
+    "Se perdió la conexión con el servidor y la operación no se completó; se intentará de nuevo.");
+
 // Points the shared state at `db` and opens the shared connection.
 inline void conectaSesion(const TestDatabase& db)
 {
@@ -25,6 +30,8 @@ inline void conectaSesion(const TestDatabase& db)
     core::reconstruyecadenaconexion();
     if (!core::abreconexion(s.conexion, 0, 3))
         throw std::runtime_error("cannot open the shared connection to the test database");
+    // Windows load as they do in the program.
+    core::installLoadTrap();
 }
 
 // Sends the shared session (and every window that sets the port again)

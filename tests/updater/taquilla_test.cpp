@@ -5,6 +5,7 @@
 
 #include "ajustespropios.h"
 #include "loginrechazado.h"
+#include "servidorenespera.h"
 #include "messagerecorder.h"
 #include "sitiopaquetes.h"
 #include "testdb.h"
@@ -94,10 +95,10 @@ protected:
 
     // A refused session: the error-details box with `razon`, no end, no
     // connection, no call, no thanks.
-    void refusalTold(const QString& razon) const
+    void refusalTold(const QString& razon, const QString& sqlState = {}) const
     {
         ASSERT_EQ(rec_.boxes().size(), 1) << rec_.prompts().join(QLatin1Char('|')).toStdString();
-        testsupport::esCajaDeRechazo(rec_.boxes()[0], razon);
+        testsupport::esCajaDeRechazo(rec_.boxes()[0], razon, sqlState);
         EXPECT_EQ(rec_.programEnds(), 0);
         EXPECT_FALSE(estadoactualizador().conexion.isOpen());
         EXPECT_TRUE(llamadas().isEmpty());
@@ -280,7 +281,7 @@ TEST_F(TaquillaTest, ARefusedLoginShowsItsReasonAndTheUpdaterGoesOnWithoutTheCal
         qputenv("PELVANTO_DB_PASSWORD", codifica("no es la clave"));
         updater::verificaedotaquilla(QStringLiteral("/1"));
         qunsetenv("PELVANTO_DB_PASSWORD");
-        refusalTold(QStringLiteral("\"duroz\""));
+        refusalTold(testsupport::ClaveRechazada, QStringLiteral("28P01"));
     }
     for (const testsupport::LoginRechazado& caso : testsupport::LoginsRechazados) {
         SCOPED_TRACE(caso.porque);
@@ -292,8 +293,23 @@ TEST_F(TaquillaTest, ARefusedLoginShowsItsReasonAndTheUpdaterGoesOnWithoutTheCal
         testsupport::aplica(*db_, caso.prepara);
         updater::verificaedotaquilla(QStringLiteral("/1"));
         testsupport::aplica(*db_, caso.deshace);
-        refusalTold(caso.razon);
+        refusalTold(caso.razon, caso.sqlState);
     }
+}
+
+// A server that takes no session now (it starts up, shuts down or
+// recovers) is told in the program's words with the server's code, and the
+// updater goes on without the call.
+TEST_F(TaquillaTest, AServerNotTakingSessionsIsToldInSpanishAndTheUpdaterGoesOn)
+{
+    testsupport::ServidorEnEspera servidor;
+    escribe(ruta(QStringLiteral("TAQUILLA.INI")),
+            "[Comunicaciones]\r\nBDONLine=" + db_->name().toLatin1() +
+                "\r\nDIRIP_1=" + testsupport::ServidorEnEspera::host().toLatin1() +
+                "\r\n[Usuario Actual]\r\nUsuario=U7\r\nVendedor=00042\r\n");
+    qputenv("PELVANTO_PUERTO", servidor.puerto().toLatin1());
+    updater::verificaedotaquilla(QStringLiteral("/1"));
+    refusalTold(testsupport::ServidorNoDisponible, QStringLiteral("57P03"));
 }
 
 TEST_F(TaquillaTest, TheUpdatersOwnCredentialsAreUsed)

@@ -93,9 +93,9 @@ DbError DbError::badArgument(const QString& what)
     return {err::BadArgument, QStringLiteral("Argumentos fuera del intervalo o en conflicto: %1").arg(what)};
 }
 
-DbError DbError::refusedAtOpening(const QString& reason)
+DbError DbError::refusedAtOpening(const QString& reason, const QString& sqlState)
 {
-    DbError error(err::LoginFailed, reason, ServerSource);
+    DbError error(err::LoginFailed, reason, ServerSource, sqlState);
     error.refusedAtOpening_ = true;
     return error;
 }

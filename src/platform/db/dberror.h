@@ -19,13 +19,16 @@
 //                                connection is closed afterwards, so the
 //                                next call fails with ConnectionClosed; the
 //                                error trap reconnects on either
-//   LoginFailed     -2147217843  the server was reached and refused the
+//   LoginFailed     -2147217843  the server was reached and opened no
 //                                session: any answer of its own at login
 //                                (wrong user or password, a database that
 //                                does not exist, too many connections, a
-//                                setting it cannot apply), or the session's
-//                                opening refused it (refusedAtOpening); the
-//                                description says why
+//                                setting it cannot apply, a server starting
+//                                up, shutting down or in recovery), or the
+//                                session's opening refused it
+//                                (refusedAtOpening); the description says
+//                                why in the program's words, then the
+//                                server's SQLSTATE and the names it quoted
 //   ConnectionClosed        3704 work on a closed connection or record set
 //                                (connectionLost() tells the two apart)
 //   ServerError     -2147217900  any error the server reports (the
@@ -144,9 +147,10 @@ public:
     // server itself would have given.
     static DbError serverRule(const QString& what, const QString& sqlState = {});
     // A session the server let in and its opening then refused
-    // (LoginFailed, as a refused login): `reason` says why, in the server's
-    // words, for the operator to read.
-    static DbError refusedAtOpening(const QString& reason);
+    // (LoginFailed, as a refused login): `reason` says why, in the
+    // program's words, for the operator to read; `sqlState` is the server's,
+    // when it gave one.
+    static DbError refusedAtOpening(const QString& reason, const QString& sqlState = {});
     // Refused at the opening because the login role carries settings of its
     // own that cannot be set back: the text names them and says what the
     // administrator does.

@@ -27,21 +27,21 @@ const QLatin1String ProcedureRaise("exec_stmt_raise");
 // 57014 (PostgreSQL's own text, left untranslated by the server).
 const QLatin1String StatementTimeoutWords("statement timeout");
 
+// The program's words for a server without room for another session, at
+// login or later.
+const char* const NoRoomWords = "El servidor no admite más conexiones en este momento. Intente de nuevo en "
+                                "unos minutos; si sigue igual, avise al administrador.";
+// A session the server could not prepare for a fault of its own setup (a
+// file it lacks, a setting it cannot read).
+const char* const ServerSetupWords = "El servidor de datos no pudo preparar la sesión por un problema de su "
+                                     "configuración. Avise al administrador.";
+
 // Verbose messages read "FATAL:  28P01: password authentication failed…"
-// followed by a "LOCATION:" line: the code is taken out, the rest kept
-// as the description.
+// followed by a "LOCATION:" line: the code is taken out of the first.
 const QRegularExpression& sqlStateInMessage()
 {
     static const QRegularExpression re(QStringLiteral("\\b(FATAL|ERROR|PANIC):  ([0-9A-Z]{5}): "));
     return re;
-}
-
-QString withoutVerboseParts(QString message)
-{
-    message.replace(sqlStateInMessage(), QStringLiteral("\\1:  "));
-    QStringList lines = message.split(QLatin1Char('\n'));
-    lines.removeIf([](const QString& line) { return line.startsWith(QLatin1String("LOCATION:")); });
-    return lines.join(QLatin1Char('\n')).trimmed();
 }
 
 // A FATAL or PANIC message ends the session that receives it, whatever its
@@ -73,8 +73,7 @@ QString operatorWords(const QString& sqlState, const QString& message, const QSt
         {DeadlockDetected,
          "La operación se cruzó con otra que usaba los mismos datos y el servidor la canceló; "
          "no se realizó. Intente de nuevo."},
-        {TooManyConnections, "El servidor no admite más conexiones en este momento. Intente de nuevo en unos "
-                             "minutos; si sigue igual, avise al administrador."},
+        {TooManyConnections, NoRoomWords},
     };
     if (routine == ProcedureRaise)
         return {};
@@ -97,6 +96,96 @@ bool connectionLost(PGconn* connection, const PGresult* result)
     return endsSession(PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED));
 }
 
+QString openingWords(const QString& sqlState)
+{
+    // By the whole code first, then by its class; "" stands for the general
+    // sentence.
+    struct Words {
+        QLatin1String key;
+        const char* text;
+    };
+    static const Words words[] = {
+        {QLatin1String("57P03"),
+         "El servidor de datos se está iniciando, se está deteniendo o se está recuperando, y todavía no "
+         "acepta conexiones. Intente de nuevo en unos momentos."},
+        {TooManyConnections, NoRoomWords},
+        {QLatin1String("28P01"),
+         "El servidor de datos no aceptó el usuario o la clave con que el programa se "
+         "conecta a la base de datos. Avise al administrador."},
+        {QLatin1String("55000"),
+         "La base de datos no acepta conexiones en este momento. Avise al administrador."},
+        {QLatin1String("42501"),
+         "El usuario de la base de datos no tiene permiso para conectarse a esta base de "
+         "datos. Avise al administrador."},
+        {QLatin1String("08"),
+         "Falló la comunicación con el servidor de datos mientras se abría la sesión. Intente "
+         "de nuevo; si sigue igual, avise al administrador."},
+        {QLatin1String("28"),
+         "El servidor de datos no autoriza la conexión de este equipo o de este usuario de la "
+         "base de datos. Avise al administrador."},
+        {QLatin1String("3D"),
+         "La base de datos pedida no existe en el servidor de datos. Verifique su nombre."},
+        {QLatin1String("53"),
+         "El servidor de datos no tiene recursos suficientes para abrir otra sesión en este "
+         "momento. Intente de nuevo en unos minutos; si sigue igual, avise al administrador."},
+        {QLatin1String("57"),
+         "El servidor de datos interrumpió la conexión mientras se abría la sesión (se está "
+         "deteniendo o reiniciando). Intente de nuevo en unos momentos."},
+        {QLatin1String("58"), ServerSetupWords},
+        {QLatin1String("F0"), ServerSetupWords},
+        {QLatin1String(""), "El servidor de datos no abrió la sesión. Avise al administrador."},
+    };
+    for (const Words& w : words) {
+        if (sqlState == w.key || (w.key.size() == 2 && sqlState.startsWith(w.key)) || w.key.isEmpty())
+            return QString::fromUtf8(w.text);
+    }
+    return {};
+}
+
+namespace {
+
+// The names the server's message quotes ("no_existe", "nohay", "duroz"):
+// what it refused, whatever the language of the words around them.
+QStringList quotedNames(const QString& message)
+{
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"\n]*)\""));
+    QStringList names;
+    for (auto it = quoted.globalMatch(message); it.hasNext();) {
+        const QString name = QLatin1Char('"') + it.next().captured(1) + QLatin1Char('"');
+        if (!names.contains(name))
+            names << name;
+    }
+    return names;
+}
+
+// The program's sentence for a session the server let not in, then the
+// server's own reason: its SQLSTATE and the names its message quotes.
+QString openingDescription(const QString& sqlState, const QString& serverMessage)
+{
+    QString reason = QStringLiteral(" (código del servidor: ") + sqlState;
+    const QStringList names = quotedNames(serverMessage);
+    if (!names.isEmpty())
+        reason += QStringLiteral("; ") + names.join(QStringLiteral(", "));
+    return openingWords(sqlState) + reason + QLatin1Char(')');
+}
+
+// The first line of the message after the server's severity and code.
+QString primaryLine(const QString& message, qsizetype from)
+{
+    const qsizetype end = message.indexOf(QLatin1Char('\n'), from);
+    return message.mid(from, end < 0 ? -1 : end - from);
+}
+
+QString hostAndPort(PGconn* connection)
+{
+    const char* host = connection ? PQhost(connection) : nullptr;
+    const char* port = connection ? PQport(connection) : nullptr;
+    return QStringLiteral("%1, puerto %2")
+        .arg(QString::fromUtf8(host ? host : ""), QString::fromUtf8(port ? port : ""));
+}
+
+} // namespace
+
 DbError connectError(PGconn* connection)
 {
     const QString message = QString::fromUtf8(connection ? PQerrorMessage(connection) : "out of memory");
@@ -104,11 +193,27 @@ DbError connectError(PGconn* connection)
     // server was never reached (refused, no route, no such name).
     const auto match = sqlStateInMessage().match(message);
     if (!match.hasMatch())
-        return {err::CannotConnect, withoutVerboseParts(message), DbError::ServerSource};
+        return {err::CannotConnect,
+                QStringLiteral("No se pudo llegar al servidor de datos en %1: no responde, o esa dirección "
+                               "no existe.")
+                    .arg(hostAndPort(connection)),
+                DbError::ServerSource};
     const QString sqlState = match.captured(2);
-    const QString own = operatorWords(sqlState, message, {});
-    return {err::LoginFailed, own.isEmpty() ? withoutVerboseParts(message) : own, DbError::ServerSource,
-            sqlState};
+    return {err::LoginFailed, openingDescription(sqlState, primaryLine(message, match.capturedEnd())),
+            DbError::ServerSource, sqlState};
+}
+
+DbError openingRefusal(const PGresult* result)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    const char* routine = result ? PQresultErrorField(result, PG_DIAG_SOURCE_FUNCTION) : nullptr;
+    const QString message = QString::fromUtf8(primary ? primary : "").trimmed();
+    // A procedure's own refusal is written for the operator.
+    if (routine && QLatin1String(routine) == ProcedureRaise)
+        return DbError::refusedAtOpening(message, QString::fromLatin1(state ? state : ""));
+    const QString sqlState = QString::fromLatin1(state ? state : "");
+    return DbError::refusedAtOpening(openingDescription(sqlState, message), sqlState);
 }
 
 DbError connectTimeout(int seconds)

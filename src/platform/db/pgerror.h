@@ -12,10 +12,22 @@ namespace platform::db::detail {
 // A connection attempt that failed. The attempt must have run with
 // PQERRORS_VERBOSE so the server's SQLSTATE is in the message: any answer of
 // the server's own (a wrong password, a database that does not exist, too
-// many connections, a setting of the database it cannot apply) is a refused
-// login, LoginFailed with the server's reason and SQLSTATE; a server that
-// never answered (nothing listens, no route, no such name) is CannotConnect.
+// many connections, a setting of the database it cannot apply, a server
+// starting up, shutting down or in recovery) is LoginFailed, told in the
+// program's words for its SQLSTATE (openingWords) followed by the server's
+// reason: the SQLSTATE and the names its message quotes, never its
+// sentence, which is in the server's language. A server that never answered
+// (nothing listens, no route, no such name) is CannotConnect.
 DbError connectError(PGconn* connection);
+// The program's sentence for a session the server did not open, by its
+// SQLSTATE: the code's own, else its class's (08, 28, 3D, 53, 57, 58, F0),
+// else a general one. Never empty.
+QString openingWords(const QString& sqlState);
+// The session's opening work (a function call on a session just let in)
+// failed: the session is refused (DbError::refusedAtOpening) in the
+// program's words with the server's reason, as connectError tells it; a
+// procedure's own refusal (its RAISE) keeps its text.
+DbError openingRefusal(const PGresult* result);
 // The program's own words for a condition the operator meets in ordinary
 // work and can do something about (a time-out, a cancel, a row another
 // station holds, a deadlock, a server without room for another session),

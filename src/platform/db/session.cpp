@@ -108,8 +108,9 @@ constexpr int RoleSettingsAnswerBytes = 64 * 1024;
 // One call of a function by the protocol's function call: the server
 // neither parses nor plans it, so no setting of the login role acts on the
 // call itself (JIT, planner costs, debug output of parse trees and plans).
-// Binary arguments; a failed call refuses the session, with the server's
-// words (a connection lost meanwhile is told as such).
+// Binary arguments; a failed call refuses the session, in the program's
+// words with the server's reason (a connection lost meanwhile is told as
+// such).
 struct FunctionArgs {
     std::vector<PQArgBlock> blocks;
     void text(const QByteArray& value)
@@ -138,7 +139,7 @@ void callFunction(PGconn* c, Oid function, int* result, int* length, bool result
         const DbError error = statementError(c, answer.get());
         if (error.connectionLost())
             throw DbError(err::CannotConnect, error.description(), DbError::ServerSource);
-        throw DbError::refusedAtOpening(error.description());
+        throw openingRefusal(answer.get());
     }
 }
 

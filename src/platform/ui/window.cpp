@@ -358,13 +358,36 @@ void Window::closeEvent(QCloseEvent* event)
     deleteLater();
 }
 
+namespace {
+
+Window::LoadRunner& loadRunner()
+{
+    static Window::LoadRunner runner;
+    return runner;
+}
+
+} // namespace
+
+void Window::setLoadRunner(LoadRunner runner)
+{
+    loadRunner() = std::move(runner);
+}
+
 void Window::ensureLoaded()
 {
     if (loaded_)
         return;
     loaded_ = true;
     showStartOfFilledBoxes(this);
-    onLoad();
+    if (!loadRunner() || loadErrorsGoToCaller()) {
+        onLoad();
+        return;
+    }
+    const QPointer<Window> self(this);
+    if (!loadRunner()([this] { onLoad(); }) && self && !unloaded_) {
+        unloaded_ = true;
+        close();
+    }
 }
 
 void Window::makeActive()

@@ -24,6 +24,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 class QEventLoop;
 class QKeyEvent;
 
@@ -72,6 +74,14 @@ public:
     // the registry no longer hands it out.
     bool isUnloaded() const { return unloaded_; }
 
+    // How every window's load runs, set once by the program: it runs `load`
+    // and answers whether the load ran to its end. A load that did not (the
+    // runner told why) leaves no window: it closes without its query-unload,
+    // as a load that throws leaves none. Until one is set, a load runs as
+    // it is.
+    using LoadRunner = std::function<bool(const std::function<void()>& load)>;
+    static void setLoadRunner(LoadRunner runner);
+
     // Hiding (or closing) the program's active window makes the one in front
     // of the rest active and runs its activation, as desktops do, also on the
     // offscreen platform of the tests, which does not.
@@ -84,6 +94,9 @@ protected:
     // The load: reads what the window shows. Controls are built by the
     // constructor.
     virtual void onLoad() {}
+    // True for a window whose load's errors reach, as they are, whoever
+    // asked for the window, instead of going through the load runner.
+    virtual bool loadErrorsGoToCaller() const { return false; }
     // The activation event.
     virtual void onActivate() {}
     // Asked when the window is closed (close(), its close box, the end of
