@@ -288,6 +288,14 @@ TEST_F(MovimientosTest, ASaveCutOnTheProgramsSideWhileItWaitsIsStoredOnceAndTold
 {
     Form50* w = movimientosSinLineup();
     ASSERT_NE(w, nullptr);
+    // Every row a save proposes is counted, the ones the table then
+    // refuses as a number used already included.
+    db().exec(QStringLiteral(
+        "CREATE TABLE public.propuestos (nromov varchar);"
+        "CREATE FUNCTION public.cuenta_propuesto() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$"
+        " BEGIN INSERT INTO public.propuestos VALUES (NEW.nromov); RETURN NEW; END $$;"
+        "CREATE TRIGGER cuenta BEFORE INSERT ON movimientos FOR EACH ROW"
+        " EXECUTE FUNCTION public.cuenta_propuesto()"));
     testsupport::ProxyCorte proxy;
     testsupport::conectaPorProxy(proxy);
     rec().clear();
@@ -305,6 +313,7 @@ TEST_F(MovimientosTest, ASaveCutOnTheProgramsSideWhileItWaitsIsStoredOnceAndTold
     EXPECT_EQ(windowRegistry().find(QStringLiteral("Form52")), nullptr);
     EXPECT_EQ(movimientos().filter(QStringLiteral("K1|")),
               QStringList{QStringLiteral("K1|0.- Pago Vendedor a Duroz|25.500|2026-03-15|00001||001")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM public.propuestos")), QStringLiteral("1"));
     testsupport::dejaElProxy();
 }
 

@@ -43,8 +43,9 @@ public:
         if (!hilo_.joinable())
             return;
         hilo_.join();
-        while (db_.poll(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
-                                       " AND usename = 'duroz' AND state = 'active'")) != QStringLiteral("0"))
+        while (
+            db_.poll(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                    " AND usename = 'duroz' AND state = 'active'")) != QStringLiteral("0"))
             std::this_thread::yield();
     }
     ~CorteAlEsperar() { termina(); }

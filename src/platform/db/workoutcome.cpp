@@ -156,10 +156,10 @@ bool WorkOutcome::endOldProcess(const QDeadlineTimer& bound) const
     const quint64 key = quint64(old_.key);
     const qint64 waitMs = std::max<qint64>(bound.remainingTime(), 1);
     try {
-        const PgResult ended = session_.execOne(
-            {EndOldProcessQuery,
-             {number(old_.pid), number(qint64(key >> 32)), number(qint64(key & 0xffffffffu)), number(waitMs)}},
-            LostWork::NothingWritten);
+        const PgResult ended = session_.execOne({EndOldProcessQuery,
+                                                 {number(old_.pid), number(qint64(key >> 32)),
+                                                  number(qint64(key & 0xffffffffu)), number(waitMs)}},
+                                                LostWork::NothingWritten);
         return PQntuples(ended.get()) == 0 || answerIs(ended, "t");
     } catch (const DbError&) {
         return false;
