@@ -27,10 +27,12 @@ void envia(Connection& c, int n)
 {
     Command cmd(c, QStringLiteral("mensajessp1"));
     cmd.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
-    cmd.append(QStringLiteral("@xcodigo_vend"), DataType::VarChar, Direction::Input, 50, QStringLiteral("00001"));
+    cmd.append(QStringLiteral("@xcodigo_vend"), DataType::VarChar, Direction::Input, 50,
+               QStringLiteral("00001"));
     cmd.append(QStringLiteral("@mensaje"), DataType::VarChar, Direction::Input, 1000,
                QStringLiteral("mensaje %1").arg(n));
-    cmd.append(QStringLiteral("@vend_envia"), DataType::VarChar, Direction::Input, 50, QStringLiteral("*****"));
+    cmd.append(QStringLiteral("@vend_envia"), DataType::VarChar, Direction::Input, 50,
+               QStringLiteral("*****"));
     cmd.append(QStringLiteral("@xmodo"), DataType::VarChar, Direction::Input, 1, QStringLiteral("0"));
     cmd.execute();
     if (cmd.value(QStringLiteral("@RETURN_VALUE")).toInt() != 0)

@@ -4,9 +4,10 @@
 -- lost before the commit's answer arrived, the program ends the old server
 -- process, waits until it is gone, and asks for the mark
 -- (proc.llamada_anotada): there, the work committed; missing, it did not.
--- The marks are needed for minutes only; each call removes those older than
--- a day. `anotada` is the real clock's moment (a moment, not a date of the
--- business: the tests' pinned clock does not move it).
+-- The marks are needed for minutes only; they are removed once older than
+-- a day (one call in 64 removes them). `anotada` is the real clock's
+-- moment (a moment, not a date of the business: the tests' pinned clock
+-- does not move it).
 CREATE TABLE marcas_llamadas (
   marca bigint PRIMARY KEY,
   anotada timestamptz NOT NULL DEFAULT now()

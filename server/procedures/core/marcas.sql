@@ -3,8 +3,9 @@
 -- Called last in a batch that commits: stores the call's mark when the
 -- transaction wrote (it has an id), and answers whether it did; a
 -- transaction that wrote nothing stores nothing (its commit changes
--- nothing, so its outcome never matters). Removes marks older than a day,
--- a few at a time and none another call holds, so no call waits on another.
+-- nothing, so its outcome never matters). One call in 64 (by its random
+-- mark) removes marks older than a day, a hundred at most and none another
+-- call holds, so no call waits on another and the others pay nothing.
 CREATE FUNCTION anota_llamada(xmarca bigint) RETURNS boolean
 LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
@@ -12,6 +13,9 @@ BEGIN
     RETURN false;
   END IF;
   INSERT INTO public.marcas_llamadas (marca) VALUES (xmarca);
+  IF xmarca % 64 <> 0 THEN
+    RETURN true;
+  END IF;
   DELETE FROM public.marcas_llamadas m
    WHERE m.marca IN (SELECT v.marca FROM public.marcas_llamadas v
                       WHERE v.anotada < now() - interval '1 day'
