@@ -12,4 +12,6 @@ CREATE TABLE marcas_llamadas (
   marca bigint PRIMARY KEY,
   anotada timestamptz NOT NULL DEFAULT now()
 );
-CREATE INDEX marcas_llamadas_anotada ON marcas_llamadas (anotada);
+-- The marks arrive in time order, so a block-range index finds the old
+-- ones, and costs an insert next to nothing.
+CREATE INDEX marcas_llamadas_anotada ON marcas_llamadas USING brin (anotada);

@@ -19,7 +19,7 @@ BEGIN
   DELETE FROM public.marcas_llamadas m
    WHERE m.marca IN (SELECT v.marca FROM public.marcas_llamadas v
                       WHERE v.anotada < now() - interval '1 day'
-                      ORDER BY v.anotada LIMIT 100 FOR UPDATE SKIP LOCKED);
+                      LIMIT 100 FOR UPDATE SKIP LOCKED);
   RETURN true;
 END $$;
 
