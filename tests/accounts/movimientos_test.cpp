@@ -7,6 +7,7 @@
 // type list rule and amount keys, case by case.
 
 #include "capturas.h"
+#include "cortealesperar.h"
 #include "datoscuentas.h"
 #include "textosnumero.h"
 
@@ -273,6 +274,45 @@ TEST_F(MovimientosTest, ASaveWithTheLineUpClosedOrOnAnotherSellerStoresOneRowAnd
     EXPECT_EQ(movimientos().size(), antes + 2);
     EXPECT_TRUE(
         movimientos().contains(QStringLiteral("Q2|0.- Pago Vendedor a Duroz|25.500|2026-03-15|00001||001")));
+}
+
+// A save waiting on a lock another session holds, when only the program's
+// side of its connection is cut (a tunnel or a NAT that drops it) and the
+// server's process goes on waiting: the editor does not save again beside
+// that process (which would find its own document number used); the
+// process is ended first, and the movement, saved again, is stored once and
+// told saved.
+TEST_F(MovimientosTest, ASaveCutOnTheProgramsSideWhileItWaitsIsStoredOnceAndToldSaved)
+{
+    Form50* w = movimientosSinLineup();
+    ASSERT_NE(w, nullptr);
+    // Every row a save proposes is counted, the ones the table then
+    // refuses as a number used already included.
+    db().exec(QStringLiteral(
+        "CREATE TABLE public.propuestos (nromov varchar);"
+        "CREATE FUNCTION public.cuenta_propuesto() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$"
+        " BEGIN INSERT INTO public.propuestos VALUES (NEW.nromov); RETURN NEW; END $$;"
+        "CREATE TRIGGER cuenta BEFORE INSERT ON movimientos FOR EACH ROW"
+        " EXECUTE FUNCTION public.cuenta_propuesto()"));
+    testsupport::ProxyCorte proxy;
+    testsupport::conectaPorProxy(proxy);
+    rec().clear();
+    testsupport::CorteAlEsperar corte(db(), proxy, QStringLiteral("LOCK TABLE movimientos IN SHARE MODE"));
+    enModal<Form52>(QStringLiteral("Form52"), [](Form52* e) {
+        e->txtnomov->setText(QStringLiteral("K1"));
+        e->txtdescri_mov->setEditText(tiposmovimiento().at(0));
+        e->txtmonto_mov->setText(QStringLiteral("25,5"));
+        e->Grabar->click();
+    });
+    w->Grabar->click();
+    platform::ui::doEvents();
+    corte.termina();
+    EXPECT_EQ(rec().prompts(), QStringList{Grabado});
+    EXPECT_EQ(windowRegistry().find(QStringLiteral("Form52")), nullptr);
+    EXPECT_EQ(movimientos().filter(QStringLiteral("K1|")),
+              QStringList{QStringLiteral("K1|0.- Pago Vendedor a Duroz|25.500|2026-03-15|00001||001")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM public.propuestos")), QStringLiteral("1"));
+    testsupport::dejaElProxy();
 }
 
 // The amount box sends what @monto_mov (decimal 18,3) holds, however the

@@ -7,6 +7,7 @@
 #include "platform/db/calltext.h"
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
+#include "cortealesperar.h"
 #include "messagerecorder.h"
 #include "sessiontest.h"
 #include "testdb.h"
@@ -83,6 +84,16 @@ protected:
     }
 
     QString mensajes() { return db_->scalar(Mensajes); }
+
+    // Thirty active sellers, the shared session through `proxy`, and the window.
+    Form18* abreConTreintaPorProxy(const testsupport::ProxyCorte& proxy)
+    {
+        db_->exec(QStringLiteral(
+            "INSERT INTO vendedor (codvendedor, nombre_vend, estado_vend)"
+            " SELECT lpad(g::text, 5, '0'), 'VENDEDOR ' || g, '1' FROM generate_series(4, 30) g"));
+        testsupport::conectaPorProxy(proxy);
+        return abre();
+    }
 
     std::unique_ptr<TestDatabase> db_;
     MessageRecorder rec_;
@@ -324,12 +335,9 @@ TEST_F(Form18Test, ALostConnectionIsToldAndNothingIsSent)
 // again, once. Either way every seller gets it once.
 TEST_F(Form18Test, AMessageWhoseAnswerIsLostAroundItsCommitGoesOnceToEverySeller)
 {
-    db_->exec(
-        QStringLiteral("INSERT INTO vendedor (codvendedor, nombre_vend, estado_vend)"
-                       " SELECT lpad(g::text, 5, '0'), 'VENDEDOR ' || g, '1' FROM generate_series(4, 30) g"));
     testsupport::ProxyCorte proxy;
-    testsupport::conectaPorProxy(proxy);
-    Form18* w = abre();
+    Form18* w = abreConTreintaPorProxy(proxy);
+    ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Combo1->count(), 31);
     using Corte = testsupport::ProxyCorte::Corte;
     for (const Corte corte : {Corte::TrasCommit, Corte::AntesDelCommit}) {
@@ -351,6 +359,29 @@ TEST_F(Form18Test, AMessageWhoseAnswerIsLostAroundItsCommitGoesOnceToEverySeller
                   QStringLiteral("30"));
         EXPECT_TRUE(w->Text1->text().isEmpty());
     }
+    testsupport::dejaElProxy();
+}
+
+// The same message, waiting on a lock another session holds, when only the
+// program's side of its connection is cut (a tunnel or a NAT that drops
+// it) and the server's process goes on waiting: the window does not send
+// it again beside that process; the process is ended first, and the
+// message, sent again, goes once to every seller.
+TEST_F(Form18Test, AMessageCutOnTheProgramsSideWhileItWaitsGoesOnceToEverySeller)
+{
+    testsupport::ProxyCorte proxy;
+    Form18* w = abreConTreintaPorProxy(proxy);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Combo1->count(), 31);
+    w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+    w->Text1->setText(QStringLiteral("Cierre temprano"));
+    testsupport::CorteAlEsperar corte(*db_, proxy, QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"));
+    w->Command1->click();
+    corte.termina();
+    EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
+              QStringLiteral("30"));
     testsupport::dejaElProxy();
 }
 

@@ -7,6 +7,7 @@
 #include "draws/registro.h"
 
 #include "capturas.h"
+#include "cortealesperar.h"
 #include "pegado.h"
 
 #include "platform/db/calltext.h"
@@ -595,5 +596,30 @@ TEST_F(PagaticketTest, APaymentWhoseAnswerIsLostAroundItsCommitIsShownAsWhatItCa
         EXPECT_EQ(ventana_->Estado_ticket->text(), QStringLiteral("Activo"));
         EXPECT_TRUE(ventana_->Text1->text().isEmpty());
     }
+    testsupport::dejaElProxy();
+}
+
+// A payment waiting on the ticket's row, which another session holds, when
+// only the program's side of its connection is cut (a tunnel or a NAT that
+// drops it) and the server's process goes on waiting: the window does not
+// pay again beside that process (which would hold the ticket until it ends);
+// the process is ended first, the request runs again from its start, the
+// cashier confirms again, and the ticket is paid once and told paid.
+TEST_F(PagaticketTest, APaymentCutOnTheProgramsSideWhileItWaitsIsPaidOnceAndToldPaid)
+{
+    ASSERT_TRUE(ventana_);
+    testsupport::ProxyCorte proxy;
+    testsupport::conectaPorProxy(proxy);
+    rec_->clear();
+    testsupport::CorteAlEsperar corte(
+        *db_, proxy, QStringLiteral("SELECT FROM tickets WHERE nroticket = '0000000001' FOR UPDATE"));
+    verificaYConfirma(QStringLiteral("0000000001"), QStringLiteral("AB12"));
+    corte.termina();
+    EXPECT_EQ(rec_->prompts(),
+              QStringList{QStringLiteral("Desea cancelar el ticket?")} + pagado(QStringLiteral("AB12")));
+    EXPECT_EQ(db_->scalar(QStringLiteral(
+                  "SELECT pagado || operadorpago FROM tickets WHERE nroticket = '0000000001'")),
+              QStringLiteral("SADMIN"));
+    EXPECT_EQ(ventana_->Estado_ticket->text(), QStringLiteral("Activo"));
     testsupport::dejaElProxy();
 }

@@ -281,16 +281,16 @@ TEST_F(PrivilegeTest, TheSessionsOpeningRunsWithEveryParameterARoleMaySetAtItsDe
                   " WHERE s.context = 'user' AND s.boot_val IS NOT NULL AND s.name <> 'search_path'"
                   "   AND NOT 'NO_RESET_ALL' = ANY (pg_settings_get_flags(s.name))"
                   "   AND NOT EXISTS (SELECT FROM pg_proc p, unnest(p.proconfig) c"
-                  "    WHERE p.oid = 'proc.limpia_ajustes_rol(text, integer)'::regprocedure"
+                  "    WHERE p.oid = 'proc.limpia_ajustes_rol(text, integer, bigint)'::regprocedure"
                   "      AND lower(split_part(c, '=', 1)) = lower(s.name)"
                   "      AND (s.vartype NOT IN ('bool', 'integer', 'real', 'enum')"
                   "           OR substr(c, strpos(c, '=') + 1) = s.boot_val))")),
               QStringLiteral("NULL"));
-    EXPECT_GT(
-        db_->scalar(QStringLiteral("SELECT cardinality(proconfig) FROM pg_proc"
-                                   " WHERE oid = 'proc.limpia_ajustes_rol(text, integer)'::regprocedure"))
-            .toInt(),
-        100);
+    EXPECT_GT(db_->scalar(QStringLiteral(
+                              "SELECT cardinality(proconfig) FROM pg_proc"
+                              " WHERE oid = 'proc.limpia_ajustes_rol(text, integer, bigint)'::regprocedure"))
+                  .toInt(),
+              100);
 }
 
 TEST_F(PrivilegeTest, TheLoginRoleExecutesExactlyTheProceduresTheProgramCalls)

@@ -16,12 +16,12 @@ inline const QString AjustesPropiosRechazados = QStringLiteral(
 
 inline void rechazaPorAjustesPropios(TestDatabase& db)
 {
-    db.exec(QStringLiteral(
-        "SET ROLE duroz_dueno;"
-        "CREATE OR REPLACE FUNCTION proc.limpia_ajustes_rol(fijados text, espera integer) RETURNS text"
-        " LANGUAGE sql SECURITY DEFINER SET search_path = proc, public, pg_temp"
-        " AS $$ SELECT 'exit_on_error, work_mem'::text $$;"
-        "RESET ROLE"));
+    db.exec(QStringLiteral("SET ROLE duroz_dueno;"
+                           "CREATE OR REPLACE FUNCTION proc.limpia_ajustes_rol(fijados text, espera integer, "
+                           "llave bigint) RETURNS text"
+                           " LANGUAGE sql SECURITY DEFINER SET search_path = proc, public, pg_temp"
+                           " AS $$ SELECT 'exit_on_error, work_mem'::text $$;"
+                           "RESET ROLE"));
 }
 
 // A session the server lets in and its opening then refuses, in the
@@ -31,14 +31,13 @@ inline const QString AperturaRechazada = QStringLiteral("la apertura no sigue: a
 
 inline void rechazaEnLaApertura(TestDatabase& db)
 {
-    db.exec(
-        QStringLiteral(
-            "SET ROLE duroz_dueno;"
-            "CREATE OR REPLACE FUNCTION proc.limpia_ajustes_rol(fijados text, espera integer) RETURNS text"
-            " LANGUAGE plpgsql SECURITY DEFINER SET search_path = proc, public, pg_temp"
-            " AS $$BEGIN RAISE EXCEPTION '%1'; END$$;"
-            "RESET ROLE")
-            .arg(AperturaRechazada));
+    db.exec(QStringLiteral("SET ROLE duroz_dueno;"
+                           "CREATE OR REPLACE FUNCTION proc.limpia_ajustes_rol(fijados text, espera integer, "
+                           "llave bigint) RETURNS text"
+                           " LANGUAGE plpgsql SECURITY DEFINER SET search_path = proc, public, pg_temp"
+                           " AS $$BEGIN RAISE EXCEPTION '%1'; END$$;"
+                           "RESET ROLE")
+                .arg(AperturaRechazada));
 }
 
 } // namespace testsupport

@@ -56,6 +56,7 @@ struct Extremo {
     bool cerrarEscritura = false;  // shut writing down once salida is written
     bool escrituraCerrada = false; // shut down, or the peer is gone
     bool descarta = false;         // what it sends is read and dropped
+    bool abierto = false;          // kept open whatever the other side does
 
     // Shuts writing down: the peer reads everything written, then its end.
     void terminaEscritura()
@@ -303,6 +304,28 @@ void ProxyCorte::cortaTodas()
     e_->despierta();
 }
 
+void ProxyCorte::cortaLadoPrograma()
+{
+    {
+        std::lock_guard lock(e_->mutex);
+        for (Conexion& c : e_->conexiones) {
+            c.cliente.descarta = true;
+            c.cliente.entrada.clear();
+            c.cliente.cerrarEscritura = true;
+            c.cliente.terminaEscritura();
+            c.servidor.descarta = true;
+            c.servidor.entrada.clear();
+            c.servidor.salida.clear();
+            c.servidor.abierto = true;
+            if (c.conCorte && c.paso != Paso::Hecho) {
+                c.paso = Paso::Hecho;
+                e_->marcaCortado(c.generacion);
+            }
+        }
+    }
+    e_->despierta();
+}
+
 int ProxyCorte::conexionesAceptadas() const
 {
     std::lock_guard lock(e_->mutex);
@@ -442,7 +465,7 @@ void ProxyCorte::Estado::procesa(Conexion& c)
     procesaCliente(c);
     // An end read on one side is passed to the other once what came before
     // it has been written.
-    if (c.cliente.finLectura)
+    if (c.cliente.finLectura && !c.servidor.abierto)
         c.servidor.cerrarEscritura = true;
     if (c.servidor.finLectura)
         c.cliente.cerrarEscritura = true;

@@ -73,6 +73,13 @@ public:
     // Done when it returns.
     void cortaTodas();
 
+    // Closes the program's side of every connection open now and keeps the
+    // server's side open, reading and dropping what the server sends, as a
+    // tunnel, NAT or pooler that drops a connection does: the program finds
+    // its session lost at once, while the server's process goes on with
+    // what it was sent and never sees the end. Done when it returns.
+    void cortaLadoPrograma();
+
     int conexionesAceptadas() const;
 
 private:

@@ -162,6 +162,15 @@ QString TestDatabase::poll(const QString& sql)
     return value;
 }
 
+void TestDatabase::reconecta()
+{
+    for (pg_conn** c : {&admin_, &poll_}) {
+        if (*c)
+            PQfinish(*c);
+        *c = nullptr;
+    }
+}
+
 void TestDatabase::setServerClock(const QString& timestamp)
 {
     // The pinned clock is a row only the owner role may write.

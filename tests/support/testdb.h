@@ -47,6 +47,10 @@ public:
     // a poll costs no new process or connection each time.
     QString poll(const QString& sql);
 
+    // Drops its sessions (the server was restarted): the next statement
+    // opens them again.
+    void reconecta();
+
     // Pins the server clock of this database ("2026-01-31 23:59:58"); every
     // connection sees it at once. An empty text unpins it.
     void setServerClock(const QString& timestamp);

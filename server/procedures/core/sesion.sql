@@ -48,13 +48,27 @@ LANGUAGE sql STABLE AS $$
             LEFT JOIN debajo b ON b.clave = lower(s.name)) d
 $$;
 
-CREATE OR REPLACE FUNCTION proc.limpia_ajustes_rol(fijados text, espera integer) RETURNS text
+-- `llave`: a random key the program made for this session, held as an
+-- advisory lock for the session's life, so that after losing the session
+-- the program tells its old server process apart from any other (one that
+-- took its pid after a restart, another office's session of the login) and
+-- ends that one alone.
+-- (It took two arguments before: the central server's database keeps
+-- schema proc between loads.)
+SET client_min_messages = warning;
+DROP FUNCTION IF EXISTS proc.limpia_ajustes_rol(text, integer);
+RESET client_min_messages;
+CREATE OR REPLACE FUNCTION proc.limpia_ajustes_rol(fijados text, espera integer, llave bigint DEFAULT NULL)
+  RETURNS text
 LANGUAGE plpgsql VOLATILE AS $f$
 #variable_conflict error
 DECLARE
   quedan text[] := '{}';
   a record;
 BEGIN
+  IF llave IS NOT NULL THEN
+    PERFORM pg_catalog.pg_advisory_lock(llave);
+  END IF;
   -- One read of the server's settings (ajustes_sin_rol). A value written
   -- otherwise than the server states it ('7MB', '7168') is set as well:
   -- the same value, set again. `fijados` is split as plain text: a regular
@@ -106,7 +120,7 @@ END $f$;
 -- function may set). A parameter a later release of PostgreSQL adds is in
 -- it once server/load runs again; until then the function's statements run
 -- with the value the session received for it, and set it back all the same.
-SELECT format('ALTER FUNCTION proc.limpia_ajustes_rol(text, integer) SET %I = %L', s.name, s.boot_val)
+SELECT format('ALTER FUNCTION proc.limpia_ajustes_rol(text, integer, bigint) SET %I = %L', s.name, s.boot_val)
   FROM pg_catalog.pg_settings s
  WHERE s.context = 'user' AND s.boot_val IS NOT NULL
    AND NOT 'NO_RESET_ALL' = ANY (pg_catalog.pg_settings_get_flags(s.name))

@@ -85,8 +85,9 @@ enum class LostWork {
     // nothing of it stayed.
     RolledBack,
     // Sent, and whether it committed could not be learnt (the server could
-    // not be reached again, or its transaction had not ended): it must not
-    // run again blind.
+    // not be reached again within the wait for it, or its old process did
+    // not end), or it committed and its answers were lost with the session:
+    // it must not run again blind.
     Unknown,
 };
 

@@ -4,14 +4,15 @@
 #include "platform/db/pgerror.h"
 #include "platform/db/resultdecoder.h"
 #include "platform/db/signatures.h"
+#include "platform/db/workoutcome.h"
 
 #include <QDeadlineTimer>
+#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
+#include <list>
 #include <poll.h>
-#include <thread>
 
 namespace platform::db::detail {
 namespace {
@@ -129,6 +130,13 @@ struct FunctionArgs {
         b.u.integer = value;
         blocks.push_back(b);
     }
+    // libpq sends integers of 4 bytes at most: a bigint goes as its bytes.
+    void bigint(qint64 value)
+    {
+        qToBigEndian(value, kept.emplace_back(8, '\0').data());
+        text(kept.back());
+    }
+    std::list<QByteArray> kept;
 };
 
 void callFunction(PGconn* c, Oid function, int* result, int* length, bool resultIsInt, FunctionArgs& args)
@@ -146,11 +154,13 @@ void callFunction(PGconn* c, Oid function, int* result, int* length, bool result
 // On a session just opened, its one piece of work before it is handed
 // over: the procedure sets back every setting the login role put on itself
 // and sets the session's statement time-out; a session whose role carried
-// settings the server cannot set back is refused, naming them. Two function
-// calls, no statement.
-void clearRoleSettings(PGconn* c)
+// settings the server cannot set back is refused, naming them. It also takes
+// the session's `key` as an advisory lock the session holds (WorkOutcome).
+// Two function calls, no statement.
+void clearRoleSettings(PGconn* c, qint64 key)
 {
-    const QByteArray signature = QByteArray("proc.").append(RoleSettingsProcedure).append("(text,integer)");
+    const QByteArray signature =
+        QByteArray("proc.").append(RoleSettingsProcedure).append("(text,integer,bigint)");
     FunctionArgs find;
     find.text(signature);
     int procedure = 0;
@@ -165,6 +175,7 @@ void clearRoleSettings(PGconn* c)
     FunctionArgs clear;
     clear.text(names);
     clear.integer(int(SessionTimeoutMs));
+    clear.bigint(key);
     QByteArray answer(RoleSettingsAnswerBytes, '\0');
     callFunction(c, Oid(procedure), reinterpret_cast<int*>(answer.data()), &length, false, clear);
     const QString left = QString::fromUtf8(answer.constData(), std::max(length, 0)).trimmed();
@@ -293,20 +304,6 @@ bool changedUnderneath(const PGresult* result)
     return resultChangedSincePrepared(result) || procedureRecreated(result);
 }
 
-bool succeeded(const PGresult* result)
-{
-    const auto status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
-    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
-}
-
-// The id of the transaction a committing batch ends, asked just before its
-// commit: NULL when the transaction wrote nothing.
-const QByteArray TransactionIdQuery = "SELECT pg_catalog.pg_current_xact_id_if_assigned()";
-// What became of a transaction, asked from another session.
-const QByteArray TransactionStatusQuery = "SELECT pg_catalog.pg_xact_status($1::pg_catalog.xid8)";
-// How often that is asked again while the transaction has not ended.
-constexpr std::chrono::milliseconds StatusPollInterval(20);
-
 // The server wrote to an idle session: a notice, or the message with which
 // it ended the session before closing it. What waits is read, so libpq
 // knows whether the connection is gone; a few reads at most, never waiting.
@@ -381,14 +378,16 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
         throw error;
     }
     PQsetErrorVerbosity(c, PQERRORS_DEFAULT);
+    const qint64 key = WorkOutcome::randomKey();
     try {
-        clearRoleSettings(c);
+        clearRoleSettings(c, key);
     } catch (const DbError&) {
         PQfinish(c);
         throw;
     }
     PQsetNoticeReceiver(c, noticeLine, nullptr);
     connection_ = c;
+    identity_ = {PQbackendPID(c), key};
     openTimeoutSeconds_ = timeoutSeconds;
     params_ = params;
     databaseKey_ = params.databaseKey();
@@ -487,7 +486,7 @@ PgResult Session::checked(PGconn* c, PgResult result, LostWork ifLost)
         return result;
     const DbError error = statementError(c, result.get());
     if (connectionLost(c, result.get())) {
-        close();
+        WorkOutcome(*this).endLost(ifLost);
         throw error.withLostWork(ifLost);
     }
     if (changedUnderneath(result.get()))
@@ -560,9 +559,12 @@ std::vector<PgResult> Session::send(const std::vector<Statement>& statements, En
         results.push_back(execOne(statements[0], ifLost));
         return results;
     }
+    const WorkOutcome outcome(*this);
     Answers answers = transmit(statements);
-    if (answers.lost)
+    if (answers.lost) {
+        outcome.endLost(answers.sent ? ifLost : LostWork::NotSent);
         throw lostError(answers, ifLost);
+    }
     throwFailure(answers.failure, answers.changed);
     return std::move(answers.results);
 }
@@ -570,63 +572,14 @@ std::vector<PgResult> Session::send(const std::vector<Statement>& statements, En
 std::vector<PgResult> Session::sendCommitting(std::vector<Statement> statements, bool byStatement)
 {
     const std::size_t own = statements.size();
-    Statement id{TransactionIdQuery};
-    id.flush = true;
-    statements.push_back(std::move(id));
-    if (byStatement)
-        statements.push_back({"COMMIT"});
+    WorkOutcome outcome(*this);
+    outcome.addMark(statements, byStatement);
     Answers answers = transmit(statements);
-    if (!answers.lost) {
-        throwFailure(answers.failure, answers.changed);
-        answers.results.resize(own);
-        return std::move(answers.results);
-    }
-    // The server sends the transaction's id, and every answer before it,
-    // before it starts the commit: without them, the commit never began.
-    bool answered = answers.results.size() > own;
-    for (std::size_t i = 0; answered && i <= own; ++i)
-        answered = succeeded(answers.results[i].get());
-    if (!answered)
-        throw lostError(answers, LostWork::RolledBack);
-    const PGresult* transaction = answers.results[own].get();
-    if (PQgetisnull(transaction, 0, 0)) {
-        // It wrote nothing: its answers are whole; the next work gets a new
-        // session when the server can be reached (else it finds it closed).
-        reopen();
-    } else if (const auto work = outcomeOf(PQgetvalue(transaction, 0, 0))) {
-        // A loss is told with the connection closed, whatever was opened to
-        // learn it.
-        close();
-        throw lostError(answers, *work);
-    }
+    if (answers.lost)
+        return outcome.afterLoss(std::move(answers), own);
+    throwFailure(answers.failure, answers.changed);
     answers.results.resize(own);
     return std::move(answers.results);
-}
-
-std::optional<LostWork> Session::outcomeOf(const QByteArray& xid)
-{
-    if (!reopen())
-        return LostWork::Unknown;
-    // The old session's transaction may not have ended yet (its server
-    // process has not seen the connection go): it is asked again until it
-    // has, within the time the program gives a server to answer.
-    const QDeadlineTimer deadline(qint64(openTimeoutSeconds_) * 1000);
-    try {
-        for (;;) {
-            const PgResult status = execOne({TransactionStatusQuery, {xid}}, LostWork::NothingWritten);
-            const QByteArray answer = PQgetisnull(status.get(), 0, 0) ? QByteArray()
-                                                                      : PQgetvalue(status.get(), 0, 0);
-            if (answer == "committed")
-                return std::nullopt;
-            if (answer == "aborted")
-                return LostWork::RolledBack;
-            if (answer != "in progress" || deadline.hasExpired())
-                return LostWork::Unknown;
-            std::this_thread::sleep_for(StatusPollInterval);
-        }
-    } catch (const DbError&) {
-        return LostWork::Unknown;
-    }
 }
 
 void Session::adjustTimeout(std::optional<int> seconds, std::vector<Statement>& batch)

@@ -80,14 +80,16 @@ public:
         Committing,
         CommittingByStatement,
     };
-    // A committing batch first asks the server for its transaction's id and
-    // for every answer so far, then commits: a session lost during the
-    // commit leaves every answer but the commit's here, and this layer
-    // reconnects and asks the server whether that transaction committed.
-    // It did: the answers are returned as if the commit's had arrived, on
-    // the new session. It did not, or that cannot be learnt: the loss is
-    // thrown, saying so (DbError::lostWork()). A session found gone before
-    // anything was sent is NotSent, whatever the batch.
+    // A committing batch stores last a mark of its own and asks for every
+    // answer so far, then commits; a session lost with it sent is followed
+    // by finding out, the same way whatever cut it, whether it committed
+    // (WorkOutcome). It did, with every answer here: they are returned as
+    // if the commit's had arrived, on a new session. It did not, or that
+    // cannot be learnt: the loss is thrown, saying so (DbError::lostWork()).
+    // A batch lost with its transaction open rolled back; its old server
+    // process is ended first, so that nothing it holds keeps the work run
+    // again waiting. A session found gone before anything was sent is
+    // NotSent, whatever the batch.
     std::vector<PgResult> send(const std::vector<Statement>& statements, Ends ends);
 
     // A statement of the windows (SELECT, DELETE…), as it stands.
@@ -127,7 +129,18 @@ public:
     // After a failure inside a transaction: roll it back, never throwing.
     void abandonTransaction();
 
+    // What tells the session's server process apart from any other, kept
+    // after the session is lost: its pid and the key it holds as an advisory
+    // lock from its opening (a process that took the pid after a restart,
+    // or another session of the login, holds no such lock).
+    struct Identity {
+        int pid = 0;
+        qint64 key = 0;
+    };
+    const Identity& identity() const { return identity_; }
+
 private:
+    friend class WorkOutcome;
     // The connection, for work about to be sent: a session the server ended
     // while it was idle (its message waits on the socket) is found gone
     // here, before anything is sent, and closed (CannotConnect, NotSent).
@@ -145,15 +158,9 @@ private:
     // The loss of a batch whose transaction did not reach its commit, as
     // the error to throw: `work` unless nothing went out (NotSent).
     DbError lostError(const Answers& answers, LostWork work) const;
-    // A committing batch: its statements, then its transaction's id with a
-    // flush, then its COMMIT when `byStatement`.
+    // A committing batch: its statements, then its mark with a flush, then
+    // its COMMIT when `byStatement`.
     std::vector<PgResult> sendCommitting(std::vector<Statement> statements, bool byStatement);
-    // After a session was lost during the commit of the transaction `xid`:
-    // opens a new session and asks the server what became of it, waiting
-    // (up to the connection's time-out) while the old session's
-    // transaction has not ended. Unknown when the server cannot be reached.
-    // nullopt: it committed.
-    std::optional<LostWork> outcomeOf(const QByteArray& xid);
     // Opens a new session with the parameters of the last; false when the
     // server cannot be reached or refuses it (the session stays closed).
     bool reopen();
@@ -180,6 +187,7 @@ private:
     std::vector<PgResult> sendAbandoning(const std::vector<Statement>& batch, Ends ends);
 
     PGconn* connection_ = nullptr;
+    Identity identity_;
     int openTimeoutSeconds_ = 0;
     // The statement time-out the session runs with, kept so that it is set
     // only when it changes, in the same round trip as the statement: outer

@@ -1,5 +1,6 @@
 #include "platform/ui/messagebox.h"
 
+#include "platform/ui/serverwaitwindow.h"
 #include "platform/ui/textwidth.h"
 
 #include <QApplication>
@@ -377,6 +378,7 @@ void installProgramServices()
     static DialogMessageBoxes dialogs;
     setMessageBoxService(&dialogs);
     setEndProgramHandler(nullptr);
+    installServerWaitWindow();
     if (!installSpanishTranslation())
         qWarning("Qt's Spanish translation is not installed: standard buttons read in English");
 }

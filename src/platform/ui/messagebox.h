@@ -40,8 +40,9 @@ bool installSpanishTranslation();
 // texts of numbers and dates go through those settings, not through this.
 void installSpanishLocale();
 
-// Installs the Spanish locale, the dialogs, the Spanish texts and the process-leaving
-// end-of-program call; main() calls it once the application object exists.
+// Installs the Spanish locale, the dialogs, the Spanish texts, the
+// process-leaving end-of-program call and the window of the wait for the
+// server; main() calls it once the application object exists.
 void installProgramServices();
 
 } // namespace platform::ui

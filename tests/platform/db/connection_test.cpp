@@ -13,6 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <thread>
 
 using namespace platform::db;
@@ -865,8 +866,8 @@ TEST_F(ConnectionTest, WorkWhoseAnswerIsLostAroundItsCommitIsKnownDoneOnceOrRoll
              return rs.value(0).toString();
          },
          s("cursor"), s("3|cursor")},
-        // The commit's batch asks for the transaction's id before its COMMIT.
-        {"the windows' transaction", "xact_id_if_assigned",
+        // The commit's batch stores its mark before its COMMIT.
+        {"the windows' transaction", "anota_llamada",
          [](Connection& c) -> QString {
              c.beginTrans();
              c.execute(s("prueba_nada 'transacción'"));
@@ -903,6 +904,61 @@ TEST_F(ConnectionTest, WorkWhoseAnswerIsLostAroundItsCommitIsKnownDoneOnceOrRoll
             EXPECT_TRUE(proxy.cortado());
             EXPECT_EQ(registro(), tras ? caso.escrito : QString());
         }
+    }
+    qunsetenv("DUROZ_SSLMODE");
+}
+
+// Only the program's side of the connection is cut (a tunnel, a NAT or a
+// pooler drops it) while the call waits on a lock another session holds:
+// the server's process goes on and would write once the lock is free. The
+// data layer ends that process and waits until it is gone before it tells
+// what became of the work: not committed, nothing written, whatever comes
+// after. Where no new session can be opened to find that out, it cannot
+// tell, and says so: the old process is left, and writes once the lock is
+// free; the work is never told done, nor rolled back.
+TEST_F(ConnectionTest, ACallCutOnTheProgramsSideIsEndedOnTheServerBeforeItsOutcomeIsTold)
+{
+    qputenv("DUROZ_SSLMODE", "disable");
+    testsupport::ProxyCorte proxy;
+    QString porProxy = db_->connectionString();
+    porProxy.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
+    for (const bool sinSesiones : {false, true}) {
+        SCOPED_TRACE(sinSesiones ? "new sessions refused" : "the server takes new sessions");
+        db_->exec(s("DELETE FROM registro"));
+        Connection c;
+        c.open(porProxy);
+        const QString pid = c.execute(s("SELECT pg_backend_pid() AS pid")).value(0).toString();
+        db_->exec(s("BEGIN; SELECT pg_advisory_xact_lock(7)"));
+        std::optional<LostWork> perdida;
+        std::thread llamada([&] {
+            try {
+                c.execute(s("prueba_recargada 5"));
+            } catch (const DbError& e) {
+                if (e.connectionLost())
+                    perdida = e.lostWork();
+            }
+        });
+        while (
+            db_->poll(s("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'")
+                          .arg(pid)) != s("1"))
+            std::this_thread::yield();
+        if (sinSesiones)
+            db_->poll(s("ALTER DATABASE %1 CONNECTION LIMIT 0").arg(db_->name()));
+        proxy.cortaLadoPrograma();
+        llamada.join();
+        db_->poll(s("ALTER DATABASE %1 CONNECTION LIMIT -1").arg(db_->name()));
+        ASSERT_TRUE(perdida.has_value());
+        EXPECT_EQ(int(*perdida), int(sinSesiones ? LostWork::Unknown : LostWork::RolledBack));
+        EXPECT_EQ(c.state(), Connection::StateClosed);
+        EXPECT_EQ(db_->poll(s("SELECT count(*) FROM pg_stat_activity WHERE pid = %1").arg(pid)),
+                  sinSesiones ? s("1") : s("0"));
+        db_->exec(s("COMMIT"));
+        if (sinSesiones) {
+            while (db_->poll(s("SELECT count(*) FROM registro")) != s("1"))
+                std::this_thread::yield();
+            db_->poll(s("SELECT pg_terminate_backend(%1, 60000)").arg(pid));
+        }
+        EXPECT_EQ(registro(), sinSesiones ? s("5|recargada") : QString());
     }
     qunsetenv("DUROZ_SSLMODE");
 }

@@ -1,0 +1,31 @@
+-- The marks of the program's writing calls (server/schema/270_marcas_llamadas.sql).
+
+-- Called last in a batch that commits: stores the call's mark when the
+-- transaction wrote (it has an id), and answers whether it did; a
+-- transaction that wrote nothing stores nothing (its commit changes
+-- nothing, so its outcome never matters). One call in 64 (by its random
+-- mark) removes marks older than a day, a hundred at most and none another
+-- call holds, so no call waits on another and the others pay nothing.
+CREATE FUNCTION anota_llamada(xmarca bigint) RETURNS boolean
+LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  IF pg_catalog.pg_current_xact_id_if_assigned() IS NULL THEN
+    RETURN false;
+  END IF;
+  INSERT INTO public.marcas_llamadas (marca) VALUES (xmarca);
+  IF xmarca % 64 <> 0 THEN
+    RETURN true;
+  END IF;
+  DELETE FROM public.marcas_llamadas m
+   WHERE m.marca IN (SELECT v.marca FROM public.marcas_llamadas v
+                      WHERE v.anotada < now() - interval '1 day'
+                      LIMIT 100 FOR UPDATE SKIP LOCKED);
+  RETURN true;
+END $$;
+
+-- Whether the call of that mark committed. Asked once the call's server
+-- process is gone, so its transaction has ended.
+CREATE FUNCTION llamada_anotada(xmarca bigint) RETURNS boolean
+LANGUAGE sql STABLE AS $$
+  SELECT EXISTS (SELECT FROM public.marcas_llamadas m WHERE m.marca = xmarca)
+$$;

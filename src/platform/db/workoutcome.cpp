@@ -1,0 +1,180 @@
+#include "platform/db/workoutcome.h"
+
+#include "platform/db/pgerror.h"
+#include "platform/db/serverwait.h"
+
+#include <QRandomGenerator>
+#include <algorithm>
+#include <thread>
+
+namespace platform::db::detail {
+namespace {
+
+// The procedures of the marks (server/procedures/core/marcas.sql), and the
+// name the mark's statement is prepared under, once per session.
+const char* const MarkProcedure = "anota_llamada";
+const char* const MarkQueryProcedure = "llamada_anotada";
+const QByteArray MarkStatement = "duroz_anota_llamada";
+constexpr Oid Int8Oid = 20;
+
+QByteArray callOf(const char* procedure)
+{
+    return QByteArray("SELECT proc.") + procedure + "($1::pg_catalog.int8)";
+}
+
+// The old process, found by its pid and the key it holds, is ended and
+// waited for (at most $4 milliseconds): no row when it is gone already,
+// false when it did not end in time. A lock on a 64-bit key shows its high
+// and low halves.
+const QByteArray EndOldProcessQuery =
+    "SELECT pg_catalog.pg_terminate_backend(l.pid, $4::pg_catalog.int8) FROM pg_catalog.pg_locks l"
+    " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 AND l.pid = $1::pg_catalog.int4"
+    "   AND l.classid = $2::pg_catalog.oid AND l.objid = $3::pg_catalog.oid";
+
+// How long to wait before asking a server that is not taking sessions again.
+constexpr std::chrono::milliseconds RetryInterval(100);
+
+// The server is not taking sessions yet: it says it is starting up,
+// shutting down or recovering, or nothing answers (refused while it
+// restarts). A login it refuses for any other reason is no wait.
+bool serverComingBack(const DbError& e)
+{
+    return e.number() == err::CannotConnect || e.sqlState() == QLatin1String("57P03");
+}
+
+QByteArray number(qint64 n)
+{
+    return QByteArray::number(n);
+}
+
+bool answerIs(const PgResult& r, const char* value)
+{
+    return r && PQntuples(r.get()) == 1 && !PQgetisnull(r.get(), 0, 0) &&
+           qstrcmp(PQgetvalue(r.get(), 0, 0), value) == 0;
+}
+
+} // namespace
+
+bool succeeded(const PGresult* result)
+{
+    const auto status = result ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK;
+}
+
+WorkOutcome::WorkOutcome(Session& session) : session_(session), old_(session.identity()) {}
+
+qint64 WorkOutcome::randomKey()
+{
+    return qint64(QRandomGenerator::system()->generate64());
+}
+
+void WorkOutcome::addMark(std::vector<Session::Statement>& statements, bool byStatement)
+{
+    using Statement = Session::Statement;
+    mark_ = randomKey();
+    if (!session_.prepared_.contains(MarkStatement))
+        statements.push_back({callOf(MarkProcedure), {}, {Int8Oid}, Statement::Kind::Prepare, MarkStatement});
+    markAt_ = statements.size();
+    Statement mark{{}, {number(mark_)}, {}, Statement::Kind::RunPrepared, MarkStatement};
+    mark.flush = true;
+    statements.push_back(std::move(mark));
+    if (byStatement)
+        statements.push_back({"COMMIT"});
+}
+
+std::vector<PgResult> WorkOutcome::afterLoss(Session::Answers answers, std::size_t own)
+{
+    if (!answers.sent)
+        throw lost(answers, LostWork::NotSent);
+    const QDeadlineTimer bound(serverWaitBound());
+    // Every answer up to the mark's arrived: the batch's own are whole.
+    bool answered = answers.results.size() > markAt_;
+    for (std::size_t i = 0; answered && i <= markAt_; ++i)
+        answered = succeeded(answers.results[i].get());
+    // A transaction that wrote nothing: nothing to find out.
+    if (answered && answerIs(answers.results[markAt_], "f")) {
+        if (!reopen(QDeadlineTimer(0), false))
+            session_.close();
+        answers.results.resize(own);
+        return std::move(answers.results);
+    }
+    const Outcome outcome = findOut(bound);
+    if (outcome == Outcome::Committed && answered) {
+        answers.results.resize(own);
+        return std::move(answers.results);
+    }
+    session_.close();
+    throw lost(answers, outcome == Outcome::NotCommitted ? LostWork::RolledBack : LostWork::Unknown);
+}
+
+void WorkOutcome::endLost(LostWork work) const
+{
+    session_.close();
+    if (work != LostWork::RolledBack)
+        return;
+    const QDeadlineTimer bound(serverWaitBound());
+    if (reopen(QDeadlineTimer(0), false))
+        endOldProcess(bound);
+    session_.close();
+}
+
+WorkOutcome::Outcome WorkOutcome::findOut(const QDeadlineTimer& bound) const
+{
+    if (!reopen(bound, true) || !endOldProcess(bound))
+        return Outcome::Unknown;
+    try {
+        return markStored() ? Outcome::Committed : Outcome::NotCommitted;
+    } catch (const DbError&) {
+        return Outcome::Unknown;
+    }
+}
+
+bool WorkOutcome::reopen(const QDeadlineTimer& bound, bool waiting) const
+{
+    const ConnectionParams params = session_.params_;
+    const int timeout = session_.openTimeoutSeconds_;
+    ServerWaitScope wait;
+    for (;;) {
+        try {
+            // A try ends by the bound too, but never within less than a second.
+            const qint64 left = (bound.remainingTime() + 999) / 1000;
+            session_.open(params, waiting ? int(std::clamp<qint64>(left, 1, timeout)) : timeout);
+            return true;
+        } catch (const DbError& e) {
+            session_.close();
+            if (!waiting || !serverComingBack(e) || bound.hasExpired())
+                return false;
+        }
+        wait.retrying();
+        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(
+            RetryInterval, std::chrono::milliseconds(std::max<qint64>(bound.remainingTime(), 0))));
+    }
+}
+
+bool WorkOutcome::endOldProcess(const QDeadlineTimer& bound) const
+{
+    const quint64 key = quint64(old_.key);
+    const qint64 waitMs = std::max<qint64>(bound.remainingTime(), 1);
+    try {
+        const PgResult ended = session_.execOne({EndOldProcessQuery,
+                                                 {number(old_.pid), number(qint64(key >> 32)),
+                                                  number(qint64(key & 0xffffffffu)), number(waitMs)}},
+                                                LostWork::NothingWritten);
+        return PQntuples(ended.get()) == 0 || answerIs(ended, "t");
+    } catch (const DbError&) {
+        return false;
+    }
+}
+
+bool WorkOutcome::markStored() const
+{
+    return answerIs(session_.execOne({callOf(MarkQueryProcedure), {number(mark_)}}, LostWork::NothingWritten),
+                    "t");
+}
+
+DbError WorkOutcome::lost(const Session::Answers& answers, LostWork work) const
+{
+    return session_.lostError(answers, work);
+}
+
+} // namespace platform::db::detail

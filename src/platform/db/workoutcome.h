@@ -1,0 +1,80 @@
+#pragma once
+// Internal to the data-access layer: what became of the work a session
+// sent when the session was lost before the work's last answer, found out
+// the same way however the connection went: the server ended the session,
+// crashed or restarted, or only the program's side of the connection was
+// cut (a tunnel, a NAT or a pooler that drops it) while the server's
+// process goes on with the work. Which answers arrived never decides.
+//
+// - Every session holds, from its opening, a random key of its own as an
+//   advisory lock (proc.limpia_ajustes_rol): with its pid, it tells the
+//   session's server process apart from a process that took the pid after
+//   a restart and from another office's session of the same login.
+// - Every batch that commits what it wrote stores last in its transaction a
+//   random mark made for it (proc.anota_llamada, which answers whether the
+//   transaction wrote), and asks for every answer so far before the commit.
+// - After the loss, a new session is opened (waiting, within
+//   serverWaitBound(), for a server that is shutting down, starting up or
+//   recovering; serverwait.h). While the old process still runs it is
+//   ended (the login may end its own sessions) and waited for until it is
+//   gone, so its transaction has ended and nothing of it can follow. Then
+//   the mark tells: there, the work committed; missing, it did not (or it
+//   wrote nothing), and running it again does it once.
+// - It stays unknown only while the server cannot be reached (or the old
+//   process does not end within the bound).
+// Calls that only read pay nothing for this; a writing call pays the mark.
+
+#include "platform/db/session.h"
+
+#include <QDeadlineTimer>
+
+namespace platform::db::detail {
+
+bool succeeded(const PGresult* result);
+
+class WorkOutcome {
+public:
+    // For work about to be sent on `session`: keeps what identifies the
+    // session's server process.
+    explicit WorkOutcome(Session& session);
+
+    // A random key: a session's, or a batch's mark.
+    static qint64 randomKey();
+
+    // Adds to a committing batch its mark, with a flush, and then its COMMIT
+    // when `byStatement`.
+    void addMark(std::vector<Session::Statement>& statements, bool byStatement);
+    // The batch's session was lost (`answers`, what arrived; `own`, the
+    // batch's statements before the mark). Committed, with every answer
+    // here: its answers, on a new session. Otherwise the loss is thrown
+    // with what became of it, the connection closed: RolledBack (not
+    // committed, or it wrote nothing), Unknown (the server could not be
+    // asked, or it committed and its answers were lost with the session:
+    // it must not run again).
+    std::vector<PgResult> afterLoss(Session::Answers answers, std::size_t own);
+    // A session lost with `work`: when its transaction was left open
+    // (RolledBack), its old server process is ended and waited for, when
+    // the server can be reached at once, so that nothing it holds keeps the
+    // work run again waiting. The session is left closed; never throws.
+    void endLost(LostWork work) const;
+
+private:
+    enum class Outcome { Committed, NotCommitted, Unknown };
+    // Everything before `bound`.
+    Outcome findOut(const QDeadlineTimer& bound) const;
+    // A new session with the old one's parameters; while the server is not
+    // taking sessions yet (`waiting`), asked again until `bound`.
+    bool reopen(const QDeadlineTimer& bound, bool waiting) const;
+    // Ends the old server process if it still runs and waits until it is
+    // gone; false when it is still there at `bound`.
+    bool endOldProcess(const QDeadlineTimer& bound) const;
+    bool markStored() const;
+    DbError lost(const Session::Answers& answers, LostWork work) const;
+
+    Session& session_;
+    Session::Identity old_;
+    qint64 mark_ = 0;
+    std::size_t markAt_ = 0;
+};
+
+} // namespace platform::db::detail

@@ -1,0 +1,20 @@
+#pragma once
+// The window that says the program waits for the server: while the data
+// layer waits for a server that is shutting down, starting up or
+// recovering, to learn what became of work a lost session sent
+// (platform/db/serverwait.h), a small window says "Esperando al servidor de
+// datos…". It blocks the other windows and takes no input meanwhile: the
+// handler that waits is still running.
+
+class QWidget;
+
+namespace platform::ui {
+
+inline constexpr const char* ServerWaitText = "Esperando al servidor de datos…";
+
+// Installs it as the data layer's wait hook.
+void installServerWaitWindow();
+// The window while it shows; null otherwise.
+QWidget* serverWaitWindow();
+
+} // namespace platform::ui

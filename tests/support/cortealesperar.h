@@ -1,0 +1,76 @@
+#pragma once
+// A call of the program's that waits on a lock a side session holds, cut
+// on the program's side while it waits: a side transaction of the test
+// takes the lock; once a session of the program waits on it, the proxy
+// cuts the program's side of its connections (the server's process goes
+// on waiting); once a session of the program waits on it again (the work
+// run again, on a new session) or the window's handler has ended, the lock
+// is freed. Watches the server's state in a thread of its own, so the
+// window works on the main thread. Header-only.
+
+#include "proxycorte.h"
+#include "testdb.h"
+
+#include <QString>
+#include <atomic>
+#include <thread>
+
+namespace testsupport {
+
+class CorteAlEsperar {
+public:
+    // `bloqueo`: statements that take the lock, run in a transaction of
+    // `db` left open.
+    CorteAlEsperar(TestDatabase& db, ProxyCorte& proxy, const QString& bloqueo) : db_(db)
+    {
+        db_.exec(QStringLiteral("BEGIN; ") + bloqueo);
+        hilo_ = std::thread([this, &proxy] {
+            const QString primera = esperando(QStringLiteral("0"));
+            if (!primera.isEmpty()) {
+                proxy.cortaLadoPrograma();
+                esperando(primera);
+            }
+            db_.exec(QStringLiteral("COMMIT"));
+        });
+    }
+    // Call once the window's handler has returned: the lock is freed if no
+    // session waited again; then the thread ends.
+    // Then waits until no session of the program is at work any more, so
+    // that what a process left running would still write is written.
+    void termina()
+    {
+        terminado_ = true;
+        if (!hilo_.joinable())
+            return;
+        hilo_.join();
+        while (
+            db_.poll(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                    " AND usename = 'duroz' AND state = 'active'")) != QStringLiteral("0"))
+            std::this_thread::yield();
+    }
+    ~CorteAlEsperar() { termina(); }
+    CorteAlEsperar(const CorteAlEsperar&) = delete;
+    CorteAlEsperar& operator=(const CorteAlEsperar&) = delete;
+
+private:
+    // The pid of a session of the program waiting on a lock, other than
+    // `otra`; empty once the handler has ended.
+    QString esperando(const QString& otra)
+    {
+        for (;;) {
+            const QString pid = db_.poll(
+                QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
+                               " AND usename = 'duroz' AND wait_event_type = 'Lock' AND pid <> %1")
+                    .arg(otra));
+            if (!pid.isEmpty() || terminado_)
+                return pid;
+            std::this_thread::yield();
+        }
+    }
+
+    TestDatabase& db_;
+    std::thread hilo_;
+    std::atomic<bool> terminado_ = false;
+};
+
+} // namespace testsupport
