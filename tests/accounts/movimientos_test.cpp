@@ -307,7 +307,7 @@ TEST_F(MovimientosTest, ASaveCutOnTheProgramsSideWhileItWaitsIsStoredOnceAndTold
     w->Grabar->click();
     platform::ui::doEvents();
     corte.termina();
-    EXPECT_EQ(rec().prompts(), QStringList{Grabado});
+    EXPECT_EQ(rec().prompts(), (QStringList{testsupport::Reintento, Grabado}));
     EXPECT_EQ(windowRegistry().find(QStringLiteral("Form52")), nullptr);
     EXPECT_EQ(movimientos().filter(QStringLiteral("K1|")),
               QStringList{QStringLiteral("K1|0.- Pago Vendedor a Duroz|25.500|2026-03-15|00001||001")});

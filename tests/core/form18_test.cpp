@@ -378,7 +378,7 @@ TEST_F(Form18Test, AMessageCutOnTheProgramsSideWhileItWaitsGoesOnceToEverySeller
     testsupport::CorteAlEsperar corte(*db_, proxy, QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"));
     w->Command1->click();
     corte.termina();
-    EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
+    EXPECT_EQ(rec_.prompts(), (QStringList{testsupport::Reintento, Enviado}));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
               QStringLiteral("30"));

@@ -616,7 +616,8 @@ TEST_F(PagaticketTest, APaymentCutOnTheProgramsSideWhileItWaitsIsPaidOnceAndTold
     verificaYConfirma(QStringLiteral("0000000001"), QStringLiteral("AB12"));
     corte.termina();
     EXPECT_EQ(rec_->prompts(),
-              QStringList{QStringLiteral("Desea cancelar el ticket?")} + pagado(QStringLiteral("AB12")));
+              (QStringList{QStringLiteral("Desea cancelar el ticket?"), testsupport::Reintento} +
+               pagado(QStringLiteral("AB12"))));
     EXPECT_EQ(db_->scalar(QStringLiteral(
                   "SELECT pagado || operadorpago FROM tickets WHERE nroticket = '0000000001'")),
               QStringLiteral("SADMIN"));

@@ -18,7 +18,7 @@ inline void rechazaPorAjustesPropios(TestDatabase& db)
 {
     db.exec(QStringLiteral("SET ROLE duroz_dueno;"
                            "CREATE OR REPLACE FUNCTION proc.limpia_ajustes_rol(fijados text, espera integer, "
-                           "llave bigint) RETURNS text"
+                           "llave bigint DEFAULT NULL) RETURNS text"
                            " LANGUAGE sql SECURITY DEFINER SET search_path = proc, public, pg_temp"
                            " AS $$ SELECT 'exit_on_error, work_mem'::text $$;"
                            "RESET ROLE"));
@@ -33,7 +33,7 @@ inline void rechazaEnLaApertura(TestDatabase& db)
 {
     db.exec(QStringLiteral("SET ROLE duroz_dueno;"
                            "CREATE OR REPLACE FUNCTION proc.limpia_ajustes_rol(fijados text, espera integer, "
-                           "llave bigint) RETURNS text"
+                           "llave bigint DEFAULT NULL) RETURNS text"
                            " LANGUAGE plpgsql SECURITY DEFINER SET search_path = proc, public, pg_temp"
                            " AS $$BEGIN RAISE EXCEPTION '%1'; END$$;"
                            "RESET ROLE")
