@@ -1,43 +1,36 @@
 #include "platform/ui/serverwaitwindow.h"
 
 #include "platform/db/serverwait.h"
+#include "platform/ui/longwork.h"
 
 #include <QApplication>
-#include <QLabel>
-#include <QPointer>
-#include <QVBoxLayout>
 #include <QWidget>
+#include <QString>
+
+#include <memory>
 
 namespace platform::ui {
 namespace {
 
-QPointer<QWidget>& window()
+// The wait under way: the wait cursor, and the small window over the
+// window whose handler waits.
+std::unique_ptr<LongWork>& wait()
 {
-    static QPointer<QWidget> w;
+    static std::unique_ptr<LongWork> w;
     return w;
 }
 
 void shows()
 {
-    if (!window()) {
-        auto* w = new QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        w->setAttribute(Qt::WA_DeleteOnClose);
-        w->setWindowTitle(QApplication::applicationName());
-        w->setWindowModality(Qt::ApplicationModal);
-        auto* layout = new QVBoxLayout(w);
-        layout->addWidget(new QLabel(QString::fromUtf8(ServerWaitText), w));
-        w->show();
-        window() = w;
-    }
+    if (!wait())
+        wait() = std::make_unique<LongWork>(QString::fromUtf8(ServerWaitText), QApplication::activeWindow());
     // Painted, and nothing the operator does reaches the program meanwhile.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void hides()
 {
-    if (window())
-        window()->close();
-    window() = nullptr;
+    wait().reset();
 }
 
 } // namespace
@@ -49,7 +42,7 @@ void installServerWaitWindow()
 
 QWidget* serverWaitWindow()
 {
-    return window();
+    return wait() ? wait()->notice() : nullptr;
 }
 
 } // namespace platform::ui

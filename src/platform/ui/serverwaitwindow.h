@@ -2,9 +2,10 @@
 // The window that says the program waits for the server: while the data
 // layer waits for a server that is shutting down, starting up or
 // recovering, to learn what became of work a lost session sent
-// (platform/db/serverwait.h), a small window says "Esperando al servidor de
-// datos…". It blocks the other windows and takes no input meanwhile: the
-// handler that waits is still running.
+// (platform/db/serverwait.h), the pointer is the wait cursor and a small
+// window over the waiting window says "Esperando al servidor de datos…"
+// (a LongWork). No key or click is handled meanwhile: the handler that
+// waits is still running.
 
 class QWidget;
 
