@@ -1,4 +1,5 @@
--- The marks of the program's writing calls (server/schema/270_marcas_llamadas.sql).
+-- The marks of the program's writing calls (server/schema/270_marcas_llamadas.sql,
+-- 271_marcas_llamadas_sin_clave.sql).
 
 -- Called last in a batch that commits: stores the call's mark when the
 -- transaction wrote (it has an id), and answers whether it did; a
@@ -17,14 +18,16 @@ BEGIN
     RETURN true;
   END IF;
   DELETE FROM public.marcas_llamadas m
-   WHERE m.marca IN (SELECT v.marca FROM public.marcas_llamadas v
-                      WHERE v.anotada < now() - interval '1 day'
-                      LIMIT 100 FOR UPDATE SKIP LOCKED);
+   WHERE m.ctid = ANY (ARRAY(SELECT v.ctid FROM public.marcas_llamadas v
+                              WHERE v.anotada < now() - interval '1 day'
+                              ORDER BY v.anotada LIMIT 100 FOR UPDATE SKIP LOCKED));
   RETURN true;
 END $$;
 
 -- Whether the call of that mark committed. Asked once the call's server
--- process is gone, so its transaction has ended.
+-- process is gone, so its transaction has ended; asked only after a lost
+-- session, it reads the day's marks (a random key's index would cost every
+-- writing call more than this costs the rare question).
 CREATE FUNCTION llamada_anotada(xmarca bigint) RETURNS boolean
 LANGUAGE sql STABLE AS $$
   SELECT EXISTS (SELECT FROM public.marcas_llamadas m WHERE m.marca = xmarca)
