@@ -276,14 +276,19 @@ TEST_F(MovimientosTest, ASaveWithTheLineUpClosedOrOnAnotherSellerStoresOneRowAnd
         movimientos().contains(QStringLiteral("Q2|0.- Pago Vendedor a Duroz|25.500|2026-03-15|00001||001")));
 }
 
-// A save waiting on a lock another session holds, when only the program's
-// side of its connection is cut (a tunnel or a NAT that drops it) and the
-// server's process goes on waiting: the editor does not save again beside
-// that process (which would find its own document number used); the
-// process is ended first, and the movement, saved again, is stored once and
-// told saved.
+// A save waiting on a lock another session holds, when only the
+// program's side of its connection is cut (a tunnel or a NAT that drops
+// it) and the server's process goes on waiting: the editor does not save
+// again beside that process (which would find its own document number
+// used); the process is ended first, and the movement, saved again, is
+// stored once and told saved. Where the server refuses the new session
+// that would ask what became of it, the editor cannot tell: it says the
+// connection was lost, never that the movement was saved, does not save
+// again and stays open with what was typed; the old process stores the
+// movement once the lock is free.
 TEST_F(MovimientosTest, ASaveCutOnTheProgramsSideWhileItWaitsIsStoredOnceAndToldSaved)
 {
+    using Sesiones = testsupport::CorteAlEsperar::Sesiones;
     Form50* w = movimientosSinLineup();
     ASSERT_NE(w, nullptr);
     // Every row a save proposes is counted, the ones the table then
@@ -295,23 +300,60 @@ TEST_F(MovimientosTest, ASaveCutOnTheProgramsSideWhileItWaitsIsStoredOnceAndTold
         "CREATE TRIGGER cuenta BEFORE INSERT ON movimientos FOR EACH ROW"
         " EXECUTE FUNCTION public.cuenta_propuesto()"));
     testsupport::ProxyCorte proxy;
-    testsupport::conectaPorProxy(proxy);
-    rec().clear();
-    testsupport::CorteAlEsperar corte(db(), proxy, QStringLiteral("LOCK TABLE movimientos IN SHARE MODE"));
-    enModal<Form52>(QStringLiteral("Form52"), [](Form52* e) {
-        e->txtnomov->setText(QStringLiteral("K1"));
-        e->txtdescri_mov->setEditText(tiposmovimiento().at(0));
-        e->txtmonto_mov->setText(QStringLiteral("25,5"));
-        e->Grabar->click();
-    });
-    w->Grabar->click();
-    platform::ui::doEvents();
-    corte.termina();
-    EXPECT_EQ(rec().prompts(), (QStringList{testsupport::Reintento, Grabado}));
-    EXPECT_EQ(windowRegistry().find(QStringLiteral("Form52")), nullptr);
-    EXPECT_EQ(movimientos().filter(QStringLiteral("K1|")),
-              QStringList{QStringLiteral("K1|0.- Pago Vendedor a Duroz|25.500|2026-03-15|00001||001")});
-    EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM public.propuestos")), QStringLiteral("1"));
+    struct Caso {
+        const char* nombre;
+        Sesiones sesiones;
+        const char* documento;
+        QStringList mensajes;
+        bool abierto;
+    };
+    const Caso casos[] = {
+        {"the outcome asked on a new session",
+         Sesiones::Admitidas,
+         "K1",
+         {testsupport::Reintento, Grabado},
+         false},
+        {"no new session to ask on", Sesiones::Rechazadas, "K2", {testsupport::ConexionPerdidaNro}, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const QString documento = QString::fromLatin1(caso.documento);
+        testsupport::conectaPorProxy(proxy);
+        rec().clear();
+        testsupport::CorteAlEsperar corte(db(), proxy, QStringLiteral("LOCK TABLE movimientos IN SHARE MODE"),
+                                          caso.sesiones);
+        // What the save said, and what the editor held after it. (Closed
+        // while the server still refuses sessions, the window then says so.)
+        QStringList mensajes;
+        bool abierto = false;
+        QString monto;
+        enModal<Form52>(QStringLiteral("Form52"), [&](Form52* e) {
+            e->txtnomov->setText(documento);
+            e->txtdescri_mov->setEditText(tiposmovimiento().at(0));
+            e->txtmonto_mov->setText(QStringLiteral("25,5"));
+            e->Grabar->click();
+            mensajes = rec().prompts();
+            abierto = e->isVisible();
+            if (abierto) {
+                monto = e->txtmonto_mov->text();
+                e->Cancelarcam->click();
+            }
+        });
+        w->Grabar->click();
+        platform::ui::doEvents();
+        corte.termina();
+        EXPECT_EQ(mensajes, caso.mensajes);
+        EXPECT_EQ(abierto, caso.abierto);
+        EXPECT_EQ(monto, abierto ? QStringLiteral("25,5") : QString());
+        EXPECT_EQ(windowRegistry().find(QStringLiteral("Form52")), nullptr);
+        EXPECT_EQ(movimientos().filter(documento + QLatin1Char('|')),
+                  QStringList{documento +
+                              QStringLiteral("|0.- Pago Vendedor a Duroz|25.500|2026-03-15|00001||001")});
+        EXPECT_EQ(
+            db().scalar(
+                QStringLiteral("SELECT count(*) FROM public.propuestos WHERE nromov = '%1'").arg(documento)),
+            QStringLiteral("1"));
+    }
     testsupport::dejaElProxy();
 }
 

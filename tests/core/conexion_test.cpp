@@ -2,12 +2,15 @@
 #include "core/rutinas.h"
 #include "core/sesion.h"
 #include "ajustespropios.h"
+#include "cortealesperar.h"
 #include "databasetest.h"
 #include "loginrechazado.h"
+#include "proxycorte.h"
 #include "servidorenespera.h"
 #include "sessiontest.h"
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
+#include "platform/messages.h"
 
 #include <gtest/gtest.h>
 
@@ -517,4 +520,63 @@ TEST_F(ConexionTest, AFailedRenewalLeavesAnUnopenedConnectionAndTheTrapReportsIt
     EXPECT_EQ(corridas, 1);
     EXPECT_TRUE(rec_->boxes().isEmpty());
     EXPECT_EQ(sesion().conexion.state(), Connection::StateOpen);
+}
+
+// A writing call cut on the program's side while it waits on a lock, when
+// the server refuses the new session that would ask what became of it: the
+// outcome cannot be learnt. Every variant of the trap says the connection
+// was lost, runs neither the handler nor another one again, and shows
+// nothing done; the old process, left waiting, writes once the lock is
+// free, so the work is done once.
+TEST_F(ConexionTest, WorkWhoseOutcomeCannotBeLearntIsToldLostAndRunAgainByNoVariantOfTheTrap)
+{
+    db_->exec(QStringLiteral(
+        "INSERT INTO vendedor (codvendedor, nombre_vend, estado_vend) VALUES ('00001', 'UNO', '1')"));
+    testsupport::ProxyCorte proxy;
+    int otras = 0;
+    struct Caso {
+        const char* nombre;
+        Trampa trampa;
+        QString mensaje;
+    };
+    const Caso casos[] = {
+        {"running the handler again", Trampa::reejecuta().numerada(), testsupport::ConexionPerdidaNro},
+        {"running another handler", Trampa::ejecuta([&] { ++otras; }).numerada(),
+         testsupport::ConexionPerdidaNro},
+        {"plain", Trampa::simple(), testsupport::ConexionPerdida},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        db_->exec(QStringLiteral("DELETE FROM mensajes"));
+        testsupport::conectaPorProxy(proxy);
+        rec_->clear();
+        int corridas = 0;
+        {
+            testsupport::CorteAlEsperar corte(*db_, proxy,
+                                              QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"),
+                                              testsupport::CorteAlEsperar::Sesiones::Rechazadas);
+            manejoerrores(caso.trampa, [&] {
+                ++corridas;
+                platform::db::Command c(sesion().conexion, QStringLiteral("mensajessp1"));
+                using platform::db::DataType;
+                using platform::db::Direction;
+                c.append(QStringLiteral("@xcodigo_vend"), DataType::VarChar, Direction::Input, 5,
+                         QStringLiteral("00001"));
+                c.append(QStringLiteral("@mensaje"), DataType::VarChar, Direction::Input, 200,
+                         QStringLiteral("sin saber"));
+                c.append(QStringLiteral("@vend_envia"), DataType::VarChar, Direction::Input, 5,
+                         QStringLiteral("*****"));
+                c.append(QStringLiteral("@xmodo"), DataType::VarChar, Direction::Input, 1,
+                         QStringLiteral("0"));
+                c.execute();
+                platform::msgbox(QStringLiteral("hecho"));
+            });
+        }
+        EXPECT_EQ(corridas, 1);
+        EXPECT_EQ(otras, 0);
+        EXPECT_EQ(rec_->prompts(), QStringList{caso.mensaje});
+        EXPECT_EQ(sesion().conexion.state(), Connection::StateClosed);
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("1"));
+    }
+    testsupport::dejaElProxy();
 }

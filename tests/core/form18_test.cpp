@@ -366,22 +366,44 @@ TEST_F(Form18Test, AMessageWhoseAnswerIsLostAroundItsCommitGoesOnceToEverySeller
 // program's side of its connection is cut (a tunnel or a NAT that drops
 // it) and the server's process goes on waiting: the window does not send
 // it again beside that process; the process is ended first, and the
-// message, sent again, goes once to every seller.
+// message, sent again, goes once to every seller. Where the server refuses
+// the new session that would ask what became of it, the window cannot
+// tell: it says the connection was lost, never that the message went, and
+// does not send it again; the old process sends it once the lock is free.
 TEST_F(Form18Test, AMessageCutOnTheProgramsSideWhileItWaitsGoesOnceToEverySeller)
 {
+    using Sesiones = testsupport::CorteAlEsperar::Sesiones;
     testsupport::ProxyCorte proxy;
     Form18* w = abreConTreintaPorProxy(proxy);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Combo1->count(), 31);
-    w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
-    w->Text1->setText(QStringLiteral("Cierre temprano"));
-    testsupport::CorteAlEsperar corte(*db_, proxy, QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"));
-    w->Command1->click();
-    corte.termina();
-    EXPECT_EQ(rec_.prompts(), (QStringList{testsupport::Reintento, Enviado}));
-    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
-    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
-              QStringLiteral("30"));
+    struct Caso {
+        const char* nombre;
+        Sesiones sesiones;
+        QStringList mensajes;
+        bool limpia;
+    };
+    const Caso casos[] = {
+        {"the outcome asked on a new session", Sesiones::Admitidas, {testsupport::Reintento, Enviado}, true},
+        {"no new session to ask on", Sesiones::Rechazadas, {testsupport::ConexionPerdidaNro}, false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        rec_.clear();
+        db_->exec(QStringLiteral("DELETE FROM mensajes"));
+        testsupport::conectaPorProxy(proxy);
+        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+        w->Text1->setText(QStringLiteral("Cierre temprano"));
+        testsupport::CorteAlEsperar corte(*db_, proxy, QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"),
+                                          caso.sesiones);
+        w->Command1->click();
+        corte.termina();
+        EXPECT_EQ(rec_.prompts(), caso.mensajes);
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
+                  QStringLiteral("30"));
+        EXPECT_EQ(w->Text1->text().isEmpty(), caso.limpia);
+    }
     testsupport::dejaElProxy();
 }
 

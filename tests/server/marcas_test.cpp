@@ -73,7 +73,8 @@ TEST(MarcasLlamadasTest, ACallWhoseMarkEndsIn64RemovesOnlyTheMarksOlderThanADayT
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         // In a session of its own, beside the one holding mark 2.
-        EXPECT_EQ(db.poll(s("SELECT proc.anota_llamada(%1) FROM pg_current_xact_id()").arg(caso.marca)), s("t"));
+        EXPECT_EQ(db.poll(s("SELECT proc.anota_llamada(%1) FROM pg_current_xact_id()").arg(caso.marca)),
+                  s("t"));
         EXPECT_EQ(db.poll(s("SELECT string_agg(marca::text, ',' ORDER BY marca) FROM marcas_llamadas"
                             " WHERE marca < 4")),
                   s(caso.quedan));

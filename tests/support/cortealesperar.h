@@ -7,6 +7,11 @@
 // run again, on a new session) or the window's handler has ended, the lock
 // is freed. Watches the server's state in a thread of its own, so the
 // window works on the main thread. Header-only.
+//
+// With Sesiones::Rechazadas the database refuses the program's new sessions
+// from the cut until the handler has ended, so the program cannot ask what
+// became of the work: the old process, left waiting, writes once the lock
+// is freed.
 
 #include "proxycorte.h"
 #include "testdb.h"
@@ -19,16 +24,23 @@ namespace testsupport {
 
 class CorteAlEsperar {
 public:
+    enum class Sesiones { Admitidas, Rechazadas };
     // `bloqueo`: statements that take the lock, run in a transaction of
     // `db` left open.
-    CorteAlEsperar(TestDatabase& db, ProxyCorte& proxy, const QString& bloqueo) : db_(db)
+    CorteAlEsperar(TestDatabase& db, ProxyCorte& proxy, const QString& bloqueo,
+                   Sesiones sesiones = Sesiones::Admitidas)
+        : db_(db)
     {
         db_.exec(QStringLiteral("BEGIN; ") + bloqueo);
-        hilo_ = std::thread([this, &proxy] {
+        hilo_ = std::thread([this, &proxy, sesiones] {
             const QString primera = esperando(QStringLiteral("0"));
             if (!primera.isEmpty()) {
+                if (sesiones == Sesiones::Rechazadas)
+                    limiteSesiones(0);
                 proxy.cortaLadoPrograma();
                 esperando(primera);
+                if (sesiones == Sesiones::Rechazadas)
+                    limiteSesiones(-1);
             }
             db_.exec(QStringLiteral("COMMIT"));
         });
@@ -53,6 +65,11 @@ public:
     CorteAlEsperar& operator=(const CorteAlEsperar&) = delete;
 
 private:
+    void limiteSesiones(int limite)
+    {
+        db_.poll(QStringLiteral("ALTER DATABASE \"%1\" CONNECTION LIMIT %2").arg(db_.name()).arg(limite));
+    }
+
     // The pid of a session of the program waiting on a lock, other than
     // `otra`; empty once the handler has ended.
     QString esperando(const QString& otra)

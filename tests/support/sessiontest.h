@@ -17,6 +17,14 @@ namespace testsupport {
 inline const QString Reintento = QStringLiteral(
     "Se perdió la conexión con el servidor y la operación no se completó; se intentará de nuevo.");
 
+// What the error trap says of a lost connection: in the plain variant, and
+// in the numbered one with the number of a connection that could not be
+// used.
+inline const QString ConexionPerdida = QStringLiteral(
+    "Ha ocurrido un error probablemente por la perdida de conexión con el servidor por favor, salga de la "
+    "aplicacion y vuelva a ingresar si el error persiste, Gracias!");
+inline const QString ConexionPerdidaNro = ConexionPerdida + QStringLiteral("\rERROR NRO: -2147467259");
+
 // Points the shared state at `db` and opens the shared connection.
 inline void conectaSesion(const TestDatabase& db)
 {
