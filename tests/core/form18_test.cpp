@@ -362,10 +362,15 @@ TEST_F(Form18Test, AMessageWhoseAnswerIsLostAroundItsCommitGoesOnceToEverySeller
     testsupport::dejaElProxy();
 }
 
-// The same message, waiting on a lock another session holds, when only the
-// program's side of its connection is cut (a tunnel or a NAT that drops
-// it) and the server's process goes on waiting: the window does not send
-// it again beside that process; the process is ended first, and the
+// The same message, when only the program's side of its connection is cut
+// (a tunnel or a NAT that drops it) and the server's process goes on:
+// - while a statement waits on a lock another session holds;
+// - while its commit is still in progress: every answer up to the commit
+//   has arrived, and the commit waits (a deferred check takes a lock
+//   another session holds), so that the work, asked then, is neither
+//   committed nor rolled back yet.
+// The window does not send it again beside that process, nor take the
+// commit in progress for rolled back: the process is ended first, and the
 // message, sent again, goes once to every seller. Where the server refuses
 // the new session that would ask what became of it, the window cannot
 // tell: it says the connection was lost, never that the message went, and
@@ -377,15 +382,33 @@ TEST_F(Form18Test, AMessageCutOnTheProgramsSideWhileItWaitsGoesOnceToEverySeller
     Form18* w = abreConTreintaPorProxy(proxy);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Combo1->count(), 31);
+    db_->exec(QStringLiteral(
+        "CREATE FUNCTION public.espera_al_confirmar() RETURNS trigger LANGUAGE plpgsql SECURITY DEFINER AS $$"
+        " BEGIN PERFORM pg_advisory_xact_lock(77); RETURN NULL; END $$;"
+        "CREATE CONSTRAINT TRIGGER al_confirmar AFTER INSERT ON mensajes DEFERRABLE INITIALLY DEFERRED"
+        " FOR EACH ROW EXECUTE FUNCTION public.espera_al_confirmar()"));
+    const QString enLaTabla = QStringLiteral("LOCK TABLE mensajes IN SHARE MODE");
+    const QString alConfirmar = QStringLiteral("SELECT pg_advisory_xact_lock(77)");
     struct Caso {
         const char* nombre;
+        QString bloqueo;
         Sesiones sesiones;
         QStringList mensajes;
         bool limpia;
     };
     const Caso casos[] = {
-        {"the outcome asked on a new session", Sesiones::Admitidas, {testsupport::Reintento, Enviado}, true},
-        {"no new session to ask on", Sesiones::Rechazadas, {testsupport::ConexionPerdidaNro}, false},
+        {"a statement waiting", enLaTabla, Sesiones::Admitidas, {testsupport::Reintento, Enviado}, true},
+        {"a statement waiting, no new session to ask on",
+         enLaTabla,
+         Sesiones::Rechazadas,
+         {testsupport::ConexionPerdidaNro},
+         false},
+        {"its commit in progress", alConfirmar, Sesiones::Admitidas, {testsupport::Reintento, Enviado}, true},
+        {"its commit in progress, no new session to ask on",
+         alConfirmar,
+         Sesiones::Rechazadas,
+         {testsupport::ConexionPerdidaNro},
+         false},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -394,8 +417,7 @@ TEST_F(Form18Test, AMessageCutOnTheProgramsSideWhileItWaitsGoesOnceToEverySeller
         testsupport::conectaPorProxy(proxy);
         w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
         w->Text1->setText(QStringLiteral("Cierre temprano"));
-        testsupport::CorteAlEsperar corte(*db_, proxy, QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"),
-                                          caso.sesiones);
+        testsupport::CorteAlEsperar corte(*db_, proxy, caso.bloqueo, caso.sesiones);
         w->Command1->click();
         corte.termina();
         EXPECT_EQ(rec_.prompts(), caso.mensajes);
