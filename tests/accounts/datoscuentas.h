@@ -54,6 +54,8 @@ protected:
 
 #include "pegado.h"
 
+#include "accounts/mastergastos.h"
+#include "accounts/menugastos.h"
 #include "accounts/registro.h"
 #include "reports/registro.h"
 #include "platform/ui/window.h"
@@ -97,6 +99,19 @@ protected:
         auto* ventana = qobject_cast<T*>(platform::ui::windowRegistry().show(nombre));
         platform::ui::doEvents();
         return ventana;
+    }
+
+    // The expenses of the first seller ("Gastos"), opened from the seller
+    // picker as the operator opens them.
+    accounts::menugastos* gastosDelPrimero()
+    {
+        auto* picker = abre<accounts::mastergastos>(QStringLiteral("mastergastos"));
+        if (!picker)
+            return nullptr;
+        picker->Command1->click();
+        platform::ui::doEvents();
+        return qobject_cast<accounts::menugastos*>(
+            platform::ui::windowRegistry().find(QStringLiteral("menugastos")));
     }
 
     // Runs `accion` on the modal window `nombre` as soon as it shows.

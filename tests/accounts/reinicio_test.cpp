@@ -146,16 +146,6 @@ protected:
         return vista;
     }
 
-    menugastos* gastos()
-    {
-        auto* picker = abre<mastergastos>(QStringLiteral("mastergastos"));
-        if (!picker)
-            return nullptr;
-        picker->Command1->click();
-        platform::ui::doEvents();
-        return qobject_cast<menugastos*>(windowRegistry().find(QStringLiteral("menugastos")));
-    }
-
     // Saves an expense through the editor; whether the editor stayed open
     // after the save (it is then closed).
     bool grabaGasto(menugastos* lista, const QString& numero)
@@ -186,7 +176,7 @@ protected:
 
 TEST_F(ReinicioTest, WorkCommittedAcrossACrashOrARestartIsToldDoneAndNotRunAgain)
 {
-    menugastos* lista = gastos();
+    menugastos* lista = gastosDelPrimero();
     ASSERT_NE(lista, nullptr);
     auto* mensajeria = windowRegistry().get<core::Form18>(QStringLiteral("Form18"));
     ASSERT_NE(mensajeria, nullptr);
@@ -228,7 +218,7 @@ TEST_F(ReinicioTest, WorkCommittedAcrossACrashOrARestartIsToldDoneAndNotRunAgain
 
 TEST_F(ReinicioTest, AServerKeptDownPastTheBoundIsToldLostAndNothingRunsAgain)
 {
-    menugastos* lista = gastos();
+    menugastos* lista = gastosDelPrimero();
     ASSERT_NE(lista, nullptr);
     platform::db::setServerWaitBound(std::chrono::seconds(2));
     losCommitsEsperan();

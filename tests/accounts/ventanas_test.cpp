@@ -50,16 +50,6 @@ protected:
         lista->Text1->setFocus();
         QTest::keyClick(lista->windowHandle(), Qt::Key_Return);
     }
-    // The expenses of the picker's first seller (00001), as its button opens them.
-    menugastos* gastosDelPrimero()
-    {
-        auto* picker = abre<mastergastos>(QStringLiteral("mastergastos"));
-        if (!picker)
-            return nullptr;
-        picker->Command1->click();
-        platform::ui::doEvents();
-        return qobject_cast<menugastos*>(windowRegistry().find(QStringLiteral("menugastos")));
-    }
     QString pagina()
     {
         QFile f(carpeta_.filePath(QStringLiteral("0001.html")));
