@@ -347,9 +347,27 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
     const QByteArray user = params.user.toUtf8();
     const QByteArray password = params.password.toUtf8();
     const QByteArray options = sessionOptions(qint64(timeoutSeconds) * 1000);
-    const char* const keys[] = {"host",     "port",    "dbname",          "user",
-                                "password", "options", "client_encoding", "application_name",
-                                "sslmode",  nullptr};
+    // A connection dropped without a word (a NAT or a tunnel that forgets
+    // it, a cable pulled) is found lost within about a minute, like one
+    // the other side closed, rather than after the system's two hours of
+    // silence: the server's machine must answer a probe after 20 s without
+    // traffic, and what was sent must be acknowledged within 60 s. The
+    // server's process answering slowly is no silence: its machine answers.
+    const char* const keys[] = {"host",
+                                "port",
+                                "dbname",
+                                "user",
+                                "password",
+                                "options",
+                                "client_encoding",
+                                "application_name",
+                                "sslmode",
+                                "keepalives",
+                                "keepalives_idle",
+                                "keepalives_interval",
+                                "keepalives_count",
+                                "tcp_user_timeout",
+                                nullptr};
     const char* const values[] = {host.constData(),
                                   port.constData(),
                                   dbname.constData(),
@@ -359,6 +377,11 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
                                   "UTF8",
                                   "duroz",
                                   sslMode->constData(),
+                                  "1",
+                                  "20",
+                                  "5",
+                                  "8",
+                                  "60000",
                                   nullptr};
     PGconn* c = PQconnectStartParams(keys, values, 0);
     if (c && PQstatus(c) != CONNECTION_BAD) {

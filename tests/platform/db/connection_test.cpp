@@ -9,12 +9,18 @@
 #include "testdb.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QHash>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 using namespace platform::db;
 using platform::Decimal;
@@ -1069,4 +1075,65 @@ TEST_F(ConnectionTest, AHundredThousandRowsLoadWithExactCount)
     rs.moveFirst();
     EXPECT_TRUE(rs.find(s("nombre = 'VENDEDOR 99999'")));
     EXPECT_EQ(rs.absolutePosition(), 99999);
+}
+
+namespace {
+
+// The descriptor of this process's TCP socket connected to `port` on the
+// local machine; -1 when there is none.
+int socketTo(quint16 port)
+{
+    const QStringList fds =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System);
+    for (const QString& name : fds) {
+        const int fd = name.toInt();
+        sockaddr_in peer{};
+        socklen_t size = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &size) == 0 && peer.sin_family == AF_INET &&
+            ntohs(peer.sin_port) == port)
+            return fd;
+    }
+    return -1;
+}
+
+int option(int fd, int level, int name)
+{
+    int value = -1;
+    socklen_t size = sizeof value;
+    return getsockopt(fd, level, name, &value, &size) == 0 ? value : -1;
+}
+
+} // namespace
+
+// A connection dropped without a word (a NAT or a tunnel that forgets it)
+// is found lost within about a minute, as one the other side closed: the
+// session's own socket probes a silent server after 20 s, eight times
+// 5 s apart, and gives up on what was sent and not acknowledged within
+// 60 s.
+TEST_F(ConnectionTest, ASilentlyDroppedConnectionIsFoundLostWithinAMinute)
+{
+    qputenv("DUROZ_SSLMODE", "disable");
+    testsupport::ProxyCorte proxy;
+    QString porProxy = db_->connectionString();
+    porProxy.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
+    Connection c;
+    c.open(porProxy);
+    const int fd = socketTo(quint16(proxy.puerto().toUInt()));
+    ASSERT_GE(fd, 0);
+    struct Caso {
+        const char* nombre;
+        int level;
+        int name;
+        int valor;
+    };
+    const Caso casos[] = {
+        {"probes on", SOL_SOCKET, SO_KEEPALIVE, 1},
+        {"first probe after 20 s of silence", IPPROTO_TCP, TCP_KEEPIDLE, 20},
+        {"probes 5 s apart", IPPROTO_TCP, TCP_KEEPINTVL, 5},
+        {"eight probes", IPPROTO_TCP, TCP_KEEPCNT, 8},
+        {"what was sent acknowledged within 60 s", IPPROTO_TCP, TCP_USER_TIMEOUT, 60000},
+    };
+    for (const Caso& caso : casos)
+        EXPECT_EQ(option(fd, caso.level, caso.name), caso.valor) << caso.nombre;
+    qunsetenv("DUROZ_SSLMODE");
 }
