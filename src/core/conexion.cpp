@@ -34,6 +34,14 @@ bool sinConexion(const DbError& e)
     return e.number() == err::ConnectionClosed || e.connectionLost();
 }
 
+// Work that may run again after reconnecting: it never started, or nothing
+// of it stayed. Work whose outcome could not be learnt, or that is done
+// though its answers were lost, never runs again.
+bool puedeReejecutarse(LostWork trabajo)
+{
+    return trabajo != LostWork::Unknown && trabajo != LostWork::CommittedUnanswered;
+}
+
 // Once the operator is in, the shared connection is closed only by a loss
 // the trap could not mend (what became of the work could not be learnt,
 // the server could not be reached again) or by an error that escaped a
@@ -220,7 +228,7 @@ bool Trampa::ejecutar(const std::function<void()>& manejador, int reejecuciones)
     } catch (const platform::ProgramEnded&) {
         throw;
     } catch (const DbError& e) {
-        if (sinConexion(e) && e.lostWork() != LostWork::Unknown && reejecuciones < MaxReejecuciones)
+        if (sinConexion(e) && puedeReejecutarse(e.lostWork()) && reejecuciones < MaxReejecuciones)
             return reconectar(e.lostWork(), manejador, reejecuciones);
         muestraErrorBd(e, numerada_);
     } catch (const std::exception&) {
@@ -287,6 +295,8 @@ void muestraErrorBd(const DbError& e, bool numerada)
 {
     if (e.refusal())
         muestraRechazo(e);
+    else if (e.connectionLost() && e.lostWork() == LostWork::CommittedUnanswered)
+        platform::msgbox(HechaSinRespuesta, platform::msg::Information, QStringLiteral("Atención!"));
     else if (e.connectionLost())
         muestraMensajeGeneral(e.number(), numerada);
     else

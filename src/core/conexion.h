@@ -67,7 +67,9 @@ void fechaservidor();
 // again; in the plain variant work that only read runs again, work that
 // never started ends the handler, and work that rolled back is told with
 // the general message; work whose outcome could not be learnt is never run
-// again: the general message tells the lost connection. Before the first
+// again: the general message tells the lost connection; work that
+// committed though its answers were lost is never run again, and is told
+// done (HechaSinRespuesta). Before the first
 // run again, the operator is told that the connection was lost and the
 // operation will be tried again ("Se perdió la conexión con el servidor y
 // la operación no se completó; se intentará de nuevo."). Re-runs are
@@ -126,9 +128,16 @@ void installLoadTrap();
 // For a lost connection only.
 void muestraMensajeGeneral(int numero, bool numerada);
 
+// What the operator is told of work that was done on the server though
+// the connection was lost before its answer arrived.
+inline const QString HechaSinRespuesta = QStringLiteral(
+    "Se perdió la conexión con el servidor cuando la operación ya se había completado: quedó hecha, "
+    "pero su respuesta no llegó. Verifique el resultado antes de repetirla.");
+
 // Tells the operator what a database error was: input a check refused
 // (the server's own checks, a value longer or finer than its parameter)
-// with the check's own text and "La operación no se realizó."; a lost
+// with the check's own text and "La operación no se realizó."; work done
+// though its answer was lost with HechaSinRespuesta; a lost
 // connection with the general message; anything else as "Ha ocurrido un
 // error: " and its description, with "ERROR NRO: " and its number when
 // `numerada`.

@@ -1,6 +1,7 @@
 // The instant messages: DSPVEN mode 4 and mensajessp1 on the real server,
 // and the window that lists the sellers and sends.
 
+#include "core/conexion.h"
 #include "core/form18.h"
 #include "core/registerwindows.h"
 #include "core/sesion.h"
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
+#include <thread>
 
 using core::Form18;
 using platform::db::DbError;
@@ -426,6 +428,54 @@ TEST_F(Form18Test, AMessageCutOnTheProgramsSideWhileItWaitsGoesOnceToEverySeller
                   QStringLiteral("30"));
         EXPECT_EQ(w->Text1->text().isEmpty(), caso.limpia);
     }
+    testsupport::dejaElProxy();
+}
+
+// The same message, cut on the program's side while it waits on a lock,
+// when the program cannot reach the server again until the old process has
+// sent it (the lock freed, its commit done, its answers dropped with the
+// connection): the window learns it was sent, says so, and does not send
+// it again; what the server answered never arrived, so the window's own
+// success does not run. The next message goes as usual.
+TEST_F(Form18Test, AMessageSentOnTheServerAfterItsConnectionWasCutIsToldDoneAndNotSentAgain)
+{
+    testsupport::ProxyCorte proxy;
+    Form18* w = abreConTreintaPorProxy(proxy);
+    ASSERT_NE(w, nullptr);
+    w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+    w->Text1->setText(QStringLiteral("Cierre temprano"));
+    db_->exec(QStringLiteral("BEGIN; LOCK TABLE mensajes IN SHARE MODE"));
+    std::thread servidor([&] {
+        QString pid;
+        while (pid.isEmpty())
+            pid = db_->poll(
+                QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
+                               " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
+        const int intentos = proxy.conexionesAceptadas();
+        proxy.rechazaNuevas(true);
+        proxy.cortaLadoPrograma();
+        while (proxy.conexionesAceptadas() == intentos)
+            std::this_thread::yield();
+        db_->exec(QStringLiteral("COMMIT"));
+        while (db_->poll(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1").arg(pid)) !=
+               QStringLiteral("idle"))
+            std::this_thread::yield();
+        proxy.rechazaNuevas(false);
+    });
+    w->Command1->click();
+    servidor.join();
+    EXPECT_EQ(rec_.prompts(), QStringList{core::HechaSinRespuesta});
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
+              QStringLiteral("30"));
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("Cierre temprano"));
+    EXPECT_TRUE(core::sesion().conexion.isOpen());
+
+    rec_.clear();
+    w->Combo1->setCurrentIndex(0);
+    w->Text1->setText(QStringLiteral("Otra"));
+    w->Command1->click();
+    EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
     testsupport::dejaElProxy();
 }
 

@@ -119,6 +119,7 @@ struct ProxyCorte::Estado {
     bool parar = false;
     std::list<Conexion> conexiones;
     int aceptadas = 0;
+    bool rechaza = false; // new connections closed at once
 
     bool armado = false; // armed and not yet taken by a batch
     Corte corte = Corte::TrasCommit;
@@ -326,6 +327,12 @@ void ProxyCorte::cortaLadoPrograma()
     e_->despierta();
 }
 
+void ProxyCorte::rechazaNuevas(bool rechaza)
+{
+    std::lock_guard lock(e_->mutex);
+    e_->rechaza = rechaza;
+}
+
 int ProxyCorte::conexionesAceptadas() const
 {
     std::lock_guard lock(e_->mutex);
@@ -441,6 +448,10 @@ void ProxyCorte::Estado::acepta()
             return;
         }
         ++aceptadas;
+        if (rechaza) {
+            ::close(cliente);
+            continue;
+        }
         const int servidor = conectaServidor();
         if (servidor < 0) {
             // No server: the client's connection ends at once.

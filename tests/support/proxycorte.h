@@ -80,6 +80,12 @@ public:
     // what it was sent and never sees the end. Done when it returns.
     void cortaLadoPrograma();
 
+    // While on, every new connection is closed as soon as it is accepted,
+    // before a byte passes, as by a server the program cannot reach for the
+    // moment: a program that opens a session keeps trying. Connections
+    // open before go on. Done when it returns.
+    void rechazaNuevas(bool rechaza);
+
     int conexionesAceptadas() const;
 
 private:

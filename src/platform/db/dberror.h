@@ -86,9 +86,13 @@ enum class LostWork {
     RolledBack,
     // Sent, and whether it committed could not be learnt (the server could
     // not be reached again within the wait for it, or its old process did
-    // not end), or it committed and its answers were lost with the session:
-    // it must not run again blind.
+    // not end): it must not run again blind.
     Unknown,
+    // Sent, and committed, but its answers were lost with the session (it
+    // finished on the server after the program's side of the connection
+    // was cut): it is done, and must not run again; what it answered is
+    // not known.
+    CommittedUnanswered,
 };
 
 namespace err {

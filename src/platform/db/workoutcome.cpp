@@ -103,6 +103,9 @@ std::vector<PgResult> WorkOutcome::afterLoss(Session::Answers answers, std::size
         answers.results.resize(own);
         return std::move(answers.results);
     }
+    // Committed without its answers: done, told so, on the new session.
+    if (outcome == Outcome::Committed)
+        throw lost(answers, LostWork::CommittedUnanswered);
     session_.close();
     throw lost(answers, outcome == Outcome::NotCommitted ? LostWork::RolledBack : LostWork::Unknown);
 }

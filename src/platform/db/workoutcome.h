@@ -46,11 +46,11 @@ public:
     void addMark(std::vector<Session::Statement>& statements, bool byStatement);
     // The batch's session was lost (`answers`, what arrived; `own`, the
     // batch's statements before the mark). Committed, with every answer
-    // here: its answers, on a new session. Otherwise the loss is thrown
-    // with what became of it, the connection closed: RolledBack (not
-    // committed, or it wrote nothing), Unknown (the server could not be
-    // asked, or it committed and its answers were lost with the session:
-    // it must not run again).
+    // here: its answers, on a new session. Committed without them: the
+    // loss is thrown as CommittedUnanswered, the new session open.
+    // Otherwise the loss is thrown with what became of it, the connection
+    // closed: RolledBack (not committed, or it wrote nothing), Unknown (the
+    // server could not be asked: it must not run again).
     std::vector<PgResult> afterLoss(Session::Answers answers, std::size_t own);
     // A session lost with `work`: when its transaction was left open
     // (RolledBack), its old server process is ended and waited for, when
