@@ -72,9 +72,10 @@
 namespace platform::db {
 
 // What became of the work a lost session was doing (DbError::lostWork()),
-// as far as this layer learnt it. Work whose transaction committed is no
-// error: when only its answer was lost, this layer reconnects, learns that
-// it committed and hands its answer over as if it had arrived.
+// as far as this layer learnt it. Work whose transaction committed once its
+// answers had arrived is no error: only the commit's answer was lost, so
+// this layer reconnects, learns that it committed and hands the answers
+// over as if the commit's had arrived.
 enum class LostWork {
     // The session was found gone before the work was sent: none of it ran.
     NotSent,
