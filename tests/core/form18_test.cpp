@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -445,24 +446,31 @@ TEST_F(Form18Test, AMessageSentOnTheServerAfterItsConnectionWasCutIsToldDoneAndN
     w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
     w->Text1->setText(QStringLiteral("Cierre temprano"));
     db_->exec(QStringLiteral("BEGIN; LOCK TABLE mensajes IN SHARE MODE"));
+    // Each wait of the server's side also ends once the window's handler
+    // has returned, so that a window that went another way fails the test
+    // instead of holding it.
+    std::atomic<bool> terminado = false;
     std::thread servidor([&] {
         QString pid;
-        while (pid.isEmpty())
+        while (pid.isEmpty() && !terminado)
             pid = db_->poll(
                 QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
                                " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
         const int intentos = proxy.conexionesAceptadas();
         proxy.rechazaNuevas(true);
         proxy.cortaLadoPrograma();
-        while (proxy.conexionesAceptadas() == intentos)
+        while (proxy.conexionesAceptadas() == intentos && !terminado)
             std::this_thread::yield();
         db_->exec(QStringLiteral("COMMIT"));
+        // The old process has sent the message: its commit is done.
         while (db_->poll(QStringLiteral("SELECT state FROM pg_stat_activity WHERE pid = %1").arg(pid)) !=
-               QStringLiteral("idle"))
+                   QStringLiteral("idle") &&
+               !terminado)
             std::this_thread::yield();
         proxy.rechazaNuevas(false);
     });
     w->Command1->click();
+    terminado = true;
     servidor.join();
     EXPECT_EQ(rec_.prompts(), QStringList{core::HechaSinRespuesta});
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));

@@ -72,8 +72,12 @@ TEST(MarcasLlamadasTest, ACallWhoseMarkEndsIn64RemovesOnlyTheMarksOlderThanADayT
     db.exec(s("BEGIN; SELECT FROM marcas_llamadas WHERE marca = 2 FOR UPDATE"));
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        // In a session of its own, beside the one holding mark 2.
-        EXPECT_EQ(db.poll(s("SELECT proc.anota_llamada(%1) FROM pg_current_xact_id()").arg(caso.marca)),
+        // In a session of its own, beside the one holding mark 2. Were the
+        // call to wait for that mark, its lock time-out would fail it
+        // rather than hold the test.
+        EXPECT_EQ(db.poll(s("SELECT proc.anota_llamada(%1) FROM pg_current_xact_id(),"
+                            " set_config('lock_timeout', '30s', true)")
+                              .arg(caso.marca)),
                   s("t"));
         EXPECT_EQ(db.poll(s("SELECT string_agg(marca::text, ',' ORDER BY marca) FROM marcas_llamadas"
                             " WHERE marca < 4")),

@@ -1757,17 +1757,25 @@ bool puedeMontar()
 // namespace of its own (as root of a user namespace of its own), where
 // $UPDATER is actualiza_una_vez and $FUERA the folder `fuera`; its mounts
 // end with it. The messages of the updaters it ran, in order.
+// Starts `guion` under sh in `carpeta`, in a user and mount namespace of
+// its own, with `entorno` and $UPDATER (the updater, run once).
+void arrancaEnEspacioPropio(QProcess& proceso, const QString& carpeta, QProcessEnvironment entorno,
+                            const QString& guion)
+{
+    entorno.insert(QStringLiteral("UPDATER"), QStringLiteral(ACTUALIZA_UNA_VEZ));
+    proceso.setProcessEnvironment(entorno);
+    proceso.setWorkingDirectory(carpeta);
+    proceso.start(QStringLiteral("unshare"),
+                  {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                   QStringLiteral("sh"), QStringLiteral("-c"), guion});
+}
+
 QStringList enEspacioPropio(const QString& carpeta, const QString& fuera, const QString& guion)
 {
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("FUERA"), fuera);
-    entorno.insert(QStringLiteral("UPDATER"), QStringLiteral(ACTUALIZA_UNA_VEZ));
     QProcess updater;
-    updater.setProcessEnvironment(entorno);
-    updater.setWorkingDirectory(carpeta);
-    updater.start(QStringLiteral("unshare"),
-                  {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
-                   QStringLiteral("sh"), QStringLiteral("-c"), guion});
+    arrancaEnEspacioPropio(updater, carpeta, entorno, guion);
     EXPECT_TRUE(updater.waitForStarted()) << updater.errorString().toStdString();
     EXPECT_TRUE(ventanasprueba::espera([&] { return updater.state() == QProcess::NotRunning; }))
         << "the updater did not end";
@@ -2078,13 +2086,8 @@ TEST_F(ActualizacionTest, TheOrdersOfTheAdvicePastedAsABlockRemoveTheFolderSetAs
         entorno.insert(QStringLiteral("FUERA"), fuera.path());
         entorno.insert(QStringLiteral("M"), marcas.path());
         entorno.insert(QStringLiteral("D"), dir);
-        entorno.insert(QStringLiteral("UPDATER"), QStringLiteral(ACTUALIZA_UNA_VEZ));
         QProcess espacio;
-        espacio.setProcessEnvironment(entorno);
-        espacio.setWorkingDirectory(dir);
-        espacio.start(QStringLiteral("unshare"),
-                      {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
-                       QStringLiteral("sh"), QStringLiteral("-c"), QString::fromUtf8(guion)});
+        arrancaEnEspacioPropio(espacio, dir, entorno, QString::fromUtf8(guion));
         ASSERT_TRUE(espacio.waitForStarted()) << espacio.errorString().toStdString();
         const QString listo = marcas.filePath(QStringLiteral("listo"));
         ASSERT_TRUE(ventanasprueba::espera(
