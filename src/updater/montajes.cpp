@@ -33,19 +33,6 @@ QString sinEscapes(const QByteArray& campo)
     return QFile::decodeName(texto);
 }
 
-// The path as the mount table writes it.
-QByteArray conEscapes(const QString& ruta)
-{
-    QByteArray texto;
-    for (const char c : QFile::encodeName(ruta)) {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\\')
-            texto += '\\' + QByteArray::number(int(c), 8).rightJustified(3, '0');
-        else
-            texto += c;
-    }
-    return texto;
-}
-
 const QString PorQue = QStringLiteral("pues borrar sin desmontar borraría también los archivos montados, que "
                                       "no son de la carpeta de los programas");
 
@@ -108,13 +95,24 @@ QString desmontador()
     return necesitaAdministrador() ? QStringLiteral("sudo umount ") : QStringLiteral("umount ");
 }
 
-// A shell's test that fails while anything is mounted at the path `ruta`
-// or below it, as the mount table says when it runs.
+// A shell's test that fails while anything is mounted at the folder at
+// `ruta` or below it, as the mount table says when it runs. The table
+// holds real paths only, each with blank, tab, line break and backslash
+// written as a backslash and three octal digits and every other byte as it
+// is (a letter outside ASCII as its UTF-8 bytes): so the folder's real path
+// is taken when the test runs (realpath, through any link on the way) and
+// written the table's way before it is compared. A folder whose real path
+// cannot be told (gone, or behind a folder this user may not pass) fails
+// the test, as does a table that cannot be read.
 QString nadaMontado(const QString& ruta)
 {
-    return QStringLiteral("P=%1 awk 'index($5 \"/\", ENVIRON[\"P\"] \"/\") == 1 { m = 1 } END { exit m }' "
-                          "/proc/self/mountinfo")
-        .arg(entreComillas(QString::fromLatin1(conEscapes(ruta))));
+    return QStringLiteral(
+               "P=\"$(realpath -e -- %1)\" awk 'BEGIN { p = ENVIRON[\"P\"]; if (p == \"\") m = 1; "
+               "for (i = 1; i <= length(p); i++) { c = substr(p, i, 1); e = e (c == \" \" ? "
+               "\"\\\\040\" : c == \"\\t\" ? \"\\\\011\" : c == \"\\n\" ? \"\\\\012\" : c == "
+               "\"\\\\\" ? \"\\\\134\" : c) } } index($5 \"/\", e \"/\") == 1 { m = 1 } END { exit m }' "
+               "/proc/self/mountinfo")
+        .arg(entreComillas(ruta));
 }
 
 } // namespace

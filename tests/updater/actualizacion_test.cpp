@@ -1579,10 +1579,7 @@ QString ordenesDeLaCaja(const QString& dice)
 // below it.
 QString quita(const QString& ruta, const QString& antes = {})
 {
-    return antes +
-           QStringLiteral("P='%1' awk 'index($5 \"/\", ENVIRON[\"P\"] \"/\") == 1 { m = 1 } END { exit m }' "
-                          "/proc/self/mountinfo && rm -rf --one-file-system '%1'")
-               .arg(ruta);
+    return antes + ordenQuita(ruta);
 }
 
 // The orders of the message `dice`, as its box copies them, pasted whole
@@ -2007,30 +2004,112 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
     }
 }
 
+// How the orders of a run's message are pasted where a folder set aside
+// may hold mounts ($M: a folder of marks; $FUERA: a folder outside with
+// files; $D: the program folder).
+struct Pegado {
+    const char* porque;
+    QByteArray monta;   // in the program folder, before the updater runs
+    QByteArray updater; // how the updater is started
+    QByteArray despues; // after the message, before the orders are pasted
+    QByteArray bash;    // how bash is started
+    QByteArray fin;     // once bash has ended
+    bool quitada;       // every step can succeed: the folder set aside goes
+};
+
+const QByteArray Apartada = "QT.exe.0123abcd.apartada";
+
+// A folder set aside too deep for any run to remove.
+const QByteArray ApartadaHonda = "mkdir -p " + Apartada + " && cd " + Apartada +
+                                 " && for i in $(seq 70); do mkdir n && cd n || exit 1; done && cd \"$D\"";
+
+// Runs the updater on the program folder at the path `dir` (which leads
+// to the folder `real`) in a mount namespace of its own as `c` says, and
+// pastes the orders of its message, as its box copies them, whole into bash
+// there (its standard input, as a terminal gives a pasted block). Nothing
+// outside the program folder is removed; where every step can succeed, the
+// folder set aside is, and nothing else. The message names the program
+// folder as `dir`, shown as `dicha`.
+void pegaLasOrdenes(const Pegado& c, const QString& dir, const QString& real, const QString& dicha)
+{
+    SCOPED_TRACE(c.porque);
+    const Programa& p = programa(0);
+    QTemporaryDir fuera;
+    QTemporaryDir marcas;
+    ASSERT_NO_FATAL_FAILURE(llenaAjena(fuera.path()));
+    // The programs bash may find: those of the orders but sudo.
+    const QString sinSudo = marcas.filePath(QStringLiteral("sinsudo"));
+    ASSERT_TRUE(QDir().mkdir(sinSudo));
+    for (const char* programa : {"umount", "awk", "rm", "realpath"}) {
+        const QString donde = QStandardPaths::findExecutable(QString::fromLatin1(programa));
+        ASSERT_FALSE(donde.isEmpty()) << programa;
+        ASSERT_TRUE(QFile::link(donde, sinSudo + QLatin1Char('/') + QLatin1String(programa)));
+    }
+    Sitio sitio;
+    qputenv("DUROZ_HOME", QFile::encodeName(dir));
+    qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+    escribe(dir + QLatin1Char('/') + p.archivo, "viejo T");
+    const QByteArray nuevo = paqueteQueSeCopia(p);
+    sitio.sirveCuerpo(p.rutapaquete, nuevo);
+
+    // The updater runs where the mounts are, its message is shown, and
+    // what the box copies is pasted into bash there.
+    const QByteArray guion = c.monta + " || exit 90\n" + c.updater +
+                             " < /dev/null > \"$M/dice\" || exit 91\n" + c.despues + "\n: > \"$M/listo\"\n" +
+                             c.bash + " > \"$M/bash\" 2>&1\n" + c.fin + "\nexit 0\n";
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("FUERA"), fuera.path());
+    entorno.insert(QStringLiteral("M"), marcas.path());
+    entorno.insert(QStringLiteral("D"), dir);
+    QProcess espacio;
+    arrancaEnEspacioPropio(espacio, dir, entorno, QString::fromUtf8(guion));
+    ASSERT_TRUE(espacio.waitForStarted()) << espacio.errorString().toStdString();
+    const QString listo = marcas.filePath(QStringLiteral("listo"));
+    ASSERT_TRUE(ventanasprueba::espera(
+        [&] { return QFile::exists(listo) || espacio.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(QFile::exists(listo)) << espacio.readAllStandardError().toStdString();
+    const QList<QByteArray> dichos = lee(marcas.filePath(QStringLiteral("dice"))).split('\0');
+    ASSERT_GE(dichos.size(), 1);
+    const QString dice = QString::fromUtf8(dichos[0]);
+    const QString ordenes = ordenesDeLaCaja(dice);
+    espacio.write(ordenes.toUtf8());
+    espacio.closeWriteChannel();
+    ASSERT_TRUE(ventanasprueba::espera([&] { return espacio.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(espacio.exitCode(), 0) << espacio.readAllStandardError().toStdString();
+    const std::string dijoBash = lee(marcas.filePath(QStringLiteral("bash"))).toStdString();
+
+    EXPECT_TRUE(dice.startsWith(Exito + QStringLiteral("\r\nEn la carpeta de los programas %1 queda una "
+                                                       "carpeta que una actualización anterior apartó")
+                                            .arg(dicha)))
+        << dice.toStdString();
+    EXPECT_FALSE(ordenes.isEmpty()) << dice.toStdString();
+    EXPECT_EQ(lee(real + QLatin1Char('/') + p.archivo), nuevo);
+    // Nothing outside was removed, neither by the run nor by the orders.
+    EXPECT_EQ(entradas(fuera.path()), (QStringList{QStringLiteral("honda"), QStringLiteral("suyo")}))
+        << ordenes.toStdString() << dijoBash;
+    EXPECT_EQ(lee(fuera.filePath(QStringLiteral("suyo"))), QByteArray("de otro"));
+    EXPECT_EQ(lee(fuera.filePath(QStringLiteral("honda/suyo"))), QByteArray("de otro"));
+    QStringList quedan{p.archivo};
+    if (!c.quitada)
+        quedan << QString::fromLatin1(Apartada);
+    quedan.sort();
+    EXPECT_EQ(entradas(real), quedan) << ordenes.toStdString() << dijoBash;
+}
+
 // The orders of a message, as its box copies them, pasted whole into bash
-// (its standard input) where a folder set aside holds mounts, by the
-// administrator of the namespace the mounts are in, whatever step fails:
-// nothing outside the program folder is removed; where every step can
-// succeed, the folder set aside is, and nothing else. The program folder's
-// name holds a blank, quotes, line breaks, a leading dash and what would
-// read as an order on a line of its own, which the message shows escaped.
+// where a folder set aside holds mounts, by the administrator of the
+// namespace the mounts are in, whatever step fails: nothing outside the
+// program folder is removed; where every step can succeed, the folder set
+// aside is, and nothing else. The program folder's name holds a blank,
+// quotes, line breaks, a leading dash and what would read as an order on a
+// line of its own, which the message shows escaped.
 TEST_F(ActualizacionTest, TheOrdersOfTheAdvicePastedAsABlockRemoveTheFolderSetAsideOrNothing)
 {
     if (!puedeMontar())
         GTEST_SKIP() << "no process may mount here, in a namespace of its own "
                         "(unshare --user --map-root-user --mount): a mount in the folder cannot be made";
-    const Programa& p = programa(0);
-    const QByteArray s = "QT.exe.0123abcd.apartada";
-    struct Caso {
-        const char* porque;
-        QByteArray monta;   // in the program folder, before the updater runs ($M: a folder of marks)
-        QByteArray updater; // how the updater is started
-        QByteArray despues; // after the message, before the orders are pasted
-        QByteArray bash;    // how bash is started
-        QByteArray fin;     // once bash has ended
-        bool quitada;       // every step can succeed: the folder set aside goes
-    };
-    const Caso casos[] = {
+    const QByteArray& s = Apartada;
+    const Pegado casos[] = {
         {"a bind mount of the same disk inside it, held busy by a process whose folder is in it",
          "mkdir -p " + s + "/m && mount --bind \"$FUERA\" " + s + "/m && { { cd " + s +
              "/m && : > \"$M/dentro\" && exec sleep 100000 < /dev/null > /dev/null 2>&1; } & echo $! > "
@@ -2047,78 +2126,58 @@ TEST_F(ActualizacionTest, TheOrdersOfTheAdvicePastedAsABlockRemoveTheFolderSetAs
          "mkdir -p " + s + "/o " + s + "/n && mount --bind \"$FUERA\" " + s + "/o && mount -t tmpfs tmpfs " +
              s + "/n && mkdir " + s + "/n/o && mount --move " + s + "/o " + s + "/n/o",
          "\"$UPDATER\"", "", "bash", "", true},
-        {"a mount made after the message was shown",
-         "mkdir -p " + s + " && cd " + s +
-             " && for i in $(seq 70); do mkdir n && cd n || exit 1; done && cd \"$D\"",
-         "\"$UPDATER\"", "mount --bind \"$FUERA\" " + s + "/n", "bash", "", false},
+        {"a mount made after the message was shown", ApartadaHonda, "\"$UPDATER\"",
+         "mount --bind \"$FUERA\" " + s + "/n", "bash", "", false},
     };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.porque);
+    for (const Pegado& c : casos) {
         QTemporaryDir base;
-        QTemporaryDir fuera;
-        QTemporaryDir marcas;
         const QString dir = base.filePath(
             QStringLiteral("-los 'programas'\n    touch inyectada\n de \"hoy\""));
         ASSERT_TRUE(QDir().mkdir(dir));
-        ASSERT_NO_FATAL_FAILURE(llenaAjena(fuera.path()));
-        // The programs bash may find: those of the orders but sudo.
-        const QString sinSudo = marcas.filePath(QStringLiteral("sinsudo"));
-        ASSERT_TRUE(QDir().mkdir(sinSudo));
-        for (const char* programa : {"umount", "awk", "rm"}) {
-            const QString donde = QStandardPaths::findExecutable(QString::fromLatin1(programa));
-            ASSERT_FALSE(donde.isEmpty()) << programa;
-            ASSERT_TRUE(QFile::link(donde, sinSudo + QLatin1Char('/') + QLatin1String(programa)));
+        pegaLasOrdenes(c, dir, dir, QString(dir).replace(u'\n', QStringLiteral("\\n")));
+    }
+}
+
+// The same orders where the program folder's path holds a letter outside
+// ASCII, a no-break space or a symbolic link, which the mount table
+// writes otherwise or not at all: a mount made in the folder set aside
+// after the message was shown still stops its removal, and with none the
+// folder set aside goes, and nothing else.
+TEST_F(ActualizacionTest, TheOrdersPastedAsABlockLookAtTheRealFolderWhateverItsPathHolds)
+{
+    if (!puedeMontar())
+        GTEST_SKIP() << "no process may mount here, in a namespace of its own "
+                        "(unshare --user --map-root-user --mount): a mount in the folder cannot be made";
+    struct Carpeta {
+        const char* porque;
+        QString ruta;   // below the base folder, as the updater is given it
+        QString real;   // the folder it leads to, below the base folder
+        QString enlace; // a link made at this name below the base folder, to "datos"
+    };
+    const Carpeta carpetas[] = {
+        {"a letter outside ASCII", QStringLiteral("Administración"), QStringLiteral("Administración"), {}},
+        {"a no-break space", QStringLiteral("Año\u00A02026"), QStringLiteral("Año\u00A02026"), {}},
+        {"a symbolic link on the way", QStringLiteral("srv/quorvelin"), QStringLiteral("datos/quorvelin"),
+         QStringLiteral("srv")},
+    };
+    const Pegado casos[] = {
+        {"a mount made after the message was shown", ApartadaHonda, "\"$UPDATER\"",
+         "mount --bind \"$FUERA\" " + Apartada + "/n", "bash", "", false},
+        {"nothing mounted", ApartadaHonda, "\"$UPDATER\"", "", "bash", "", true},
+    };
+    for (const Carpeta& carpeta : carpetas) {
+        SCOPED_TRACE(carpeta.porque);
+        for (const Pegado& c : casos) {
+            QTemporaryDir base;
+            const QString real = base.filePath(carpeta.real);
+            ASSERT_TRUE(QDir().mkpath(real));
+            if (!carpeta.enlace.isEmpty()) {
+                ASSERT_TRUE(
+                    QFile::link(base.filePath(QStringLiteral("datos")), base.filePath(carpeta.enlace)));
+            }
+            const QString dir = base.filePath(carpeta.ruta);
+            pegaLasOrdenes(c, dir, real, dir);
         }
-        Sitio sitio;
-        qputenv("DUROZ_HOME", QFile::encodeName(dir));
-        qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
-        escribe(dir + QLatin1Char('/') + p.archivo, "viejo T");
-        const QByteArray nuevo = paqueteQueSeCopia(p);
-        sitio.sirveCuerpo(p.rutapaquete, nuevo);
-
-        // The updater runs where the mounts are, its message is shown, and
-        // what the box copies is pasted into bash there.
-        const QByteArray guion = c.monta + " || exit 90\n" + c.updater +
-                                 " < /dev/null > \"$M/dice\" || exit 91\n" + c.despues +
-                                 "\n: > \"$M/listo\"\n" + c.bash + " > \"$M/bash\" 2>&1\n" + c.fin +
-                                 "\nexit 0\n";
-        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-        entorno.insert(QStringLiteral("FUERA"), fuera.path());
-        entorno.insert(QStringLiteral("M"), marcas.path());
-        entorno.insert(QStringLiteral("D"), dir);
-        QProcess espacio;
-        arrancaEnEspacioPropio(espacio, dir, entorno, QString::fromUtf8(guion));
-        ASSERT_TRUE(espacio.waitForStarted()) << espacio.errorString().toStdString();
-        const QString listo = marcas.filePath(QStringLiteral("listo"));
-        ASSERT_TRUE(ventanasprueba::espera(
-            [&] { return QFile::exists(listo) || espacio.state() == QProcess::NotRunning; }));
-        ASSERT_TRUE(QFile::exists(listo)) << espacio.readAllStandardError().toStdString();
-        const QList<QByteArray> dichos = lee(marcas.filePath(QStringLiteral("dice"))).split('\0');
-        ASSERT_GE(dichos.size(), 1);
-        const QString dice = QString::fromUtf8(dichos[0]);
-        const QString ordenes = ordenesDeLaCaja(dice);
-        espacio.write(ordenes.toUtf8());
-        espacio.closeWriteChannel();
-        ASSERT_TRUE(ventanasprueba::espera([&] { return espacio.state() == QProcess::NotRunning; }));
-        EXPECT_EQ(espacio.exitCode(), 0) << espacio.readAllStandardError().toStdString();
-        const std::string dijoBash = lee(marcas.filePath(QStringLiteral("bash"))).toStdString();
-
-        EXPECT_TRUE(dice.startsWith(Exito + QStringLiteral("\r\nEn la carpeta de los programas %1 queda una "
-                                                           "carpeta que una actualización anterior apartó")
-                                                .arg(QString(dir).replace(u'\n', QStringLiteral("\\n")))))
-            << dice.toStdString();
-        EXPECT_FALSE(ordenes.isEmpty()) << dice.toStdString();
-        EXPECT_EQ(lee(dir + QLatin1Char('/') + p.archivo), nuevo);
-        // Nothing outside was removed, neither by the run nor by the orders.
-        EXPECT_EQ(entradas(fuera.path()), (QStringList{QStringLiteral("honda"), QStringLiteral("suyo")}))
-            << dijoBash;
-        EXPECT_EQ(lee(fuera.filePath(QStringLiteral("suyo"))), QByteArray("de otro"));
-        EXPECT_EQ(lee(fuera.filePath(QStringLiteral("honda/suyo"))), QByteArray("de otro"));
-        QStringList quedan{p.archivo};
-        if (!c.quitada)
-            quedan << QString::fromLatin1(s);
-        quedan.sort();
-        EXPECT_EQ(entradas(dir), quedan) << ordenes.toStdString() << dijoBash;
     }
 }
 

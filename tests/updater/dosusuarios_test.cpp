@@ -357,11 +357,7 @@ TEST_F(DosUsuariosTest, AFolderSetAsideTheUserMayNotRemoveIsLeftToTheAdministrat
         << dice[0].toStdString();
     const auto caja = platform::ui::createMessageBox(dice[0], platform::msg::Information,
                                                      QStringLiteral("Atención!"));
-    EXPECT_EQ(
-        boxlines::copiedOrders(*caja),
-        QStringLiteral("P='%1' awk 'index($5 \"/\", ENVIRON[\"P\"] \"/\") == 1 { m = 1 } END { exit m }' "
-                       "/proc/self/mountinfo && sudo rm -rf --one-file-system '%1'\n")
-            .arg(dir.filePath(aparte)));
+    EXPECT_EQ(boxlines::copiedOrders(*caja), ordenQuita(dir.filePath(aparte), true) + QLatin1Char('\n'));
     EXPECT_EQ(lee(dir.filePath(aparte + QStringLiteral("/dentro/suyo"))), QByteArray("del administrador"));
 }
 

@@ -341,6 +341,20 @@ inline bool vePorTodos()
     return true;
 }
 
+// The order that removes the folder `ruta` (a path between single quotes
+// for the shell) while nothing is mounted at or below its real path, by
+// sudo when `sudo`.
+inline QString ordenQuita(const QString& ruta, bool sudo = false)
+{
+    return QStringLiteral(
+               "P=\"$(realpath -e -- '%1')\" awk 'BEGIN { p = ENVIRON[\"P\"]; if (p == \"\") m = 1; "
+               "for (i = 1; i <= length(p); i++) { c = substr(p, i, 1); e = e (c == \" \" ? "
+               "\"\\\\040\" : c == \"\\t\" ? \"\\\\011\" : c == \"\\n\" ? \"\\\\012\" : c == "
+               "\"\\\\\" ? \"\\\\134\" : c) } } index($5 \"/\", e \"/\") == 1 { m = 1 } END { exit m }' "
+               "/proc/self/mountinfo && %2rm -rf --one-file-system '%1'")
+        .arg(ruta, sudo ? QStringLiteral("sudo ") : QString());
+}
+
 // What a refused run says after naming the holders it saw, when it may not
 // look at every process (`ciego`): the administrator's order that lists
 // every process that has the folder `carpeta` open.

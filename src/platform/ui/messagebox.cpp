@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +19,7 @@
 #include <QStyle>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTranslator>
 #include <QVBoxLayout>
@@ -70,22 +72,27 @@ void widenForTitle(QMessageBox& box, const QString& title)
 }
 
 // Marks put into a box's text so that the box wraps it only at blanks: no
-// line break inside a word (WORD JOINER, invisible), and none at all in a
-// line to be shown whole, whose blanks are made non-breaking (NO-BREAK
-// SPACE). ZERO WIDTH SPACE is no longer put in, but is still taken out of
-// what is copied.
+// line break inside a word (WORD JOINER, invisible). ZERO WIDTH SPACE is
+// no longer put in, but is still taken out of what is copied. A blank is
+// never changed: a NO-BREAK SPACE in the text (in a folder's name) is the
+// text's own.
 constexpr char16_t NoBreak = 0x2060;
 constexpr char16_t BreakHere = 0x200B;
-constexpr char16_t Blank = 0x00A0;
+
+// `text` without the box's marks.
+QString unmarked(QString text)
+{
+    return text.remove(QChar(NoBreak)).remove(QChar(BreakHere));
+}
 
 // A line that begins with four blanks is shown whole: an order the user is
 // told to type, which must read as it is to be typed.
 const QString WholeLine = QStringLiteral("    ");
 
-// `text` with no line break left inside it: a WORD JOINER at every place
-// the text's line-breaking rules would allow one (after a hyphen, a slash,
-// a blank), and its blanks non-breaking when `blanksToo`.
-QString keepWhole(const QString& text, bool blanksToo)
+// `text` with no line break left inside a word: a WORD JOINER at every
+// place the text's line-breaking rules would allow one (after a hyphen, a
+// slash), but at a blank.
+QString keepWhole(const QString& text)
 {
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     QString out;
@@ -95,28 +102,24 @@ QString keepWhole(const QString& text, bool blanksToo)
             if (breaks.isAtBoundary())
                 out += QChar(NoBreak);
         }
-        out += blanksToo && text[i] == QLatin1Char(' ') ? QChar(Blank) : text[i];
+        out += text[i];
     }
     return out;
 }
 
 // The text a box shows for `prompt`: lines break only at a blank, never
-// inside a word ("--one-file-system", "/srv/quorvelin/QT.exe"); a line that
-// begins with four blanks not at all.
+// inside a word ("--one-file-system", "/srv/quorvelin/QT.exe"). (A line
+// that begins with four blanks, an order, is shown apart, in the box's
+// text area.)
 QString wrappedAtBlanks(const QString& prompt)
 {
     QStringList lines = prompt.split(QLatin1Char('\n'));
     for (QString& line : lines) {
-        if (line.startsWith(WholeLine)) {
-            const bool cr = line.endsWith(QLatin1Char('\r'));
-            line = keepWhole(cr ? line.chopped(1) : line, true) + (cr ? QStringLiteral("\r") : QString());
-            continue;
-        }
         QString out;
         qsizetype start = 0;
         for (qsizetype i = 0; i <= line.size(); ++i) {
             if (i == line.size() || line[i].isSpace()) {
-                out += keepWhole(line.mid(start, i - start), false);
+                out += keepWhole(line.mid(start, i - start));
                 if (i < line.size())
                     out += line[i];
                 start = i + 1;
@@ -141,10 +144,30 @@ QStringList ordersOf(const QString& prompt)
     return orders;
 }
 
+// The box's text area. What is copied from it is the selected text as it
+// is, without the box's marks: a NO-BREAK SPACE stays one (the text
+// editor's own copy makes it a blank), and its lines are parted by line
+// breaks.
+class MessageText final : public QTextEdit {
+public:
+    using QTextEdit::QTextEdit;
+
+protected:
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        QString text = unmarked(textCursor().selection().toRawText());
+        text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'))
+            .replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+        auto* copied = new QMimeData;
+        copied->setText(text);
+        return copied;
+    }
+};
+
 // A box's text is selectable: what is copied from it (the clipboard, or
-// the selection a middle click pastes) while it is open loses the marks and
-// has its blanks back, so that a path or an order copied from a box is the
-// real one.
+// the selection a middle click pastes) while it is open loses the marks,
+// so that a path or an order copied from a box is the real one, byte for
+// byte.
 //
 // A box whose text holds orders shows its whole text in a read-only,
 // selectable area instead of its label: the words wrapped at blanks (a
@@ -181,7 +204,7 @@ public:
         auto* area = new QWidget(this);
         auto* column_ = new QVBoxLayout(area);
         column_->setContentsMargins(0, 0, 0, 0);
-        text_ = new QTextEdit(area);
+        text_ = new MessageText(area);
         text_->setObjectName(QStringLiteral("messageText"));
         text_->setReadOnly(true);
         text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -301,16 +324,12 @@ private:
         text_->setFixedSize(width, height);
     }
 
-    void withoutMarks(QClipboard::Mode mode) const
+    static void withoutMarks(QClipboard::Mode mode)
     {
         QClipboard* clipboard = QGuiApplication::clipboard();
-        QString text = clipboard->text(mode);
-        // A non-breaking blank is this box's only when the box shows one.
-        const bool blanks = text.contains(QChar(Blank)) && this->text().contains(QChar(Blank));
-        if (text.contains(QChar(NoBreak)) || text.contains(QChar(BreakHere)) || blanks)
-            clipboard->setText(
-                text.remove(QChar(NoBreak)).remove(QChar(BreakHere)).replace(QChar(Blank), QLatin1Char(' ')),
-                mode);
+        const QString text = clipboard->text(mode);
+        if (text.contains(QChar(NoBreak)) || text.contains(QChar(BreakHere)))
+            clipboard->setText(unmarked(text), mode);
     }
 
     QTextEdit* text_ = nullptr;
