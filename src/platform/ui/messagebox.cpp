@@ -234,7 +234,27 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         fitArea();
+        const bool placed = testAttribute(Qt::WA_Moved);
+        // QMessageBox sizes itself here, no wider than its own limit (1000
+        // pixels, less on a screen narrower than 1480), and places itself.
         QMessageBox::showEvent(event);
+        if (text_ != nullptr) {
+            fitBox();
+            if (!placed && !event->spontaneous())
+                adjustPosition(parentWidget());
+        }
+    }
+
+    void changeEvent(QEvent* event) override
+    {
+        // QMessageBox sizes itself anew when its style or face changes.
+        QMessageBox::changeEvent(event);
+        if (text_ != nullptr && isVisible() &&
+            (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange ||
+             event->type() == QEvent::ApplicationFontChange)) {
+            fitArea();
+            fitBox();
+        }
     }
 
 private:
@@ -322,6 +342,19 @@ private:
             width = std::min(width + scrollBar, maxWidth);
         }
         text_->setFixedSize(width, height);
+    }
+
+    // The box as large as its layout with the area, which fitArea kept
+    // within the screen: the area, its scroll bars and the buttons always
+    // inside the box, whatever QMessageBox's own limit.
+    void fitBox()
+    {
+        layout()->activate();
+        const QSize needed = layout()->totalMinimumSize();
+        const int width = std::max(this->width(), needed.width());
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                         : needed.height();
+        setFixedSize(width, std::max(height, needed.height()));
     }
 
     static void withoutMarks(QClipboard::Mode mode)

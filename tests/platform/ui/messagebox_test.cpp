@@ -254,3 +254,153 @@ TEST(MessageBoxTest, AMessageWithOrdersFitsTheScreenShowsEveryOrderWholeAndCopie
         box->hide();
     }
 }
+
+namespace {
+
+// An order of the kind that removes a folder set aside in `carpeta`.
+QString ordenQuita(const QString& carpeta, int i)
+{
+    return QStringLiteral(
+               "P=\"$(realpath -e -- '%1/QT.exe.%2.apartada')\" awk 'BEGIN { p = ENVIRON[\"P\"] } "
+               "index($5 \"/\", p \"/\") == 1 { m = 1 } END { exit m }' /proc/self/mountinfo && rm "
+               "-rf --one-file-system '%1/QT.exe.%2.apartada'")
+        .arg(carpeta)
+        .arg(i, 8, 10, QLatin1Char('0'));
+}
+
+// The message that gives `ordenes`, each on a line of its own.
+QString conOrdenes(const QString& carpeta, const QStringList& ordenes)
+{
+    QString prompt = QStringLiteral("La actualizacion se ha descargado sin problemas\r\nEn la carpeta de los "
+                                    "programas %1 quedan carpetas apartadas; para quitarlas:")
+                         .arg(carpeta);
+    for (const QString& o : ordenes)
+        prompt += QStringLiteral("\r\n    ") + o;
+    return prompt;
+}
+
+// `widget`'s rectangle in the coordinates of `box`.
+QRect en(const QWidget* widget, const QWidget* box)
+{
+    return {widget->mapTo(box, QPoint(0, 0)), widget->size()};
+}
+
+} // namespace
+
+// A message with orders on the screen (one of each size a head office
+// has, 800×600, 1024×768, 1280×1024, 1366×768, 1920×1080 and 2560×1440,
+// each a ctest entry of its own), with a 150-character folder path, with
+// 30 orders and with one: the box lies on the screen, its text area and
+// its buttons in the box, and the end of every order can be scrolled into
+// view in the area.
+TEST(MessageBoxTest, OnTheScreenTheTextAreaLiesInTheBoxAndTheEndOfEveryOrderCanBeSeen)
+{
+    QString larga = QStringLiteral("/srv");
+    while (larga.size() < 150)
+        larga += QStringLiteral("/sucursal-de-quorvelin");
+    larga = larga.left(150);
+    struct Caso {
+        const char* porque;
+        QString carpeta;
+        int ordenes;
+    };
+    const Caso casos[] = {{"a 150-character folder path", larga, 2},
+                          {"30 orders", QStringLiteral("/srv/quorvelin"), 30},
+                          {"one order", QStringLiteral("/srv/quorvelin"), 1}};
+    const QRect libre = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1×%2, %3")
+                         .arg(libre.width())
+                         .arg(libre.height())
+                         .arg(QLatin1String(c.porque))
+                         .toStdString());
+        QStringList ordenes;
+        for (int i = 0; i < c.ordenes; ++i)
+            ordenes << ordenQuita(c.carpeta, i);
+        const auto box = createMessageBox(conOrdenes(c.carpeta, ordenes), 64, QStringLiteral("Atención!"));
+        box->show();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(libre.contains(box->frameGeometry()))
+            << box->frameGeometry().x() << "," << box->frameGeometry().y() << " "
+            << box->frameGeometry().width() << "×" << box->frameGeometry().height();
+        for (const QPushButton* b : box->findChildren<QPushButton*>()) {
+            EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
+            EXPECT_TRUE(box->rect().contains(en(b, box.get()))) << b->text().toStdString();
+        }
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::Ok);
+
+        auto* area = box->findChild<QTextEdit*>(QStringLiteral("messageText"));
+        ASSERT_NE(area, nullptr);
+        EXPECT_TRUE(box->rect().contains(en(area, box.get())))
+            << "area " << area->width() << "×" << area->height() << ", box " << box->width() << "×"
+            << box->height();
+        EXPECT_TRUE(box->rect().contains(en(area->viewport(), box.get())));
+        // One order needs no scrolling down where the screen has room.
+        if (c.ordenes == 1) {
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+        }
+        // Each order's end, scrolled to, is in the area's view.
+        int vistas = 0;
+        for (QTextBlock b = area->document()->begin(); b.isValid(); b = b.next()) {
+            if (!ordenes.contains(b.text()))
+                continue;
+            EXPECT_EQ(b.layout()->lineCount(), 1) << b.text().toStdString();
+            QTextCursor fin(b);
+            fin.movePosition(QTextCursor::EndOfBlock);
+            area->setTextCursor(fin);
+            area->ensureCursorVisible();
+            QCoreApplication::processEvents();
+            // The text cursor after the order's last character, in the
+            // middle of its rectangle: that character's last column of
+            // pixels is just before it.
+            const QRect donde = area->cursorRect();
+            EXPECT_TRUE(area->viewport()->rect().contains(QPoint(donde.center().x() - 1, donde.center().y())))
+                << b.text().toStdString() << ": the end at " << donde.x() << "," << donde.y() << ", the view "
+                << area->viewport()->width() << "×" << area->viewport()->height();
+            ++vistas;
+        }
+        EXPECT_EQ(vistas, c.ordenes);
+        box->hide();
+    }
+}
+
+// An order whose path holds a no-break space: the copy button and a
+// selection of the order in the area give it byte for byte; a selection of
+// the whole text gives the message's words and the order as they are.
+TEST(MessageBoxTest, AnOrderHoldingANoBreakSpaceIsCopiedByteForByte)
+{
+    const QString carpeta = QStringLiteral("/srv/Año\u00A02026");
+    const QString orden = ordenQuita(carpeta, 7);
+    const auto box = createMessageBox(conOrdenes(carpeta, {orden}), 64, QStringLiteral("Atención!"));
+    box->show();
+    QCoreApplication::processEvents();
+
+    auto* copia = box->findChild<QPushButton*>(QStringLiteral("copyOrders"));
+    ASSERT_NE(copia, nullptr);
+    QGuiApplication::clipboard()->clear();
+    copia->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8(), (orden + QLatin1Char('\n')).toUtf8());
+
+    auto* area = box->findChild<QTextEdit*>(QStringLiteral("messageText"));
+    ASSERT_NE(area, nullptr);
+    QTextCursor seleccion(area->document()->lastBlock());
+    ASSERT_EQ(seleccion.block().text(), orden);
+    seleccion.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    area->setTextCursor(seleccion);
+    QGuiApplication::clipboard()->clear();
+    area->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8(), orden.toUtf8());
+
+    area->selectAll();
+    QGuiApplication::clipboard()->clear();
+    area->copy();
+    EXPECT_EQ(
+        QGuiApplication::clipboard()->text().toUtf8(),
+        (QStringLiteral("La actualizacion se ha descargado sin problemas\nEn la carpeta de los programas "
+                        "%1 quedan carpetas apartadas; para quitarlas:\n")
+             .arg(carpeta) +
+         orden)
+            .toUtf8());
+    box->hide();
+}
