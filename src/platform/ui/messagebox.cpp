@@ -245,9 +245,20 @@ protected:
         }
     }
 
+    bool event(QEvent* event) override
+    {
+        // QMessageBox sizes itself anew, within its limit, whenever its
+        // layout asks (a scroll bar of the area shown, the desktop's frame
+        // put around the box).
+        const bool done = QMessageBox::event(event);
+        if (event->type() == QEvent::LayoutRequest && text_ != nullptr && isVisible())
+            fitBox();
+        return done;
+    }
+
     void changeEvent(QEvent* event) override
     {
-        // QMessageBox sizes itself anew when its style or face changes.
+        // And when its style or face changes.
         QMessageBox::changeEvent(event);
         if (text_ != nullptr && isVisible() &&
             (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange ||
@@ -319,12 +330,16 @@ private:
         const int maxWidth = std::max(100, free.width() - frameWidth - besideWidth);
         const int maxHeight = std::max(60, free.height() - frameHeight - belowHeight);
 
-        QTextDocument* document = text_->document();
+        // Measured on copies: the area's own document keeps the layout the
+        // area gives it.
+        const QTextDocument* document = text_->document();
         const int margin = int(2 * document->documentMargin()) + 2 * text_->frameWidth();
         // The widest order, whole; the words at most half the screen wide.
-        document->setTextWidth(-1);
+        const std::unique_ptr<QTextDocument> unwrapped(document->clone());
+        unwrapped->setTextWidth(-1);
+        (void)unwrapped->size(); // lays it out
         int widestOrder = 0;
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        for (QTextBlock block = unwrapped->begin(); block.isValid(); block = block.next()) {
             if (block.blockFormat().nonBreakableLines())
                 widestOrder = std::max(widestOrder, int(block.layout()->boundingRect().width() +
                                                         block.blockFormat().leftMargin()));
@@ -337,10 +352,15 @@ private:
         laidOut->setTextWidth(width - margin);
         const bool across = widestOrder + margin > width;
         int height = int(laidOut->size().height()) + 2 * text_->frameWidth() + 4 + (across ? scrollBar : 0);
-        if (height > maxHeight) {
+        // A text that fits in height is shown without a vertical scroll
+        // bar: the text editor may keep one it once needed at a narrower
+        // width while its lines are wider than it.
+        const bool down = height > maxHeight;
+        if (down) {
             height = maxHeight;
             width = std::min(width + scrollBar, maxWidth);
         }
+        text_->setVerticalScrollBarPolicy(down ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
         text_->setFixedSize(width, height);
     }
 

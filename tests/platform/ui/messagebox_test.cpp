@@ -320,6 +320,10 @@ TEST(MessageBoxTest, OnTheScreenTheTextAreaLiesInTheBoxAndTheEndOfEveryOrderCanB
         const auto box = createMessageBox(conOrdenes(c.carpeta, ordenes), 64, QStringLiteral("Atención!"));
         box->show();
         QCoreApplication::processEvents();
+        // Its layout asked for again, as on a desktop once the box is
+        // framed and its area's scroll bars are shown.
+        QCoreApplication::postEvent(box.get(), new QEvent(QEvent::LayoutRequest));
+        QCoreApplication::processEvents();
         EXPECT_TRUE(libre.contains(box->frameGeometry()))
             << box->frameGeometry().x() << "," << box->frameGeometry().y() << " "
             << box->frameGeometry().width() << "×" << box->frameGeometry().height();
@@ -336,9 +340,17 @@ TEST(MessageBoxTest, OnTheScreenTheTextAreaLiesInTheBoxAndTheEndOfEveryOrderCanB
             << "area " << area->width() << "×" << area->height() << ", box " << box->width() << "×"
             << box->height();
         EXPECT_TRUE(box->rect().contains(en(area->viewport(), box.get())));
-        // One order needs no scrolling down where the screen has room.
+        // One order needs no scrolling down where the screen has room; a
+        // scroll bar is missing only where the text fits.
         if (c.ordenes == 1) {
             EXPECT_FALSE(area->verticalScrollBar()->isVisible());
+        }
+        const QSizeF texto = area->document()->size();
+        if (!area->verticalScrollBar()->isVisible()) {
+            EXPECT_LE(texto.height(), area->viewport()->height());
+        }
+        if (!area->horizontalScrollBar()->isVisible()) {
+            EXPECT_LE(texto.width(), area->viewport()->width());
         }
         // Each order's end, scrolled to, is in the area's view.
         int vistas = 0;
