@@ -173,45 +173,83 @@ TEST(MessageBoxTest, ALineBreaksOnlyAtABlank)
     }
 }
 
+namespace {
+
+// A folder path of 150 characters.
+QString carpetaLarga()
+{
+    QString larga = QStringLiteral("/srv");
+    while (larga.size() < 150)
+        larga += QStringLiteral("/sucursal-de-quorvelin");
+    return larga.left(150);
+}
+
+// An order of the kind that removes a folder set aside in `carpeta`.
+QString ordenQuita(const QString& carpeta, int i)
+{
+    return QStringLiteral(
+               "P=\"$(realpath -e -- '%1/QT.exe.%2.apartada')\" awk 'BEGIN { p = ENVIRON[\"P\"] } "
+               "index($5 \"/\", p \"/\") == 1 { m = 1 } END { exit m }' /proc/self/mountinfo && rm "
+               "-rf --one-file-system '%1/QT.exe.%2.apartada'")
+        .arg(carpeta)
+        .arg(i, 8, 10, QLatin1Char('0'));
+}
+
+// The message that gives `ordenes`, each on a line of its own.
+QString conOrdenes(const QString& carpeta, const QStringList& ordenes)
+{
+    QString prompt = QStringLiteral("La actualizacion se ha descargado sin problemas\r\nEn la carpeta de los "
+                                    "programas %1 quedan carpetas apartadas; para quitarlas:")
+                         .arg(carpeta);
+    for (const QString& o : ordenes)
+        prompt += QStringLiteral("\r\n    ") + o;
+    return prompt;
+}
+
+// A message with orders, of the kinds that test its box.
+struct ConOrdenes {
+    const char* porque;
+    QString carpeta;
+    int ordenes;
+
+    QStringList lista() const
+    {
+        QStringList todas;
+        for (int i = 0; i < ordenes; ++i)
+            todas << ordenQuita(carpeta, i);
+        return todas;
+    }
+};
+
+// With a 150-character folder path, with 30 orders and with one.
+QList<ConOrdenes> casosConOrdenes()
+{
+    return {{"a 150-character folder path", carpetaLarga(), 2},
+            {"30 orders", QStringLiteral("/srv/quorvelin"), 30},
+            {"one order", QStringLiteral("/srv/quorvelin"), 1}};
+}
+
+// `widget`'s rectangle in the coordinates of `box`.
+QRect en(const QWidget* widget, const QWidget* box)
+{
+    return {widget->mapTo(box, QPoint(0, 0)), widget->size()};
+}
+
+} // namespace
+
 // A message with orders to type (lines that begin with four blanks), on an
-// 800×600 screen: with a 150-character folder path, and with 30 orders.
+// 800×600 screen: with a 150-character folder path, with 30 orders and
+// with one.
 // The box fits the screen with its buttons; every order stands whole on a
 // line of its own in the box's text area, seen or reached by scrolling;
 // the style's default button stays; the copy button gives the orders
 // alone, byte for byte.
 TEST(MessageBoxTest, AMessageWithOrdersFitsTheScreenShowsEveryOrderWholeAndCopiesThemExactly)
 {
-    QString larga = QStringLiteral("/srv");
-    while (larga.size() < 150)
-        larga += QStringLiteral("/sucursal-de-quorvelin");
-    larga = larga.left(150);
-    const auto orden = [](const QString& carpeta, int i) {
-        return QStringLiteral(
-                   "P='%1/QT.exe.%2.apartada' awk 'index($5 \"/\", ENVIRON[\"P\"] \"/\") == 1 { m = 1 } "
-                   "END { exit m }' /proc/self/mountinfo && rm -rf --one-file-system "
-                   "'%1/QT.exe.%2.apartada'")
-            .arg(carpeta)
-            .arg(i, 8, 10, QLatin1Char('0'));
-    };
-    struct Caso {
-        const char* porque;
-        QString carpeta;
-        int ordenes;
-    };
-    const Caso casos[] = {{"a 150-character folder path", larga, 2},
-                          {"30 orders", QStringLiteral("/srv/quorvelin"), 30}};
-    for (const Caso& c : casos) {
+    for (const ConOrdenes& c : casosConOrdenes()) {
         SCOPED_TRACE(c.porque);
-        QStringList ordenes;
-        for (int i = 0; i < c.ordenes; ++i)
-            ordenes << orden(c.carpeta, i);
-        QString prompt = QStringLiteral(
-                             "La actualizacion se ha descargado sin problemas\r\nEn la carpeta de los "
-                             "programas %1 quedan carpetas apartadas; para quitarlas:")
-                             .arg(c.carpeta);
-        for (const QString& o : std::as_const(ordenes))
-            prompt += QStringLiteral("\r\n    ") + o;
-        const auto box = createMessageBox(prompt, 64, QStringLiteral("Atención!"));
+        const QStringList ordenes = c.lista();
+        const auto box = createMessageBox(conOrdenes(c.carpeta, ordenes), 64, QStringLiteral("Atención!"));
         box->show();
         QCoreApplication::processEvents();
         const QRect pantalla = box->screen()->availableGeometry();
@@ -255,38 +293,6 @@ TEST(MessageBoxTest, AMessageWithOrdersFitsTheScreenShowsEveryOrderWholeAndCopie
     }
 }
 
-namespace {
-
-// An order of the kind that removes a folder set aside in `carpeta`.
-QString ordenQuita(const QString& carpeta, int i)
-{
-    return QStringLiteral(
-               "P=\"$(realpath -e -- '%1/QT.exe.%2.apartada')\" awk 'BEGIN { p = ENVIRON[\"P\"] } "
-               "index($5 \"/\", p \"/\") == 1 { m = 1 } END { exit m }' /proc/self/mountinfo && rm "
-               "-rf --one-file-system '%1/QT.exe.%2.apartada'")
-        .arg(carpeta)
-        .arg(i, 8, 10, QLatin1Char('0'));
-}
-
-// The message that gives `ordenes`, each on a line of its own.
-QString conOrdenes(const QString& carpeta, const QStringList& ordenes)
-{
-    QString prompt = QStringLiteral("La actualizacion se ha descargado sin problemas\r\nEn la carpeta de los "
-                                    "programas %1 quedan carpetas apartadas; para quitarlas:")
-                         .arg(carpeta);
-    for (const QString& o : ordenes)
-        prompt += QStringLiteral("\r\n    ") + o;
-    return prompt;
-}
-
-// `widget`'s rectangle in the coordinates of `box`.
-QRect en(const QWidget* widget, const QWidget* box)
-{
-    return {widget->mapTo(box, QPoint(0, 0)), widget->size()};
-}
-
-} // namespace
-
 // A message with orders on the screen (one of each size a head office
 // has, 800×600, 1024×768, 1280×1024, 1366×768, 1920×1080 and 2560×1440,
 // each a ctest entry of its own), with a 150-character folder path, with
@@ -295,28 +301,14 @@ QRect en(const QWidget* widget, const QWidget* box)
 // view in the area.
 TEST(MessageBoxTest, OnTheScreenTheTextAreaLiesInTheBoxAndTheEndOfEveryOrderCanBeSeen)
 {
-    QString larga = QStringLiteral("/srv");
-    while (larga.size() < 150)
-        larga += QStringLiteral("/sucursal-de-quorvelin");
-    larga = larga.left(150);
-    struct Caso {
-        const char* porque;
-        QString carpeta;
-        int ordenes;
-    };
-    const Caso casos[] = {{"a 150-character folder path", larga, 2},
-                          {"30 orders", QStringLiteral("/srv/quorvelin"), 30},
-                          {"one order", QStringLiteral("/srv/quorvelin"), 1}};
     const QRect libre = QGuiApplication::primaryScreen()->availableGeometry();
-    for (const Caso& c : casos) {
+    for (const ConOrdenes& c : casosConOrdenes()) {
         SCOPED_TRACE(QStringLiteral("%1×%2, %3")
                          .arg(libre.width())
                          .arg(libre.height())
                          .arg(QLatin1String(c.porque))
                          .toStdString());
-        QStringList ordenes;
-        for (int i = 0; i < c.ordenes; ++i)
-            ordenes << ordenQuita(c.carpeta, i);
+        const QStringList ordenes = c.lista();
         const auto box = createMessageBox(conOrdenes(c.carpeta, ordenes), 64, QStringLiteral("Atención!"));
         box->show();
         QCoreApplication::processEvents();
