@@ -2029,8 +2029,9 @@ const QByteArray ApartadaHonda = "mkdir -p " + Apartada + " && cd " + Apartada +
 // there (its standard input, as a terminal gives a pasted block). Nothing
 // outside the program folder is removed; where every step can succeed, the
 // folder set aside is, and nothing else. The message names the program
-// folder as `dir`, shown as `dicha`.
-void pegaLasOrdenes(const Pegado& c, const QString& dir, const QString& real, const QString& dicha)
+// folder as `dir`, shown as `dicha`; `pegadas` receives the orders pasted.
+void pegaLasOrdenes(const Pegado& c, const QString& dir, const QString& real, const QString& dicha,
+                    QString* pegadas = nullptr)
 {
     SCOPED_TRACE(c.porque);
     const Programa& p = programa(0);
@@ -2072,6 +2073,8 @@ void pegaLasOrdenes(const Pegado& c, const QString& dir, const QString& real, co
     ASSERT_GE(dichos.size(), 1);
     const QString dice = QString::fromUtf8(dichos[0]);
     const QString ordenes = ordenesDeLaCaja(dice);
+    if (pegadas != nullptr)
+        *pegadas = ordenes;
     espacio.write(ordenes.toUtf8());
     espacio.closeWriteChannel();
     ASSERT_TRUE(ventanasprueba::espera([&] { return espacio.state() == QProcess::NotRunning; }));
@@ -2176,7 +2179,12 @@ TEST_F(ActualizacionTest, TheOrdersPastedAsABlockLookAtTheRealFolderWhateverItsP
                     QFile::link(base.filePath(QStringLiteral("datos")), base.filePath(carpeta.enlace)));
             }
             const QString dir = base.filePath(carpeta.ruta);
-            pegaLasOrdenes(c, dir, real, dir);
+            QString ordenes;
+            pegaLasOrdenes(c, dir, real, dir, &ordenes);
+            // The order names the folder set aside as the message does, in
+            // its check and in its removal, each letter as it is.
+            EXPECT_EQ(ordenes.count(QStringLiteral("'%1/%2'").arg(dir, QString::fromLatin1(Apartada))), 2)
+                << ordenes.toStdString();
         }
     }
 }
