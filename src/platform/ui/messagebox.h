@@ -21,9 +21,10 @@ public:
 // a word. A text that holds lines that begin with four blanks (orders the
 // user is told to type) is shown whole in a read-only, selectable area
 // that scrolls where it does not fit, each order whole on its line, the
-// box no larger than the screen, with a button ("copyOrders") that copies
+// box as large as the area needs (wider than a plain QMessageBox may be)
+// and no larger than the screen, with a button ("copyOrders") that copies
 // the orders alone, each followed by a line break. What is copied from the
-// box is the text itself.
+// box is the text itself, byte for byte.
 std::unique_ptr<QMessageBox> createMessageBox(const QString& prompt, int style, const QString& title,
                                               QWidget* parent = nullptr);
 // The answer (msg::Answer…) of a standard button of such a dialog.
