@@ -117,10 +117,25 @@ protected:
                 std::this_thread::yield();
             }
             switch (caida) {
-            case Caida::Crash:
+            case Caida::Crash: {
+                // The server answers as before for a moment after the kill,
+                // until it sees the process gone and ends every other: a
+                // session of the test's own, ended with them, tells that the
+                // server has begun its recovery, which it finishes before it
+                // takes a connection again.
+                PGconn* testigo = PQconnectdb(
+                    QStringLiteral("dbname=%1").arg(db().name()).toUtf8().constData());
+                const bool conTestigo = PQstatus(testigo) == CONNECTION_OK &&
+                                        PQsendQuery(testigo,
+                                                    "SET statement_timeout = 0; SELECT pg_sleep(86400)") == 1;
+                EXPECT_TRUE(conTestigo) << PQerrorMessage(testigo);
                 ::kill(pid.toInt(), SIGKILL);
+                while (PGresult* r = conTestigo ? PQgetResult(testigo) : nullptr)
+                    PQclear(r);
+                PQfinish(testigo);
                 losCommitsSiguen();
                 break;
+            }
             case Caida::Reinicio:
                 testsupport::ClusterPropio::reinicia();
                 losCommitsSiguen();
