@@ -10,11 +10,15 @@
 -- ROLLBACK PREPARED). Each new wait is told once ("server/load espera: "
 -- and the seconds it has lasted; "server/load libre" when the load no
 -- longer waits, "server/load sigue" when it waits again for the same), and
--- every other holder once for that wait ("server/load retiene: "), named
--- without its statement, for the load to name should it stop there. Each look is a transaction of its
--- own, so the watchdog holds no lock and no snapshot between looks. It
--- runs until server/load stops it, or until no session of the load has
--- been seen for a minute.
+-- every other holder of that wait ("server/load retiene N: ", N its place
+-- among the wait's holders), named without its statement, for the load to
+-- name should it stop there: told again whenever its state or times read
+-- otherwise (at most once a second), so the load names it as it is at the
+-- stop. Its first look done, it tells "server/load vigia lista": the load
+-- starts its statements then. Each look is a transaction of its own, so the
+-- watchdog holds no lock and no snapshot between looks. It runs until
+-- server/load stops it, or until no session of the load has been seen for a
+-- minute.
 \ir retenedores.sql
 SELECT set_config('duroz_vigia.carga', :'carga', false) IS NULL AS nada,
        set_config('duroz_vigia.login', :'login', false) IS NULL AS nada2 \gset
@@ -26,15 +30,15 @@ DECLARE
   -- whether the last look saw the load waiting.
   objeto text := '';
   esperaba boolean := false;
+  -- The holders of the wait told last, and how each was named last.
   nombrados text[] := '{}';
+  nombres text[] := '{}';
+  lugar integer;
+  lista boolean := false;
   visto timestamptz := clock_timestamp();
   w record;
   s record;
 BEGIN
-  -- The load starts its statements once this is told: a wait that began
-  -- before the first look could pass its bound with no holder named.
-  PERFORM pg_sleep(3);
-  RAISE NOTICE 'server/load vigia lista';
   LOOP
     IF EXISTS (SELECT FROM pg_catalog.pg_stat_activity WHERE application_name = carga) THEN
       visto := clock_timestamp();
@@ -64,6 +68,7 @@ BEGIN
         IF w.objeto <> objeto THEN
           objeto := w.objeto;
           nombrados := '{}';
+          nombres := '{}';
           RAISE NOTICE 'server/load espera: %', w.durado;
         ELSIF NOT esperaba THEN
           RAISE NOTICE 'server/load sigue';
@@ -78,23 +83,38 @@ BEGIN
             END IF;
           END IF;
           -- Any other (or one of the login's that did not end within five
-          -- seconds) is named, once for this wait; a prepared transaction of
-          -- the login is named too, should its rollback fail.
-          IF s.clave <> ALL (nombrados) THEN
+          -- seconds) is named, and named again when its name reads
+          -- otherwise (its state, its times); a prepared transaction of the
+          -- login is told to be rolled back once for this wait, and named
+          -- too, should its rollback fail.
+          lugar := array_position(nombrados, s.clave);
+          IF lugar IS NULL THEN
             nombrados := nombrados || s.clave;
+            nombres := nombres || NULL::text;
+            lugar := cardinality(nombrados);
             IF s.del_login AND s.pid IS NULL THEN
               RAISE NOTICE 'server/load deshacer: % % %',
                 encode(convert_to(s.base, current_setting('server_encoding')), 'hex'),
                 encode(convert_to(s.gid, current_setting('server_encoding')), 'hex'),
                 pg_temp.preparada((SELECT p FROM pg_catalog.pg_prepared_xacts p WHERE p.gid = s.gid));
             END IF;
-            RAISE NOTICE 'server/load retiene: %', s.nombre;
+          END IF;
+          IF nombres[lugar] IS DISTINCT FROM s.nombre THEN
+            nombres[lugar] := s.nombre;
+            RAISE NOTICE 'server/load retiene %: %', lugar, s.nombre;
           END IF;
         END LOOP;
       END IF;
     EXCEPTION WHEN OTHERS THEN
       RAISE NOTICE 'server/load vigia: %', SQLERRM;
     END;
+    -- The load starts its statements once its first look is done: any wait
+    -- of the load is then seen by a look within a tenth of a second of its
+    -- start, and its holders named before its bound.
+    IF NOT lista THEN
+      RAISE NOTICE 'server/load vigia lista';
+      lista := true;
+    END IF;
     COMMIT;
     PERFORM pg_catalog.pg_sleep(0.1);
   END LOOP;
