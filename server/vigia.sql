@@ -4,7 +4,10 @@
 -- at what each session of the load waits for (pg_blocking_pids, and the
 -- prepared transactions holding the same object, which have no process):
 -- a session of the login role is ended, as pg_terminate_backend does, and
--- told ("server/load terminada: ..."); a prepared transaction of the login
+-- told as it is ended ("server/load termina " and its process; "server/load
+-- no terminada " and its process, should it still be there five seconds
+-- later: the load, once its lock is granted, may stop the watchdog while it
+-- waits for the session's end); a prepared transaction of the login
 -- is told for server/load to roll back ("server/load deshacer: " and its
 -- database and gid in hexadecimal, then its name; a statement cannot run
 -- ROLLBACK PREPARED). Each new wait is told once ("server/load espera: "
@@ -77,10 +80,11 @@ BEGIN
         FOR s IN SELECT h.*, coalesce(h.pid::text, format('%s %s', h.gid, h.preparada)) AS clave
                    FROM pg_temp.retenedores(w.pedido, pg_catalog.pg_blocking_pids(w.pid), login) h LOOP
           IF s.del_login AND s.pid IS NOT NULL THEN
+            RAISE NOTICE 'server/load termina %', s.pid;
             IF pg_catalog.pg_terminate_backend(s.pid, 5000) THEN
-              RAISE NOTICE 'server/load terminada: %', s.nombre;
               CONTINUE;
             END IF;
+            RAISE NOTICE 'server/load no terminada %', s.pid;
           END IF;
           -- Any other (or one of the login's that did not end within five
           -- seconds) is named, and named again when its name reads
