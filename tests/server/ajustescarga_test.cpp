@@ -444,6 +444,27 @@ private:
     QString gid_;
 };
 
+// A session of the administrator named "retenedor" that holds, in a
+// transaction it leaves open, what `sql` takes; closed with this object.
+// A refusal fails the test.
+class Retenedor {
+public:
+    Retenedor(const CargaYLogin& prueba, const char* sql)
+        : sesion_(prueba.sesionDeAdministrador(QStringLiteral("retenedor")))
+    {
+        EXPECT_EQ(PQstatus(sesion_), CONNECTION_OK) << PQerrorMessage(sesion_);
+        EXPECT_EQ(ejecuta(sesion_, "BEGIN"), std::string());
+        EXPECT_EQ(ejecuta(sesion_, sql), std::string());
+    }
+    ~Retenedor() { PQfinish(sesion_); }
+    Retenedor(const Retenedor&) = delete;
+    Retenedor& operator=(const Retenedor&) = delete;
+    PGconn* sesion() const { return sesion_; }
+
+private:
+    PGconn* sesion_;
+};
+
 } // namespace
 
 // The load's turn in its database held by what the load may not end: an
@@ -606,11 +627,9 @@ TEST(ServerLoadLoginTest, AnInterruptedLoadSaysItWasInterrupted)
     REQUIRE_TEST_CLUSTER();
     TestDatabase maintenance;
     const CargaYLogin prueba(maintenance);
-    PGconn* administrador = prueba.sesionDeAdministrador(QStringLiteral("retenedor"));
-    const auto cierra = qScopeGuard([&] { PQfinish(administrador); });
-    ASSERT_EQ(PQstatus(administrador), CONNECTION_OK) << PQerrorMessage(administrador);
-    ASSERT_EQ(ejecuta(administrador, "BEGIN"), std::string());
-    ASSERT_EQ(ejecuta(administrador, ElTurno), std::string());
+    const Retenedor retenedor(prueba, ElTurno);
+    ASSERT_FALSE(HasFailure());
+    PGconn* administrador = retenedor.sesion();
     QProcess carga;
     prueba.carga(carga, {}, EsperaJuntoAOtros, true);
     ASSERT_TRUE(carga.waitForStarted(-1));
@@ -648,12 +667,9 @@ TEST(ServerLoadLoginTest, ALoadStartsAtItsWatchdogsFirstLookAndNamesAHolderAsItI
     REQUIRE_TEST_CLUSTER();
     TestDatabase maintenance;
     const CargaYLogin prueba(maintenance);
-    PGconn* administrador = prueba.sesionDeAdministrador(QStringLiteral("retenedor"));
-    const auto cierra = qScopeGuard([&] { PQfinish(administrador); });
-    ASSERT_EQ(PQstatus(administrador), CONNECTION_OK) << PQerrorMessage(administrador);
-    ASSERT_EQ(ejecuta(administrador, "BEGIN"), std::string());
-    ASSERT_EQ(ejecuta(administrador, "LOCK TABLE pg_catalog.pg_description IN ACCESS EXCLUSIVE MODE"),
-              std::string());
+    const Retenedor retenedor(prueba, "LOCK TABLE pg_catalog.pg_description IN ACCESS EXCLUSIVE MODE");
+    ASSERT_FALSE(HasFailure());
+    PGconn* administrador = retenedor.sesion();
     const QString espera = QStringLiteral("3");
     QProcess carga;
     prueba.carga(carga, {}, espera, true);

@@ -47,11 +47,11 @@ TEST(ServerLoadCallsTest, CallsOnKeptSessionsAreNeverRefusedWhileLoadsCommit)
     const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_llamadas"));
     QString salida;
     ASSERT_EQ(serverscripts::loadDemo(base.name(), &salida), 0) << salida.toStdString();
-    const QString conexion =
-        QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
-                       "Initial Catalog=%3;User id=%4;Password=%5")
-            .arg(TestDatabase::host(), TestDatabase::port(), base.name(),
-                 QLatin1String(testsupport::ProductRole), QLatin1String(testsupport::ProductPassword));
+    const QString conexion = QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
+                                            "Initial Catalog=%3;User id=%4;Password=%5")
+                                 .arg(TestDatabase::host(), TestDatabase::port(), base.name(),
+                                      QLatin1String(testsupport::ProductRole),
+                                      QLatin1String(testsupport::ProductPassword));
 
     std::atomic<bool> fin{false};
     std::atomic<long long> llamadas{0};
@@ -88,9 +88,10 @@ TEST(ServerLoadCallsTest, CallsOnKeptSessionsAreNeverRefusedWhileLoadsCommit)
                                         .arg(TestDatabase::host(), TestDatabase::port(), base.name())
                                         .toUtf8()
                                         .constData());
-            const QByteArray sql = QStringLiteral("CREATE SCHEMA planes_%1; CREATE FUNCTION planes_%1.f() RETURNS"
-                                                  " integer LANGUAGE sql AS 'SELECT 1'; DROP SCHEMA planes_%1"
-                                                  " CASCADE")
+            const QByteArray sql = QStringLiteral(
+                                       "CREATE SCHEMA planes_%1; CREATE FUNCTION planes_%1.f() RETURNS"
+                                       " integer LANGUAGE sql AS 'SELECT 1'; DROP SCHEMA planes_%1"
+                                       " CASCADE")
                                        .arg(i)
                                        .toUtf8();
             while (!fin && PQstatus(a) == CONNECTION_OK)
