@@ -17,13 +17,28 @@ SELECT format('REVOKE ALL ON DATABASE %I FROM PUBLIC', current_database()) \gexe
 SELECT format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), :'login') \gexec
 REVOKE ALL ON SCHEMA public FROM PUBLIC;
 REVOKE ALL ON SCHEMA proc FROM PUBLIC;
+-- Schema proc and its routines are kept from one load to the next
+-- (server/procedimientos.sql): a right some role was given on them since
+-- is taken back, so that they carry the rights a load into an empty
+-- database gives, and no other.
+SELECT format('REVOKE ALL ON SCHEMA proc FROM %s CASCADE', a.grantee::regrole)
+  FROM pg_namespace n CROSS JOIN LATERAL aclexplode(n.nspacl) a
+ WHERE n.nspname = 'proc' AND a.grantee NOT IN (0, n.nspowner)
+ GROUP BY a.grantee
+\gexec
 GRANT USAGE ON SCHEMA public TO :"login";
 GRANT USAGE ON SCHEMA proc TO :"login";
 REVOKE ALL ON ALL TABLES IN SCHEMA public FROM PUBLIC, :"login";
 REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM PUBLIC, :"login";
 
 SELECT format('ALTER ROUTINE %s SECURITY DEFINER SET search_path = proc, public, pg_temp', p.oid::regprocedure),
-       format('REVOKE ALL ON ROUTINE %s FROM PUBLIC, %I', p.oid::regprocedure, :'login')
+       format('REVOKE ALL ON ROUTINE %s FROM %s CASCADE', p.oid::regprocedure,
+              (SELECT string_agg(DISTINCT g.rol, ', ')
+                 FROM (SELECT 'PUBLIC' AS rol
+                       UNION ALL SELECT quote_ident(:'login')
+                       UNION ALL SELECT a.grantee::regrole::text
+                                   FROM aclexplode(p.proacl) a
+                                  WHERE a.grantee NOT IN (0, p.proowner)) g))
   FROM pg_proc p
  WHERE p.pronamespace = 'proc'::regnamespace AND p.prokind IN ('f', 'p')
 \gexec

@@ -9,8 +9,11 @@
 #include "serverscripts.h"
 #include "testdb.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -141,14 +144,45 @@ struct Cargada {
 // the load does not end its own login's session.
 const QString EsperaJuntoAOtros = QStringLiteral("30");
 
+// How long past its bound a load may take to end by itself (its rollback,
+// its watchdog's end) before the test takes it for one that waits without
+// bound.
+constexpr qint64 MasAllaDelLimiteMs = 90 * 1000;
+
+// A load started in a process group of its own (CargaYLogin::carga),
+// followed to its end. A load that waits beyond its bound is ended with
+// its sessions' programs, and the test fails, rather than hanging the
+// suite: as soon as it says it still waits for holders past a bound shorter
+// than its first such notice (20 s), or at the latest MasAllaDelLimiteMs
+// after its bound.
+Cargada hastaSuFin(QProcess& carga, const QString& espera, QByteArray salida = {})
+{
+    const qint64 limite = (espera.isEmpty() ? 5 : espera.toInt()) * 1000LL;
+    QElapsedTimer reloj;
+    reloj.start();
+    while (carga.state() != QProcess::NotRunning && !carga.waitForFinished(100)) {
+        salida += carga.readAll();
+        const bool sigueEsperando = limite < 20000 && salida.contains("server/load: waiting for ");
+        if (sigueEsperando || reloj.elapsed() > limite + MasAllaDelLimiteMs) {
+            ADD_FAILURE() << "the load waited beyond its bound of " << limite / 1000 << " s:\n"
+                          << salida.toStdString();
+            ::kill(-static_cast<pid_t>(carga.processId()), SIGKILL);
+            carga.waitForFinished(-1);
+            return {QString::fromUtf8(salida + carga.readAll()), -1};
+        }
+    }
+    salida += carga.readAll();
+    return {QString::fromUtf8(salida), carga.exitStatus() == QProcess::NormalExit ? carga.exitCode() : -1};
+}
+
 Cargada cargaHastaSuFin(const CargaYLogin& prueba, const QStringList& mas = {},
                         const QString& espera = EsperaJuntoAOtros)
 {
     QProcess carga;
-    prueba.carga(carga, mas, espera);
-    const bool termino = carga.waitForFinished(-1);
-    return {QString::fromUtf8(carga.readAll()),
-            termino && carga.exitStatus() == QProcess::NormalExit ? carga.exitCode() : -1};
+    prueba.carga(carga, mas, espera, true);
+    if (!carga.waitForStarted(-1))
+        return {carga.errorString(), -1};
+    return hastaSuFin(carga, espera);
 }
 
 // A session of the login holding `cambio` open in a transaction, and
@@ -352,9 +386,11 @@ TEST(ServerLoadLoginTest, ALoadBesideASessionItMayNotEndStopsNamingIt)
     premiaSinTerminar(prueba, administrador);
     if (HasFatalFailure())
         return;
-    // The procedures as they are: a load that commits makes them anew.
+    // The procedures as they are: a load that commits replaces them (a new
+    // version of the catalogue's row, in place).
     const QString procedimiento = QStringLiteral(
-        "SELECT to_regprocedure('proc.procesepremios2(varchar, varchar)')::oid");
+        "SELECT oid || ' ' || xmin FROM pg_proc WHERE oid = to_regprocedure('proc.procesepremios2(varchar, "
+        "varchar)')");
     const QString antes = serverscripts::query(prueba.base(), procedimiento);
     const Cargada r = cargaHastaSuFin(prueba, {}, QString());
     EXPECT_NE(r.codigo, 0) << r.salida.toStdString();
@@ -406,6 +442,27 @@ public:
 private:
     PGconn* sesion_;
     QString gid_;
+};
+
+// A session of the administrator named "retenedor" that holds, in a
+// transaction it leaves open, what `sql` takes; closed with this object.
+// A refusal fails the test.
+class Retenedor {
+public:
+    Retenedor(const CargaYLogin& prueba, const char* sql)
+        : sesion_(prueba.sesionDeAdministrador(QStringLiteral("retenedor")))
+    {
+        EXPECT_EQ(PQstatus(sesion_), CONNECTION_OK) << PQerrorMessage(sesion_);
+        EXPECT_EQ(ejecuta(sesion_, "BEGIN"), std::string());
+        EXPECT_EQ(ejecuta(sesion_, sql), std::string());
+    }
+    ~Retenedor() { PQfinish(sesion_); }
+    Retenedor(const Retenedor&) = delete;
+    Retenedor& operator=(const Retenedor&) = delete;
+    PGconn* sesion() const { return sesion_; }
+
+private:
+    PGconn* sesion_;
 };
 
 } // namespace
@@ -570,11 +627,9 @@ TEST(ServerLoadLoginTest, AnInterruptedLoadSaysItWasInterrupted)
     REQUIRE_TEST_CLUSTER();
     TestDatabase maintenance;
     const CargaYLogin prueba(maintenance);
-    PGconn* administrador = prueba.sesionDeAdministrador(QStringLiteral("retenedor"));
-    const auto cierra = qScopeGuard([&] { PQfinish(administrador); });
-    ASSERT_EQ(PQstatus(administrador), CONNECTION_OK) << PQerrorMessage(administrador);
-    ASSERT_EQ(ejecuta(administrador, "BEGIN"), std::string());
-    ASSERT_EQ(ejecuta(administrador, ElTurno), std::string());
+    const Retenedor retenedor(prueba, ElTurno);
+    ASSERT_FALSE(HasFailure());
+    PGconn* administrador = retenedor.sesion();
     QProcess carga;
     prueba.carga(carga, {}, EsperaJuntoAOtros, true);
     ASSERT_TRUE(carga.waitForStarted(-1));
@@ -598,4 +653,67 @@ TEST(ServerLoadLoginTest, AnInterruptedLoadSaysItWasInterrupted)
     EXPECT_FALSE(salida.contains(QStringLiteral("its bound"))) << salida.toStdString();
     sinPalabrasDePsql(salida);
     EXPECT_EQ(ejecuta(administrador, "COMMIT"), std::string());
+}
+
+// An administrator's transaction holds, before the load starts, a lock the
+// load's statements need (the catalogue of comments, which the load's
+// first step meets). The watchdog starts and looks before the load's first
+// statement, with no wait of the clock: the load's first step line comes
+// within a moment of the watchdog's session's start. The load stops at its
+// bound naming the holder, and the holder's times read as they were at the
+// stop, not as at the start of the wait.
+TEST(ServerLoadLoginTest, ALoadStartsAtItsWatchdogsFirstLookAndNamesAHolderAsItIsAtTheStop)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const CargaYLogin prueba(maintenance);
+    const Retenedor retenedor(prueba, "LOCK TABLE pg_catalog.pg_description IN ACCESS EXCLUSIVE MODE");
+    ASSERT_FALSE(HasFailure());
+    PGconn* administrador = retenedor.sesion();
+    const QString espera = QStringLiteral("3");
+    QProcess carga;
+    prueba.carga(carga, {}, espera, true);
+    ASSERT_TRUE(carga.waitForStarted(-1)) << carga.errorString().toStdString();
+    const QByteArray primerPaso = QStringLiteral("server/load: %1: the roles").arg(prueba.base()).toUtf8();
+    QByteArray salida;
+    while (!salida.contains(primerPaso) && carga.state() == QProcess::Running) {
+        carga.waitForReadyRead(100);
+        salida += carga.readAll();
+    }
+    const qint64 primeraLinea = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_TRUE(salida.contains(primerPaso)) << salida.toStdString();
+    // The load waits for the lock until its bound: its watchdog is there.
+    const QString inicioVigia = maintenance.scalar(
+        QStringLiteral("SELECT (extract(epoch FROM backend_start) * 1000)::bigint FROM pg_stat_activity"
+                       " WHERE application_name = 'server/load %1 vigia'")
+            .arg(carga.processId()));
+    ASSERT_FALSE(inicioVigia.isEmpty()) << "no watchdog seen beside the load";
+    EXPECT_LT(primeraLinea - inicioVigia.toLongLong(), 2000)
+        << "the load's first step came long after its watchdog started";
+
+    const Cargada r = hastaSuFin(carga, espera, salida);
+    // The holder's transaction as long as it has lasted now, in seconds.
+    const int duracion =
+        maintenance
+            .scalar(
+                QStringLiteral("SELECT extract(epoch FROM now() - xact_start)::integer FROM pg_stat_activity"
+                               " WHERE pid = %1")
+                    .arg(PQbackendPID(administrador)))
+            .toInt();
+    EXPECT_NE(r.codigo, 0) << r.salida.toStdString();
+    sinPalabrasDePsql(r.salida);
+    const QRegularExpression nombrado(
+        QStringLiteral(
+            "server/load: stopped after waiting 3 s, its bound \\(DUROZ_LOAD_LOCK_TIMEOUT\\), for a "
+            "lock held by %1 of [^ ]+ \\(retenedor, idle in transaction for 00:00:(\\d\\d), in a "
+            "transaction for 00:00:(\\d\\d)\\)")
+            .arg(PQbackendPID(administrador)));
+    const QRegularExpressionMatch m = nombrado.match(r.salida);
+    ASSERT_TRUE(m.hasMatch()) << r.salida.toStdString();
+    // Named as at the stop: within a second or two of its age once the
+    // load has ended (the names count whole seconds), not the 3 s of the
+    // bound less.
+    EXPECT_GE(m.captured(2).toInt(), duracion - 2) << r.salida.toStdString();
+    EXPECT_GE(m.captured(1).toInt(), duracion - 2) << r.salida.toStdString();
+    EXPECT_EQ(ejecuta(administrador, "COMMIT"), std::string()) << "the load ended the session";
 }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -265,4 +266,149 @@ TEST(ServerLoadTest, TheLoadLeavesTheLoginRoleOnlyItsOwnSettings)
     maintenance.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(fresh));
     maintenance.exec(QStringLiteral("DROP ROLE %1").arg(login));
     maintenance.exec(QStringLiteral("DROP ROLE %1").arg(owner));
+}
+
+// The marks of the program's writing calls outlive a load: a call lost
+// across it is found committed afterwards, never taken for work that did
+// not commit and run again. The database as the release that brought the
+// marks left it (its migrations up to 270, marks stored as its calls stored
+// them), and as this release leaves it (marks stored by anota_llamada):
+// after a load, every mark is there and found.
+TEST(ServerLoadTest, ALoadKeepsEveryMarkOfTheProgramsCalls)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    struct Caso {
+        const char* desde;
+        QStringList carga;
+        const char* anota;
+    };
+    const Caso casos[] = {
+        {"the release that brought the marks",
+         {QStringLiteral("--hasta"), QStringLiteral("270")},
+         "INSERT INTO marcas_llamadas (marca) SELECT 7000000000 + g FROM generate_series(1, 50) g"},
+        {"this release",
+         {},
+         "SELECT pg_current_xact_id(); SELECT count(*) FROM generate_series(1, 50) g,"
+         " proc.anota_llamada(7000000000 + g)"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.desde);
+        const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_marcas"));
+        QString salida;
+        ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), QStringList{base.name()} + caso.carga,
+                                     false, &salida),
+                  0)
+            << salida.toStdString();
+        serverscripts::query(base.name(), QLatin1String(caso.anota));
+        ASSERT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT count(*) FROM marcas_llamadas")),
+                  QStringLiteral("50"));
+        ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
+            << salida.toStdString();
+        EXPECT_EQ(serverscripts::query(
+                      base.name(),
+                      QStringLiteral("SELECT count(*) FILTER (WHERE proc.llamada_anotada(7000000000 + g))"
+                                     " FROM generate_series(1, 50) g")),
+                  QStringLiteral("50"));
+    }
+}
+
+namespace {
+
+// Schema proc as the catalogue holds it: its owner and rights; every
+// routine (its signature, kind, owner, rights and whole definition: body,
+// settings, security), view (definition, owner, rights), other relation
+// and type of its own. One line each, in order.
+const char* const CatalogoDeProc = R"(
+SELECT string_agg(l, E'\n' ORDER BY l) FROM (
+SELECT format('schema %s %s', pg_get_userbyid(n.nspowner),
+              (SELECT string_agg(format('%s:%s:%s', a.grantee::regrole, a.privilege_type, a.grantor::regrole),
+                                 ',' ORDER BY 1)
+                 FROM aclexplode(n.nspacl) a)) AS l
+  FROM pg_namespace n WHERE n.nspname = 'proc'
+UNION ALL
+SELECT format('routine %s %s %s %s %s', p.oid::regprocedure, p.prokind, pg_get_userbyid(p.proowner),
+              (SELECT string_agg(format('%s:%s:%s', a.grantee::regrole, a.privilege_type, a.grantor::regrole),
+                                 ',' ORDER BY 1)
+                 FROM aclexplode(coalesce(p.proacl, acldefault('f', p.proowner))) a),
+              CASE WHEN p.prokind IN ('f', 'p') THEN pg_get_functiondef(p.oid) END)
+  FROM pg_proc p WHERE p.pronamespace = 'proc'::regnamespace
+UNION ALL
+SELECT format('relation %s %s %s %s %s', c.oid::regclass, c.relkind, pg_get_userbyid(c.relowner),
+              (SELECT string_agg(format('%s:%s:%s', a.grantee::regrole, a.privilege_type, a.grantor::regrole),
+                                 ',' ORDER BY 1)
+                 FROM aclexplode(c.relacl) a),
+              CASE WHEN c.relkind = 'v' THEN pg_get_viewdef(c.oid) END)
+  FROM pg_class c WHERE c.relnamespace = 'proc'::regnamespace
+UNION ALL
+SELECT format('type %s %s', format_type(t.oid, NULL), pg_get_userbyid(t.typowner))
+  FROM pg_type t WHERE t.typnamespace = 'proc'::regnamespace) x)";
+
+} // namespace
+
+// A load over a database an earlier release loaded leaves schema proc as a
+// load into an empty database makes it: the routines the earlier release
+// had and this one has not are gone (a function, a view, a sequence, a
+// type); those whose result, parameter names or columns changed are this
+// release's; a body changed is this release's; rights given since on a
+// routine or on the schema are taken back, an owner changed since given
+// back. Every routine this release keeps unchanged in its signature keeps
+// its identity, so that calls made while the load commits find it.
+TEST(ServerLoadTest, ALoadOverAnEarlierReleaseLeavesProcAsALoadIntoAnEmptyDatabase)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const serverscripts::EmptyDatabase nueva(maintenance, QStringLiteral("_nueva"));
+    const serverscripts::EmptyDatabase anterior(maintenance, QStringLiteral("_anterior"));
+    const QString otro = maintenance.name() + QStringLiteral("_otro");
+    maintenance.exec(QStringLiteral("CREATE ROLE %1").arg(otro));
+    const auto quitaOtro = qScopeGuard([&] {
+        maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(anterior.name()));
+        maintenance.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(otro));
+    });
+    QString salida;
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {nueva.name()}, false, &salida), 0)
+        << salida.toStdString();
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {anterior.name()}, false, &salida), 0)
+        << salida.toStdString();
+    const QString identidades = QStringLiteral("SELECT string_agg(oid::text, ',' ORDER BY oid) FROM pg_proc "
+                                               "WHERE pronamespace = 'proc'::regnamespace"
+                                               " AND proname NOT IN ('xdsplot', 'lee_fecha')");
+    const QString antes = serverscripts::query(anterior.name(), identidades);
+    // The earlier release.
+    serverscripts::query(
+        anterior.name(),
+        QStringLiteral(
+            "CREATE FUNCTION proc.vieja_llamada() RETURNS integer LANGUAGE sql AS 'SELECT 1';"
+            "GRANT EXECUTE ON FUNCTION proc.vieja_llamada() TO %2;"
+            "CREATE VIEW proc.vista_vieja AS SELECT 1 AS a;"
+            "CREATE SEQUENCE proc.secuencia_vieja;"
+            "CREATE TYPE proc.tipo_viejo AS ENUM ('a');"
+            "DROP FUNCTION proc.xdsplot(varchar, varchar);"
+            "CREATE FUNCTION proc.xdsplot(xmodo varchar, xestado varchar) RETURNS TABLE (cod_lot varchar)"
+            " LANGUAGE sql AS 'SELECT cod_lot FROM public.loterias';"
+            "DROP FUNCTION proc.lee_fecha(varchar, text);"
+            "CREATE FUNCTION proc.lee_fecha(otro varchar, xcampo text) RETURNS date LANGUAGE sql"
+            " AS 'SELECT current_date';"
+            "CREATE OR REPLACE FUNCTION proc.dsppb() RETURNS TABLE (msgticket varchar, tiempo_anula integer,"
+            " name_duroz varchar, tasa_venta numeric, tasa_premio numeric, montom numeric) LANGUAGE sql"
+            " AS 'SELECT NULL::varchar, 1, NULL::varchar, 1::numeric, 1::numeric, 1::numeric';"
+            "ALTER VIEW proc.saldosdias_impuestos RENAME COLUMN vendedor TO vendedor_viejo;"
+            "ALTER FUNCTION proc.signo_cuenta OWNER TO %1;"
+            "GRANT EXECUTE ON FUNCTION proc.parametros_escribe TO PUBLIC;"
+            "GRANT EXECUTE ON FUNCTION proc.parametros_escribe TO %1 WITH GRANT OPTION;"
+            "GRANT USAGE, CREATE ON SCHEMA proc TO %1")
+            .arg(otro, QLatin1String(testsupport::ProductRole)));
+    ASSERT_NE(serverscripts::query(anterior.name(), QLatin1String(CatalogoDeProc)),
+              serverscripts::query(nueva.name(), QLatin1String(CatalogoDeProc)));
+
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {anterior.name()}, false, &salida), 0)
+        << salida.toStdString();
+    const QString esperado = serverscripts::query(nueva.name(), QLatin1String(CatalogoDeProc));
+    const QString hallado = serverscripts::query(anterior.name(), QLatin1String(CatalogoDeProc));
+    EXPECT_EQ(hallado.count(QLatin1Char('\n')), esperado.count(QLatin1Char('\n')));
+    EXPECT_TRUE(hallado == esperado) << "after a load over the earlier release:\n"
+                                     << hallado.toStdString() << "\n\nafter a load into an empty database:\n"
+                                     << esperado.toStdString();
+    EXPECT_EQ(serverscripts::query(anterior.name(), identidades), antes);
 }

@@ -12,11 +12,13 @@
 -- files needs the rights server/acceso.sql gives the owner role on
 -- pg_file_settings.
 -- (Its columns changed: the central server's database keeps schema proc
--- between loads.)
-SET client_min_messages = warning;
-DROP FUNCTION IF EXISTS proc.ajustes_sin_rol();
-RESET client_min_messages;
-CREATE FUNCTION proc.ajustes_sin_rol()
+-- between loads, and drops the one with the old columns; any other load
+-- replaces it in place, server/procedimientos.sql.)
+SELECT 'DROP FUNCTION proc.ajustes_sin_rol()'
+ WHERE pg_catalog.pg_get_function_result(pg_catalog.to_regprocedure('proc.ajustes_sin_rol()'))
+       <> 'TABLE(nombre text, valor text, contexto text, recibido text, debajo text[])'
+\gexec
+CREATE OR REPLACE FUNCTION proc.ajustes_sin_rol()
   RETURNS TABLE (nombre text, valor text, contexto text, recibido text, debajo text[])
 LANGUAGE sql STABLE AS $$
   WITH capas AS (

@@ -1,0 +1,124 @@
+// The program's calls while server/load replaces the procedures: calls
+// made in a tight loop on kept sessions, through the data layer as the
+// windows make them, are never refused while loads commit one after
+// another.
+
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "serverscripts.h"
+#include "testdb.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+
+#include <atomic>
+#include <iostream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using testsupport::TestDatabase;
+
+namespace {
+
+// The sessions calling at once, the administrator's sessions that make
+// them plan their calls anew, and the loads made while they call.
+constexpr int Sesiones = 6;
+constexpr int Replanificadoras = 3;
+constexpr int Cargas = 12;
+
+} // namespace
+
+// Each session calls xDSPLOT '4', 'A' (the lotteries' list of the windows)
+// as fast as it can. Beside them, sessions of the administrator make and
+// drop a schema and a function of their own over and over: every session's
+// prepared call is then planned anew, its names resolved again, thousands
+// of times a second, so that a call resolving the schema's name just before
+// a load's commit and the procedure's just after it is likely (a load that
+// drops and makes schema proc anew has a few such calls refused in every
+// run, "function proc.xdsplot(...) does not exist"). None is refused.
+TEST(ServerLoadCallsTest, CallsOnKeptSessionsAreNeverRefusedWhileLoadsCommit)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_llamadas"));
+    QString salida;
+    ASSERT_EQ(serverscripts::loadDemo(base.name(), &salida), 0) << salida.toStdString();
+    const QString conexion = QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
+                                            "Initial Catalog=%3;User id=%4;Password=%5")
+                                 .arg(TestDatabase::host(), TestDatabase::port(), base.name(),
+                                      QLatin1String(testsupport::ProductRole),
+                                      QLatin1String(testsupport::ProductPassword));
+
+    std::atomic<bool> fin{false};
+    std::atomic<long long> llamadas{0};
+    std::atomic<int> listas{0};
+    std::mutex cerrojo;
+    QStringList rechazos;
+    const auto rechazada = [&](const QString& como) {
+        const std::lock_guard<std::mutex> guarda(cerrojo);
+        rechazos << como;
+    };
+    std::vector<std::thread> hilos;
+    for (int i = 0; i < Sesiones; ++i)
+        hilos.emplace_back([&] {
+            platform::db::Connection c;
+            try {
+                c.open(conexion);
+            } catch (const platform::db::DbError& e) {
+                rechazada(QStringLiteral("the opening: ") + e.description());
+                fin = true;
+            }
+            ++listas;
+            while (!fin) {
+                try {
+                    c.execute(QStringLiteral("xDSPLOT '4', 'A'"));
+                    ++llamadas;
+                } catch (const platform::db::DbError& e) {
+                    rechazada(QString::number(e.number()) + QLatin1Char(' ') + e.description());
+                }
+            }
+        });
+    for (int i = 0; i < Replanificadoras; ++i)
+        hilos.emplace_back([&, i] {
+            PGconn* a = PQconnectdb(QStringLiteral("host=%1 port=%2 dbname=%3")
+                                        .arg(TestDatabase::host(), TestDatabase::port(), base.name())
+                                        .toUtf8()
+                                        .constData());
+            const QByteArray sql = QStringLiteral(
+                                       "CREATE SCHEMA planes_%1; CREATE FUNCTION planes_%1.f() RETURNS"
+                                       " integer LANGUAGE sql AS 'SELECT 1'; DROP SCHEMA planes_%1"
+                                       " CASCADE")
+                                       .arg(i)
+                                       .toUtf8();
+            while (!fin && PQstatus(a) == CONNECTION_OK)
+                PQclear(PQexec(a, sql.constData()));
+            PQfinish(a);
+        });
+    // Every session open, and calling.
+    while (listas < Sesiones || (llamadas < Sesiones && !fin))
+        std::this_thread::yield();
+
+    const long long antes = llamadas;
+    int hechas = 0;
+    for (int i = 0; i < Cargas && !fin; ++i) {
+        QString carga;
+        const int codigo = serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &carga);
+        EXPECT_EQ(codigo, 0) << carga.toStdString();
+        hechas += codigo == 0;
+    }
+    const long long durante = llamadas - antes;
+    fin = true;
+    for (std::thread& t : hilos)
+        t.join();
+
+    EXPECT_EQ(hechas, Cargas);
+    EXPECT_GT(durante, 0) << "no call was made during the loads";
+    EXPECT_TRUE(rechazos.isEmpty()) << rechazos.size() << " calls refused of " << durante + rechazos.size()
+                                    << ", the first: " << rechazos.value(0).toStdString();
+    std::cout << "calls made during " << hechas << " loads: " << durante << ", refused: " << rechazos.size()
+              << std::endl;
+}
