@@ -1,7 +1,15 @@
 #include "platform/db/serverwait.h"
 
+#include "platform/db/dberror.h"
+
+#include <algorithm>
+#include <thread>
+
 namespace platform::db {
 namespace {
+
+// How long to wait before asking a server that is not taking sessions again.
+constexpr std::chrono::milliseconds RetryInterval(100);
 
 ServerWaitHook& hook()
 {
@@ -33,6 +41,30 @@ std::chrono::milliseconds serverWaitBound()
 }
 
 namespace detail {
+
+bool serverComingBack(const DbError& e)
+{
+    return e.number() == err::CannotConnect || e.sqlState() == QLatin1String("57P03");
+}
+
+void openWithin(const QDeadlineTimer& bound, int timeoutSeconds, const std::function<void(int seconds)>& open)
+{
+    ServerWaitScope wait;
+    for (;;) {
+        try {
+            // A try ends by the bound too, but never within less than a second.
+            const qint64 left = (bound.remainingTime() + 999) / 1000;
+            open(int(std::clamp<qint64>(left, 1, timeoutSeconds)));
+            return;
+        } catch (const DbError& e) {
+            if (!serverComingBack(e) || bound.hasExpired())
+                throw;
+        }
+        wait.retrying();
+        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(
+            RetryInterval, std::chrono::milliseconds(std::max<qint64>(bound.remainingTime(), 0))));
+    }
+}
 
 ServerWaitScope::~ServerWaitScope()
 {
