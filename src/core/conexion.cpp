@@ -3,6 +3,7 @@
 #include "core/rutinas.h"
 #include "core/sesion.h"
 #include "platform/db/dberror.h"
+#include "platform/db/serverwait.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
@@ -332,6 +333,9 @@ void installEscapedErrorReport()
 
 bool manejoerrores(const Trampa& trampa, const std::function<void()>& manejador)
 {
+    // A handler whose opening waited for the server in vain does not wait
+    // again at its reconnection: the operator waits once.
+    const platform::db::OneServerWait unaEspera;
     if (sesionPerdida() && !trampa.reabre())
         return false;
     return trampa.ejecutar(manejador, 0);

@@ -134,7 +134,9 @@ private:
 };
 
 // Runs `manejador` under `trampa`; true when it (or what the trap ran in
-// its place) ran to its end. After a loss that left the shared connection
+// its place) ran to its end. The operator waits for a server that is not
+// taking sessions once in it: an opening after a wait that ran out tries
+// once (platform::db::OneServerWait). After a loss that left the shared connection
 // closed, the handler runs on a new session: the trap opens it first (a
 // failure is told as a failed reconnection, and the handler does not run).
 bool manejoerrores(const Trampa& trampa, const std::function<void()>& manejador);

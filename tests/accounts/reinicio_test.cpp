@@ -191,6 +191,17 @@ protected:
         return vista;
     }
 
+    // How many times the program waited for the server while `accion` ran
+    // (each wait tells its end once); the wait's window is put back after.
+    static int esperasDurante(const std::function<void()>& accion)
+    {
+        int esperas = 0;
+        platform::db::setServerWaitHook([&esperas](bool esperando) { esperas += esperando ? 0 : 1; });
+        accion();
+        platform::ui::installServerWaitWindow();
+        return esperas;
+    }
+
     // The server is made away as `ausencia` says; `accion` runs, and once
     // the program shows that it waits, the server comes back (in a thread
     // of its own, while the program keeps asking). Whether the wait's
@@ -401,9 +412,9 @@ TEST_F(ReinicioTest, ALoginWhileTheServerRestartsWaitsAndLogsIn)
     EXPECT_TRUE(core::sesion().conexion.isOpen());
 }
 
-// A server kept down past the bound: after the wait, the failed opening is
-// told in words that do not say the program ends (it goes on), and
-// nothing is stored.
+// A server kept down past the bound: the save waits for it once, then the
+// failed opening is told in words that do not say the program ends (it
+// goes on), and nothing is stored.
 TEST_F(ReinicioTest, ASaveWhileTheServerStaysDownIsToldTrulyAndStoresNothing)
 {
     db().exec(
@@ -417,11 +428,11 @@ TEST_F(ReinicioTest, ASaveWhileTheServerStaysDownIsToldTrulyAndStoresNothing)
         SCOPED_TRACE(parametros ? "Form43" : "editagasto");
         rec().clear();
         bool abierto = false;
-        bool espera = false;
+        int esperas = 0;
         // The window is open, filled, when the server stops.
         const Clic graba = [&](const std::function<void()>& clic) {
             testsupport::ClusterPropio::para();
-            espera = conVentanaDeEspera(clic);
+            esperas = esperasDurante(clic);
         };
         if (parametros)
             grabaParametros(QStringLiteral("NUNCA"), graba);
@@ -430,10 +441,11 @@ TEST_F(ReinicioTest, ASaveWhileTheServerStaysDownIsToldTrulyAndStoresNothing)
         const QStringList dichos = rec().prompts();
         testsupport::ClusterPropio::arranca();
         db().reconecta();
-        EXPECT_TRUE(espera);
-        // Form43 renews its connection first: that opening is told, then
-        // the trap's. What the list meets afterwards with the server down
+        // Once, though Form43 opens twice: its renewal waits, its trap's
+        // reconnection only tries. Both are told, then the trap's failed
+        // reconnection. What the list meets afterwards with the server down
         // follows, told the same way.
+        EXPECT_EQ(esperas, 1);
         const QStringList esperados = parametros ? QStringList{NoConecta, NoConecta, FallaConexion}
                                                  : QStringList{NoConecta, FallaConexion};
         EXPECT_EQ(dichos.mid(0, esperados.size()), esperados) << dichos.join(QLatin1Char('|')).toStdString();

@@ -41,8 +41,8 @@ void Connection::openWaiting(const QString& connectionString, int connectionTime
     if (d_->isOpen())
         throw DbError::badArgument(QStringLiteral("la conexión ya está abierta"));
     const ConnectionParams params = paramsOf(connectionString);
-    detail::openWithin(QDeadlineTimer(serverWaitBound()), cappedTimeout(connectionTimeoutSeconds),
-                       [&](int seconds) { d_->open(params, seconds); });
+    detail::openForProgram(cappedTimeout(connectionTimeoutSeconds),
+                           [&](int seconds) { d_->open(params, seconds); });
 }
 
 void Connection::close()

@@ -54,8 +54,9 @@ public:
     // As open(), but a server that is shutting down, starting up or
     // recovering (it says so, or nothing listens while it restarts) is
     // waited for: asked again, through the wait hook, until it takes the
-    // session or serverWaitBound() has passed (serverwait.h); then the last
-    // failure is thrown. No try takes longer than the time-out.
+    // session or serverWaitBound() has passed (serverwait.h; once under a
+    // OneServerWait); then the last failure is thrown. No try takes longer
+    // than the time-out.
     void openWaiting(const QString& connectionString,
                      int connectionTimeoutSeconds = DefaultConnectionTimeout);
     void close(); // no-op when closed

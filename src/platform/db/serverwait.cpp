@@ -23,7 +23,22 @@ std::chrono::milliseconds& bound()
     return b;
 }
 
+// The OneServerWait scopes alive, and whether a wait ran out under them.
+int oneWaitScopes = 0;
+bool waitRanOut = false;
+
 } // namespace
+
+OneServerWait::OneServerWait()
+{
+    ++oneWaitScopes;
+}
+
+OneServerWait::~OneServerWait()
+{
+    if (--oneWaitScopes == 0)
+        waitRanOut = false;
+}
 
 void setServerWaitHook(ServerWaitHook h)
 {
@@ -63,6 +78,19 @@ void openWithin(const QDeadlineTimer& bound, int timeoutSeconds, const std::func
         wait.retrying();
         std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(
             RetryInterval, std::chrono::milliseconds(std::max<qint64>(bound.remainingTime(), 0))));
+    }
+}
+
+void openForProgram(int timeoutSeconds, const std::function<void(int seconds)>& open)
+{
+    const QDeadlineTimer bound(waitRanOut ? std::chrono::milliseconds(0) : serverWaitBound());
+    try {
+        openWithin(bound, timeoutSeconds, open);
+        waitRanOut = false;
+    } catch (const DbError& e) {
+        if (oneWaitScopes > 0 && serverComingBack(e))
+            waitRanOut = true;
+        throw;
     }
 }
 

@@ -27,6 +27,21 @@ inline constexpr std::chrono::milliseconds DefaultServerWaitBound{60'000};
 void setServerWaitBound(std::chrono::milliseconds bound);
 std::chrono::milliseconds serverWaitBound();
 
+// While one lives, the operator waits for the server once: after a wait
+// of an opening (Connection::openWaiting) has run out, the openings that
+// follow try once and do not wait again; an opening that gets its session
+// leaves the next one its whole bound. Scopes nest; the outermost counts.
+// The error trap holds one around a handler, so that a handler whose fresh
+// connection could not be opened does not wait a second time at its
+// reconnection.
+class OneServerWait {
+public:
+    OneServerWait();
+    ~OneServerWait();
+    OneServerWait(const OneServerWait&) = delete;
+    OneServerWait& operator=(const OneServerWait&) = delete;
+};
+
 class DbError;
 
 namespace detail {
@@ -42,6 +57,10 @@ bool serverComingBack(const DbError& e);
 // `bound`. Throws what the last try threw.
 void openWithin(const QDeadlineTimer& bound, int timeoutSeconds,
                 const std::function<void(int seconds)>& open);
+
+// openWithin() for an opening of the program's: within serverWaitBound(),
+// or a single try once a wait has run out under a OneServerWait.
+void openForProgram(int timeoutSeconds, const std::function<void(int seconds)>& open);
 
 // Tells the hook, once the first retry begins and at each one after; its
 // end, when it told it began.
