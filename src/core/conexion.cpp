@@ -3,6 +3,7 @@
 #include "core/rutinas.h"
 #include "core/sesion.h"
 #include "platform/db/dberror.h"
+#include "platform/db/serverwait.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
@@ -95,7 +96,20 @@ void muestraFallaInterna(bool numerada)
 
 QString sinconexion()
 {
-    return QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos... Finalizando");
+    return sinconexion(AlFallar::Termina);
+}
+
+QString sinconexion(AlFallar alFallar)
+{
+    const QString texto = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...");
+    return alFallar == AlFallar::Termina ? texto + QStringLiteral(" Finalizando") : texto;
+}
+
+void cajafallaconexion(AlFallar alFallar, const QString& titulo)
+{
+    const QString texto = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
+    cajacompartida(alFallar == AlFallar::Termina ? texto + QStringLiteral(" Finalizando el Sistema") : texto,
+                   titulo);
 }
 
 void muestraaperturarechazada(const DbError& e)
@@ -148,7 +162,7 @@ void cajacompartida(const QString& mensaje, const QString& titulo)
     caja.respuesta = platform::msgbox(caja.mensaje, caja.estilo, caja.titulo);
 }
 
-bool abreconexion(Connection& conexion, int flag, int cursorlocation)
+bool abreconexion(Connection& conexion, int flag, int cursorlocation, AlFallar alFallar)
 {
     // Only client-side cursors exist here; the arguments stay for the
     // callers' sake.
@@ -161,13 +175,13 @@ bool abreconexion(Connection& conexion, int flag, int cursorlocation)
     // connection that may be dead.
     conexion = Connection();
     try {
-        conexion.open(cadenadeconexion(s.servidor, s.puerto, s.basedatos, true), TiempoConexion);
+        conexion.openWaiting(cadenadeconexion(s.servidor, s.puerto, s.basedatos, true), TiempoConexion);
         return true;
     } catch (const DbError& e) {
         // Only a server that cannot be reached gets the bare text; any
         // refusal of the server's own says why.
         if (e.number() == err::CannotConnect)
-            cajacompartida(sinconexion(), QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
+            cajacompartida(sinconexion(alFallar), QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
         else
             muestraaperturarechazada(e);
         return false;
@@ -240,11 +254,10 @@ bool Trampa::ejecutar(const std::function<void()>& manejador, int reejecuciones)
 bool Trampa::reabre() const
 {
     reconstruyecadenaconexion();
-    if (abreconexion(sesion().conexion, 0, 3))
+    const AlFallar alFallar = terminaSiNoReconecta_ ? AlFallar::Termina : AlFallar::Sigue;
+    if (abreconexion(sesion().conexion, 0, 3, alFallar))
         return true;
-    cajacompartida(QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... "
-                                  "Finalizando el Sistema"),
-                   QStringLiteral("Quorvelin 2007 - PUNTO DE VENTA"));
+    cajafallaconexion(alFallar, QStringLiteral("Quorvelin 2007 - PUNTO DE VENTA"));
     if (terminaSiNoReconecta_)
         platform::endProgram();
     return false;
@@ -320,6 +333,9 @@ void installEscapedErrorReport()
 
 bool manejoerrores(const Trampa& trampa, const std::function<void()>& manejador)
 {
+    // A handler whose opening waited for the server in vain does not wait
+    // again at its reconnection: the operator waits once.
+    const platform::db::OneServerWait unaEspera;
     if (sesionPerdida() && !trampa.reabre())
         return false;
     return trampa.ejecutar(manejador, 0);

@@ -11,9 +11,24 @@
 
 namespace core {
 
-// What an opener shows when the server cannot be reached: "No se puede
-// Conectar con el Servidor de Datos Remotos... Finalizando".
+// What the program does after an opening of the shared connection failed:
+// as a rule it goes on (the handler ends, the window stays); a few openers
+// end it.
+enum class AlFallar { Sigue, Termina };
+
+// What an opener shows when the server cannot be reached and the program
+// then ends: "No se puede Conectar con el Servidor de Datos Remotos...
+// Finalizando".
 QString sinconexion();
+// The same as `alFallar` makes true: where the program goes on, the words
+// without the end that does not come ("No se puede Conectar con el
+// Servidor de Datos Remotos...").
+QString sinconexion(AlFallar alFallar);
+// After a failed opening, the shared box of the failed connection, titled
+// `titulo`: "Ocurrieron Errores al Intentar Conectarse!... Finalizando el
+// Sistema" where the program then ends, "Ocurrieron Errores al Intentar
+// Conectarse!..." where it goes on. Ending the program is the caller's.
+void cajafallaconexion(AlFallar alFallar, const QString& titulo);
 // What an opener shows when the server refused the session (any answer of
 // its own: the login, the database, too many connections, the session's
 // opening): the error-details box ("Error Nro:", "Descripción:", "BASE DE
@@ -42,14 +57,20 @@ void reconstruyecadenaconexion();
 void cajacompartida(const QString& mensaje, const QString& titulo);
 
 // Replaces `conexion` with a newly opened connection to sesion()'s server,
-// port and database. When that fails, shows its own message (sinconexion in
-// the shared box for a server that cannot be reached, the details box of
-// muestraaperturarechazada for a refusal), leaves the new unopened
-// connection in `conexion` and returns false; never ends the program.
-bool abreconexion(platform::db::Connection& conexion, int flag = 0, int cursorlocation = 3);
+// port and database. A server that is shutting down, starting up or
+// recovering (or that nothing answers for while it restarts) is waited for
+// within the data layer's bound, the program showing that it waits
+// (Connection::openWaiting). When the opening fails, shows its own message
+// (sinconexion(alFallar) in the shared box for a server that cannot be
+// reached, the details box of muestraaperturarechazada for a refusal),
+// leaves the new unopened connection in `conexion` and returns false; never
+// ends the program: `alFallar` says only what its caller then does.
+bool abreconexion(platform::db::Connection& conexion, int flag = 0, int cursorlocation = 3,
+                  AlFallar alFallar = AlFallar::Sigue);
 
 // At the start of a handler: an open shared connection is replaced by a
-// fresh one; a closed one is left for the error trap to reconnect.
+// fresh one (waiting, as abreconexion does, for a server that restarts);
+// a closed one is left for the error trap to reconnect.
 void renuevaconexion();
 
 // Sets sesion().fechaactual ("dd/mm/yyyy") and horaactual ("HH:mm:ss ")
@@ -113,7 +134,9 @@ private:
 };
 
 // Runs `manejador` under `trampa`; true when it (or what the trap ran in
-// its place) ran to its end. After a loss that left the shared connection
+// its place) ran to its end. The operator waits for a server that is not
+// taking sessions once in it: an opening after a wait that ran out tries
+// once (platform::db::OneServerWait). After a loss that left the shared connection
 // closed, the handler runs on a new session: the trap opens it first (a
 // failure is told as a failed reconnection, and the handler does not run).
 bool manejoerrores(const Trampa& trampa, const std::function<void()>& manejador);

@@ -79,10 +79,8 @@ void Form18::carga()
     Sesion& s = sesion();
     s.modoedicion.clear();
     s.puerto = puertoservidor();
-    if (!abreconexion(s.conexion, 0, 3)) {
-        cajacompartida(QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... "
-                                      "Finalizando el Sistema"),
-                       TituloBackOffice);
+    if (!abreconexion(s.conexion, 0, 3, AlFallar::Termina)) {
+        cajafallaconexion(AlFallar::Termina, TituloBackOffice);
         platform::endProgram();
     }
     renuevaconexion();

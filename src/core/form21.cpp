@@ -250,9 +250,7 @@ void Form21::conectar()
             return;
         reconstruyecadenaconexion();
         if (!abreconexion(s.conexion, 0, 3)) {
-            cajacompartida(QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... "
-                                          "Finalizando el Sistema"),
-                           TituloBackOffice);
+            cajafallaconexion(AlFallar::Sigue, TituloBackOffice);
             return;
         }
         validaOperador();

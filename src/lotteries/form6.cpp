@@ -48,10 +48,8 @@ void Form6::onLoad()
 {
     atrapa([] {
         core::reconstruyecadenaconexion();
-        if (!core::abreconexion(core::sesion().conexion, 0, 3)) {
-            core::cajacompartida(
-                QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema"),
-                core::TituloBackOffice);
+        if (!core::abreconexion(core::sesion().conexion, 0, 3, core::AlFallar::Termina)) {
+            core::cajafallaconexion(core::AlFallar::Termina, core::TituloBackOffice);
             platform::endProgram();
         }
     });

@@ -5,6 +5,9 @@
 // that the work committed and tells it done, never running it again. A
 // server kept down past the wait's bound is told as a lost connection and
 // nothing runs again.
+// A save or a login begun while the server restarts or is stopped for a
+// moment waits for it, saying so, and then does its work once; past the
+// bound it is told in words that never say the program ends.
 
 #include "clusterpropio.h"
 #include "datoscuentas.h"
@@ -12,7 +15,10 @@
 #include "accounts/editagasto.h"
 #include "accounts/mastergastos.h"
 #include "accounts/menugastos.h"
+#include "core/form1.h"
 #include "core/form18.h"
+#include "core/form21.h"
+#include "core/form43.h"
 #include "core/registerwindows.h"
 #include "platform/db/serverwait.h"
 #include "platform/ui/serverwaitwindow.h"
@@ -22,6 +28,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <csignal>
 #include <libpq-fe.h>
 #include <thread>
@@ -40,7 +47,30 @@ const QString Perdida = QStringLiteral(
     "Ha ocurrido un error probablemente por la perdida de conexión con el servidor por favor, salga de la "
     "aplicacion y vuelva a ingresar si el error persiste, Gracias!");
 
+const QString ParametrosGrabados = QStringLiteral("Registro grabado sin Problemas!");
+const QString NoConecta = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...");
+const QString FallaConexion = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
+const QString SeIntentaraDeNuevo = QStringLiteral(
+    "Se perdió la conexión con el servidor y la operación no se completó; se intentará de nuevo.");
+
 enum class Caida { Crash, Reinicio, Detenido };
+
+// How the server is away when a handler begins: restarted (pg_ctl restart
+// -m fast) and still recovering, or stopped.
+enum class Ausencia { Reinicio, Detenido };
+
+// The windows' saves a server away meets.
+enum class Grabacion { Parametros, Gasto };
+
+// What clicks a save's button, given the click: at once, or around what
+// the server goes through.
+using Clic = std::function<void(const std::function<void()>& clic)>;
+
+bool diceFinalizando(const QStringList& prompts)
+{
+    return std::any_of(prompts.begin(), prompts.end(),
+                       [](const QString& p) { return p.contains(QStringLiteral("Finalizando")); });
+}
 
 class ReinicioTest : public datoscuentas::FixtureVentanas {
 protected:
@@ -145,32 +175,92 @@ protected:
         });
     }
 
-    // Whether the wait's window showed, with its text, while `accion` ran.
-    static bool conVentanaDeEspera(const std::function<void()>& accion)
+    // Whether the wait's window showed, with its text, while `accion` ran;
+    // `alVerla` runs once it first shows.
+    static bool conVentanaDeEspera(const std::function<void()>& accion,
+                                   const std::function<void()>& alVerla = {})
     {
         bool vista = false;
         QTimer mira;
-        QObject::connect(&mira, &QTimer::timeout, [&vista] {
+        QObject::connect(&mira, &QTimer::timeout, [&vista, &alVerla] {
             if (QWidget* w = platform::ui::serverWaitWindow())
-                for (const QLabel* l : w->findChildren<QLabel*>())
-                    vista = vista ||
-                            (w->isVisible() && l->text() == QString::fromUtf8(platform::ui::ServerWaitText));
+                for (const QLabel* l : w->findChildren<QLabel*>()) {
+                    const bool ahora = w->isVisible() &&
+                                       l->text() == QString::fromUtf8(platform::ui::ServerWaitText);
+                    if (ahora && !vista && alVerla)
+                        alVerla();
+                    vista = vista || ahora;
+                }
         });
         mira.start(0);
         accion();
         return vista;
     }
 
-    // Saves an expense through the editor; whether the editor stayed open
-    // after the save (it is then closed).
-    bool grabaGasto(menugastos* lista, const QString& numero)
+    // How many times the program waited for the server while `accion` ran
+    // (each wait tells its end once); the wait's window is put back after.
+    static int esperasDurante(const std::function<void()>& accion)
+    {
+        int esperas = 0;
+        platform::db::setServerWaitHook([&esperas](bool esperando) { esperas += esperando ? 0 : 1; });
+        accion();
+        platform::ui::installServerWaitWindow();
+        return esperas;
+    }
+
+    // The server is made away as `ausencia` says; `accion` runs, and once
+    // the program shows that it waits, the server comes back (in a thread
+    // of its own, while the program keeps asking). Whether the wait's
+    // window showed. The server is back when it returns.
+    bool mientrasVuelve(Ausencia ausencia, const std::function<void()>& accion)
+    {
+        const bool reinicio = ausencia == Ausencia::Reinicio;
+        reinicio ? testsupport::ClusterPropio::reiniciaEnRecuperacion() : testsupport::ClusterPropio::para();
+        const auto vuelve = [reinicio] {
+            reinicio ? testsupport::ClusterPropio::promueve() : testsupport::ClusterPropio::arranca();
+        };
+        std::thread servidor;
+        const bool vista = conVentanaDeEspera(accion, [&] { servidor = std::thread(vuelve); });
+        if (servidor.joinable())
+            servidor.join();
+        else
+            vuelve();
+        db().reconecta();
+        return vista;
+    }
+
+    static void clicSolo(const std::function<void()>& clic) { clic(); }
+
+    // The head-office parameters (Form43) saved with `nombre` as the
+    // network's name, Grabar clicked through `graba`; the window closes
+    // after its save.
+    static void grabaParametros(const QString& nombre, const Clic& graba)
+    {
+        auto* w = windowRegistry().get<core::Form43>(QStringLiteral("Form43"));
+        ASSERT_NE(w, nullptr);
+        w->showModeless();
+        platform::ui::doEvents();
+        w->Text3->setText(nombre);
+        graba([w] { w->Grabar->click(); });
+    }
+
+    QString parametrosCon(const QString& nombre)
+    {
+        return db().scalar(
+            QStringLiteral("SELECT count(*) FROM parametrosbanca WHERE name_duroz = '%1'").arg(nombre));
+    }
+
+    // Saves an expense through the editor, its Grabar clicked through
+    // `graba` (given the click); whether the editor stayed open after the
+    // save (it is then closed).
+    bool grabaGasto(menugastos* lista, const QString& numero, const Clic& graba = clicSolo)
     {
         bool abierto = false;
         enModal<editagasto>(QStringLiteral("editagasto"), [&](editagasto* e) {
             e->txtnomov->setText(numero);
             e->txtdescri_mov->setText(QStringLiteral("Agua"));
             e->txtmonto_mov->setText(QStringLiteral("12"));
-            e->Grabar->click();
+            graba([e] { e->Grabar->click(); });
             abierto = e->isVisible();
             if (abierto)
                 e->Cancelarcam->click();
@@ -251,4 +341,127 @@ TEST_F(ReinicioTest, AServerKeptDownPastTheBoundIsToldLostAndNothingRunsAgain)
     losCommitsSiguen();
     // Stored once, by the commit that waited: never run again.
     EXPECT_EQ(gastosDe(QStringLiteral("D1")), QStringLiteral("1"));
+}
+
+// A save begun while the server restarts (fast, and still recovering) or
+// is stopped for a moment waits for it, showing "Esperando al servidor de
+// datos…", and then saves once, telling its own success; the operator is
+// never told that the program ends. Form43 renews its connection before
+// its call; the expense editor's call finds its session lost and the trap
+// reconnects.
+TEST_F(ReinicioTest, ASaveWhileTheServerRestartsOrIsStoppedWaitsAndSavesOnce)
+{
+    db().exec(
+        QStringLiteral("INSERT INTO parametrosbanca (id, msgticket, tiempo_anula, name_duroz, tasa_venta, "
+                       "tasa_premio, montom) VALUES (1, 'M', 5, 'BANCA', 2, 3, 5)"));
+    menugastos* lista = gastosDelPrimero();
+    ASSERT_NE(lista, nullptr);
+    struct Caso {
+        Ausencia ausencia;
+        Grabacion grabacion;
+        const char* valor;
+    };
+    const Caso casos[] = {{Ausencia::Reinicio, Grabacion::Parametros, "TRAS EL REINICIO"},
+                          {Ausencia::Detenido, Grabacion::Parametros, "TRAS LA PARADA"},
+                          {Ausencia::Reinicio, Grabacion::Gasto, "R2"},
+                          {Ausencia::Detenido, Grabacion::Gasto, "D2"}};
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.valor);
+        rec().clear();
+        const QString valor = QString::fromLatin1(caso.valor);
+        bool abierto = true;
+        bool espera = false;
+        // The window is open, filled, when the server goes.
+        const Clic graba = [&](const std::function<void()>& clic) {
+            espera = mientrasVuelve(caso.ausencia, clic);
+        };
+        if (caso.grabacion == Grabacion::Parametros)
+            grabaParametros(valor, graba);
+        else
+            abierto = grabaGasto(lista, valor, graba);
+        EXPECT_TRUE(espera);
+        EXPECT_FALSE(diceFinalizando(rec().prompts()))
+            << rec().prompts().join(QLatin1Char('|')).toStdString();
+        if (caso.grabacion == Grabacion::Parametros) {
+            EXPECT_EQ(rec().prompts(), QStringList{ParametrosGrabados});
+            EXPECT_EQ(parametrosCon(valor), QStringLiteral("1"));
+            EXPECT_EQ(db().scalar(QStringLiteral("SELECT count(*) FROM parametrosbanca")),
+                      QStringLiteral("1"));
+        } else {
+            EXPECT_FALSE(abierto);
+            // Its session went with the server: it is told lost and tried
+            // again, once the server is back.
+            EXPECT_EQ(rec().prompts(), (QStringList{SeIntentaraDeNuevo, Grabado}));
+            EXPECT_EQ(gastosDe(valor), QStringLiteral("1"));
+        }
+    }
+}
+
+// The login waits for a server that restarts and then logs in.
+TEST_F(ReinicioTest, ALoginWhileTheServerRestartsWaitsAndLogsIn)
+{
+    db().exec(QStringLiteral("INSERT INTO operador (operador, nombreope, claveope, permisooperador) VALUES "
+                             "('ADMIN', 'Administrador', 'admin2007', '01-02-')"));
+    auto* login = qobject_cast<core::Form21*>(windowRegistry().show(QStringLiteral("Form21")));
+    ASSERT_NE(login, nullptr);
+    platform::ui::doEvents();
+    login->Text1->setText(QStringLiteral("ADMIN"));
+    login->Text2->setText(QStringLiteral("admin2007"));
+    login->Text3->setEditText(QStringLiteral("127.0.0.1"));
+    login->Text4->setText(db().name());
+    rec().clear();
+    const bool espera = mientrasVuelve(Ausencia::Reinicio, [login] { login->conectar(); });
+    EXPECT_TRUE(espera);
+    EXPECT_TRUE(rec().boxes().isEmpty()) << rec().prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_NE(windowRegistry().find(QStringLiteral("Form1")), nullptr);
+    EXPECT_EQ(core::sesion().usuarioactual, QStringLiteral("ADMIN"));
+    EXPECT_TRUE(core::sesion().conexion.isOpen());
+}
+
+// A server kept down past the bound: the save waits for it once, then the
+// failed opening is told in words that do not say the program ends (it
+// goes on), and nothing is stored.
+TEST_F(ReinicioTest, ASaveWhileTheServerStaysDownIsToldTrulyAndStoresNothing)
+{
+    db().exec(
+        QStringLiteral("INSERT INTO parametrosbanca (id, msgticket, tiempo_anula, name_duroz, tasa_venta, "
+                       "tasa_premio, montom) VALUES (1, 'M', 5, 'BANCA', 2, 3, 5)"));
+    menugastos* lista = gastosDelPrimero();
+    ASSERT_NE(lista, nullptr);
+    platform::db::setServerWaitBound(std::chrono::seconds(1));
+    for (const Grabacion grabacion : {Grabacion::Parametros, Grabacion::Gasto}) {
+        const bool parametros = grabacion == Grabacion::Parametros;
+        SCOPED_TRACE(parametros ? "Form43" : "editagasto");
+        rec().clear();
+        bool abierto = false;
+        int esperas = 0;
+        // The window is open, filled, when the server stops.
+        const Clic graba = [&](const std::function<void()>& clic) {
+            testsupport::ClusterPropio::para();
+            esperas = esperasDurante(clic);
+        };
+        if (parametros)
+            grabaParametros(QStringLiteral("NUNCA"), graba);
+        else
+            abierto = grabaGasto(lista, QStringLiteral("N1"), graba);
+        const QStringList dichos = rec().prompts();
+        testsupport::ClusterPropio::arranca();
+        db().reconecta();
+        // Once, though Form43 opens twice: its renewal waits, its trap's
+        // reconnection only tries. Both are told, then the trap's failed
+        // reconnection. What the list meets afterwards with the server down
+        // follows, told the same way.
+        EXPECT_EQ(esperas, 1);
+        const QStringList esperados = parametros ? QStringList{NoConecta, NoConecta, FallaConexion}
+                                                 : QStringList{NoConecta, FallaConexion};
+        EXPECT_EQ(dichos.mid(0, esperados.size()), esperados) << dichos.join(QLatin1Char('|')).toStdString();
+        EXPECT_FALSE(diceFinalizando(dichos));
+        EXPECT_EQ(rec().programEnds(), 0);
+        if (parametros) {
+            EXPECT_EQ(parametrosCon(QStringLiteral("NUNCA")), QStringLiteral("0"));
+        } else {
+            EXPECT_TRUE(abierto);
+            EXPECT_EQ(gastosDe(QStringLiteral("N1")), QStringLiteral("0"));
+        }
+    }
 }

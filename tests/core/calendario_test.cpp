@@ -6,6 +6,7 @@
 #include "core/sesion.h"
 #include "platform/ui/messagebox.h"
 #include "messagerecorder.h"
+#include "esperacorta.h"
 #include "sessiontest.h"
 #include "testdb.h"
 #include "ventanasprueba.h"
@@ -129,11 +130,11 @@ TEST_F(CalendarioTest, AClosedConnectionIsOpenedAgain)
 
 TEST_F(CalendarioTest, AServerThatCannotBeReachedIsToldAndNothingIsShown)
 {
+    testsupport::EsperaCorta corta;
     core::sesion().conexion.close();
     core::sesion().puerto = QStringLiteral("1");
     EXPECT_EQ(abre(), nullptr);
-    EXPECT_TRUE(rec_.prompts().contains(
-        QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema")));
+    EXPECT_TRUE(rec_.prompts().contains(QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...")));
     EXPECT_EQ(rec_.programEnds(), 0);
     EXPECT_EQ(windowRegistry().find(QStringLiteral("calendario")), nullptr);
 }

@@ -4,12 +4,14 @@
 #include "ajustespropios.h"
 #include "cortealesperar.h"
 #include "databasetest.h"
+#include "esperacorta.h"
 #include "loginrechazado.h"
 #include "proxycorte.h"
 #include "servidorenespera.h"
 #include "sessiontest.h"
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
+#include "platform/db/serverwait.h"
 #include "platform/messages.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +23,13 @@ using testsupport::TestDatabase;
 
 namespace {
 
-const QString NoConecta = QStringLiteral(
+// What a failed opening tells where the program goes on, and where it
+// then ends.
+const QString NoConecta = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...");
+const QString FallaReconexion = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
+const QString NoConectaYTermina = QStringLiteral(
     "No se puede Conectar con el Servidor de Datos Remotos... Finalizando");
-const QString FallaReconexion = QStringLiteral(
+const QString FallaReconexionYTermina = QStringLiteral(
     "Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema");
 const QString MensajeGeneral = QStringLiteral(
     "Ha ocurrido un error probablemente por la perdida de conexión con el servidor por favor, "
@@ -93,6 +99,7 @@ TEST_F(ConexionTest, EveryOpeningReplacesTheConnectionEvenAWorkingOne)
 
 TEST_F(ConexionTest, UnreachableServerShowsTheSharedBoxAndGoesOn)
 {
+    testsupport::EsperaCorta corta;
     sesion().servidor = QStringLiteral("127.0.0.1");
     sesion().puerto = QStringLiteral("1"); // nothing listens there
     EXPECT_FALSE(abreconexion(sesion().conexion, 0, 3));
@@ -163,6 +170,7 @@ TEST_F(ConexionTest, RefusedLoginShowsTheErrorDetails)
 TEST_F(ConexionTest, AServerNotTakingSessionsIsToldInSpanishAtAnOpeningAndInTheTrap)
 {
     testsupport::ServidorEnEspera servidor;
+    testsupport::EsperaCorta corta;
     sesion().servidor = testsupport::ServidorEnEspera::host();
     sesion().puerto = servidor.puerto();
     EXPECT_FALSE(abreconexion(sesion().conexion, 0, 3));
@@ -373,6 +381,7 @@ TEST_F(ConexionTest, ASessionEndedOnEveryRunEndsInTheLostConnectionText)
 TEST_F(ConexionTest, FailedReconnectionShowsBothMessagesAndGoesOnUnlessAskedToEnd)
 {
     ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
+    testsupport::EsperaCorta corta;
     sesion().servidor = QStringLiteral("127.0.0.1");
     sesion().puerto = QStringLiteral("1");
     int corridas = 0;
@@ -392,9 +401,38 @@ TEST_F(ConexionTest, FailedReconnectionShowsBothMessagesAndGoesOnUnlessAskedToEn
     EXPECT_EQ(corridas, 0);
     EXPECT_EQ(rec_->prompts(), (QStringList{NoConecta, FallaReconexion}));
 
+    // Only where the program then ends is the operator told so.
+    rec_->clear();
     EXPECT_THROW(manejoerrores(Trampa::reejecuta().terminaSiNoReconecta(), [] { fechaservidor(); }),
                  platform::ProgramEnded);
     EXPECT_EQ(rec_->programEnds(), 1);
+    EXPECT_EQ(rec_->prompts(), (QStringList{NoConectaYTermina, FallaReconexionYTermina}));
+}
+
+// An opening that meets a server not taking sessions (it starts up, shuts
+// down or recovers) waits for it, telling the wait's hook (the window that
+// says so) when the wait begins and before each new try, and that it ended;
+// past the bound, the server's refusal is told as at any opening.
+TEST_F(ConexionTest, AnOpeningWaitsForAServerNotTakingSessionsWithinTheBound)
+{
+    testsupport::ServidorEnEspera servidor;
+    sesion().servidor = testsupport::ServidorEnEspera::host();
+    sesion().puerto = servidor.puerto();
+    QList<bool> avisos;
+    platform::db::setServerWaitHook([&avisos](bool esperando) { avisos << esperando; });
+    platform::db::setServerWaitBound(std::chrono::milliseconds(300));
+    const bool abierta = abreconexion(sesion().conexion, 0, 3);
+    platform::db::setServerWaitHook({});
+    platform::db::setServerWaitBound(platform::db::DefaultServerWaitBound);
+    EXPECT_FALSE(abierta);
+    ASSERT_GE(avisos.size(), 2);
+    EXPECT_TRUE(avisos.first());
+    EXPECT_EQ(avisos.count(false), 1);
+    EXPECT_FALSE(avisos.last());
+    ASSERT_EQ(rec_->boxes().size(), 1) << rec_->prompts().join(QLatin1Char('|')).toStdString();
+    testsupport::esCajaDeRechazo(rec_->boxes()[0], testsupport::ServidorNoDisponible,
+                                 QStringLiteral("57P03"));
+    EXPECT_EQ(rec_->programEnds(), 0);
 }
 
 // An error that is no lost connection says what happened, plain or

@@ -10,6 +10,7 @@
 #include "platform/db/dberror.h"
 #include "cortealesperar.h"
 #include "messagerecorder.h"
+#include "esperacorta.h"
 #include "sessiontest.h"
 #include "testdb.h"
 #include "ventanasprueba.h"
@@ -297,6 +298,7 @@ TEST_F(Form18Test, ALostConnectionIsToldAndNothingIsSent)
 {
     Form18* w = abre();
     w->Text1->setText(QStringLiteral("Hola"));
+    testsupport::EsperaCorta corta;
     core::sesion().puerto = QStringLiteral("1"); // the server is gone
 
     // The connection broke under the window.
@@ -305,8 +307,7 @@ TEST_F(Form18Test, ALostConnectionIsToldAndNothingIsSent)
     w->Command1->click();
     // The failed reconnection is told, then the trap's own message.
     ASSERT_GE(rec_.boxes().size(), 2);
-    EXPECT_EQ(rec_.prompts()[0],
-              QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos... Finalizando"));
+    EXPECT_EQ(rec_.prompts()[0], QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos..."));
     EXPECT_FALSE(rec_.prompts().contains(Enviado));
     EXPECT_EQ(mensajes(), QString());
 
@@ -314,8 +315,7 @@ TEST_F(Form18Test, ALostConnectionIsToldAndNothingIsSent)
     rec_.clear();
     core::sesion().conexion.close();
     w->Command1->click();
-    EXPECT_TRUE(rec_.prompts().contains(
-        QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema")));
+    EXPECT_TRUE(rec_.prompts().contains(QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...")));
     EXPECT_FALSE(rec_.prompts().contains(Enviado));
     EXPECT_EQ(rec_.programEnds(), 0);
     EXPECT_EQ(windowRegistry().find(QStringLiteral("Form18")), w);

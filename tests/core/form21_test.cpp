@@ -8,6 +8,7 @@
 #include "core/registerwindows.h"
 #include "core/sesion.h"
 #include "databasetest.h"
+#include "esperacorta.h"
 #include "loginrechazado.h"
 #include "servidorenespera.h"
 #include "pegado.h"
@@ -384,15 +385,16 @@ TEST_F(Form21Test, FailuresOfTheServersAreReportedAndTheWindowStaysForAnotherTry
 
 TEST_F(Form21Test, AServerThatCannotBeReachedIsReportedTwiceAndTheWindowStays)
 {
+    testsupport::EsperaCorta corta;
     iniDePrueba();
     qputenv("DUROZ_PUERTO", "1"); // nothing listens there
     Form21* login = abreLogin();
     llena(login, QStringLiteral("ADMIN"), QStringLiteral("admin2007"), Direccion, db_->name());
     login->conectar();
+    // The window stays: never told that the program ends.
     EXPECT_EQ(rec_->prompts(),
-              QStringList(
-                  {QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos... Finalizando"),
-                   QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema")}));
+              QStringList({QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos..."),
+                           QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...")}));
     EXPECT_EQ(rec_->boxes().value(1).title, QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
     EXPECT_EQ(rec_->programEnds(), 0);
     EXPECT_EQ(login->contaracceso(), 0);
@@ -435,6 +437,7 @@ TEST_F(Form21Test, ALoginTheServerRefusesShowsItsReasonAndTheWindowStays)
 TEST_F(Form21Test, AServerNotTakingSessionsIsToldInSpanishAndTheWindowStays)
 {
     testsupport::ServidorEnEspera servidor;
+    testsupport::EsperaCorta corta;
     iniDePrueba();
     qputenv("DUROZ_PUERTO", servidor.puerto().toLatin1());
     Form21* login = abreLogin();

@@ -12,6 +12,7 @@
 #include "platform/vbtext.h"
 #include "../reports/registros.h"
 #include "messagerecorder.h"
+#include "esperacorta.h"
 #include "pegado.h"
 #include "textosnumero.h"
 #include "sessiontest.h"
@@ -290,11 +291,13 @@ TEST_F(Form43Test, AnUnfinishedLoadCannotBlankTheStoredSettings)
     const QString antes = fila();
     // A lost connection that cannot be made again: the load cannot run,
     // and the window does not open.
-    core::sesion().conexion.close();
-    core::sesion().puerto = QStringLiteral("1");
-    EXPECT_EQ(abre(), nullptr);
-    EXPECT_TRUE(rec_.prompts().contains(
-        QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema")));
+    {
+        testsupport::EsperaCorta corta;
+        core::sesion().conexion.close();
+        core::sesion().puerto = QStringLiteral("1");
+        EXPECT_EQ(abre(), nullptr);
+    }
+    EXPECT_TRUE(rec_.prompts().contains(QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...")));
     EXPECT_EQ(fila(), antes);
     rec_.clear();
     core::sesion().puerto = TestDatabase::port();

@@ -4,6 +4,7 @@
 #include "core/masteredita.h"
 #include "core/sesion.h"
 #include "messagerecorder.h"
+#include "esperacorta.h"
 #include "qtprint.h"
 
 #include "platform/db/dberror.h"
@@ -306,13 +307,13 @@ TEST_F(MasterEditaTest, AFailedReconnectionEndsTheHandlerAndTheProgramGoesOn)
     server.fallosCerrada = 1;
     // The reconnection fails (nothing listens there): its own messages,
     // then the handler ends and the program goes on.
+    testsupport::EsperaCorta corta;
     sesion().servidor = QStringLiteral("127.0.0.1");
     sesion().puerto = QStringLiteral("1");
     r.answerNext(AnswerYes);
     catalogo->eliminar();
     EXPECT_TRUE(server.llamadas.isEmpty());
-    EXPECT_TRUE(r.prompts().contains(
-        QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema")));
+    EXPECT_TRUE(r.prompts().contains(QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...")));
     EXPECT_EQ(r.programEnds(), 0);
     EXPECT_TRUE(catalogo->isVisible());
 }

@@ -47,6 +47,12 @@ public:
     static void para() { orden("para"); }
     static void arranca() { orden("arranca"); }
     static void reinicia() { orden("reinicia"); }
+    // Restarts it (fast) and leaves it recovering, answering every login
+    // with 57P03 as a server starting up does, until promueve(): back once
+    // it is so.
+    static void reiniciaEnRecuperacion() { orden("reinicia-en-recuperacion"); }
+    // Ends that recovery; back once it takes sessions.
+    static void promueve() { orden("promueve"); }
 
 private:
     static QString& directorio()

@@ -111,15 +111,14 @@ inline void esCajaDeRechazo(const RecordedBox& caja, const QString& razon, const
 
 // The boxes of a connection the server did not open, and then the failed
 // connection's own message: the error-details box of `razon` and `sqlState`,
-// then "Ocurrieron Errores al Intentar Conectarse!... Finalizando el
-// Sistema"; the program goes on.
+// then "Ocurrieron Errores al Intentar Conectarse!..."; the program goes
+// on (and is not told it ends).
 inline void esRechazoYFallaDeConexion(const MessageRecorder& rec, const QString& razon,
                                       const QString& sqlState)
 {
     ASSERT_EQ(rec.boxes().size(), 2) << rec.prompts().join(QLatin1Char('|')).toStdString();
     esCajaDeRechazo(rec.boxes()[0], razon, sqlState);
-    EXPECT_EQ(rec.prompts()[1],
-              QStringLiteral("Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema"));
+    EXPECT_EQ(rec.prompts()[1], QStringLiteral("Ocurrieron Errores al Intentar Conectarse!..."));
     EXPECT_EQ(rec.programEnds(), 0);
 }
 

@@ -64,8 +64,9 @@ template <class T> void enModal(const QString& nombre, std::function<void(T*)> a
             ADD_FAILURE() << "no window " << nombre.toStdString();
             return;
         }
-        accion(w);
+        // Taken before: what `accion` sets off may delete the window.
         const QPointer<T> ventana(w);
+        accion(w);
         if (!ventana || !ventana->isVisible() || !ventana->isModal())
             return;
         QTimer::singleShot(0, [ventana, nombre] {

@@ -2,9 +2,28 @@
 
 #include "platform/db/calltext.h"
 #include "platform/db/dberror.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/session.h"
 
 namespace platform::db {
+namespace {
+
+ConnectionParams paramsOf(const QString& connectionString)
+{
+    QString error;
+    const auto params = parseConnectionString(connectionString, &error);
+    if (!params)
+        throw DbError(err::CannotConnect, error, DbError::ServerSource);
+    return *params;
+}
+
+int cappedTimeout(int seconds)
+{
+    return seconds <= 0 || seconds > Connection::MaxConnectionTimeout ? Connection::MaxConnectionTimeout
+                                                                      : seconds;
+}
+
+} // namespace
 
 Connection::Connection() : d_(std::make_shared<detail::Session>()) {}
 
@@ -14,14 +33,16 @@ void Connection::open(const QString& connectionString, int connectionTimeoutSeco
 {
     if (d_->isOpen())
         throw DbError::badArgument(QStringLiteral("la conexión ya está abierta"));
-    QString error;
-    const auto params = parseConnectionString(connectionString, &error);
-    if (!params)
-        throw DbError(err::CannotConnect, error, DbError::ServerSource);
-    const int timeout = connectionTimeoutSeconds <= 0 || connectionTimeoutSeconds > MaxConnectionTimeout
-                            ? MaxConnectionTimeout
-                            : connectionTimeoutSeconds;
-    d_->open(*params, timeout);
+    d_->open(paramsOf(connectionString), cappedTimeout(connectionTimeoutSeconds));
+}
+
+void Connection::openWaiting(const QString& connectionString, int connectionTimeoutSeconds)
+{
+    if (d_->isOpen())
+        throw DbError::badArgument(QStringLiteral("la conexión ya está abierta"));
+    const ConnectionParams params = paramsOf(connectionString);
+    detail::openForProgram(cappedTimeout(connectionTimeoutSeconds),
+                           [&](int seconds) { d_->open(params, seconds); });
 }
 
 void Connection::close()

@@ -51,6 +51,14 @@ public:
     // Throws BadArgument (3001) when already open. The time-out is in
     // seconds (see MaxConnectionTimeout).
     void open(const QString& connectionString, int connectionTimeoutSeconds = DefaultConnectionTimeout);
+    // As open(), but a server that is shutting down, starting up or
+    // recovering (it says so, or nothing listens while it restarts) is
+    // waited for: asked again, through the wait hook, until it takes the
+    // session or serverWaitBound() has passed (serverwait.h; once under a
+    // OneServerWait); then the last failure is thrown. No try takes longer
+    // than the time-out.
+    void openWaiting(const QString& connectionString,
+                     int connectionTimeoutSeconds = DefaultConnectionTimeout);
     void close(); // no-op when closed
     State state() const;
     bool isOpen() const { return state() == StateOpen; }

@@ -1,7 +1,15 @@
 #include "platform/db/serverwait.h"
 
+#include "platform/db/dberror.h"
+
+#include <algorithm>
+#include <thread>
+
 namespace platform::db {
 namespace {
+
+// How long to wait before asking a server that is not taking sessions again.
+constexpr std::chrono::milliseconds RetryInterval(100);
 
 ServerWaitHook& hook()
 {
@@ -15,7 +23,22 @@ std::chrono::milliseconds& bound()
     return b;
 }
 
+// The OneServerWait scopes alive, and whether a wait ran out under them.
+int oneWaitScopes = 0;
+bool waitRanOut = false;
+
 } // namespace
+
+OneServerWait::OneServerWait()
+{
+    ++oneWaitScopes;
+}
+
+OneServerWait::~OneServerWait()
+{
+    if (--oneWaitScopes == 0)
+        waitRanOut = false;
+}
 
 void setServerWaitHook(ServerWaitHook h)
 {
@@ -33,6 +56,43 @@ std::chrono::milliseconds serverWaitBound()
 }
 
 namespace detail {
+
+bool serverComingBack(const DbError& e)
+{
+    return e.number() == err::CannotConnect || e.sqlState() == QLatin1String("57P03");
+}
+
+void openWithin(const QDeadlineTimer& bound, int timeoutSeconds, const std::function<void(int seconds)>& open)
+{
+    ServerWaitScope wait;
+    for (;;) {
+        try {
+            // A try ends by the bound too, but never within less than a second.
+            const qint64 left = (bound.remainingTime() + 999) / 1000;
+            open(int(std::clamp<qint64>(left, 1, timeoutSeconds)));
+            return;
+        } catch (const DbError& e) {
+            if (!serverComingBack(e) || bound.hasExpired())
+                throw;
+        }
+        wait.retrying();
+        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(
+            RetryInterval, std::chrono::milliseconds(std::max<qint64>(bound.remainingTime(), 0))));
+    }
+}
+
+void openForProgram(int timeoutSeconds, const std::function<void(int seconds)>& open)
+{
+    const QDeadlineTimer bound(waitRanOut ? std::chrono::milliseconds(0) : serverWaitBound());
+    try {
+        openWithin(bound, timeoutSeconds, open);
+        waitRanOut = false;
+    } catch (const DbError& e) {
+        if (oneWaitScopes > 0 && serverComingBack(e))
+            waitRanOut = true;
+        throw;
+    }
+}
 
 ServerWaitScope::~ServerWaitScope()
 {

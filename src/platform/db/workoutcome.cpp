@@ -5,7 +5,6 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
-#include <thread>
 
 namespace platform::db::detail {
 namespace {
@@ -30,17 +29,6 @@ const QByteArray EndOldProcessQuery =
     "SELECT pg_catalog.pg_terminate_backend(l.pid, $4::pg_catalog.int8) FROM pg_catalog.pg_locks l"
     " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 AND l.pid = $1::pg_catalog.int4"
     "   AND l.classid = $2::pg_catalog.oid AND l.objid = $3::pg_catalog.oid";
-
-// How long to wait before asking a server that is not taking sessions again.
-constexpr std::chrono::milliseconds RetryInterval(100);
-
-// The server is not taking sessions yet: it says it is starting up,
-// shutting down or recovering, or nothing answers (refused while it
-// restarts). A login it refuses for any other reason is no wait.
-bool serverComingBack(const DbError& e)
-{
-    return e.number() == err::CannotConnect || e.sqlState() == QLatin1String("57P03");
-}
 
 QByteArray number(qint64 n)
 {
@@ -136,21 +124,15 @@ bool WorkOutcome::reopen(const QDeadlineTimer& bound, bool waiting) const
 {
     const ConnectionParams params = session_.params_;
     const int timeout = session_.openTimeoutSeconds_;
-    ServerWaitScope wait;
-    for (;;) {
-        try {
-            // A try ends by the bound too, but never within less than a second.
-            const qint64 left = (bound.remainingTime() + 999) / 1000;
-            session_.open(params, waiting ? int(std::clamp<qint64>(left, 1, timeout)) : timeout);
-            return true;
-        } catch (const DbError& e) {
-            session_.close();
-            if (!waiting || !serverComingBack(e) || bound.hasExpired())
-                return false;
-        }
-        wait.retrying();
-        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(
-            RetryInterval, std::chrono::milliseconds(std::max<qint64>(bound.remainingTime(), 0))));
+    try {
+        if (waiting)
+            openWithin(bound, timeout, [&](int seconds) { session_.open(params, seconds); });
+        else
+            session_.open(params, timeout);
+        return true;
+    } catch (const DbError&) {
+        session_.close();
+        return false;
     }
 }
 
