@@ -179,8 +179,9 @@ bool abreconexion(Connection& conexion, int flag, int cursorlocation, AlFallar a
         return true;
     } catch (const DbError& e) {
         // Only a server that cannot be reached gets the bare text; any
-        // refusal of the server's own says why.
-        if (e.number() == err::CannotConnect)
+        // refusal of the server's own, or a setting of the program's no
+        // server takes, says why.
+        if (e.number() == err::CannotConnect && !e.badSetting())
             cajacompartida(sinconexion(alFallar), QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
         else
             muestraaperturarechazada(e);

@@ -435,6 +435,26 @@ TEST_F(ConexionTest, AnOpeningWaitsForAServerNotTakingSessionsWithinTheBound)
     EXPECT_EQ(rec_->programEnds(), 0);
 }
 
+// A setting of the program's own that no server takes (DUROZ_SSLMODE) is
+// told at the first try: no wait for the server mends it.
+TEST_F(ConexionTest, AnOpeningRefusedForTheProgramsOwnSettingWaitsForNothing)
+{
+    const QByteArray antes = qgetenv("DUROZ_SSLMODE");
+    qputenv("DUROZ_SSLMODE", "siempre");
+    QList<bool> avisos;
+    platform::db::setServerWaitHook([&avisos](bool esperando) { avisos << esperando; });
+    platform::db::setServerWaitBound(std::chrono::seconds(10));
+    const bool abierta = abreconexion(sesion().conexion, 0, 3);
+    platform::db::setServerWaitHook({});
+    platform::db::setServerWaitBound(platform::db::DefaultServerWaitBound);
+    antes.isNull() ? qunsetenv("DUROZ_SSLMODE") : qputenv("DUROZ_SSLMODE", antes);
+    EXPECT_FALSE(abierta);
+    EXPECT_TRUE(avisos.isEmpty());
+    ASSERT_EQ(rec_->boxes().size(), 1);
+    EXPECT_TRUE(rec_->boxes()[0].prompt.contains(QStringLiteral("DUROZ_SSLMODE")))
+        << rec_->boxes()[0].prompt.toStdString();
+}
+
 // An error that is no lost connection says what happened, plain or
 // numbered, never that the connection was lost.
 TEST_F(ConexionTest, OtherErrorsSayWhatHappenedPlainOrNumbered)

@@ -13,7 +13,7 @@ ConnectionParams paramsOf(const QString& connectionString)
     QString error;
     const auto params = parseConnectionString(connectionString, &error);
     if (!params)
-        throw DbError(err::CannotConnect, error, DbError::ServerSource);
+        throw DbError::badSetting(error);
     return *params;
 }
 

@@ -100,6 +100,13 @@ DbError DbError::refusedAtOpening(const QString& reason, const QString& sqlState
     return error;
 }
 
+DbError DbError::badSetting(const QString& what)
+{
+    DbError error(err::CannotConnect, what, ServerSource);
+    error.badSetting_ = true;
+    return error;
+}
+
 DbError DbError::roleSettings(const QStringList& names)
 {
     return refusedAtOpening(QStringLiteral("El usuario de la base de datos lleva ajustes propios que no se "

@@ -162,6 +162,11 @@ public:
     // administrator does.
     static DbError roleSettings(const QStringList& names);
     bool refusedAtOpening() const { return refusedAtOpening_; }
+    // The connection could not be opened for a setting the program was
+    // given that no server takes (its connection text, DUROZ_SSLMODE):
+    // CannotConnect, with `what` saying which; no wait for the server mends it.
+    static DbError badSetting(const QString& what);
+    bool badSetting() const { return badSetting_; }
 
 private:
     int number_;
@@ -169,6 +174,7 @@ private:
     QString source_;
     QString sqlState_;
     bool refusedAtOpening_ = false;
+    bool badSetting_ = false;
     bool recordSetClosed_ = false;
     LostWork lostWork_ = LostWork::Unknown;
 };

@@ -59,7 +59,7 @@ namespace detail {
 
 bool serverComingBack(const DbError& e)
 {
-    return e.number() == err::CannotConnect || e.sqlState() == QLatin1String("57P03");
+    return (e.number() == err::CannotConnect && !e.badSetting()) || e.sqlState() == QLatin1String("57P03");
 }
 
 void openWithin(const QDeadlineTimer& bound, int timeoutSeconds, const std::function<void(int seconds)>& open)

@@ -47,8 +47,8 @@ class DbError;
 namespace detail {
 // The opening failed because the server is not taking sessions yet: it
 // says it is starting up, shutting down or recovering, or nothing answers
-// (refused while it restarts). A login it refuses for any other reason is
-// no wait.
+// (refused while it restarts). A login it refuses for any other reason, or
+// a setting of the program's no server takes, is no wait.
 bool serverComingBack(const DbError& e);
 
 // Runs `open` (given the seconds its try may take: what is left of `bound`,

@@ -340,7 +340,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
     QString sslError;
     const auto sslMode = sslModeFromEnvironment(&sslError);
     if (!sslMode)
-        throw DbError(err::CannotConnect, sslError, DbError::ServerSource);
+        throw DbError::badSetting(sslError);
     const QByteArray host = params.host.toUtf8();
     const QByteArray port = QByteArray::number(params.port);
     const QByteArray dbname = params.database.toUtf8();
