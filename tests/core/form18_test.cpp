@@ -8,6 +8,7 @@
 #include "platform/db/calltext.h"
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
+#include "platform/db/serverwait.h"
 #include "cortealesperar.h"
 #include "messagerecorder.h"
 #include "sessiontest.h"
@@ -19,7 +20,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <QSet>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -70,11 +76,14 @@ protected:
         return l;
     }
 
-    // mensajessp1 as the window calls it (or from another sender); its answer.
+    // mensajessp1 as the window calls it (or from another sender, or with
+    // another time-out); its answer.
     static QString envia(const QString& codigo, const QString& mensaje,
-                         const QString& remitente = QStringLiteral("*****"))
+                         const QString& remitente = QStringLiteral("*****"),
+                         int espera = platform::db::Command::DefaultCommandTimeout)
     {
         platform::db::Command cmd(core::sesion().conexion, QStringLiteral("mensajessp1"));
+        cmd.setCommandTimeout(espera);
         using platform::db::DataType;
         using platform::db::Direction;
         cmd.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
@@ -484,6 +493,144 @@ TEST_F(Form18Test, AMessageSentOnTheServerAfterItsConnectionWasCutIsToldDoneAndN
     w->Text1->setText(QStringLiteral("Otra"));
     w->Command1->click();
     EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
+    testsupport::dejaElProxy();
+}
+
+namespace {
+
+// The window's handler, run on the main thread, with a guard against a
+// window that waits for good: once the handler has not returned within
+// `guardia` (far beyond every bound the program keeps), every connection of
+// the proxy is closed, so that the test fails instead of hanging.
+template <class Handler>
+bool rescatado(testsupport::ProxyCorte& proxy, std::chrono::seconds guardia, Handler handler)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool terminado = false;
+    bool cortado = false;
+    std::thread guarda([&] {
+        std::unique_lock lock(m);
+        if (!cv.wait_for(lock, guardia, [&] { return terminado; })) {
+            cortado = true;
+            proxy.cortaTodas();
+        }
+    });
+    handler();
+    {
+        std::lock_guard lock(m);
+        terminado = true;
+    }
+    cv.notify_all();
+    guarda.join();
+    return cortado;
+}
+
+} // namespace
+
+// The same message when the path to the server freezes instead, closing
+// nothing: a tunnel or a proxy on the program's machine whose far side
+// stops passing data, while its own end answers the socket's probes. The
+// window finds out within its bounds, by a second session, that the
+// server's process no longer works at the message, and tells truly what
+// became of it. Frozen once its commit is through: sent, said so, not sent
+// again. Frozen before: sent again, once. Frozen while no new session can
+// pass either: the window cannot tell; it says the connection was lost and
+// does not send it again. Every seller gets it once.
+TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
+{
+    using Corte = testsupport::ProxyCorte::Corte;
+    using Fin = testsupport::ProxyCorte::Fin;
+    testsupport::ProxyCorte proxy;
+    Form18* w = abreConTreintaPorProxy(proxy);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Combo1->count(), 31);
+    platform::db::setServerWaitBound(std::chrono::seconds(2));
+    struct Caso {
+        const char* nombre;
+        Corte corte;
+        Fin fin;
+        QStringList mensajes;
+        bool limpia;
+    };
+    const Caso casos[] = {
+        {"frozen once its commit is through", Corte::TrasCommit, Fin::Congela, {Enviado}, true},
+        {"frozen before its commit",
+         Corte::AntesDelCommit,
+         Fin::Congela,
+         {testsupport::Reintento, Enviado},
+         true},
+        {"frozen, no new session passes either",
+         Corte::TrasCommit,
+         Fin::CongelaNuevas,
+         {testsupport::ConexionPerdidaNro},
+         false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        rec_.clear();
+        db_->exec(QStringLiteral("DELETE FROM mensajes"));
+        testsupport::conectaPorProxy(proxy);
+        proxy.arma(caso.corte, QByteArrayLiteral("Cierre temprano"), {}, caso.fin);
+        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+        w->Text1->setText(QStringLiteral("Cierre temprano"));
+        EXPECT_FALSE(rescatado(proxy, std::chrono::seconds(150), [&] { w->Command1->click(); }));
+        EXPECT_TRUE(proxy.cortado());
+        EXPECT_EQ(rec_.prompts(), caso.mensajes);
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
+                  QStringLiteral("30"));
+        EXPECT_EQ(w->Text1->text().isEmpty(), caso.limpia);
+    }
+    proxy.cortaTodas();
+    platform::db::setServerWaitBound(platform::db::DefaultServerWaitBound);
+    testsupport::dejaElProxy();
+}
+
+// A message to every seller whose call (given a time-out of 150 s) waits
+// 90 s on a lock another session holds, the path to the server whole, is
+// no silence: the program asks after the server's process again and again
+// while no answer comes, finds it at work each time, and waits for the
+// call's own answer; the message goes once.
+TEST_F(Form18Test, AMessageWaitingLongOnALockIsNotCut)
+{
+    testsupport::ProxyCorte proxy;
+    ASSERT_NE(abreConTreintaPorProxy(proxy), nullptr);
+    db_->exec(QStringLiteral("BEGIN; LOCK TABLE mensajes IN SHARE MODE"));
+    // The lock is held until the program has asked six times, 15 s of
+    // silence apart (90 s), or until its handler has ended.
+    std::atomic<bool> terminado = false;
+    std::atomic<int> preguntas = 0;
+    std::thread servidor([&] {
+        QSet<QString> vistas;
+        while (vistas.size() < 6 && !terminado) {
+            const QString inicio = db_->poll(
+                QStringLiteral("SELECT query_start FROM pg_stat_activity WHERE datname = current_database()"
+                               " AND usename = 'duroz' AND query LIKE '%pg_locks%' AND state = 'idle'"));
+            if (!inicio.isEmpty())
+                vistas.insert(inicio);
+            preguntas = int(vistas.size());
+            std::this_thread::yield();
+        }
+        db_->exec(QStringLiteral("COMMIT"));
+    });
+    QString respuesta;
+    std::optional<DbError> error;
+    const bool cortado = rescatado(proxy, std::chrono::seconds(150), [&] {
+        try {
+            respuesta = envia(QStringLiteral("@@@@@"), QStringLiteral("Espera larga"),
+                              QStringLiteral("*****"), 150);
+        } catch (const DbError& e) {
+            error = e;
+        }
+    });
+    terminado = true;
+    servidor.join();
+    EXPECT_FALSE(cortado);
+    EXPECT_EQ(preguntas.load(), 6);
+    EXPECT_FALSE(error.has_value()) << qPrintable(error ? error->description() : QString());
+    EXPECT_EQ(respuesta, QStringLiteral("0"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     testsupport::dejaElProxy();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/serverwaitwindow.h"
 
+#include "platform/db/answerwait.h"
 #include "platform/db/serverwait.h"
 #include "platform/ui/longwork.h"
 
@@ -38,6 +39,17 @@ void hides()
 void installServerWaitWindow()
 {
     platform::db::setServerWaitHook([](bool waiting) { waiting ? shows() : hides(); });
+    // A call waiting for its answers: the wait cursor alone, set at once
+    // without running the event loop, since the call's connection is in
+    // the middle of its work and nothing else of the program may use it.
+    platform::db::setAnswerWaitHook([](bool waiting) {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
 }
 
 QWidget* serverWaitWindow()
