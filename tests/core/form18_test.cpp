@@ -23,8 +23,6 @@
 #include <QSet>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <gtest/gtest.h>
 #include <thread>
@@ -496,38 +494,6 @@ TEST_F(Form18Test, AMessageSentOnTheServerAfterItsConnectionWasCutIsToldDoneAndN
     testsupport::dejaElProxy();
 }
 
-namespace {
-
-// The window's handler, run on the main thread, with a guard against a
-// window that waits for good: once the handler has not returned within
-// `guardia` (far beyond every bound the program keeps), every connection of
-// the proxy is closed, so that the test fails instead of hanging.
-template <class Handler>
-bool rescatado(testsupport::ProxyCorte& proxy, std::chrono::seconds guardia, Handler handler)
-{
-    std::mutex m;
-    std::condition_variable cv;
-    bool terminado = false;
-    bool cortado = false;
-    std::thread guarda([&] {
-        std::unique_lock lock(m);
-        if (!cv.wait_for(lock, guardia, [&] { return terminado; })) {
-            cortado = true;
-            proxy.cortaTodas();
-        }
-    });
-    handler();
-    {
-        std::lock_guard lock(m);
-        terminado = true;
-    }
-    cv.notify_all();
-    guarda.join();
-    return cortado;
-}
-
-} // namespace
-
 // The same message when the path to the server freezes instead, closing
 // nothing: a tunnel or a proxy on the program's machine whose far side
 // stops passing data, while its own end answers the socket's probes. The
@@ -574,7 +540,7 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
         proxy.arma(caso.corte, QByteArrayLiteral("Cierre temprano"), {}, caso.fin);
         w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
         w->Text1->setText(QStringLiteral("Cierre temprano"));
-        EXPECT_FALSE(rescatado(proxy, std::chrono::seconds(150), [&] { w->Command1->click(); }));
+        EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [&] { w->Command1->click(); }));
         EXPECT_TRUE(proxy.cortado());
         EXPECT_EQ(rec_.prompts(), caso.mensajes);
         EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
@@ -616,7 +582,7 @@ TEST_F(Form18Test, AMessageWaitingLongOnALockIsNotCut)
     });
     QString respuesta;
     std::optional<DbError> error;
-    const bool cortado = rescatado(proxy, std::chrono::seconds(150), [&] {
+    const bool cortado = proxy.cortaSiTarda(std::chrono::seconds(150), [&] {
         try {
             respuesta = envia(QStringLiteral("@@@@@"), QStringLiteral("Espera larga"),
                               QStringLiteral("*****"), 150);

@@ -352,6 +352,29 @@ int ProxyCorte::conexionesAceptadas() const
     return e_->aceptadas;
 }
 
+bool ProxyCorte::cortaSiTarda(std::chrono::seconds guardia, const std::function<void()>& trabajo)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool terminado = false;
+    bool cortadas = false;
+    std::thread guarda([&] {
+        std::unique_lock lock(m);
+        if (!cv.wait_for(lock, guardia, [&] { return terminado; })) {
+            cortadas = true;
+            cortaTodas();
+        }
+    });
+    trabajo();
+    {
+        std::lock_guard lock(m);
+        terminado = true;
+    }
+    cv.notify_all();
+    guarda.join();
+    return cortadas;
+}
+
 void ProxyCorte::Estado::despierta()
 {
     const char uno = 1;

@@ -40,6 +40,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -99,6 +101,13 @@ public:
     void rechazaNuevas(bool rechaza);
 
     int conexionesAceptadas() const;
+
+    // Runs `trabajo` (a window's handler, a call) with a guard against a
+    // program that waits for good: when it has not returned within
+    // `guardia` (far beyond every bound the program keeps), every
+    // connection is closed (cortaTodas), so that a test fails instead of
+    // hanging. True when the guard had to close them.
+    bool cortaSiTarda(std::chrono::seconds guardia, const std::function<void()>& trabajo);
 
 private:
     struct Estado;

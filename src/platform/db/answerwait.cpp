@@ -115,9 +115,9 @@ public:
         const quint64 key = quint64(who_.key);
         try {
             side_.bindAnswers(QDeadlineTimer(ProbeAnswerMs));
-            const detail::PgResult r = side_.exec(AtWorkQuery, {QByteArray::number(who_.pid),
-                                                                QByteArray::number(qint64(key >> 32)),
-                                                                QByteArray::number(qint64(key & 0xffffffffu))});
+            const detail::PgResult r = side_.exec(
+                AtWorkQuery, {QByteArray::number(who_.pid), QByteArray::number(qint64(key >> 32)),
+                              QByteArray::number(qint64(key & 0xffffffffu))});
             return PQntuples(r.get()) == 1 && qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0;
         } catch (const DbError& e) {
             return !e.connectionLost();
