@@ -354,6 +354,8 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
     // silence: the server's machine must answer a probe after 20 s without
     // traffic, and what was sent must be acknowledged within 60 s. The
     // server's process answering slowly is no silence: its machine answers.
+    // A path whose near end answers the probes itself (a local tunnel) is
+    // watched while a call waits for its answers (answerwait.h).
     const char* const keys[] = {"host",
                                 "port",
                                 "dbname",
