@@ -105,6 +105,18 @@ protected:
         return abre();
     }
 
+    // Before each case of a message to every seller through `proxy`: no
+    // message stored, nothing said, the shared session through the proxy
+    // anew, and the message typed.
+    void paraTodos(Form18* w, const testsupport::ProxyCorte& proxy)
+    {
+        rec_.clear();
+        db_->exec(QStringLiteral("DELETE FROM mensajes"));
+        testsupport::conectaPorProxy(proxy);
+        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+        w->Text1->setText(QStringLiteral("Cierre temprano"));
+    }
+
     std::unique_ptr<TestDatabase> db_;
     MessageRecorder rec_;
 };
@@ -422,11 +434,7 @@ TEST_F(Form18Test, AMessageCutOnTheProgramsSideWhileItWaitsGoesOnceToEverySeller
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        rec_.clear();
-        db_->exec(QStringLiteral("DELETE FROM mensajes"));
-        testsupport::conectaPorProxy(proxy);
-        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
-        w->Text1->setText(QStringLiteral("Cierre temprano"));
+        paraTodos(w, proxy);
         testsupport::CorteAlEsperar corte(*db_, proxy, caso.bloqueo, caso.sesiones);
         w->Command1->click();
         corte.termina();
@@ -534,12 +542,8 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        rec_.clear();
-        db_->exec(QStringLiteral("DELETE FROM mensajes"));
-        testsupport::conectaPorProxy(proxy);
+        paraTodos(w, proxy);
         proxy.arma(caso.corte, QByteArrayLiteral("Cierre temprano"), {}, caso.fin);
-        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
-        w->Text1->setText(QStringLiteral("Cierre temprano"));
         EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [&] { w->Command1->click(); }));
         EXPECT_TRUE(proxy.cortado());
         EXPECT_EQ(rec_.prompts(), caso.mensajes);

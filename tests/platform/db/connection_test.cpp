@@ -823,6 +823,24 @@ TEST_F(ConnectionTest, ALostSessionSaysWhatBecameOfItsWork)
     }
 }
 
+namespace {
+
+// prueba_suma as a typed call ("tipada", 2 added to a total of 5): its
+// return value, and whether the total came back as 7.
+QString sumaTipada(Connection& c)
+{
+    Command cmd(c, s("prueba_suma"));
+    cmd.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
+    cmd.append(s("@xtexto"), DataType::VarChar, Direction::Input, 20, s("tipada"));
+    cmd.appendDecimal(s("@xmonto"), DataType::Decimal, Direction::Input, 9, 3, s("2"));
+    cmd.appendDecimal(s("@xtotal"), DataType::Numeric, Direction::InputOutput, 12, 3, s("5"));
+    cmd.execute();
+    const bool siete = cmd.value(s("@xtotal")).value<Decimal>() == *Decimal::parse(s("7"));
+    return cmd.value(s("@RETURN_VALUE")).toString().trimmed() + (siete ? s("|7") : s("|otro"));
+}
+
+} // namespace
+
 // A session lost after the server committed the work but before its
 // answer arrived (as when an administrator ends a session whose commit
 // waits for a standby): the data layer asks the server, on a new session,
@@ -845,18 +863,7 @@ TEST_F(ConnectionTest, WorkWhoseAnswerIsLostAroundItsCommitIsKnownDoneOnceOrRoll
         QString escrito;
     };
     const Caso casos[] = {
-        {"a typed call", "tipada",
-         [](Connection& c) -> QString {
-             Command cmd(c, s("prueba_suma"));
-             cmd.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
-             cmd.append(s("@xtexto"), DataType::VarChar, Direction::Input, 20, s("tipada"));
-             cmd.appendDecimal(s("@xmonto"), DataType::Decimal, Direction::Input, 9, 3, s("2"));
-             cmd.appendDecimal(s("@xtotal"), DataType::Numeric, Direction::InputOutput, 12, 3, s("5"));
-             cmd.execute();
-             const bool siete = cmd.value(s("@xtotal")).value<Decimal>() == *Decimal::parse(s("7"));
-             return cmd.value(s("@RETURN_VALUE")).toString().trimmed() + (siete ? s("|7") : s("|otro"));
-         },
-         s("6|7"), s("6|tipada")},
+        {"a typed call", "tipada", sumaTipada, s("6|7"), s("6|tipada")},
         {"a call text", "texto",
          [](Connection& c) -> QString {
              return c.execute(s("prueba_nada 'texto'")).recordCount() == 0 ? s("vacía") : s("filas");
@@ -1015,13 +1022,7 @@ TEST_F(ConnectionTest, ACallWhoseAnswersStopOnAFrozenPathIsToldAsEveryLoss)
         std::optional<LostWork> perdida;
         EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [&] {
             try {
-                Command cmd(c, s("prueba_suma"));
-                cmd.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
-                cmd.append(s("@xtexto"), DataType::VarChar, Direction::Input, 20, s("tipada"));
-                cmd.appendDecimal(s("@xmonto"), DataType::Decimal, Direction::Input, 9, 3, s("2"));
-                cmd.appendDecimal(s("@xtotal"), DataType::Numeric, Direction::InputOutput, 12, 3, s("5"));
-                cmd.execute();
-                respuesta = cmd.value(s("@RETURN_VALUE")).toString().trimmed();
+                respuesta = sumaTipada(c);
             } catch (const DbError& e) {
                 EXPECT_TRUE(e.connectionLost()) << e.description().toStdString();
                 perdida = e.lostWork();
@@ -1032,7 +1033,7 @@ TEST_F(ConnectionTest, ACallWhoseAnswersStopOnAFrozenPathIsToldAsEveryLoss)
         if (perdida && caso.perdida) {
             EXPECT_EQ(int(*perdida), int(*caso.perdida));
         }
-        EXPECT_EQ(respuesta, caso.perdida ? QString() : s("6"));
+        EXPECT_EQ(respuesta, caso.perdida ? QString() : s("6|7"));
         EXPECT_EQ(registro(), caso.escrito);
         EXPECT_EQ(espera, (QStringList{s("espera"), s("fin")}));
     }
