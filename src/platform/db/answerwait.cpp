@@ -30,9 +30,12 @@ constexpr int LateAnswersMs = 1000;
 // Whether the process of that pid holding that key (held as an advisory
 // lock on a 64-bit key: its high and low halves) is at work: running, or
 // waiting on anything but the program (a lock, a standby's confirmation);
-// no row when it is gone. The login reads these rows of its own sessions.
+// no row when it is gone. The login reads these rows of its own sessions;
+// a state the server does not show (track_activities off) counts as at
+// work, since nothing then tells that it is not.
 const QByteArray AtWorkQuery =
-    "SELECT a.state = 'active' AND a.wait_event_type IS DISTINCT FROM 'Client'"
+    "SELECT CASE WHEN a.state IS NULL OR a.state = 'disabled' THEN true"
+    "            ELSE a.state = 'active' AND a.wait_event_type IS DISTINCT FROM 'Client' END"
     "  FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid"
     " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 AND l.pid = $1::pg_catalog.int4"
     "   AND l.classid = $2::pg_catalog.oid AND l.objid = $3::pg_catalog.oid";

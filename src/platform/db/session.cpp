@@ -774,8 +774,12 @@ void Session::abandonTransaction()
     if (userTransaction_)
         timeout_.reset(); // what the transaction set goes with it
     userTransaction_ = false;
-    if (connection_ && PQtransactionStatus(connection_) != PQTRANS_IDLE)
-        PQclear(PQexec(connection_, "ROLLBACK"));
+    // Its answer is waited for as every call's: a path that froze leaves
+    // the connection broken, for the next call to find it lost.
+    if (connection_ && PQtransactionStatus(connection_) != PQTRANS_IDLE &&
+        PQsendQuery(connection_, "ROLLBACK") == 1)
+        while (const PgResult result = nextResult(connection_)) {
+        }
 }
 
 } // namespace platform::db::detail

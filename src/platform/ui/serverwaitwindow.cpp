@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <QString>
+#include <QThread>
 
 #include <memory>
 
@@ -43,7 +44,8 @@ void installServerWaitWindow()
     // without running the event loop, since the call's connection is in
     // the middle of its work and nothing else of the program may use it.
     platform::db::setAnswerWaitHook([](bool waiting) {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (!qobject_cast<const QGuiApplication*>(app) || QThread::currentThread() != app->thread())
             return;
         if (waiting)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
