@@ -22,7 +22,7 @@ AnswerWaitHook& hook()
 constexpr qint64 ShownAfterMs = 1000;
 // The second session's opening and each of its answers.
 constexpr int ProbeOpenSeconds = 10;
-constexpr qint64 ProbeAnswerMs = 10'000;
+constexpr qint64 ProbeAnswerMs = 5000;
 // Answers the server sent just before its process was found idle may still
 // be on their way: they are waited for this long before the loss is decided.
 constexpr int LateAnswersMs = 1000;
