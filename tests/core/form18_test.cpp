@@ -8,7 +8,9 @@
 #include "platform/db/calltext.h"
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
+#include "platform/db/answerwait.h"
 #include "platform/db/serverwait.h"
+#include "platform/ui/serverwaitwindow.h"
 #include "cortealesperar.h"
 #include "messagerecorder.h"
 #include "sessiontest.h"
@@ -16,6 +18,8 @@
 #include "ventanasprueba.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -510,7 +514,10 @@ TEST_F(Form18Test, AMessageSentOnTheServerAfterItsConnectionWasCutIsToldDoneAndN
 // became of it. Frozen once its commit is through: sent, said so, not sent
 // again. Frozen before: sent again, once. Frozen while no new session can
 // pass either: the window cannot tell; it says the connection was lost and
-// does not send it again. Every seller gets it once.
+// does not send it again. Every seller gets it once. While the window
+// waits, the pointer is the wait cursor (looked at where the program
+// stands still: in the opening of a second session that cannot pass), and
+// it is the normal one again afterwards.
 TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
 {
     using Corte = testsupport::ProxyCorte::Corte;
@@ -520,6 +527,8 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Combo1->count(), 31);
     platform::db::setServerWaitBound(std::chrono::seconds(2));
+    // The program's wait cursor and window, as its message-box service installs them.
+    platform::ui::installServerWaitWindow();
     struct Caso {
         const char* nombre;
         Corte corte;
@@ -544,7 +553,30 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
         SCOPED_TRACE(caso.nombre);
         paraTodos(w, proxy);
         proxy.arma(caso.corte, QByteArrayLiteral("Cierre temprano"), {}, caso.fin);
+        std::atomic<bool> terminado = false;
+        std::optional<bool> cursorEspera;
+        std::thread mira;
+        // The first connection after the freeze is the second session's.
+        if (caso.fin == Fin::CongelaNuevas)
+            mira = std::thread([&] {
+                while (!proxy.cortado() && !terminado)
+                    std::this_thread::yield();
+                const int antes = proxy.conexionesAceptadas();
+                while (proxy.conexionesAceptadas() == antes && !terminado)
+                    std::this_thread::yield();
+                if (terminado)
+                    return;
+                const QCursor* cursor = QGuiApplication::overrideCursor();
+                cursorEspera = cursor && cursor->shape() == Qt::WaitCursor;
+            });
         EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [&] { w->Command1->click(); }));
+        terminado = true;
+        if (mira.joinable())
+            mira.join();
+        if (caso.fin == Fin::CongelaNuevas) {
+            EXPECT_EQ(cursorEspera, std::optional<bool>(true));
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         EXPECT_TRUE(proxy.cortado());
         EXPECT_EQ(rec_.prompts(), caso.mensajes);
         EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
@@ -554,6 +586,8 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
     }
     proxy.cortaTodas();
     platform::db::setServerWaitBound(platform::db::DefaultServerWaitBound);
+    platform::db::setServerWaitHook({});
+    platform::db::setAnswerWaitHook({});
     testsupport::dejaElProxy();
 }
 
