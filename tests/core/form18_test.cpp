@@ -8,6 +8,9 @@
 #include "platform/db/calltext.h"
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
+#include "platform/db/answerwait.h"
+#include "platform/db/serverwait.h"
+#include "platform/ui/serverwaitwindow.h"
 #include "cortealesperar.h"
 #include "messagerecorder.h"
 #include "esperacorta.h"
@@ -16,11 +19,16 @@
 #include "ventanasprueba.h"
 
 #include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <QSet>
 #include <atomic>
+#include <chrono>
+#include <optional>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -71,11 +79,14 @@ protected:
         return l;
     }
 
-    // mensajessp1 as the window calls it (or from another sender); its answer.
+    // mensajessp1 as the window calls it (or from another sender, or with
+    // another time-out); its answer.
     static QString envia(const QString& codigo, const QString& mensaje,
-                         const QString& remitente = QStringLiteral("*****"))
+                         const QString& remitente = QStringLiteral("*****"),
+                         int espera = platform::db::Command::DefaultCommandTimeout)
     {
         platform::db::Command cmd(core::sesion().conexion, QStringLiteral("mensajessp1"));
+        cmd.setCommandTimeout(espera);
         using platform::db::DataType;
         using platform::db::Direction;
         cmd.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
@@ -97,6 +108,18 @@ protected:
             " SELECT lpad(g::text, 5, '0'), 'VENDEDOR ' || g, '1' FROM generate_series(4, 30) g"));
         testsupport::conectaPorProxy(proxy);
         return abre();
+    }
+
+    // Before each case of a message to every seller through `proxy`: no
+    // message stored, nothing said, the shared session through the proxy
+    // anew, and the message typed.
+    void paraTodos(Form18* w, const testsupport::ProxyCorte& proxy)
+    {
+        rec_.clear();
+        db_->exec(QStringLiteral("DELETE FROM mensajes"));
+        testsupport::conectaPorProxy(proxy);
+        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+        w->Text1->setText(QStringLiteral("Cierre temprano"));
     }
 
     std::unique_ptr<TestDatabase> db_;
@@ -415,11 +438,7 @@ TEST_F(Form18Test, AMessageCutOnTheProgramsSideWhileItWaitsGoesOnceToEverySeller
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
-        rec_.clear();
-        db_->exec(QStringLiteral("DELETE FROM mensajes"));
-        testsupport::conectaPorProxy(proxy);
-        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
-        w->Text1->setText(QStringLiteral("Cierre temprano"));
+        paraTodos(w, proxy);
         testsupport::CorteAlEsperar corte(*db_, proxy, caso.bloqueo, caso.sesiones);
         w->Command1->click();
         corte.termina();
@@ -484,6 +503,138 @@ TEST_F(Form18Test, AMessageSentOnTheServerAfterItsConnectionWasCutIsToldDoneAndN
     w->Text1->setText(QStringLiteral("Otra"));
     w->Command1->click();
     EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
+    testsupport::dejaElProxy();
+}
+
+// The same message when the path to the server freezes instead, closing
+// nothing: a tunnel or a proxy on the program's machine whose far side
+// stops passing data, while its own end answers the socket's probes. The
+// window finds out within its bounds, by a second session, that the
+// server's process no longer works at the message, and tells truly what
+// became of it. Frozen once its commit is through: sent, said so, not sent
+// again. Frozen before: sent again, once. Frozen while no new session can
+// pass either: the window cannot tell; it says the connection was lost and
+// does not send it again. Every seller gets it once. While the window
+// waits, the pointer is the wait cursor (looked at where the program
+// stands still: in the opening of a second session that cannot pass), and
+// it is the normal one again afterwards.
+TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
+{
+    using Corte = testsupport::ProxyCorte::Corte;
+    using Fin = testsupport::ProxyCorte::Fin;
+    testsupport::ProxyCorte proxy;
+    Form18* w = abreConTreintaPorProxy(proxy);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Combo1->count(), 31);
+    platform::db::setServerWaitBound(std::chrono::seconds(2));
+    // The program's wait cursor and window, as its message-box service installs them.
+    platform::ui::installServerWaitWindow();
+    struct Caso {
+        const char* nombre;
+        Corte corte;
+        Fin fin;
+        QStringList mensajes;
+        bool limpia;
+    };
+    const Caso casos[] = {
+        {"frozen once its commit is through", Corte::TrasCommit, Fin::Congela, {Enviado}, true},
+        {"frozen before its commit",
+         Corte::AntesDelCommit,
+         Fin::Congela,
+         {testsupport::Reintento, Enviado},
+         true},
+        {"frozen, no new session passes either",
+         Corte::TrasCommit,
+         Fin::CongelaNuevas,
+         {testsupport::ConexionPerdidaNro},
+         false},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        paraTodos(w, proxy);
+        proxy.arma(caso.corte, QByteArrayLiteral("Cierre temprano"), {}, caso.fin);
+        std::atomic<bool> terminado = false;
+        std::optional<bool> cursorEspera;
+        std::thread mira;
+        // The first connection after the freeze is the second session's.
+        if (caso.fin == Fin::CongelaNuevas)
+            mira = std::thread([&] {
+                while (!proxy.cortado() && !terminado)
+                    std::this_thread::yield();
+                const int antes = proxy.conexionesAceptadas();
+                while (proxy.conexionesAceptadas() == antes && !terminado)
+                    std::this_thread::yield();
+                if (terminado)
+                    return;
+                const QCursor* cursor = QGuiApplication::overrideCursor();
+                cursorEspera = cursor && cursor->shape() == Qt::WaitCursor;
+            });
+        EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [&] { w->Command1->click(); }));
+        terminado = true;
+        if (mira.joinable())
+            mira.join();
+        if (caso.fin == Fin::CongelaNuevas) {
+            EXPECT_EQ(cursorEspera, std::optional<bool>(true));
+        }
+        EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(proxy.cortado());
+        EXPECT_EQ(rec_.prompts(), caso.mensajes);
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
+                  QStringLiteral("30"));
+        EXPECT_EQ(w->Text1->text().isEmpty(), caso.limpia);
+    }
+    proxy.cortaTodas();
+    platform::db::setServerWaitBound(platform::db::DefaultServerWaitBound);
+    platform::db::setServerWaitHook({});
+    platform::db::setAnswerWaitHook({});
+    testsupport::dejaElProxy();
+}
+
+// A message to every seller whose call (given a time-out of 150 s) waits
+// 90 s on a lock another session holds, the path to the server whole, is
+// no silence: the program asks after the server's process again and again
+// while no answer comes, finds it at work each time, and waits for the
+// call's own answer; the message goes once.
+TEST_F(Form18Test, AMessageWaitingLongOnALockIsNotCut)
+{
+    testsupport::ProxyCorte proxy;
+    ASSERT_NE(abreConTreintaPorProxy(proxy), nullptr);
+    db_->exec(QStringLiteral("BEGIN; LOCK TABLE mensajes IN SHARE MODE"));
+    // The lock is held until the program has asked six times, 15 s of
+    // silence apart (90 s), or until its handler has ended.
+    std::atomic<bool> terminado = false;
+    std::atomic<int> preguntas = 0;
+    std::thread servidor([&] {
+        QSet<QString> vistas;
+        while (vistas.size() < 6 && !terminado) {
+            const QString inicio = db_->poll(
+                QStringLiteral("SELECT query_start FROM pg_stat_activity WHERE datname = current_database()"
+                               " AND usename = 'duroz' AND query LIKE '%pg_locks%' AND state = 'idle'"));
+            if (!inicio.isEmpty())
+                vistas.insert(inicio);
+            preguntas = int(vistas.size());
+            std::this_thread::yield();
+        }
+        db_->exec(QStringLiteral("COMMIT"));
+    });
+    QString respuesta;
+    std::optional<DbError> error;
+    const bool cortado = proxy.cortaSiTarda(std::chrono::seconds(150), [&] {
+        try {
+            respuesta = envia(QStringLiteral("@@@@@"), QStringLiteral("Espera larga"),
+                              QStringLiteral("*****"), 150);
+        } catch (const DbError& e) {
+            error = e;
+        }
+    });
+    terminado = true;
+    servidor.join();
+    EXPECT_FALSE(cortado);
+    EXPECT_EQ(preguntas.load(), 6);
+    EXPECT_FALSE(error.has_value()) << qPrintable(error ? error->description() : QString());
+    EXPECT_EQ(respuesta, QStringLiteral("0"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     testsupport::dejaElProxy();
 }
 

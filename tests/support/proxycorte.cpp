@@ -103,6 +103,8 @@ struct Conexion {
     Paso paso = Paso::Contando;
     bool terminando = false; // cut, both sides not yet shut down
     int generacion = 0;      // the arming it took
+    ProxyCorte::Fin fin = ProxyCorte::Fin::Cierra;
+    bool congelada = false; // nothing is read from either side any more
 };
 
 } // namespace
@@ -120,9 +122,12 @@ struct ProxyCorte::Estado {
     std::list<Conexion> conexiones;
     int aceptadas = 0;
     bool rechaza = false; // new connections closed at once
+    bool retiene = false; // new connections held: nothing passes, nothing closed
+    std::vector<int> retenidas;
 
     bool armado = false; // armed and not yet taken by a batch
     Corte corte = Corte::TrasCommit;
+    Fin fin = Fin::Cierra;
     QByteArray marca;  // lower case
     QByteArray previa; // lower case: a batch with it comes first (empty: none, or seen)
     bool cortado = false;
@@ -249,6 +254,8 @@ ProxyCorte::~ProxyCorte()
         cierraFd(c.cliente.fd);
         cierraFd(c.servidor.fd);
     }
+    for (int& fd : e_->retenidas)
+        cierraFd(fd);
     cierraFd(e_->escucha);
     cierraFd(e_->despertar[0]);
     cierraFd(e_->despertar[1]);
@@ -259,11 +266,12 @@ QString ProxyCorte::puerto() const
     return QString::number(e_->puerto);
 }
 
-void ProxyCorte::arma(Corte corte, const QByteArray& marca, const QByteArray& despuesDe)
+void ProxyCorte::arma(Corte corte, const QByteArray& marca, const QByteArray& despuesDe, Fin fin)
 {
     std::lock_guard lock(e_->mutex);
     e_->armado = true;
     e_->corte = corte;
+    e_->fin = fin;
     e_->marca = marca.toLower();
     e_->previa = despuesDe.toLower();
     e_->cortado = false;
@@ -286,7 +294,12 @@ void ProxyCorte::cortaTodas()
 {
     {
         std::lock_guard lock(e_->mutex);
+        e_->retiene = false;
+        for (int& fd : e_->retenidas)
+            cierraFd(fd);
+        e_->retenidas.clear();
         for (Conexion& c : e_->conexiones) {
+            c.congelada = false;
             for (Extremo* x : {&c.cliente, &c.servidor}) {
                 // Shut down here and now, so that whatever the client sends
                 // after this returns meets the end of its session; the
@@ -339,6 +352,29 @@ int ProxyCorte::conexionesAceptadas() const
     return e_->aceptadas;
 }
 
+bool ProxyCorte::cortaSiTarda(std::chrono::seconds guardia, const std::function<void()>& trabajo)
+{
+    std::mutex m;
+    std::condition_variable cv;
+    bool terminado = false;
+    bool cortadas = false;
+    std::thread guarda([&] {
+        std::unique_lock lock(m);
+        if (!cv.wait_for(lock, guardia, [&] { return terminado; })) {
+            cortadas = true;
+            cortaTodas();
+        }
+    });
+    trabajo();
+    {
+        std::lock_guard lock(m);
+        terminado = true;
+    }
+    cv.notify_all();
+    guarda.join();
+    return cortadas;
+}
+
 void ProxyCorte::Estado::despierta()
 {
     const char uno = 1;
@@ -370,7 +406,7 @@ void ProxyCorte::Estado::bucle()
             for (Conexion& c : conexiones) {
                 for (Extremo* x : {&c.cliente, &c.servidor}) {
                     short eventos = 0;
-                    if (x->fd >= 0 && !x->finLectura)
+                    if (x->fd >= 0 && !x->finLectura && !c.congelada)
                         eventos |= POLLIN;
                     if (x->fd >= 0 && !x->escrituraCerrada && !x->salida.isEmpty())
                         eventos |= POLLOUT;
@@ -400,7 +436,7 @@ void ProxyCorte::Estado::bucle()
                 continue;
             Conexion& c = *dueno[i];
             Extremo& x = fds[i].fd == c.cliente.fd ? c.cliente : c.servidor;
-            if (!x.finLectura)
+            if (!x.finLectura && !c.congelada)
                 lee(x);
         }
         for (auto it = conexiones.begin(); it != conexiones.end();) {
@@ -452,6 +488,10 @@ void ProxyCorte::Estado::acepta()
             ::close(cliente);
             continue;
         }
+        if (retiene) {
+            retenidas.push_back(cliente);
+            continue;
+        }
         const int servidor = conectaServidor();
         if (servidor < 0) {
             // No server: the client's connection ends at once.
@@ -469,6 +509,11 @@ void ProxyCorte::Estado::acepta()
 
 void ProxyCorte::Estado::procesa(Conexion& c)
 {
+    if (c.congelada) {
+        // What was forwarded before the freeze still reaches the client.
+        escribe(c.cliente);
+        return;
+    }
     procesaCliente(c);
     procesaServidor(c);
     // The server's answer to an SSL or GSS request lets the client's next
@@ -604,6 +649,7 @@ void ProxyCorte::Estado::tomaCorte(Conexion& c)
     c.conCorte = true;
     c.generacion = generacion;
     c.corte = corte;
+    c.fin = fin;
     c.loteZ = c.zPedidas;
     c.n = c.executesAntesDeFlush;
     c.paso = Paso::Contando;
@@ -619,6 +665,15 @@ void ProxyCorte::Estado::tomaCorte(Conexion& c)
 void ProxyCorte::Estado::terminaCorte(Conexion& c)
 {
     c.paso = Paso::Hecho;
+    if (c.fin != Fin::Cierra) {
+        // Nothing more is read from either side, nor sent to the server.
+        c.congelada = true;
+        c.servidor.salida.clear();
+        if (c.fin == Fin::CongelaNuevas)
+            retiene = true;
+        marcaCortado(c.generacion);
+        return;
+    }
     c.terminando = true;
     // The client reads what was forwarded, then the end of its connection;
     // what it sends still is read (and dropped), so that its socket is

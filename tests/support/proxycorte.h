@@ -27,7 +27,12 @@
 //     gets the answers up to the n-th, then both sides are closed and the
 //     server rolls the open transaction back.
 // Closing is graceful: everything forwarded reaches the client before the
-// end of its connection.
+// end of its connection. Armed to freeze instead (Fin::Congela), the cut
+// closes nothing: at the same point nothing passes any more, either way,
+// and both sides stay open, as a tunnel on the program's machine whose far
+// side goes silent (its own end still answers the socket's probes); with
+// Fin::CongelaNuevas every connection accepted from then on is held the
+// same way and never reaches the server.
 //
 // The proxy works in a thread of its own (plain sockets and poll), so that
 // a test may block in libpq, or in a window's call, on the main thread.
@@ -35,6 +40,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -56,12 +63,18 @@ public:
         TrasCommit,    // the server commits; the client never gets the commit's answer
         AntesDelCommit // the server never gets the commit; the client got the call's answers
     };
+    // How the cut leaves its connection.
+    enum class Fin {
+        Cierra,       // both sides closed
+        Congela,      // both sides open, nothing passes any more
+        CongelaNuevas // the same, and every later connection is held
+    };
     // Arms one cut for the next batch that contains `marca` (a procedure's
     // name appears in the Parse text and in the prepared statement's name
     // a Bind names); with `despuesDe`, the first such batch after one that
     // contains it (a call's second batch, which fetches its cursor and
     // commits). Arming again replaces a cut that has not happened.
-    void arma(Corte corte, const QByteArray& marca, const QByteArray& despuesDe = {});
+    void arma(Corte corte, const QByteArray& marca, const QByteArray& despuesDe = {}, Fin fin = Fin::Cierra);
     // Blocks until the armed cut has happened (both sides closed); returns
     // at once when it already has. A connection of the armed batch that
     // ends before its cut (the server ended it) also counts as cut.
@@ -69,7 +82,8 @@ public:
     bool cortado() const;
 
     // Closes both sides of every connection open now, as a session ended
-    // by the server while idle: the client's next call finds it lost.
+    // by the server while idle: the client's next call finds it lost. A
+    // frozen connection too, and the ones held; later ones pass again.
     // Done when it returns.
     void cortaTodas();
 
@@ -87,6 +101,13 @@ public:
     void rechazaNuevas(bool rechaza);
 
     int conexionesAceptadas() const;
+
+    // Runs `trabajo` (a window's handler, a call) with a guard against a
+    // program that waits for good: when it has not returned within
+    // `guardia` (far beyond every bound the program keeps), every
+    // connection is closed (cortaTodas), so that a test fails instead of
+    // hanging. True when the guard had to close them.
+    bool cortaSiTarda(std::chrono::seconds guardia, const std::function<void()>& trabajo);
 
 private:
     struct Estado;

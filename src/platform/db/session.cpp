@@ -1,5 +1,6 @@
 #include "platform/db/session.h"
 
+#include "platform/db/answerwait.h"
 #include "platform/db/dberror.h"
 #include "platform/db/pgerror.h"
 #include "platform/db/resultdecoder.h"
@@ -353,6 +354,8 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
     // silence: the server's machine must answer a probe after 20 s without
     // traffic, and what was sent must be acknowledged within 60 s. The
     // server's process answering slowly is no silence: its machine answers.
+    // A path whose near end answers the probes itself (a local tunnel) is
+    // watched while a call waits for its answers (answerwait.h).
     const char* const keys[] = {"host",
                                 "port",
                                 "dbname",
@@ -463,9 +466,9 @@ PgResult Session::execOne(const Statement& statement, LostWork ifLost)
     PGconn* c = live();
     if (!queue(c, statement))
         return checked(c, nullptr, LostWork::NotSent);
-    PgResult result(PQgetResult(c));
-    while (PGresult* extra = PQgetResult(c))
-        PQclear(extra);
+    PgResult result = nextResult(c);
+    while (PgResult extra = nextResult(c)) {
+    }
     notePrepared(statement, result.get());
     return checked(c, std::move(result), ifLost);
 }
@@ -500,7 +503,20 @@ void Session::notePrepared(const Statement& statement, const PGresult* result)
 void Session::run(const char* sql)
 {
     PGconn* c = live();
-    checked(c, PgResult(PQexec(c, sql)), LostWork::RolledBack);
+    if (PQsendQuery(c, sql) != 1)
+        checked(c, nullptr, LostWork::NotSent);
+    // As PQexec gives it: the first failure, else the last result.
+    PgResult result;
+    while (PgResult next = nextResult(c))
+        if (succeeded(result.get()) || !result)
+            result = std::move(next);
+    checked(c, std::move(result), LostWork::RolledBack);
+}
+
+PgResult Session::nextResult(PGconn* c) const
+{
+    awaitAnswers(c, *this, answerBound_);
+    return PgResult(PQgetResult(c));
 }
 
 PgResult Session::checked(PGconn* c, PgResult result, LostWork ifLost)
@@ -534,9 +550,9 @@ Session::Answers Session::transmit(const std::vector<Statement>& statements)
         answers.failure = statementError(c, nullptr);
     bool reading = answers.sent;
     for (std::size_t i = 0; reading && i < statements.size(); ++i) {
-        PgResult result(PQgetResult(c));
-        while (PGresult* extra = PQgetResult(c))
-            PQclear(extra);
+        PgResult result = nextResult(c);
+        while (PgResult extra = nextResult(c)) {
+        }
         notePrepared(statements[i], result.get());
         if (!answers.failure && !succeeded(result.get())) {
             answers.failure = statementError(c, result.get());
@@ -547,7 +563,7 @@ Session::Answers Session::transmit(const std::vector<Statement>& statements)
         reading = !answers.lost;
     }
     if (reading) {
-        const PgResult end(PQgetResult(c));
+        const PgResult end = nextResult(c);
         if (!end || PQresultStatus(end.get()) != PGRES_PIPELINE_SYNC)
             if (!answers.failure)
                 answers.failure = statementError(c, end.get());
@@ -758,8 +774,12 @@ void Session::abandonTransaction()
     if (userTransaction_)
         timeout_.reset(); // what the transaction set goes with it
     userTransaction_ = false;
-    if (connection_ && PQtransactionStatus(connection_) != PQTRANS_IDLE)
-        PQclear(PQexec(connection_, "ROLLBACK"));
+    // Its answer is waited for as every call's: a path that froze leaves
+    // the connection broken, for the next call to find it lost.
+    if (connection_ && PQtransactionStatus(connection_) != PQTRANS_IDLE &&
+        PQsendQuery(connection_, "ROLLBACK") == 1)
+        while (const PgResult result = nextResult(connection_)) {
+        }
 }
 
 } // namespace platform::db::detail

@@ -8,6 +8,7 @@
 #include "platform/db/recordset.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -139,6 +140,11 @@ public:
     };
     const Identity& identity() const { return identity_; }
 
+    // The answers of this session's next calls are waited for until `bound`
+    // and no longer: the session is a second one of this layer's own, which
+    // asks after another's server process (answerwait.h).
+    void bindAnswers(const QDeadlineTimer& bound) { answerBound_ = bound; }
+
 private:
     friend class WorkOutcome;
     // The connection, for work about to be sent: a session the server ended
@@ -164,6 +170,9 @@ private:
     // Opens a new session with the parameters of the last; false when the
     // server cannot be reached or refuses it (the session stays closed).
     bool reopen();
+    // The next result of the connection, once it has come; one whose
+    // answers stopped is found lost (answerwait.h).
+    PgResult nextResult(PGconn* c) const;
     // One statement in its own round trip.
     PgResult execOne(const Statement& statement, LostWork ifLost);
     // Sends one statement into the pipeline; false when libpq could not.
@@ -199,6 +208,7 @@ private:
     // Names of the statements prepared on this connection.
     QSet<QByteArray> prepared_;
     bool userTransaction_ = false;
+    std::optional<QDeadlineTimer> answerBound_;
 };
 
 } // namespace platform::db::detail

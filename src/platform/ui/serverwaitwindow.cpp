@@ -1,11 +1,13 @@
 #include "platform/ui/serverwaitwindow.h"
 
+#include "platform/db/answerwait.h"
 #include "platform/db/serverwait.h"
 #include "platform/ui/longwork.h"
 
 #include <QApplication>
 #include <QWidget>
 #include <QString>
+#include <QThread>
 
 #include <memory>
 
@@ -38,6 +40,18 @@ void hides()
 void installServerWaitWindow()
 {
     platform::db::setServerWaitHook([](bool waiting) { waiting ? shows() : hides(); });
+    // A call waiting for its answers: the wait cursor alone, set at once
+    // without running the event loop, since the call's connection is in
+    // the middle of its work and nothing else of the program may use it.
+    platform::db::setAnswerWaitHook([](bool waiting) {
+        const QCoreApplication* app = QCoreApplication::instance();
+        if (!qobject_cast<const QGuiApplication*>(app) || QThread::currentThread() != app->thread())
+            return;
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
 }
 
 QWidget* serverWaitWindow()

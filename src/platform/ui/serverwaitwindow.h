@@ -5,7 +5,8 @@
 // (platform/db/serverwait.h), the pointer is the wait cursor and a small
 // window over the waiting window says "Esperando al servidor de datos…"
 // (a LongWork). No key or click is handled meanwhile: the handler that
-// waits is still running.
+// waits is still running. While a call waits a moment for its answers
+// (platform/db/answerwait.h), the pointer is the wait cursor.
 
 class QWidget;
 
@@ -13,7 +14,8 @@ namespace platform::ui {
 
 inline constexpr const char* ServerWaitText = "Esperando al servidor de datos…";
 
-// Installs it as the data layer's wait hook.
+// Installs it as the data layer's wait hook, and the wait cursor as its
+// hook for a call's answers.
 void installServerWaitWindow();
 // The window while it shows; null otherwise.
 QWidget* serverWaitWindow();

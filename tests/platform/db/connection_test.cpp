@@ -3,7 +3,9 @@
 #include "platform/db/calltext.h"
 #include "platform/db/command.h"
 #include "platform/db/connection.h"
+#include "platform/db/answerwait.h"
 #include "platform/db/dberror.h"
+#include "platform/db/serverwait.h"
 #include "proxycorte.h"
 #include "qtprint.h"
 #include "testdb.h"
@@ -821,6 +823,24 @@ TEST_F(ConnectionTest, ALostSessionSaysWhatBecameOfItsWork)
     }
 }
 
+namespace {
+
+// prueba_suma as a typed call ("tipada", 2 added to a total of 5): its
+// return value, and whether the total came back as 7.
+QString sumaTipada(Connection& c)
+{
+    Command cmd(c, s("prueba_suma"));
+    cmd.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
+    cmd.append(s("@xtexto"), DataType::VarChar, Direction::Input, 20, s("tipada"));
+    cmd.appendDecimal(s("@xmonto"), DataType::Decimal, Direction::Input, 9, 3, s("2"));
+    cmd.appendDecimal(s("@xtotal"), DataType::Numeric, Direction::InputOutput, 12, 3, s("5"));
+    cmd.execute();
+    const bool siete = cmd.value(s("@xtotal")).value<Decimal>() == *Decimal::parse(s("7"));
+    return cmd.value(s("@RETURN_VALUE")).toString().trimmed() + (siete ? s("|7") : s("|otro"));
+}
+
+} // namespace
+
 // A session lost after the server committed the work but before its
 // answer arrived (as when an administrator ends a session whose commit
 // waits for a standby): the data layer asks the server, on a new session,
@@ -843,18 +863,7 @@ TEST_F(ConnectionTest, WorkWhoseAnswerIsLostAroundItsCommitIsKnownDoneOnceOrRoll
         QString escrito;
     };
     const Caso casos[] = {
-        {"a typed call", "tipada",
-         [](Connection& c) -> QString {
-             Command cmd(c, s("prueba_suma"));
-             cmd.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
-             cmd.append(s("@xtexto"), DataType::VarChar, Direction::Input, 20, s("tipada"));
-             cmd.appendDecimal(s("@xmonto"), DataType::Decimal, Direction::Input, 9, 3, s("2"));
-             cmd.appendDecimal(s("@xtotal"), DataType::Numeric, Direction::InputOutput, 12, 3, s("5"));
-             cmd.execute();
-             const bool siete = cmd.value(s("@xtotal")).value<Decimal>() == *Decimal::parse(s("7"));
-             return cmd.value(s("@RETURN_VALUE")).toString().trimmed() + (siete ? s("|7") : s("|otro"));
-         },
-         s("6|7"), s("6|tipada")},
+        {"a typed call", "tipada", sumaTipada, s("6|7"), s("6|tipada")},
         {"a call text", "texto",
          [](Connection& c) -> QString {
              return c.execute(s("prueba_nada 'texto'")).recordCount() == 0 ? s("vacía") : s("filas");
@@ -966,6 +975,70 @@ TEST_F(ConnectionTest, ACallCutOnTheProgramsSideIsEndedOnTheServerBeforeItsOutco
         }
         EXPECT_EQ(registro(), sinSesiones ? s("5|recargada") : QString());
     }
+    qunsetenv("DUROZ_SSLMODE");
+}
+
+// A typed call whose answers stop while its socket stays open: the path
+// to the server freezes and closes nothing (a tunnel on the program's
+// machine whose far side goes silent; its own end answers the socket's
+// probes). The data layer finds out, by a second session, that the
+// server's process no longer works at the call, and tells what became of
+// it as it tells every loss: committed with its answers, handed over as
+// if they had arrived; not committed, rolled back; with no session that
+// can reach the server, unknown (the work, done, is not run again). The
+// pointer shows the wait meanwhile, and comes back.
+TEST_F(ConnectionTest, ACallWhoseAnswersStopOnAFrozenPathIsToldAsEveryLoss)
+{
+    using Corte = testsupport::ProxyCorte::Corte;
+    using Fin = testsupport::ProxyCorte::Fin;
+    qputenv("DUROZ_SSLMODE", "disable");
+    QStringList espera;
+    setAnswerWaitHook([&](bool esperando) { espera << (esperando ? s("espera") : s("fin")); });
+    setServerWaitBound(std::chrono::seconds(2));
+    struct Caso {
+        const char* nombre;
+        Corte corte;
+        Fin fin;
+        std::optional<LostWork> perdida; // none: the answer arrives
+        QString escrito;
+    };
+    const Caso casos[] = {
+        {"frozen once its commit is through", Corte::TrasCommit, Fin::Congela, std::nullopt, s("6|tipada")},
+        {"frozen before its commit", Corte::AntesDelCommit, Fin::Congela, LostWork::RolledBack, QString()},
+        {"frozen, no new session passes either", Corte::TrasCommit, Fin::CongelaNuevas, LostWork::Unknown,
+         s("6|tipada")},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        db_->exec(s("DELETE FROM registro"));
+        espera.clear();
+        testsupport::ProxyCorte proxy;
+        QString porProxy = db_->connectionString();
+        porProxy.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
+        Connection c;
+        c.open(porProxy);
+        proxy.arma(caso.corte, "tipada", {}, caso.fin);
+        QString respuesta;
+        std::optional<LostWork> perdida;
+        EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [&] {
+            try {
+                respuesta = sumaTipada(c);
+            } catch (const DbError& e) {
+                EXPECT_TRUE(e.connectionLost()) << e.description().toStdString();
+                perdida = e.lostWork();
+            }
+        }));
+        EXPECT_TRUE(proxy.cortado());
+        EXPECT_EQ(perdida.has_value(), caso.perdida.has_value());
+        if (perdida && caso.perdida) {
+            EXPECT_EQ(int(*perdida), int(*caso.perdida));
+        }
+        EXPECT_EQ(respuesta, caso.perdida ? QString() : s("6|7"));
+        EXPECT_EQ(registro(), caso.escrito);
+        EXPECT_EQ(espera, (QStringList{s("espera"), s("fin")}));
+    }
+    setServerWaitBound(DefaultServerWaitBound);
+    setAnswerWaitHook({});
     qunsetenv("DUROZ_SSLMODE");
 }
 

@@ -1,0 +1,59 @@
+#pragma once
+// Internal to the data-access layer: the wait for a call's answers, which
+// finds out a silence nothing else would. The socket's probes and its
+// deadline for what was sent (session.cpp) find a path that died without a
+// word, but not one whose near end still answers them: a tunnel, a proxy or
+// a pooler on the program's own machine whose far side stops passing data
+// and closes nothing. The session then waits as long as that process lives.
+//
+// So, while a call waits for answers and no byte has come for a while, a
+// second session asks after the call's server process, found by its pid
+// and the key it holds (Session::identity(), as WorkOutcome finds it):
+// - at work (running, or waiting on a lock or on a standby's confirmation):
+//   the call runs long, nothing is lost; the wait goes on and asks again,
+//   so that a lock wait or a 15-minute report is never cut;
+// - idle, idle in a transaction, waiting for the program's own bytes, or
+//   gone: its answers are lost on the way. The session is found lost, as if
+//   the connection had been cut, and what became of the work is found out
+//   the way every loss is (WorkOutcome: done, not done, or cannot tell);
+// - no second session can reach the server either (the whole path is
+//   dead): the session is found lost, and the work's outcome, with no
+//   server to ask, is unknown: nothing runs again.
+// The first question comes after SilenceMs without a byte; the decision
+// then takes at most the second session's opening and answer, which have
+// bounds of their own, before the outcome check's own bound.
+
+#include <QDeadlineTimer>
+#include <chrono>
+#include <functional>
+#include <optional>
+
+typedef struct pg_conn PGconn;
+
+namespace platform::db {
+
+// Called with true once a call has waited a moment for its answers (the
+// pointer shows the program waits; the window takes no input meanwhile and
+// is not repainted: nothing of the program runs while the call waits), and
+// with false when the wait ends, whatever its end. The window layer
+// installs it: this layer has no windows.
+using AnswerWaitHook = std::function<void(bool waiting)>;
+void setAnswerWaitHook(AnswerWaitHook hook);
+
+namespace detail {
+
+class Session;
+
+// How long a call's answers may stay silent before its server process is
+// asked after.
+inline constexpr std::chrono::milliseconds SilenceMs{15'000};
+
+// Waits until libpq can give the next result of `session`'s connection `c`
+// without blocking. Answers found lost (above) leave the connection broken,
+// so that the result libpq gives next says the connection was lost. With
+// `bound`, the session is a second session of the layer's own: its answers
+// are waited for until `bound` alone, and nobody is asked after it.
+void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadlineTimer>& bound);
+
+} // namespace detail
+} // namespace platform::db
