@@ -1,6 +1,7 @@
 #include "platform/db/answerwait.h"
 
 #include "platform/db/dberror.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/session.h"
 
 #include <QByteArray>
@@ -112,7 +113,7 @@ public:
                 side_.open(params_, ProbeOpenSeconds);
             } catch (const DbError& e) {
                 side_.close();
-                return e.number() != err::CannotConnect && e.sqlState() != QLatin1String("57P03");
+                return !detail::serverComingBack(e);
             }
         }
         const quint64 key = quint64(who_.key);
