@@ -16,7 +16,7 @@ platform::db::Connection& abreconexionproceso()
     platform::db::Connection& c = conexionproceso();
     c = platform::db::Connection();
     const Sesion& s = sesion();
-    c.open(cadenadeconexion(s.servidor, s.puerto, s.basedatos, true), TiempoProceso);
+    c.openWaiting(cadenadeconexion(s.servidor, s.puerto, s.basedatos, true), TiempoProceso);
     return c;
 }
 

@@ -3,7 +3,8 @@
 // processing, tax processing), apart from the shared `conexion` so that
 // nothing else waits on it. Each run opens a new one, replacing the last,
 // with the same connection string as `conexion` and hour-long time-outs, and
-// its owner closes it after the run.
+// its owner closes it after the run. Its opening waits for a server that
+// restarts as the shared connection's does.
 
 #include "platform/db/connection.h"
 

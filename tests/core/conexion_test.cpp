@@ -1,4 +1,5 @@
 #include "core/conexion.h"
+#include "core/conexionproceso.h"
 #include "core/rutinas.h"
 #include "core/sesion.h"
 #include "ajustespropios.h"
@@ -433,6 +434,32 @@ TEST_F(ConexionTest, AnOpeningWaitsForAServerNotTakingSessionsWithinTheBound)
     testsupport::esCajaDeRechazo(rec_->boxes()[0], testsupport::ServidorNoDisponible,
                                  QStringLiteral("57P03"));
     EXPECT_EQ(rec_->programEnds(), 0);
+}
+
+// The connection of the long runs (prize and tax processing) waits for a
+// server not taking sessions as the shared one does; past the bound, its
+// refusal goes to the caller's trap.
+TEST_F(ConexionTest, TheLongRunsConnectionWaitsForAServerNotTakingSessionsToo)
+{
+    testsupport::ServidorEnEspera servidor;
+    sesion().servidor = testsupport::ServidorEnEspera::host();
+    sesion().puerto = servidor.puerto();
+    QList<bool> avisos;
+    platform::db::setServerWaitHook([&avisos](bool esperando) { avisos << esperando; });
+    platform::db::setServerWaitBound(std::chrono::milliseconds(300));
+    QString estado;
+    try {
+        abreconexionproceso();
+    } catch (const platform::db::DbError& e) {
+        estado = e.sqlState();
+    }
+    platform::db::setServerWaitHook({});
+    platform::db::setServerWaitBound(platform::db::DefaultServerWaitBound);
+    EXPECT_EQ(estado, QStringLiteral("57P03"));
+    ASSERT_GE(avisos.size(), 2);
+    EXPECT_TRUE(avisos.first());
+    EXPECT_FALSE(avisos.last());
+    EXPECT_EQ(conexionproceso().state(), Connection::StateClosed);
 }
 
 // A setting of the program's own that no server takes (DUROZ_SSLMODE) is

@@ -2,6 +2,8 @@
 
 #include "platform/db/dberror.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <thread>
 
@@ -59,7 +61,12 @@ namespace detail {
 
 bool serverComingBack(const DbError& e)
 {
-    return (e.number() == err::CannotConnect && !e.badSetting()) || e.sqlState() == QLatin1String("57P03");
+    // 57P03: not taking sessions yet; 57P01 and 57P02: the session being
+    // opened was ended as the server shut down (or crashed), before any work
+    // was sent on it.
+    static const QStringList goingDown = {QStringLiteral("57P03"), QStringLiteral("57P01"),
+                                          QStringLiteral("57P02")};
+    return (e.number() == err::CannotConnect && !e.badSetting()) || goingDown.contains(e.sqlState());
 }
 
 void openWithin(const QDeadlineTimer& bound, int timeoutSeconds, const std::function<void(int seconds)>& open)

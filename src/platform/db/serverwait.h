@@ -46,8 +46,9 @@ class DbError;
 
 namespace detail {
 // The opening failed because the server is not taking sessions yet: it
-// says it is starting up, shutting down or recovering, or nothing answers
-// (refused while it restarts). A login it refuses for any other reason, or
+// says it is starting up, shutting down or recovering, it ended the session
+// being opened as it went down, or nothing answers (refused while it
+// restarts). A login it refuses for any other reason, or
 // a setting of the program's no server takes, is no wait.
 bool serverComingBack(const DbError& e);
 

@@ -602,6 +602,31 @@ TEST_F(ConnectionTest, TheLoginRolesTimeOutHoldsNowhere)
     db_->exec(s("DROP ROLE %1").arg(rol));
 }
 
+// Which failures of an opening are a server going down or coming back,
+// waited for, and which are told at once.
+TEST(ServerComingBack, WaitsOnlyForAServerGoingDownOrComingBack)
+{
+    using platform::db::DbError;
+    struct Case {
+        const char* what;
+        DbError error;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"nothing answers", DbError(err::CannotConnect, s("no responde"), DbError::ServerSource), true},
+        {"starting up, shutting down, recovering",
+         DbError::refusedAtOpening(s("no acepta sesiones"), s("57P03")), true},
+        {"ended as the server shut down", DbError::refusedAtOpening(s("terminada"), s("57P01")), true},
+        {"ended as the server crashed", DbError::refusedAtOpening(s("terminada"), s("57P02")), true},
+        {"password refused", DbError::refusedAtOpening(s("clave"), s("28P01")), false},
+        {"no such database", DbError::refusedAtOpening(s("base"), s("3D000")), false},
+        {"too many sessions", DbError::refusedAtOpening(s("llena"), s("53300")), false},
+        {"a setting of the program's", DbError::badSetting(s("DUROZ_SSLMODE")), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(platform::db::detail::serverComingBack(c.error), c.waits) << c.what;
+}
+
 TEST_F(ConnectionTest, TransportSecurityComesFromTheEnvironment)
 {
     const bool serverHasTls = db_->scalar(s("SHOW ssl")) == s("on");
