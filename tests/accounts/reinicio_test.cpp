@@ -11,6 +11,7 @@
 
 #include "clusterpropio.h"
 #include "datoscuentas.h"
+#include "esperacorta.h"
 
 #include "accounts/editagasto.h"
 #include "accounts/mastergastos.h"
@@ -202,8 +203,11 @@ protected:
     static int esperasDurante(const std::function<void()>& accion)
     {
         int esperas = 0;
-        platform::db::setServerWaitHook([&esperas](bool esperando) { esperas += esperando ? 0 : 1; });
-        accion();
+        {
+            const testsupport::AvisosDeEspera aviso;
+            accion();
+            esperas = int(aviso.avisos().count(false));
+        }
         platform::ui::installServerWaitWindow();
         return esperas;
     }

@@ -53,6 +53,13 @@ protected:
         s.basedatos = db_->name();
     }
 
+    // The session points at a server that takes no session.
+    static void apuntaA(const testsupport::ServidorEnEspera& servidor)
+    {
+        sesion().servidor = testsupport::ServidorEnEspera::host();
+        sesion().puerto = servidor.puerto();
+    }
+
     static QString backendPid()
     {
         return sesion()
@@ -172,8 +179,7 @@ TEST_F(ConexionTest, AServerNotTakingSessionsIsToldInSpanishAtAnOpeningAndInTheT
 {
     testsupport::ServidorEnEspera servidor;
     testsupport::EsperaCorta corta;
-    sesion().servidor = testsupport::ServidorEnEspera::host();
-    sesion().puerto = servidor.puerto();
+    apuntaA(servidor);
     EXPECT_FALSE(abreconexion(sesion().conexion, 0, 3));
     ASSERT_EQ(rec_->boxes().size(), 1) << rec_->prompts().join(QLatin1Char('|')).toStdString();
     testsupport::esCajaDeRechazo(rec_->boxes()[0], testsupport::ServidorNoDisponible,
@@ -417,14 +423,11 @@ TEST_F(ConexionTest, FailedReconnectionShowsBothMessagesAndGoesOnUnlessAskedToEn
 TEST_F(ConexionTest, AnOpeningWaitsForAServerNotTakingSessionsWithinTheBound)
 {
     testsupport::ServidorEnEspera servidor;
-    sesion().servidor = testsupport::ServidorEnEspera::host();
-    sesion().puerto = servidor.puerto();
-    QList<bool> avisos;
-    platform::db::setServerWaitHook([&avisos](bool esperando) { avisos << esperando; });
-    platform::db::setServerWaitBound(std::chrono::milliseconds(300));
+    apuntaA(servidor);
+    const testsupport::EsperaCorta espera(std::chrono::milliseconds(300));
+    const testsupport::AvisosDeEspera aviso;
+    const QList<bool>& avisos = aviso.avisos();
     const bool abierta = abreconexion(sesion().conexion, 0, 3);
-    platform::db::setServerWaitHook({});
-    platform::db::setServerWaitBound(platform::db::DefaultServerWaitBound);
     EXPECT_FALSE(abierta);
     ASSERT_GE(avisos.size(), 2);
     EXPECT_TRUE(avisos.first());
@@ -442,19 +445,16 @@ TEST_F(ConexionTest, AnOpeningWaitsForAServerNotTakingSessionsWithinTheBound)
 TEST_F(ConexionTest, TheLongRunsConnectionWaitsForAServerNotTakingSessionsToo)
 {
     testsupport::ServidorEnEspera servidor;
-    sesion().servidor = testsupport::ServidorEnEspera::host();
-    sesion().puerto = servidor.puerto();
-    QList<bool> avisos;
-    platform::db::setServerWaitHook([&avisos](bool esperando) { avisos << esperando; });
-    platform::db::setServerWaitBound(std::chrono::milliseconds(300));
+    apuntaA(servidor);
+    const testsupport::EsperaCorta espera(std::chrono::milliseconds(300));
+    const testsupport::AvisosDeEspera aviso;
+    const QList<bool>& avisos = aviso.avisos();
     QString estado;
     try {
         abreconexionproceso();
     } catch (const platform::db::DbError& e) {
         estado = e.sqlState();
     }
-    platform::db::setServerWaitHook({});
-    platform::db::setServerWaitBound(platform::db::DefaultServerWaitBound);
     EXPECT_EQ(estado, QStringLiteral("57P03"));
     ASSERT_GE(avisos.size(), 2);
     EXPECT_TRUE(avisos.first());
@@ -468,12 +468,14 @@ TEST_F(ConexionTest, AnOpeningRefusedForTheProgramsOwnSettingWaitsForNothing)
 {
     const QByteArray antes = qgetenv("DUROZ_SSLMODE");
     qputenv("DUROZ_SSLMODE", "siempre");
+    bool abierta = true;
     QList<bool> avisos;
-    platform::db::setServerWaitHook([&avisos](bool esperando) { avisos << esperando; });
-    platform::db::setServerWaitBound(std::chrono::seconds(10));
-    const bool abierta = abreconexion(sesion().conexion, 0, 3);
-    platform::db::setServerWaitHook({});
-    platform::db::setServerWaitBound(platform::db::DefaultServerWaitBound);
+    {
+        const testsupport::EsperaCorta espera(std::chrono::seconds(10));
+        const testsupport::AvisosDeEspera aviso;
+        abierta = abreconexion(sesion().conexion, 0, 3);
+        avisos = aviso.avisos();
+    }
     antes.isNull() ? qunsetenv("DUROZ_SSLMODE") : qputenv("DUROZ_SSLMODE", antes);
     EXPECT_FALSE(abierta);
     EXPECT_TRUE(avisos.isEmpty());
