@@ -103,11 +103,16 @@ QString desmontador()
 // is taken when the test runs (realpath, through any link on the way) and
 // written the table's way before it is compared. A folder whose real path
 // cannot be told (gone, or behind a folder this user may not pass) fails
-// the test, as does a table that cannot be read.
+// the test, as does a table that cannot be read. The shell cuts every line
+// break at the end of what realpath prints, a folder's own included, so a
+// "/" follows it there and awk takes both away; awk reads the path byte by
+// byte (LC_ALL=C), whatever its letters.
 QString nadaMontado(const QString& ruta)
 {
     return QStringLiteral(
-               "P=\"$(realpath -e -- %1)\" awk 'BEGIN { p = ENVIRON[\"P\"]; if (p == \"\") m = 1; "
+               "P=\"$(realpath -e -- %1 && echo /)\" LC_ALL=C awk 'BEGIN { p = ENVIRON[\"P\"]; if (p == "
+               "\"\") "
+               "m = 1; else p = substr(p, 1, length(p) - 2); "
                "for (i = 1; i <= length(p); i++) { c = substr(p, i, 1); e = e (c == \" \" ? "
                "\"\\\\040\" : c == \"\\t\" ? \"\\\\011\" : c == \"\\n\" ? \"\\\\012\" : c == "
                "\"\\\\\" ? \"\\\\134\" : c) } } index($5 \"/\", e \"/\") == 1 { m = 1 } END { exit m }' "

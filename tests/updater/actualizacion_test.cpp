@@ -14,6 +14,7 @@
 #include "platform/ui/messagebox.h"
 #include "updater/cerrojo.h"
 #include "updater/instalacion.h"
+#include "updater/montajes.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -2185,6 +2186,46 @@ TEST_F(ActualizacionTest, TheOrdersPastedAsABlockLookAtTheRealFolderWhateverItsP
             // its check and in its removal, each letter as it is.
             EXPECT_EQ(ordenes.count(QStringLiteral("'%1/%2'").arg(dir, QString::fromLatin1(Apartada))), 2)
                 << ordenes.toStdString();
+        }
+    }
+}
+
+// The order that removes a folder, run by itself, for folder names the
+// mount table writes otherwise or the shell reads otherwise (a line break
+// at the end, a backslash, a tab, a blank): with a bind mount of a folder
+// outside in it, it removes nothing and fails; with none, it removes the
+// folder.
+TEST_F(ActualizacionTest, TheRemovalOrderSeesAMountWhateverTheFoldersNameEndsIn)
+{
+    if (!puedeMontar())
+        GTEST_SKIP() << "no process may mount here, in a namespace of its own "
+                        "(unshare --user --map-root-user --mount): a mount in the folder cannot be made";
+    const QString nombres[] = {QStringLiteral("x\n"), QStringLiteral("\n\n"), QStringLiteral("a\\b\tc d")};
+    for (const QString& nombre : nombres) {
+        for (const bool montado : {true, false}) {
+            SCOPED_TRACE(QString(nombre).replace(u'\n', QStringLiteral("\\n")).toStdString() +
+                         (montado ? ", mounted" : ", nothing mounted"));
+            QTemporaryDir base;
+            QTemporaryDir fuera;
+            ASSERT_NO_FATAL_FAILURE(llenaAjena(fuera.path()));
+            const QString dir = base.filePath(nombre);
+            ASSERT_TRUE(QDir().mkpath(dir + QStringLiteral("/m")));
+            const QString guion = base.filePath(QStringLiteral("orden.sh"));
+            escribe(guion, updater::ordenQuitar(dir, {}, false).toUtf8() + '\n');
+            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+            entorno.insert(QStringLiteral("D"), dir);
+            entorno.insert(QStringLiteral("FUERA"), fuera.path());
+            entorno.insert(QStringLiteral("ORDEN"), guion);
+            QProcess orden;
+            arrancaEnEspacioPropio(orden, base.path(), entorno,
+                                   montado
+                                       ? QStringLiteral("mount --bind \"$FUERA\" \"$D/m\" && bash \"$ORDEN\"")
+                                       : QStringLiteral("bash \"$ORDEN\""));
+            ASSERT_TRUE(orden.waitForFinished(-1));
+            EXPECT_EQ(orden.exitCode() != 0, montado) << orden.readAllStandardError().toStdString();
+            EXPECT_EQ(QFileInfo::exists(dir), montado);
+            EXPECT_EQ(entradas(fuera.path()), (QStringList{QStringLiteral("honda"), QStringLiteral("suyo")}));
+            EXPECT_EQ(lee(fuera.filePath(QStringLiteral("suyo"))), QByteArray("de otro"));
         }
     }
 }

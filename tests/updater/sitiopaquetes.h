@@ -347,7 +347,9 @@ inline bool vePorTodos()
 inline QString ordenQuita(const QString& ruta, bool sudo = false)
 {
     return QStringLiteral(
-               "P=\"$(realpath -e -- '%1')\" awk 'BEGIN { p = ENVIRON[\"P\"]; if (p == \"\") m = 1; "
+               "P=\"$(realpath -e -- '%1' && echo /)\" LC_ALL=C awk 'BEGIN { p = ENVIRON[\"P\"]; if (p == "
+               "\"\") "
+               "m = 1; else p = substr(p, 1, length(p) - 2); "
                "for (i = 1; i <= length(p); i++) { c = substr(p, i, 1); e = e (c == \" \" ? "
                "\"\\\\040\" : c == \"\\t\" ? \"\\\\011\" : c == \"\\n\" ? \"\\\\012\" : c == "
                "\"\\\\\" ? \"\\\\134\" : c) } } index($5 \"/\", e \"/\") == 1 { m = 1 } END { exit m }' "
