@@ -145,9 +145,11 @@ QStringList ordersOf(const QString& prompt)
 }
 
 // The box's text area. What is copied from it is the selected text as it
-// is, without the box's marks: a NO-BREAK SPACE stays one (the text
-// editor's own copy makes it a blank), and its lines are parted by line
-// breaks.
+// is, its lines parted by line breaks: an order as it stands, every
+// character of it (a NO-BREAK SPACE stays one, where the text editor's own
+// copy makes it a blank; a ZERO WIDTH SPACE or a WORD JOINER of a folder's
+// name stays too), and the words around the orders without the box's
+// marks.
 class MessageText final : public QTextEdit {
 public:
     using QTextEdit::QTextEdit;
@@ -155,11 +157,19 @@ public:
 protected:
     QMimeData* createMimeDataFromSelection() const override
     {
-        QString text = unmarked(textCursor().selection().toRawText());
-        text.replace(QChar(QChar::ParagraphSeparator), QLatin1Char('\n'))
-            .replace(QChar(QChar::LineSeparator), QLatin1Char('\n'));
+        const QTextCursor selection = textCursor();
+        const int start = selection.selectionStart();
+        const int end = selection.selectionEnd();
+        QStringList lines;
+        for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
+             block = block.next()) {
+            const int from = std::max(start, block.position()) - block.position();
+            const int to = std::min(end, block.position() + block.length() - 1) - block.position();
+            const QString part = block.text().mid(from, std::max(0, to - from));
+            lines << (block.blockFormat().nonBreakableLines() ? part : unmarked(part));
+        }
         auto* copied = new QMimeData;
-        copied->setText(text);
+        copied->setText(lines.join(QLatin1Char('\n')));
         return copied;
     }
 };
@@ -377,8 +387,12 @@ private:
         setFixedSize(width, std::max(height, needed.height()));
     }
 
-    static void withoutMarks(QClipboard::Mode mode)
+    // A box with a text area copies exactly (MessageText, the copy
+    // button): only the label's marks are taken out of what it copies.
+    void withoutMarks(QClipboard::Mode mode) const
     {
+        if (text_ != nullptr)
+            return;
         QClipboard* clipboard = QGuiApplication::clipboard();
         const QString text = clipboard->text(mode);
         if (text.contains(QChar(NoBreak)) || text.contains(QChar(BreakHere)))

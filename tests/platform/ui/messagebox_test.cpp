@@ -372,6 +372,40 @@ TEST(MessageBoxTest, OnTheScreenTheTextAreaLiesInTheBoxAndTheEndOfEveryOrderCanB
 // An order whose path holds a no-break space: the copy button and a
 // selection of the order in the area give it byte for byte; a selection of
 // the whole text gives the message's words and the order as they are.
+// A folder's name may hold the very characters the box puts in as its
+// own marks (ZERO WIDTH SPACE, WORD JOINER): an order copied by its button
+// or by a selection keeps them, byte for byte.
+TEST(MessageBoxTest, AnOrderHoldingZeroWidthLettersIsCopiedByteForByte)
+{
+    const QString carpeta = QStringLiteral("/srv/A\u200Bño\u20602026");
+    const QString orden = ordenQuita(carpeta, 7);
+    const auto box = createMessageBox(conOrdenes(carpeta, {orden}), 64, QStringLiteral("Atención!"));
+    box->show();
+    QCoreApplication::processEvents();
+
+    auto* copia = box->findChild<QPushButton*>(QStringLiteral("copyOrders"));
+    ASSERT_NE(copia, nullptr);
+    QGuiApplication::clipboard()->clear();
+    copia->click();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8(), (orden + QLatin1Char('\n')).toUtf8());
+
+    auto* area = box->findChild<QTextEdit*>(QStringLiteral("messageText"));
+    ASSERT_NE(area, nullptr);
+    QTextCursor seleccion(area->document()->lastBlock());
+    ASSERT_EQ(seleccion.block().text(), orden);
+    seleccion.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    area->setTextCursor(seleccion);
+    QGuiApplication::clipboard()->clear();
+    area->copy();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8(), orden.toUtf8());
+
+    area->selectAll();
+    QGuiApplication::clipboard()->clear();
+    area->copy();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QLatin1Char('\n') + orden));
+    box->hide();
+}
+
 TEST(MessageBoxTest, AnOrderHoldingANoBreakSpaceIsCopiedByteForByte)
 {
     const QString carpeta = QStringLiteral("/srv/Año\u00A02026");
