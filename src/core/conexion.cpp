@@ -94,11 +94,6 @@ void muestraFallaInterna(bool numerada)
 
 } // namespace
 
-QString sinconexion()
-{
-    return sinconexion(AlFallar::Termina);
-}
-
 QString sinconexion(AlFallar alFallar)
 {
     const QString texto = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...");
@@ -110,6 +105,16 @@ void cajafallaconexion(AlFallar alFallar, const QString& titulo)
     const QString texto = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
     cajacompartida(alFallar == AlFallar::Termina ? texto + QStringLiteral(" Finalizando el Sistema") : texto,
                    titulo);
+}
+
+bool reconecta(AlFallar alFallar, const QString& titulo)
+{
+    if (abreconexion(sesion().conexion, 0, 3, alFallar))
+        return true;
+    cajafallaconexion(alFallar, titulo);
+    if (alFallar == AlFallar::Termina)
+        platform::endProgram();
+    return false;
 }
 
 void muestraaperturarechazada(const DbError& e)
@@ -255,13 +260,8 @@ bool Trampa::ejecutar(const std::function<void()>& manejador, int reejecuciones)
 bool Trampa::reabre() const
 {
     reconstruyecadenaconexion();
-    const AlFallar alFallar = terminaSiNoReconecta_ ? AlFallar::Termina : AlFallar::Sigue;
-    if (abreconexion(sesion().conexion, 0, 3, alFallar))
-        return true;
-    cajafallaconexion(alFallar, QStringLiteral("Quorvelin 2007 - PUNTO DE VENTA"));
-    if (terminaSiNoReconecta_)
-        platform::endProgram();
-    return false;
+    return reconecta(terminaSiNoReconecta_ ? AlFallar::Termina : AlFallar::Sigue,
+                     QStringLiteral("Quorvelin 2007 - PUNTO DE VENTA"));
 }
 
 bool Trampa::reejecutar(const std::function<void()>& manejador, int reejecuciones) const

@@ -16,19 +16,22 @@ namespace core {
 // end it.
 enum class AlFallar { Sigue, Termina };
 
-// What an opener shows when the server cannot be reached and the program
-// then ends: "No se puede Conectar con el Servidor de Datos Remotos...
-// Finalizando".
-QString sinconexion();
-// The same as `alFallar` makes true: where the program goes on, the words
-// without the end that does not come ("No se puede Conectar con el
-// Servidor de Datos Remotos...").
-QString sinconexion(AlFallar alFallar);
+// What an opener shows when the server cannot be reached: where the
+// program then ends, "No se puede Conectar con el Servidor de Datos
+// Remotos... Finalizando"; where it goes on, the words without the end that
+// does not come ("No se puede Conectar con el Servidor de Datos
+// Remotos...").
+QString sinconexion(AlFallar alFallar = AlFallar::Termina);
 // After a failed opening, the shared box of the failed connection, titled
 // `titulo`: "Ocurrieron Errores al Intentar Conectarse!... Finalizando el
 // Sistema" where the program then ends, "Ocurrieron Errores al Intentar
 // Conectarse!..." where it goes on. Ending the program is the caller's.
 void cajafallaconexion(AlFallar alFallar, const QString& titulo);
+// Opens the shared connection anew (abreconexion); when it cannot, shows
+// after the opener's box the failed connection's (cajafallaconexion, titled
+// `titulo`) and, with AlFallar::Termina, ends the program. Whether it
+// opened.
+bool reconecta(AlFallar alFallar, const QString& titulo);
 // What an opener shows when the server refused the session (any answer of
 // its own: the login, the database, too many connections, the session's
 // opening): the error-details box ("Error Nro:", "Descripción:", "BASE DE

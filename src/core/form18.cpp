@@ -79,10 +79,7 @@ void Form18::carga()
     Sesion& s = sesion();
     s.modoedicion.clear();
     s.puerto = puertoservidor();
-    if (!abreconexion(s.conexion, 0, 3, AlFallar::Termina)) {
-        cajafallaconexion(AlFallar::Termina, TituloBackOffice);
-        platform::endProgram();
-    }
+    reconecta(AlFallar::Termina, TituloBackOffice);
     renuevaconexion();
     platform::db::RecordSet rs = s.conexion.execute(platform::db::callText(
         QStringLiteral("DSPVEn"), {QStringLiteral("4"), QStringLiteral("00000"), s.usuarioactual}));

@@ -249,10 +249,8 @@ void Form21::conectar()
         if (!formaNumero(vb::left(s.servidor, 3)) && !resuelveServidor())
             return;
         reconstruyecadenaconexion();
-        if (!abreconexion(s.conexion, 0, 3)) {
-            cajafallaconexion(AlFallar::Sigue, TituloBackOffice);
+        if (!reconecta(AlFallar::Sigue, TituloBackOffice))
             return;
-        }
         validaOperador();
     } catch (const DbError& e) {
         msgbox(QStringLiteral("No se pudo completar el ingreso al sistema.\r\n") + detalles(e), msg::Critical,

@@ -48,10 +48,7 @@ void Form6::onLoad()
 {
     atrapa([] {
         core::reconstruyecadenaconexion();
-        if (!core::abreconexion(core::sesion().conexion, 0, 3, core::AlFallar::Termina)) {
-            core::cajafallaconexion(core::AlFallar::Termina, core::TituloBackOffice);
-            platform::endProgram();
-        }
+        core::reconecta(core::AlFallar::Termina, core::TituloBackOffice);
     });
     Catalogo::onLoad();
 }
