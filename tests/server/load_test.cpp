@@ -318,9 +318,11 @@ namespace {
 // Schema proc as the catalogue holds it: its owner and rights; every
 // routine (its signature, kind, owner, rights and whole definition: body,
 // settings, security), view (definition, owner, rights), other relation
-// and type of its own. One line each, in order.
+// and type of its own. One line each (its own line breaks read as blanks),
+// in order, joined by a record separator: psql's answer is one line, all
+// of which serverscripts::query returns.
 const char* const CatalogoDeProc = R"(
-SELECT string_agg(l, E'\n' ORDER BY l) FROM (
+SELECT string_agg(translate(l, E'\n', ' '), E'\x1e' ORDER BY l) FROM (
 SELECT format('schema %s %s', pg_get_userbyid(n.nspowner),
               (SELECT string_agg(format('%s:%s:%s', a.grantee::regrole, a.privilege_type, a.grantor::regrole),
                                  ',' ORDER BY 1)
@@ -344,6 +346,12 @@ UNION ALL
 SELECT format('type %s %s', format_type(t.oid, NULL), pg_get_userbyid(t.typowner))
   FROM pg_type t WHERE t.typnamespace = 'proc'::regnamespace) x)";
 
+// Schema proc of a database as CatalogoDeProc reads it, one line each.
+QString catalogoDeProc(const QString& base)
+{
+    return serverscripts::query(base, QLatin1String(CatalogoDeProc)).replace(QChar(0x1e), QLatin1Char('\n'));
+}
+
 } // namespace
 
 // A load over a database an earlier release loaded leaves schema proc as a
@@ -351,9 +359,9 @@ SELECT format('type %s %s', format_type(t.oid, NULL), pg_get_userbyid(t.typowner
 // had and this one has not are gone (a function, a view, a sequence, a
 // type); those whose result, parameter names or columns changed are this
 // release's; a body changed is this release's; rights given since on a
-// routine or on the schema are taken back, an owner changed since given
-// back. Every routine this release keeps unchanged in its signature keeps
-// its identity, so that calls made while the load commits find it.
+// routine, a view or the schema are taken back, an owner changed since
+// given back. Every routine this release keeps unchanged in its signature
+// keeps its identity, so that calls made while the load commits find it.
 TEST(ServerLoadTest, ALoadOverAnEarlierReleaseLeavesProcAsALoadIntoAnEmptyDatabase)
 {
     REQUIRE_TEST_CLUSTER();
@@ -397,15 +405,17 @@ TEST(ServerLoadTest, ALoadOverAnEarlierReleaseLeavesProcAsALoadIntoAnEmptyDataba
             "ALTER FUNCTION proc.signo_cuenta OWNER TO %1;"
             "GRANT EXECUTE ON FUNCTION proc.parametros_escribe TO PUBLIC;"
             "GRANT EXECUTE ON FUNCTION proc.parametros_escribe TO %1 WITH GRANT OPTION;"
-            "GRANT USAGE, CREATE ON SCHEMA proc TO %1")
+            "GRANT USAGE, CREATE ON SCHEMA proc TO %1;"
+            "GRANT SELECT ON proc.tasas_vigentes TO %2;"
+            "GRANT SELECT ON proc.tasas_vigentes TO PUBLIC;"
+            "GRANT SELECT ON proc.tasas_vigentes TO %1 WITH GRANT OPTION")
             .arg(otro, QLatin1String(testsupport::ProductRole)));
-    ASSERT_NE(serverscripts::query(anterior.name(), QLatin1String(CatalogoDeProc)),
-              serverscripts::query(nueva.name(), QLatin1String(CatalogoDeProc)));
+    ASSERT_NE(catalogoDeProc(anterior.name()), catalogoDeProc(nueva.name()));
 
     ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {anterior.name()}, false, &salida), 0)
         << salida.toStdString();
-    const QString esperado = serverscripts::query(nueva.name(), QLatin1String(CatalogoDeProc));
-    const QString hallado = serverscripts::query(anterior.name(), QLatin1String(CatalogoDeProc));
+    const QString esperado = catalogoDeProc(nueva.name());
+    const QString hallado = catalogoDeProc(anterior.name());
     EXPECT_EQ(hallado.count(QLatin1Char('\n')), esperado.count(QLatin1Char('\n')));
     EXPECT_TRUE(hallado == esperado) << "after a load over the earlier release:\n"
                                      << hallado.toStdString() << "\n\nafter a load into an empty database:\n"
