@@ -25,7 +25,8 @@
 -- What may not be replaced in place is found by trying: the new release is
 -- made once in a schema proc of its own, with the old one set aside under
 -- another name, both are compared, and all of it is rolled back to a
--- savepoint before the procedures are made for good. Afterwards proc holds
+-- savepoint before the procedures are made for good (a database without
+-- proc yet, as at its first load, skips the trial). Afterwards proc holds
 -- exactly what a load into an empty database makes: the same routines and
 -- views, the same owner, and the rights server/acceso.sql gives.
 
@@ -48,11 +49,11 @@ SELECT format('ALTER VIEW %s OWNER TO %I', c.oid::regclass, :'owner')
 \gexec
 SET ROLE :"owner";
 
-SAVEPOINT procedimientos_a_prueba;
+-- A database without proc (a first load) has nothing to keep: no trial.
 SELECT pg_catalog.to_regnamespace('proc') IS NOT NULL AS hay_proc \gset
 \if :hay_proc
-  ALTER SCHEMA proc RENAME TO proc_de_antes;
-\endif
+SAVEPOINT procedimientos_a_prueba;
+ALTER SCHEMA proc RENAME TO proc_de_antes;
 CREATE SCHEMA proc;
 SET search_path = proc, public;
 \i :procedimientos
@@ -98,6 +99,9 @@ SELECT coalesce((SELECT array_agg(v.oid) FROM procedimientos_de_antes v
 \gset
 ROLLBACK TO SAVEPOINT procedimientos_a_prueba;
 RELEASE SAVEPOINT procedimientos_a_prueba;
+\else
+SELECT '{}' AS rutinas_quitadas, '{}' AS relaciones_quitadas, '{}' AS tipos_quitados \gset
+\endif
 
 -- What may not be replaced in place, dropped (with what depends on it, as
 -- dropping the whole schema did: its file makes it again), each named by
