@@ -1,9 +1,10 @@
 -- How server/load replaces the server procedures, inside its one
 -- transaction, as the owner role (psql variables owner, and procedimientos:
--- a script that runs every file of server/procedures, where each CREATE
--- FUNCTION, PROCEDURE or VIEW reads CREATE OR REPLACE). The schema proc the
--- database has is kept, and every routine and view of it that the new
--- release has again, with the same name and signature, is replaced in place:
+-- a script that runs every file of server/procedures, each of which writes
+-- every function, procedure and view CREATE OR REPLACE, as server/load
+-- checks before it begins). The schema proc the database has is kept, and
+-- every routine and view of it that the new release has again, with the
+-- same name and signature, is replaced in place:
 -- it keeps its identity, so a program's call that resolves the schema's
 -- name and then the procedure's finds the same procedure whether the load
 -- has committed or not, and is never refused for a procedure that exists.

@@ -7,9 +7,11 @@
 #include "testdb.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -161,6 +163,50 @@ TEST(ServerLoadTest, ADatabaseTheLoginRoleOwnedPassesToTheOwnerRole)
     maintenance.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(old));
     maintenance.exec(QStringLiteral("DROP ROLE %1").arg(login));
     maintenance.exec(QStringLiteral("DROP ROLE %1").arg(owner));
+}
+
+// Every load replaces the server procedures in place, so each function,
+// procedure and view of server/procedures reads CREATE OR REPLACE: a file
+// written otherwise (lowercase, a blank more, indented, the kind on the
+// next line) is refused before the load begins, naming the file and the
+// line, and the database is left as it was (no first load that passes and
+// makes every later one fail).
+TEST(ServerLoadTest, AProcedureFileWithoutCreateOrReplaceIsRefusedBeforeTheLoad)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_sin_reemplazo"));
+    QTemporaryDir copia;
+    ASSERT_TRUE(copia.isValid());
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("cp"),
+                          {QStringLiteral("-R"), QStringLiteral(DUROZ_SOURCE_DIR "/server"), copia.path()}),
+        0);
+    QFile archivo(copia.path() + QStringLiteral("/server/procedures/core/zz_sin_reemplazo.sql"));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write(
+        "-- A file of the release.\n"
+        "CREATE OR REPLACE FUNCTION proc.con_reemplazo() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
+        "create function proc.sin_reemplazo() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
+        "  CREATE  VIEW proc.vista_sin_reemplazo AS SELECT 1 AS a;\n"
+        "CREATE\n"
+        "  PROCEDURE proc.procedimiento_sin_reemplazo() LANGUAGE sql AS 'SELECT 1';\n");
+    archivo.close();
+
+    QProcess carga;
+    carga.setProcessChannelMode(QProcess::MergedChannels);
+    carga.start(copia.path() + QStringLiteral("/server/load"), {base.name()});
+    ASSERT_TRUE(carga.waitForFinished(-1));
+    const QString salida = QString::fromUtf8(carga.readAll());
+    EXPECT_NE(carga.exitCode(), 0) << salida.toStdString();
+    const QString nombre = copia.path() + QStringLiteral("/server/procedures/core/zz_sin_reemplazo.sql");
+    EXPECT_TRUE(salida.contains(nombre + QStringLiteral(":3:"))) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(nombre + QStringLiteral(":4:"))) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(nombre + QStringLiteral(":5:"))) << salida.toStdString();
+    EXPECT_FALSE(salida.contains(nombre + QStringLiteral(":2:"))) << salida.toStdString();
+    EXPECT_EQ(
+        serverscripts::query(base.name(), QStringLiteral("SELECT to_regclass('public.migraciones') IS NULL")),
+        QStringLiteral("t"));
 }
 
 TEST(ServerLoadTest, TheLoginRoleCannotRunTheLoader)
