@@ -209,6 +209,37 @@ TEST(ServerLoadTest, AProcedureFileWithoutCreateOrReplaceIsRefusedBeforeTheLoad)
         QStringLiteral("t"));
 }
 
+// The central server's database keeps schema proc from one load to the
+// next as a house's does: a procedure of it that an earlier release wrote
+// otherwise than a replacement can change (a parameter renamed) is made
+// anew, and the load succeeds.
+TEST(ServerLoadTest, AMasterLoadOverAnEarlierReleaseReplacesWhatCannotBeReplacedInPlace)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const serverscripts::EmptyDatabase central(maintenance, QStringLiteral("_central"));
+    QString salida;
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {QStringLiteral("--master"), central.name()},
+                                 false, &salida),
+              0)
+        << salida.toStdString();
+    serverscripts::query(
+        central.name(),
+        QStringLiteral("DROP FUNCTION proc.obternerip(varchar, varchar);"
+                       "CREATE FUNCTION proc.obternerip(nombre varchar, INOUT dir_ipdevuelta varchar,"
+                       " OUT return_value integer) LANGUAGE sql AS 'SELECT NULL::varchar, 1'"));
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {QStringLiteral("--master"), central.name()},
+                                 false, &salida),
+              0)
+        << salida.toStdString();
+    EXPECT_EQ(
+        serverscripts::query(central.name(),
+                             QStringLiteral("SELECT pg_get_function_identity_arguments("
+                                            "'proc.obternerip(varchar, varchar)'::regprocedure)")),
+        QStringLiteral(
+            "server character varying, INOUT dir_ipdevuelta character varying, OUT return_value integer"));
+}
+
 TEST(ServerLoadTest, TheLoginRoleCannotRunTheLoader)
 {
     REQUIRE_TEST_CLUSTER();

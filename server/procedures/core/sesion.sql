@@ -11,16 +11,6 @@
 -- check of the clock's zone); the login role may not call it. Reading the
 -- files needs the rights server/acceso.sql gives the owner role on
 -- pg_file_settings.
--- (Its columns changed: the central server's database keeps schema proc
--- between loads, and drops the one whose result reads otherwise than
--- below; any other load replaces it in place, server/procedimientos.sql.
--- The guard compares the result's text alone: a change the central
--- server's load cannot replace and the result does not show (a parameter
--- renamed, a default removed) must widen it, or that load fails.)
-SELECT 'DROP FUNCTION proc.ajustes_sin_rol()'
- WHERE pg_catalog.pg_get_function_result(pg_catalog.to_regprocedure('proc.ajustes_sin_rol()'))
-       <> 'TABLE(nombre text, valor text, contexto text, recibido text, debajo text[])'
-\gexec
 CREATE OR REPLACE FUNCTION proc.ajustes_sin_rol()
   RETURNS TABLE (nombre text, valor text, contexto text, recibido text, debajo text[])
 LANGUAGE sql STABLE AS $$
