@@ -17,14 +17,24 @@ SELECT format('REVOKE ALL ON DATABASE %I FROM PUBLIC', current_database()) \gexe
 SELECT format('GRANT CONNECT ON DATABASE %I TO %I', current_database(), :'login') \gexec
 REVOKE ALL ON SCHEMA public FROM PUBLIC;
 REVOKE ALL ON SCHEMA proc FROM PUBLIC;
--- Schema proc and its routines are kept from one load to the next
--- (server/procedimientos.sql): a right some role was given on them since
--- is taken back, so that they carry the rights a load into an empty
+-- Schema proc, its routines and its views are kept from one load to the
+-- next (server/procedimientos.sql): a right some role was given on them
+-- since is taken back, so that they carry the rights a load into an empty
 -- database gives, and no other.
 SELECT format('REVOKE ALL ON SCHEMA proc FROM %s CASCADE', a.grantee::regrole)
   FROM pg_namespace n CROSS JOIN LATERAL aclexplode(n.nspacl) a
  WHERE n.nspname = 'proc' AND a.grantee NOT IN (0, n.nspowner)
  GROUP BY a.grantee
+\gexec
+SELECT format('REVOKE ALL ON TABLE %s FROM %s CASCADE', c.oid::regclass,
+              (SELECT string_agg(DISTINCT g.rol, ', ')
+                 FROM (SELECT 'PUBLIC' AS rol
+                       UNION ALL SELECT quote_ident(:'login')
+                       UNION ALL SELECT a.grantee::regrole::text
+                                   FROM aclexplode(c.relacl) a
+                                  WHERE a.grantee NOT IN (0, c.relowner)) g))
+  FROM pg_class c
+ WHERE c.relnamespace = 'proc'::regnamespace AND c.relkind IN ('r', 'p', 'v', 'm', 'f', 'S')
 \gexec
 GRANT USAGE ON SCHEMA public TO :"login";
 GRANT USAGE ON SCHEMA proc TO :"login";

@@ -1,9 +1,10 @@
 -- How server/load replaces the server procedures, inside its one
 -- transaction, as the owner role (psql variables owner, and procedimientos:
--- a script that runs every file of server/procedures, where each CREATE
--- FUNCTION, PROCEDURE or VIEW reads CREATE OR REPLACE). The schema proc the
--- database has is kept, and every routine and view of it that the new
--- release has again, with the same name and signature, is replaced in place:
+-- a script that runs every file of server/procedures, each of which writes
+-- every function, procedure and view CREATE OR REPLACE, as server/load
+-- checks before it begins). The schema proc the database has is kept, and
+-- every routine and view of it that the new release has again, with the
+-- same name and signature, is replaced in place:
 -- it keeps its identity, so a program's call that resolves the schema's
 -- name and then the procedure's finds the same procedure whether the load
 -- has committed or not, and is never refused for a procedure that exists.
@@ -25,7 +26,8 @@
 -- What may not be replaced in place is found by trying: the new release is
 -- made once in a schema proc of its own, with the old one set aside under
 -- another name, both are compared, and all of it is rolled back to a
--- savepoint before the procedures are made for good. Afterwards proc holds
+-- savepoint before the procedures are made for good (a database without
+-- proc yet, as at its first load, skips the trial). Afterwards proc holds
 -- exactly what a load into an empty database makes: the same routines and
 -- views, the same owner, and the rights server/acceso.sql gives.
 
@@ -48,11 +50,11 @@ SELECT format('ALTER VIEW %s OWNER TO %I', c.oid::regclass, :'owner')
 \gexec
 SET ROLE :"owner";
 
-SAVEPOINT procedimientos_a_prueba;
+-- A database without proc (a first load) has nothing to keep: no trial.
 SELECT pg_catalog.to_regnamespace('proc') IS NOT NULL AS hay_proc \gset
 \if :hay_proc
-  ALTER SCHEMA proc RENAME TO proc_de_antes;
-\endif
+SAVEPOINT procedimientos_a_prueba;
+ALTER SCHEMA proc RENAME TO proc_de_antes;
 CREATE SCHEMA proc;
 SET search_path = proc, public;
 \i :procedimientos
@@ -98,6 +100,9 @@ SELECT coalesce((SELECT array_agg(v.oid) FROM procedimientos_de_antes v
 \gset
 ROLLBACK TO SAVEPOINT procedimientos_a_prueba;
 RELEASE SAVEPOINT procedimientos_a_prueba;
+\else
+SELECT '{}' AS rutinas_quitadas, '{}' AS relaciones_quitadas, '{}' AS tipos_quitados \gset
+\endif
 
 -- What may not be replaced in place, dropped (with what depends on it, as
 -- dropping the whole schema did: its file makes it again), each named by

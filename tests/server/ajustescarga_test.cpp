@@ -9,7 +9,6 @@
 #include "serverscripts.h"
 #include "testdb.h"
 
-#include <QDateTime>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -658,10 +657,11 @@ TEST(ServerLoadLoginTest, AnInterruptedLoadSaysItWasInterrupted)
 // An administrator's transaction holds, before the load starts, a lock the
 // load's statements need (the catalogue of comments, which the load's
 // first step meets). The watchdog starts and looks before the load's first
-// statement, with no wait of the clock: the load's first step line comes
-// within a moment of the watchdog's session's start. The load stops at its
-// bound naming the holder, and the holder's times read as they were at the
-// stop, not as at the start of the wait.
+// step: its looking statement began before the session of the load's first
+// step opened (the server's own times, compared in order, not against a
+// bound of time). The load stops at its bound naming the holder, and the
+// holder's times read as they were at the stop, not as at the start of the
+// wait.
 TEST(ServerLoadLoginTest, ALoadStartsAtItsWatchdogsFirstLookAndNamesAHolderAsItIsAtTheStop)
 {
     REQUIRE_TEST_CLUSTER();
@@ -676,20 +676,39 @@ TEST(ServerLoadLoginTest, ALoadStartsAtItsWatchdogsFirstLookAndNamesAHolderAsItI
     ASSERT_TRUE(carga.waitForStarted(-1)) << carga.errorString().toStdString();
     const QByteArray primerPaso = QStringLiteral("server/load: %1: the roles").arg(prueba.base()).toUtf8();
     QByteArray salida;
+    QElapsedTimer reloj;
+    reloj.start();
     while (!salida.contains(primerPaso) && carga.state() == QProcess::Running) {
+        if (reloj.elapsed() > espera.toInt() * 1000LL + MasAllaDelLimiteMs) {
+            ADD_FAILURE() << "the load's first step did not come within its bound:\n" << salida.toStdString();
+            ::kill(-static_cast<pid_t>(carga.processId()), SIGKILL);
+            carga.waitForFinished(-1);
+            return;
+        }
         carga.waitForReadyRead(100);
         salida += carga.readAll();
     }
-    const qint64 primeraLinea = QDateTime::currentMSecsSinceEpoch();
     ASSERT_TRUE(salida.contains(primerPaso)) << salida.toStdString();
-    // The load waits for the lock until its bound: its watchdog is there.
-    const QString inicioVigia = maintenance.scalar(
-        QStringLiteral("SELECT (extract(epoch FROM backend_start) * 1000)::bigint FROM pg_stat_activity"
-                       " WHERE application_name = 'server/load %1 vigia'")
-            .arg(carga.processId()));
-    ASSERT_FALSE(inicioVigia.isEmpty()) << "no watchdog seen beside the load";
-    EXPECT_LT(primeraLinea - inicioVigia.toLongLong(), 2000)
-        << "the load's first step came long after its watchdog started";
+    // The load waits for the lock until its bound: its watchdog is there,
+    // and was looking before the session of the load's first step opened.
+    const QString orden =
+        QStringLiteral("SELECT v.query_start < c.backend_start FROM pg_stat_activity v, pg_stat_activity c"
+                       " WHERE v.application_name = 'server/load %1 vigia'"
+                       " AND c.application_name = 'server/load %1' AND c.wait_event_type = 'Lock'")
+            .arg(carga.processId());
+    QString vigiaAntes;
+    while ((vigiaAntes = serverscripts::answerIfAny(prueba.base(), orden)).isEmpty() &&
+           carga.state() == QProcess::Running) {
+        if (reloj.elapsed() > espera.toInt() * 1000LL + MasAllaDelLimiteMs) {
+            ADD_FAILURE() << "the load's first step was not seen waiting:\n" << salida.toStdString();
+            ::kill(-static_cast<pid_t>(carga.processId()), SIGKILL);
+            carga.waitForFinished(-1);
+            return;
+        }
+        QThread::msleep(20);
+    }
+    ASSERT_FALSE(vigiaAntes.isEmpty()) << "no watchdog or no waiting step seen beside the load";
+    EXPECT_EQ(vigiaAntes, QStringLiteral("t")) << "the load's first step began before its watchdog looked";
 
     const Cargada r = hastaSuFin(carga, espera, salida);
     // The holder's transaction as long as it has lasted now, in seconds.

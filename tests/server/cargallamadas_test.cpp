@@ -56,11 +56,13 @@ TEST(ServerLoadCallsTest, CallsOnKeptSessionsAreNeverRefusedWhileLoadsCommit)
     std::atomic<bool> fin{false};
     std::atomic<long long> llamadas{0};
     std::atomic<int> listas{0};
+    std::atomic<int> rechazadas{0};
     std::mutex cerrojo;
     QStringList rechazos;
     const auto rechazada = [&](const QString& como) {
         const std::lock_guard<std::mutex> guarda(cerrojo);
         rechazos << como;
+        ++rechazadas;
     };
     std::vector<std::thread> hilos;
     for (int i = 0; i < Sesiones; ++i)
@@ -98,9 +100,12 @@ TEST(ServerLoadCallsTest, CallsOnKeptSessionsAreNeverRefusedWhileLoadsCommit)
                 PQclear(PQexec(a, sql.constData()));
             PQfinish(a);
         });
-    // Every session open, and calling.
-    while (listas < Sesiones || (llamadas < Sesiones && !fin))
+    // Every session open, and calling; a call refused ends the wait, and
+    // the test, at once (should every call be refused, none would count).
+    while (listas < Sesiones || (llamadas < Sesiones && !fin && rechazadas == 0))
         std::this_thread::yield();
+    if (rechazadas > 0)
+        fin = true;
 
     const long long antes = llamadas;
     int hechas = 0;

@@ -7,9 +7,11 @@
 #include "testdb.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -161,6 +163,81 @@ TEST(ServerLoadTest, ADatabaseTheLoginRoleOwnedPassesToTheOwnerRole)
     maintenance.exec(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(old));
     maintenance.exec(QStringLiteral("DROP ROLE %1").arg(login));
     maintenance.exec(QStringLiteral("DROP ROLE %1").arg(owner));
+}
+
+// Every load replaces the server procedures in place, so each function,
+// procedure and view of server/procedures reads CREATE OR REPLACE: a file
+// written otherwise (lowercase, a blank more, indented, the kind on the
+// next line) is refused before the load begins, naming the file and the
+// line, and the database is left as it was (no first load that passes and
+// makes every later one fail).
+TEST(ServerLoadTest, AProcedureFileWithoutCreateOrReplaceIsRefusedBeforeTheLoad)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_sin_reemplazo"));
+    QTemporaryDir copia;
+    ASSERT_TRUE(copia.isValid());
+    ASSERT_EQ(
+        QProcess::execute(QStringLiteral("cp"),
+                          {QStringLiteral("-R"), QStringLiteral(DUROZ_SOURCE_DIR "/server"), copia.path()}),
+        0);
+    QFile archivo(copia.path() + QStringLiteral("/server/procedures/core/zz_sin_reemplazo.sql"));
+    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+    archivo.write(
+        "-- A file of the release.\n"
+        "CREATE OR REPLACE FUNCTION proc.con_reemplazo() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
+        "create function proc.sin_reemplazo() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
+        "  CREATE  VIEW proc.vista_sin_reemplazo AS SELECT 1 AS a;\n"
+        "CREATE\n"
+        "  PROCEDURE proc.procedimiento_sin_reemplazo() LANGUAGE sql AS 'SELECT 1';\n");
+    archivo.close();
+
+    QProcess carga;
+    carga.setProcessChannelMode(QProcess::MergedChannels);
+    carga.start(copia.path() + QStringLiteral("/server/load"), {base.name()});
+    ASSERT_TRUE(carga.waitForFinished(-1));
+    const QString salida = QString::fromUtf8(carga.readAll());
+    EXPECT_NE(carga.exitCode(), 0) << salida.toStdString();
+    const QString nombre = copia.path() + QStringLiteral("/server/procedures/core/zz_sin_reemplazo.sql");
+    EXPECT_TRUE(salida.contains(nombre + QStringLiteral(":3:"))) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(nombre + QStringLiteral(":4:"))) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(nombre + QStringLiteral(":5:"))) << salida.toStdString();
+    EXPECT_FALSE(salida.contains(nombre + QStringLiteral(":2:"))) << salida.toStdString();
+    EXPECT_EQ(
+        serverscripts::query(base.name(), QStringLiteral("SELECT to_regclass('public.migraciones') IS NULL")),
+        QStringLiteral("t"));
+}
+
+// The central server's database keeps schema proc from one load to the
+// next as a house's does: a procedure of it that an earlier release wrote
+// otherwise than a replacement can change (a parameter renamed) is made
+// anew, and the load succeeds.
+TEST(ServerLoadTest, AMasterLoadOverAnEarlierReleaseReplacesWhatCannotBeReplacedInPlace)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const serverscripts::EmptyDatabase central(maintenance, QStringLiteral("_central"));
+    QString salida;
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {QStringLiteral("--master"), central.name()},
+                                 false, &salida),
+              0)
+        << salida.toStdString();
+    serverscripts::query(
+        central.name(),
+        QStringLiteral("DROP FUNCTION proc.obternerip(varchar, varchar);"
+                       "CREATE FUNCTION proc.obternerip(nombre varchar, INOUT dir_ipdevuelta varchar,"
+                       " OUT return_value integer) LANGUAGE sql AS 'SELECT NULL::varchar, 1'"));
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {QStringLiteral("--master"), central.name()},
+                                 false, &salida),
+              0)
+        << salida.toStdString();
+    EXPECT_EQ(
+        serverscripts::query(central.name(),
+                             QStringLiteral("SELECT pg_get_function_identity_arguments("
+                                            "'proc.obternerip(varchar, varchar)'::regprocedure)")),
+        QStringLiteral(
+            "server character varying, INOUT dir_ipdevuelta character varying, OUT return_value integer"));
 }
 
 TEST(ServerLoadTest, TheLoginRoleCannotRunTheLoader)
@@ -318,9 +395,11 @@ namespace {
 // Schema proc as the catalogue holds it: its owner and rights; every
 // routine (its signature, kind, owner, rights and whole definition: body,
 // settings, security), view (definition, owner, rights), other relation
-// and type of its own. One line each, in order.
+// and type of its own. One line each (its own line breaks read as blanks),
+// in order, joined by a record separator: psql's answer is one line, all
+// of which serverscripts::query returns.
 const char* const CatalogoDeProc = R"(
-SELECT string_agg(l, E'\n' ORDER BY l) FROM (
+SELECT string_agg(translate(l, E'\n', ' '), E'\x1e' ORDER BY l) FROM (
 SELECT format('schema %s %s', pg_get_userbyid(n.nspowner),
               (SELECT string_agg(format('%s:%s:%s', a.grantee::regrole, a.privilege_type, a.grantor::regrole),
                                  ',' ORDER BY 1)
@@ -344,6 +423,12 @@ UNION ALL
 SELECT format('type %s %s', format_type(t.oid, NULL), pg_get_userbyid(t.typowner))
   FROM pg_type t WHERE t.typnamespace = 'proc'::regnamespace) x)";
 
+// Schema proc of a database as CatalogoDeProc reads it, one line each.
+QString catalogoDeProc(const QString& base)
+{
+    return serverscripts::query(base, QLatin1String(CatalogoDeProc)).replace(QChar(0x1e), QLatin1Char('\n'));
+}
+
 } // namespace
 
 // A load over a database an earlier release loaded leaves schema proc as a
@@ -351,9 +436,9 @@ SELECT format('type %s %s', format_type(t.oid, NULL), pg_get_userbyid(t.typowner
 // had and this one has not are gone (a function, a view, a sequence, a
 // type); those whose result, parameter names or columns changed are this
 // release's; a body changed is this release's; rights given since on a
-// routine or on the schema are taken back, an owner changed since given
-// back. Every routine this release keeps unchanged in its signature keeps
-// its identity, so that calls made while the load commits find it.
+// routine, a view or the schema are taken back, an owner changed since
+// given back. Every routine this release keeps unchanged in its signature
+// keeps its identity, so that calls made while the load commits find it.
 TEST(ServerLoadTest, ALoadOverAnEarlierReleaseLeavesProcAsALoadIntoAnEmptyDatabase)
 {
     REQUIRE_TEST_CLUSTER();
@@ -397,15 +482,17 @@ TEST(ServerLoadTest, ALoadOverAnEarlierReleaseLeavesProcAsALoadIntoAnEmptyDataba
             "ALTER FUNCTION proc.signo_cuenta OWNER TO %1;"
             "GRANT EXECUTE ON FUNCTION proc.parametros_escribe TO PUBLIC;"
             "GRANT EXECUTE ON FUNCTION proc.parametros_escribe TO %1 WITH GRANT OPTION;"
-            "GRANT USAGE, CREATE ON SCHEMA proc TO %1")
+            "GRANT USAGE, CREATE ON SCHEMA proc TO %1;"
+            "GRANT SELECT ON proc.tasas_vigentes TO %2;"
+            "GRANT SELECT ON proc.tasas_vigentes TO PUBLIC;"
+            "GRANT SELECT ON proc.tasas_vigentes TO %1 WITH GRANT OPTION")
             .arg(otro, QLatin1String(testsupport::ProductRole)));
-    ASSERT_NE(serverscripts::query(anterior.name(), QLatin1String(CatalogoDeProc)),
-              serverscripts::query(nueva.name(), QLatin1String(CatalogoDeProc)));
+    ASSERT_NE(catalogoDeProc(anterior.name()), catalogoDeProc(nueva.name()));
 
     ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {anterior.name()}, false, &salida), 0)
         << salida.toStdString();
-    const QString esperado = serverscripts::query(nueva.name(), QLatin1String(CatalogoDeProc));
-    const QString hallado = serverscripts::query(anterior.name(), QLatin1String(CatalogoDeProc));
+    const QString esperado = catalogoDeProc(nueva.name());
+    const QString hallado = catalogoDeProc(anterior.name());
     EXPECT_EQ(hallado.count(QLatin1Char('\n')), esperado.count(QLatin1Char('\n')));
     EXPECT_TRUE(hallado == esperado) << "after a load over the earlier release:\n"
                                      << hallado.toStdString() << "\n\nafter a load into an empty database:\n"

@@ -7,7 +7,7 @@
 -- and the password (the operators window shows them by position); the
 -- permission window reads permisooperador by name. Any other mode is
 -- refused.
-CREATE FUNCTION DSPOPR(xmodo varchar, xoperador varchar)
+CREATE OR REPLACE FUNCTION DSPOPR(xmodo varchar, xoperador varchar)
 RETURNS TABLE (operador varchar, nombreope varchar, claveope varchar, permisooperador varchar)
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
@@ -43,7 +43,7 @@ END $$;
 --     blanks around it, which the login (it trims what is typed) could
 --     never match.
 -- An unknown mode is an error.
-CREATE FUNCTION ACTOPR(xmodo varchar, xoperador varchar, xnombreope varchar, xclaveope varchar,
+CREATE OR REPLACE FUNCTION ACTOPR(xmodo varchar, xoperador varchar, xnombreope varchar, xclaveope varchar,
                        xpermisooperador varchar, OUT return_value integer)
 LANGUAGE plpgsql AS $$
 DECLARE

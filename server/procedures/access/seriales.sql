@@ -5,7 +5,7 @@
 
 -- A serial result: the serial, the code and the name of the seller it is
 -- assigned to (NULL for nobody), by serial.
-CREATE FUNCTION seriales_lista(xfiltro text, xpor_vendedor boolean)
+CREATE OR REPLACE FUNCTION seriales_lista(xfiltro text, xpor_vendedor boolean)
 RETURNS TABLE (serial varchar, codvendedor varchar, nombre_vend varchar)
 LANGUAGE sql STABLE AS $$
   SELECT s.serial, s.codvendedor, v.nombre_vend
@@ -19,7 +19,7 @@ $$;
 
 -- A seller result: code and name, by code. By code: the codes that begin
 -- with the text; by name: the names that hold it, case aside.
-CREATE FUNCTION seriales_vendedores(xfiltro text, xpor_nombre boolean)
+CREATE OR REPLACE FUNCTION seriales_vendedores(xfiltro text, xpor_nombre boolean)
 RETURNS TABLE (codvendedor varchar, nombre_vend varchar)
 LANGUAGE sql STABLE AS $$
   SELECT v.codvendedor, v.nombre_vend
@@ -41,7 +41,7 @@ $$;
 -- 3 a blank serial or seller; 4 a serial longer than 20 characters or a
 -- seller longer than 5; 6 no such seller (mode 2). An unknown mode is an
 -- error.
-CREATE FUNCTION actseriales(xmodo varchar, xserial varchar, xusuario varchar, xvendedor varchar,
+CREATE OR REPLACE FUNCTION actseriales(xmodo varchar, xserial varchar, xusuario varchar, xvendedor varchar,
                             OUT return_value integer, OUT resultado refcursor)
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -87,7 +87,7 @@ END $$;
 -- "4" the serials of the sellers whose code begins with it. Letter case
 -- does not count except in codes; the text is taken as sent (leading
 -- blanks count). An unknown mode is an error.
-CREATE FUNCTION dspserialven(xmodo varchar, xvendedor varchar,
+CREATE OR REPLACE FUNCTION dspserialven(xmodo varchar, xvendedor varchar,
                              OUT return_value integer, OUT resultado refcursor)
 LANGUAGE plpgsql AS $$
 DECLARE

@@ -9,7 +9,7 @@
 -- the user's name (the users window shows them by position); the others
 -- are read by name. Codes are compared without blanks around them. Any
 -- other mode is refused.
-CREATE FUNCTION DSPUSR(xmodo varchar, xusuario varchar, xcodvendedor varchar)
+CREATE OR REPLACE FUNCTION DSPUSR(xmodo varchar, xusuario varchar, xcodvendedor varchar)
 RETURNS TABLE (codvendedor varchar, nombre_vend varchar, usuario varchar, Nombre_usua varchar,
                Direccion_Usua varchar, Telefono_Usua varchar, Email_Usua varchar,
                clave_Usua varchar, Estado_Usua varchar, permisos varchar)
@@ -55,7 +55,7 @@ END $$;
 --   7 a state other than 1, 2 or 3, or a code holding a control or
 --     invisible character.
 -- An unknown mode is an error.
-CREATE FUNCTION ACTUSR(xmodo varchar, xcodvendedor varchar, xusuario varchar,
+CREATE OR REPLACE FUNCTION ACTUSR(xmodo varchar, xcodvendedor varchar, xusuario varchar,
                        xnombre_usua varchar, xdireccion_usua varchar, xtelefono_usua varchar,
                        xclave_usua varchar, xemail_usua varchar, xestado_usua varchar,
                        xpermiso varchar, OUT return_value integer)

@@ -4,7 +4,7 @@
 
 -- Mode 6: the seller's code and permission string; no row for a code of
 -- no seller. The code is compared without blanks around it.
-CREATE FUNCTION dspven_modo6(xcodigo_vend varchar, xnada varchar,
+CREATE OR REPLACE FUNCTION dspven_modo6(xcodigo_vend varchar, xnada varchar,
                              OUT return_value integer, OUT resultado refcursor)
 LANGUAGE plpgsql AS $$
 BEGIN
@@ -18,7 +18,7 @@ END $$;
 -- Mode 7: the seller's whole permission string becomes the one sent;
 -- nothing else of the seller changes. Return codes: 0 done; 2 no such
 -- seller; 3 a blank code; 4 a string longer than 200. No rows.
-CREATE FUNCTION dspven_modo7(xcodigo_vend varchar, xpermisovendedor varchar,
+CREATE OR REPLACE FUNCTION dspven_modo7(xcodigo_vend varchar, xpermisovendedor varchar,
                              OUT return_value integer, OUT resultado refcursor)
 LANGUAGE plpgsql AS $$
 DECLARE

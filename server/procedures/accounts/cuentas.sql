@@ -5,7 +5,7 @@
 -- (code, bank, account number) or by name (codigo_cuenta, banco_cuenta).
 -- The second argument, which some callers leave out, is not looked at; any
 -- mode but '0' is refused.
-CREATE FUNCTION DSPcuentas(xmodo varchar, xopcion varchar DEFAULT '')
+CREATE OR REPLACE FUNCTION DSPcuentas(xmodo varchar, xopcion varchar DEFAULT '')
 RETURNS TABLE (codigo_cuenta varchar, banco_cuenta varchar, nro_cuenta varchar)
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
@@ -32,7 +32,7 @@ END $$;
 --   5 delete of an account that movements are booked on;
 --   7 a code holding a control or invisible character.
 -- An unknown mode is an error.
-CREATE FUNCTION ACTcuentas(xmodo varchar, xcodigo_cuenta varchar, xbanco_cuenta varchar,
+CREATE OR REPLACE FUNCTION ACTcuentas(xmodo varchar, xcodigo_cuenta varchar, xbanco_cuenta varchar,
                            xnro_cuenta varchar, OUT return_value integer)
 LANGUAGE plpgsql AS $$
 DECLARE

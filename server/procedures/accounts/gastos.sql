@@ -4,7 +4,7 @@
 -- The expenses of one seller on one date of one discount kind, by number,
 -- in the layout every expense list reads by position: 0 seller, 1 number,
 -- 2 date "dd/mm/yyyy", 3 description, 4 amount, 5 remarks.
-CREATE FUNCTION gastos_del_dia(vend text, dia date, tipo text)
+CREATE OR REPLACE FUNCTION gastos_del_dia(vend text, dia date, tipo text)
 RETURNS TABLE (codvendedor varchar, nrogasto varchar, fecha_gasto text, descri_gasto varchar,
                monto_gasto numeric, observa_gasto varchar)
 LANGUAGE sql STABLE AS $$
@@ -18,7 +18,7 @@ $$;
 -- dspgastos date, seller, discount kind: that seller's expenses of that
 -- date (seller and kind without blanks around them). A date that is none
 -- is an error.
-CREATE FUNCTION dspgastos(xfecha varchar, xcodigo_vend varchar, tipo_descuento varchar)
+CREATE OR REPLACE FUNCTION dspgastos(xfecha varchar, xcodigo_vend varchar, tipo_descuento varchar)
 RETURNS TABLE (codvendedor varchar, nrogasto varchar, fecha_gasto text, descri_gasto varchar,
                monto_gasto numeric, observa_gasto varchar)
 LANGUAGE plpgsql STABLE AS $$
@@ -48,7 +48,7 @@ END $$;
 --     holding a control or invisible character, a discount kind other than
 --     one character.
 -- An unknown mode is an error.
-CREATE FUNCTION ACTGastos(xmodo varchar, nrogasto varchar, descri_gasto varchar, monto_gasto numeric,
+CREATE OR REPLACE FUNCTION ACTGastos(xmodo varchar, nrogasto varchar, descri_gasto varchar, monto_gasto numeric,
                           fecha_gasto varchar, vendedor varchar, observa_gasto varchar,
                           tipo_descuento varchar, OUT return_value integer, OUT resultado refcursor)
 LANGUAGE plpgsql AS $$

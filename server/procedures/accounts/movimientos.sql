@@ -7,7 +7,7 @@
 --   4 a daily loan instalment       5 the payment of a daily instalment
 
 -- The payment kind as its list item ("0 - Efectivo"); NULL for none.
-CREATE FUNCTION item_tipo_pago(tipo varchar)
+CREATE OR REPLACE FUNCTION item_tipo_pago(tipo varchar)
 RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE tipo WHEN '0' THEN '0 - Efectivo' WHEN '1' THEN '1 - Cheque' WHEN '2' THEN '2 - Baucher' END
@@ -16,7 +16,7 @@ $$;
 -- A seller's loan balance after the movements up to `hasta`: the loans
 -- (type 2) less every instalment paid on them, by hand (type 3) or
 -- collected daily (type 5).
-CREATE FUNCTION saldo_prestamo_vendedor(vend text, hasta date)
+CREATE OR REPLACE FUNCTION saldo_prestamo_vendedor(vend text, hasta date)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$
   SELECT coalesce(sum(CASE left(m.descri_mov, 1) WHEN '2' THEN m.monto_mov
@@ -30,7 +30,7 @@ $$;
 -- accounts up to then left the seller owing the house (sales less
 -- commissions and prizes), less what the seller paid the house (type 0),
 -- plus what the house paid the seller (type 1).
-CREATE FUNCTION saldo_loteria_vendedor(vend text, hasta date)
+CREATE OR REPLACE FUNCTION saldo_loteria_vendedor(vend text, hasta date)
 RETURNS numeric
 LANGUAGE sql STABLE AS $$
   SELECT coalesce((SELECT sum(s.subtotal) FROM saldosdias s
@@ -55,7 +55,7 @@ $$;
 -- 5), so that loans less instalments is the line-up's loan balance; and
 -- xmsaldoloteria the lottery balance after that date. A date that is none
 -- is an error.
-CREATE FUNCTION dspmov(xmodo varchar, xfecha varchar, xcodigo_vend varchar,
+CREATE OR REPLACE FUNCTION dspmov(xmodo varchar, xfecha varchar, xcodigo_vend varchar,
                        INOUT xtotpagoabanca numeric, INOUT xtotpagoavendedor numeric,
                        INOUT xtotprestamo numeric, INOUT xtotpagocuota numeric,
                        INOUT xmsaldoloteria numeric, xnrodoc varchar,
@@ -115,7 +115,7 @@ END $$;
 --     date or time that is none, a payment kind other than 0, 1 or 2, a
 --     code holding a control or invisible character.
 -- An unknown mode is an error.
-CREATE FUNCTION ACTMOV(xmodo varchar, nromov varchar, descri_mov varchar, monto_mov numeric,
+CREATE OR REPLACE FUNCTION ACTMOV(xmodo varchar, nromov varchar, descri_mov varchar, monto_mov numeric,
                        fecha_mov varchar, hora_mov varchar, cod_vendedor varchar, observa_mov varchar,
                        xcodigo_cuenta varchar, xtipo_pago_mov varchar, OUT return_value integer)
 LANGUAGE plpgsql AS $$

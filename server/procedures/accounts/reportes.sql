@@ -5,7 +5,7 @@
 -- comes in (the seller pays the house, a loan instalment paid) adds, money
 -- that goes out (the house pays the seller, a loan) subtracts; a daily
 -- loan instalment moves no money.
-CREATE FUNCTION signo_cuenta(descri varchar)
+CREATE OR REPLACE FUNCTION signo_cuenta(descri varchar)
 RETURNS integer
 LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE left(descri, 1) WHEN '0' THEN 1 WHEN '3' THEN 1 WHEN '5' THEN 1
@@ -21,7 +21,7 @@ $$;
 -- "dd/mm/yyyy", play balance, expenses, name). Each side is summed on its
 -- own, so an expense counts once whatever the lottery rows of its day.
 -- By seller and date.
-CREATE FUNCTION RPTGASTOSALDO(xvendedor1 varchar, xvendedor2 varchar, xfecha1 varchar, xfecha2 varchar,
+CREATE OR REPLACE FUNCTION RPTGASTOSALDO(xvendedor1 varchar, xvendedor2 varchar, xfecha1 varchar, xfecha2 varchar,
                               xdetalle varchar, OUT return_value integer, OUT resultado refcursor)
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -75,7 +75,7 @@ END $$;
 -- nombre_vend, fecha_mov "dd/mm/yyyy", descri_mov, montocuenta: the amount
 -- with its sign), so an account's balance is the sum of its detailed rows.
 -- By account, then date, time and number.
-CREATE FUNCTION RPTcuentamov(xcuenta1 varchar, xcuenta2 varchar, xfecha1 varchar, xfecha2 varchar,
+CREATE OR REPLACE FUNCTION RPTcuentamov(xcuenta1 varchar, xcuenta2 varchar, xfecha1 varchar, xfecha2 varchar,
                              xdetalle varchar, OUT return_value integer, OUT resultado refcursor)
 LANGUAGE plpgsql AS $$
 DECLARE

@@ -16,7 +16,7 @@
 -- Whether the statistics of a date column of a table of schema public hold
 -- the day: among its common values or inside its histogram's bounds. A
 -- column never analysed holds no day.
-CREATE FUNCTION estadisticas_con_dia(tabla name, columna name, dia date)
+CREATE OR REPLACE FUNCTION estadisticas_con_dia(tabla name, columna name, dia date)
 RETURNS boolean
 LANGUAGE sql STABLE AS $$
   SELECT coalesce(bool_or(dia = ANY (s.most_common_vals::text::date[])

@@ -4,7 +4,7 @@
 
 -- xDSPLOT '4', estado: the lotteries in the given state ('A' active), by
 -- code. Readers take COD_LOT, desc_lot and juegaespecial by name.
-CREATE FUNCTION xDSPLOT(xmodo varchar, xestado varchar)
+CREATE OR REPLACE FUNCTION xDSPLOT(xmodo varchar, xestado varchar)
 RETURNS TABLE (COD_LOT varchar, desc_lot varchar, juegaespecial varchar)
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
@@ -20,7 +20,7 @@ END $$;
 
 -- DSPjugadeta: every detail of every special play, by special play and
 -- detail code.
-CREATE FUNCTION DSPjugadeta()
+CREATE OR REPLACE FUNCTION DSPjugadeta()
 RETURNS TABLE (especial varchar, jugada varchar, desc_jugada varchar)
 LANGUAGE sql STABLE AS $$
   SELECT d.especial, d.jugada, d.desc_jugada
@@ -33,7 +33,7 @@ $$;
 -- such function (in any file), with no change here. Every mode only lists
 -- (stable), and so does dspven2: a call of it needs no check of whether it
 -- committed when its session is lost.
-CREATE FUNCTION dspven2(xmodo varchar, OUT return_value integer, OUT resultado refcursor)
+CREATE OR REPLACE FUNCTION dspven2(xmodo varchar, OUT return_value integer, OUT resultado refcursor)
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
   funcion text := 'dspven2_modo' || lower(btrim(coalesce(xmodo, '')));
@@ -50,7 +50,7 @@ END $$;
 -- Mode 5: every seller, by code; the first three columns are the seller
 -- code, the name and the group chief (NULL for a chief or a seller of no
 -- group), in that order (a grid shows columns 0 and 1 and hides 2).
-CREATE FUNCTION dspven2_modo5()
+CREATE OR REPLACE FUNCTION dspven2_modo5()
 RETURNS TABLE (codvendedor varchar, nombre_vend varchar, perteneceal varchar)
 LANGUAGE sql STABLE AS $$
   SELECT v.codvendedor, v.nombre_vend, v.perteneceal

@@ -4,7 +4,7 @@
 -- login counts the refusal. The code and the password compare exactly, as
 -- stored (case and blanks count); a blank password never matches.
 -- xmodo: "" (the only mode: validate).
-CREATE FUNCTION VLDUSRB(xmodo varchar, xusuario varchar, xclave varchar,
+CREATE OR REPLACE FUNCTION VLDUSRB(xmodo varchar, xusuario varchar, xclave varchar,
                         OUT return_value integer, OUT resultado refcursor)
 LANGUAGE plpgsql AS $$
 BEGIN

@@ -7,7 +7,7 @@
 -- nothing, so its outcome never matters). One call in 64 (by its random
 -- mark) removes marks older than a day, a hundred at most and none another
 -- call holds, so no call waits on another and the others pay nothing.
-CREATE FUNCTION anota_llamada(xmarca bigint) RETURNS boolean
+CREATE OR REPLACE FUNCTION anota_llamada(xmarca bigint) RETURNS boolean
 LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
   IF pg_catalog.pg_current_xact_id_if_assigned() IS NULL THEN
@@ -28,7 +28,7 @@ END $$;
 -- process is gone, so its transaction has ended; asked only after a lost
 -- session, it reads the day's marks (a random key's index would cost every
 -- writing call more than this costs the rare question).
-CREATE FUNCTION llamada_anotada(xmarca bigint) RETURNS boolean
+CREATE OR REPLACE FUNCTION llamada_anotada(xmarca bigint) RETURNS boolean
 LANGUAGE sql STABLE AS $$
   SELECT EXISTS (SELECT FROM public.marcas_llamadas m WHERE m.marca = xmarca)
 $$;

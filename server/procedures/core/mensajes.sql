@@ -6,7 +6,7 @@
 -- return_value and an OUT refcursor; a new mode is a new such function (in
 -- any file), with no change here. The text calls send two or three values,
 -- the typed call three.
-CREATE FUNCTION DSPVEN(xmodo varchar, xcodigo_vend varchar DEFAULT '',
+CREATE OR REPLACE FUNCTION DSPVEN(xmodo varchar, xcodigo_vend varchar DEFAULT '',
                        xpermisovendedor varchar DEFAULT '',
                        OUT return_value integer, OUT resultado refcursor)
 LANGUAGE plpgsql AS $$
@@ -27,7 +27,7 @@ END $$;
 -- columns the messages window reads. The seller code ("00000") and the
 -- operator code the window sends select nothing: every operator who may
 -- open the window may write to every seller.
-CREATE FUNCTION dspven_modo4(xcodigo_vend varchar, xoperador varchar,
+CREATE OR REPLACE FUNCTION dspven_modo4(xcodigo_vend varchar, xoperador varchar,
                              OUT return_value integer, OUT resultado refcursor)
 LANGUAGE plpgsql AS $$
 BEGIN
@@ -47,7 +47,7 @@ END $$;
 -- code holds); 6 no such seller (or no seller at all for "@@@@@"), or a
 -- sender that is neither the head office nor an operator. A refused message
 -- stores nothing.
-CREATE FUNCTION mensajessp1(xcodigo_vend varchar, mensaje varchar, vend_envia varchar,
+CREATE OR REPLACE FUNCTION mensajessp1(xcodigo_vend varchar, mensaje varchar, vend_envia varchar,
                             xmodo varchar, OUT return_value integer)
 LANGUAGE plpgsql AS $$
 DECLARE

@@ -2,7 +2,7 @@
 
 -- dsppb: the parameters row (none while the house has none), by the names
 -- the parameters window reads.
-CREATE FUNCTION dsppb()
+CREATE OR REPLACE FUNCTION dsppb()
 RETURNS TABLE (msgticket varchar, tiempo_anula integer, Name_duroz varchar,
                tasa_venta numeric, tasa_premio numeric, montom numeric)
 LANGUAGE sql STABLE AS $$
@@ -14,7 +14,7 @@ $$;
 -- A parameter of ACTPARAM refused: an error naming the field, with the
 -- return code that tells why (3 empty, 4 too long, 7 invalid value), so the
 -- window's trap shows it and nothing is stored.
-CREATE FUNCTION actparam_rechazo(xcampo text, xvalor text, xcodigo integer)
+CREATE OR REPLACE FUNCTION actparam_rechazo(xcampo text, xvalor text, xcodigo integer)
 RETURNS void
 LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
@@ -23,7 +23,7 @@ BEGIN
 END $$;
 
 -- A text parameter: "" stores NULL; longer than the column, refused (4).
-CREATE FUNCTION actparam_texto(xtexto varchar, xcampo text, xlargo integer)
+CREATE OR REPLACE FUNCTION actparam_texto(xtexto varchar, xcampo text, xlargo integer)
 RETURNS varchar
 LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
@@ -37,7 +37,7 @@ END $$;
 -- "12.5" are 12.5); "" is 0 (none). At most six whole figures and three
 -- decimals, as the column holds; anything else is refused (7), never
 -- rounded or cut.
-CREATE FUNCTION actparam_importe(xtexto varchar, xcampo text)
+CREATE OR REPLACE FUNCTION actparam_importe(xtexto varchar, xcampo text)
 RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -57,7 +57,7 @@ END $$;
 -- ticket message, minutes to annul, house name, % tax on sales, % tax on
 -- prizes, minimum play. Inserts the row when the house has none. Answers 0;
 -- a value the row cannot hold raises an error and stores nothing.
-CREATE FUNCTION ACTPARAM(xmsgticket varchar, xtiempo_anula varchar, xname_duroz varchar,
+CREATE OR REPLACE FUNCTION ACTPARAM(xmsgticket varchar, xtiempo_anula varchar, xname_duroz varchar,
                          xtasa_venta varchar, xtasa_premio varchar, xmontom varchar,
                          OUT return_value integer)
 LANGUAGE plpgsql AS $$

@@ -7,14 +7,14 @@
 -- (postgresql.conf, ALTER SYSTEM), never a role, a database or a session.
 -- localtimestamp would follow the zone of whoever calls (SET TimeZone, or a
 -- setting the login role puts on itself), moving "today" by up to 14 hours.
-CREATE FUNCTION reloj_servidor() RETURNS timestamp(0)
+CREATE OR REPLACE FUNCTION reloj_servidor() RETURNS timestamp(0)
 LANGUAGE sql STABLE AS $$
   SELECT coalesce((SELECT r.momento FROM public.relojprueba r),
                   (now() AT TIME ZONE current_setting('log_timezone'))::timestamp(0))
 $$;
 
 -- Retornafecha: one row, field FECHA, the server's date and time.
-CREATE FUNCTION Retornafecha() RETURNS TABLE (FECHA timestamp(0))
+CREATE OR REPLACE FUNCTION Retornafecha() RETURNS TABLE (FECHA timestamp(0))
 LANGUAGE sql STABLE AS $$
   SELECT reloj_servidor()
 $$;

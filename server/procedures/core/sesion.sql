@@ -11,13 +11,6 @@
 -- check of the clock's zone); the login role may not call it. Reading the
 -- files needs the rights server/acceso.sql gives the owner role on
 -- pg_file_settings.
--- (Its columns changed: the central server's database keeps schema proc
--- between loads, and drops the one with the old columns; any other load
--- replaces it in place, server/procedimientos.sql.)
-SELECT 'DROP FUNCTION proc.ajustes_sin_rol()'
- WHERE pg_catalog.pg_get_function_result(pg_catalog.to_regprocedure('proc.ajustes_sin_rol()'))
-       <> 'TABLE(nombre text, valor text, contexto text, recibido text, debajo text[])'
-\gexec
 CREATE OR REPLACE FUNCTION proc.ajustes_sin_rol()
   RETURNS TABLE (nombre text, valor text, contexto text, recibido text, debajo text[])
 LANGUAGE sql STABLE AS $$

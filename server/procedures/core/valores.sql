@@ -8,7 +8,7 @@
 -- ("00/00/0000", "31/02/2026") or a year outside that range is an error
 -- naming the field: never a date of another day, and no procedure walks
 -- the days or months of thousands of years.
-CREATE FUNCTION lee_fecha(xtexto varchar, xcampo text DEFAULT 'fecha')
+CREATE OR REPLACE FUNCTION lee_fecha(xtexto varchar, xcampo text DEFAULT 'fecha')
 RETURNS date
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -31,7 +31,7 @@ END $$;
 -- separator ("1.234,5"), a second mark, a sign, letters or an empty text
 -- are an error naming the field, never another number. The caller checks
 -- the range.
-CREATE FUNCTION lee_importe(xtexto varchar, xcampo text DEFAULT 'importe')
+CREATE OR REPLACE FUNCTION lee_importe(xtexto varchar, xcampo text DEFAULT 'importe')
 RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -47,7 +47,7 @@ END $$;
 -- True for an amount a column may hold: not NULL, not NaN, not infinite.
 -- Procedures that take amounts as numbers refuse the others with return
 -- code 7.
-CREATE FUNCTION importe_valido(x numeric)
+CREATE OR REPLACE FUNCTION importe_valido(x numeric)
 RETURNS boolean
 LANGUAGE sql IMMUTABLE AS $$
   SELECT x IS NOT NULL AND x > '-Infinity' AND x < 'Infinity'
@@ -56,7 +56,7 @@ $$;
 -- The return code a procedure answers for the key code it receives (already
 -- trimmed): 3 empty, 4 longer than `ancho` characters, 7 holding a control
 -- or invisible character, 0 fit to use.
-CREATE FUNCTION retorno_codigo(codigo text, ancho integer)
+CREATE OR REPLACE FUNCTION retorno_codigo(codigo text, ancho integer)
 RETURNS integer
 LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN codigo = '' THEN 3

@@ -8,7 +8,7 @@
 -- is an error); xcodigo_vend the seller, or "" or "*****" for any seller
 -- (when several sellers sold that number that day, the ticket of the lowest
 -- seller code is shown); xnroticket the number as stored. No ticket: no rows.
-CREATE FUNCTION xmuestraTICKET(xfecha varchar, xcodigo_vend varchar, xnroticket varchar,
+CREATE OR REPLACE FUNCTION xmuestraTICKET(xfecha varchar, xcodigo_vend varchar, xnroticket varchar,
                                xmodo varchar)
 RETURNS TABLE (usuario varchar, fechaticket date, Hora_venta time(0), statust varchar,
                COD_LOT varchar, Tipo_jugada varchar, Num_normal varchar,

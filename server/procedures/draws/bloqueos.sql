@@ -4,7 +4,7 @@
 
 -- A number as a block holds it: one to three characters, figures and at
 -- most one "S" (the blocking window's box takes nothing else).
-CREATE FUNCTION numero_bloqueo_valido(x text)
+CREATE OR REPLACE FUNCTION numero_bloqueo_valido(x text)
 RETURNS boolean
 LANGUAGE sql IMMUTABLE AS $$
   SELECT x ~ '^[0-9S]{1,3}$' AND char_length(x) - char_length(replace(x, 'S', '')) <= 1
@@ -15,7 +15,7 @@ $$;
 -- play, special play. The play and special-play cells begin with their code
 -- followed by a blank ("01 - ARIES", "* - Todas", "T1 - TRIPLETAZO"; empty
 -- for none), so the window takes the code back as the cell's first word.
-CREATE FUNCTION DSPbloqueados()
+CREATE OR REPLACE FUNCTION DSPbloqueados()
 RETURNS TABLE (cod_lot varchar, desc_lot varchar, numero_bloq varchar, monto_bloq numeric,
                jugada varchar, especial varchar)
 LANGUAGE sql STABLE AS $$
@@ -49,7 +49,7 @@ $$;
 -- 0 or more, an unknown lottery, special play or detail, a number mode
 -- other than "0", a lottery list that is not whole codes. Either every
 -- lottery of the list gets its block or none does.
-CREATE FUNCTION actbloqueados(xmodo varchar, xnumero varchar, xmonto varchar, xjugada varchar,
+CREATE OR REPLACE FUNCTION actbloqueados(xmodo varchar, xnumero varchar, xmonto varchar, xjugada varchar,
                               xespecial varchar, xmodonumero varchar, xloterias varchar)
 RETURNS void
 LANGUAGE plpgsql AS $$

@@ -12,7 +12,7 @@
 -- nothing. Columns by position: ticket, sale-point user, date, hour, sale
 -- amount, prize; by date, seller and ticket. An unknown mode or a date that
 -- is not one is an error.
-CREATE FUNCTION hcaduca(xmodo varchar, fechad varchar, fechah varchar, vendedor varchar)
+CREATE OR REPLACE FUNCTION hcaduca(xmodo varchar, fechad varchar, fechah varchar, vendedor varchar)
 RETURNS TABLE (nroticket varchar, usuario varchar, fechaticket date, horaticket time(0),
                montoticket numeric, montopremio numeric)
 LANGUAGE plpgsql STABLE AS $$

@@ -28,7 +28,7 @@
 -- play kind before the query, which compares them as they are stored: a
 -- function per play would be called, not inlined (functions of proc run as
 -- their owner).
-CREATE FUNCTION monitoronline(xfecha varchar, xtipo varchar, xloteria varchar, xnumero varchar,
+CREATE OR REPLACE FUNCTION monitoronline(xfecha varchar, xtipo varchar, xloteria varchar, xnumero varchar,
                               xmonto varchar, xvendedor varchar)
 RETURNS TABLE (Numero_normal varchar, xMonto_Normal numeric, xMontoespecial numeric,
                xMonto_Digito numeric, Monto_Digito numeric, descjugada varchar)

@@ -5,7 +5,7 @@
 -- `diascaduca` days is expired on `hoy` when hoy is later than the sale
 -- date plus those days: with 5 days, a ticket of the 1st is paid up to the
 -- 6th and expired from the 7th.
-CREATE FUNCTION ticket_caducado(fechaticket date, diascaduca integer, hoy date)
+CREATE OR REPLACE FUNCTION ticket_caducado(fechaticket date, diascaduca integer, hoy date)
 RETURNS boolean
 LANGUAGE sql IMMUTABLE AS $$
   SELECT hoy > fechaticket + diascaduca
@@ -16,7 +16,7 @@ $$;
 -- that day), or recorded or corrected and not processed since. Its prize
 -- is then not known: paid now, it would lose what the later draws add, or
 -- keep what a corrected draw takes back.
-CREATE FUNCTION ticket_sin_procesar(xcodvendedor varchar, xnroticket varchar, fecha date)
+CREATE OR REPLACE FUNCTION ticket_sin_procesar(xcodvendedor varchar, xnroticket varchar, fecha date)
 RETURNS boolean
 LANGUAGE sql STABLE AS $$
   SELECT EXISTS (
@@ -44,7 +44,7 @@ $$;
 -- leaves is the one compared. The result set is the ticket's row as it
 -- stands after the call. A payment by an operator code that is blank, not a
 -- code, or names no operator is an error, and nothing is paid.
-CREATE FUNCTION PAGATICKETnew(xserial varchar, xcodigo_vend varchar, xcodigo_user varchar,
+CREATE OR REPLACE FUNCTION PAGATICKETnew(xserial varchar, xcodigo_vend varchar, xcodigo_user varchar,
                               xmodo varchar, nticket varchar,
                               xmontopremio numeric DEFAULT NULL,
                               OUT return_value integer, OUT resultado refcursor)

@@ -8,7 +8,7 @@
 -- the results catalogue shows them, then (16, not shown) the special
 -- terminal, which the catalogue hands to the entry window with the special
 -- play and detail so that a correction keeps them; an unrecorded value is "".
-CREATE FUNCTION premiappal(xfecha varchar)
+CREATE OR REPLACE FUNCTION premiappal(xfecha varchar)
 RETURNS TABLE (cod_lot varchar, desc_lot varchar, pri_triple varchar, seg_triple varchar,
                ter_triple varchar, pri_terminal varchar, seg_terminal varchar,
                ter_terminal varchar, triple_especial varchar, jugada varchar,
@@ -48,7 +48,7 @@ END $$;
 -- 3), '***' for the first triple itself, NULL for a number that takes no
 -- "*". Anything else is an error naming the box: a "*" anywhere else would
 -- record a result that pays nobody where the draw paid.
-CREATE FUNCTION numero_ganador(valor varchar, ancho int, origen text, campo text)
+CREATE OR REPLACE FUNCTION numero_ganador(valor varchar, ancho int, origen text, campo text)
 RETURNS varchar
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -79,7 +79,7 @@ END $$;
 -- terminal) or pair value keeps what was recorded, since the entry window
 -- does not show them again. A result that changes is no longer processed.
 -- The window reads no answer: every refusal is an error.
-CREATE FUNCTION Grabapremios(xmodo varchar, xfecha varchar,
+CREATE OR REPLACE FUNCTION Grabapremios(xmodo varchar, xfecha varchar,
                              Pri_TRIPLE varchar, Seg_TRIPLE varchar, Ter_TRIPLE varchar,
                              Pri_TERMINAL varchar, Seg_TERMINAL varchar, Ter_TERMINAL varchar,
                              prem_digito varchar, Triple_especial varchar,
@@ -186,7 +186,7 @@ END $$;
 -- never equals a number sold. Written as one query, with no helper
 -- functions of schema proc: every function there runs as its owner, which
 -- keeps the planner from inlining it into this scan.
-CREATE FUNCTION jugadas_premiadas(fecha date, lots varchar[], todas boolean DEFAULT true)
+CREATE OR REPLACE FUNCTION jugadas_premiadas(fecha date, lots varchar[], todas boolean DEFAULT true)
 RETURNS TABLE (codvendedor varchar, nroticket varchar, linea smallint, cod_lot varchar,
                clase varchar, premio numeric, premio_nuevo numeric,
                activo boolean)
@@ -313,7 +313,7 @@ END $f$;
 -- A day's daily results are grouped in memory. No JIT: its compiling costs
 -- more than these queries take. Its settings are in its SET clause, so the
 -- caller's are back when it returns.
-CREATE FUNCTION Procesepremios2(xfecha varchar, xcod_lotp varchar DEFAULT NULL,
+CREATE OR REPLACE FUNCTION Procesepremios2(xfecha varchar, xcod_lotp varchar DEFAULT NULL,
                                 OUT return_value integer)
 LANGUAGE plpgsql
   SET work_mem = '64MB' SET jit = off SET enable_nestloop = on

@@ -4,7 +4,7 @@
 -- add reaches only the one row of the key it is given.
 
 -- A seller's taxes, by code, with the catalogue's name of each.
-CREATE FUNCTION impuestos_vendedor(xcodvendedor varchar)
+CREATE OR REPLACE FUNCTION impuestos_vendedor(xcodvendedor varchar)
 RETURNS TABLE (codigo_impuesto varchar, descripcionimp varchar, porcentaje_impuesto numeric)
 LANGUAGE sql STABLE AS $$
   SELECT v.codigo_impuesto,
@@ -16,7 +16,7 @@ LANGUAGE sql STABLE AS $$
 $$;
 
 -- Deletes one tax of a seller: the deleted row's seller, or no row.
-CREATE FUNCTION borra_vend_imp(xcodvendedor varchar, xcodigo_impuesto varchar)
+CREATE OR REPLACE FUNCTION borra_vend_imp(xcodvendedor varchar, xcodigo_impuesto varchar)
 RETURNS TABLE (codvendedor varchar)
 LANGUAGE sql AS $$
   DELETE FROM vend_imp v WHERE v.codvendedor = xcodvendedor AND v.codigo_impuesto = xcodigo_impuesto
@@ -24,14 +24,14 @@ LANGUAGE sql AS $$
 $$;
 
 -- The tax catalogue's codes and names, by code.
-CREATE FUNCTION catalogo_impuestos()
+CREATE OR REPLACE FUNCTION catalogo_impuestos()
 RETURNS TABLE (codigo_impuesto varchar, descri_impuesto varchar)
 LANGUAGE sql STABLE AS $$
   SELECT i.codigo_impuesto, i.descri_impuesto FROM impuesto i ORDER BY i.codigo_impuesto
 $$;
 
 -- The seller's row of one tax, or none.
-CREATE FUNCTION busca_vend_imp(xcodvendedor varchar, xcodigo_impuesto varchar)
+CREATE OR REPLACE FUNCTION busca_vend_imp(xcodvendedor varchar, xcodigo_impuesto varchar)
 RETURNS TABLE (codvendedor varchar, codigo_impuesto varchar)
 LANGUAGE sql STABLE AS $$
   SELECT v.codvendedor, v.codigo_impuesto FROM vend_imp v
@@ -40,7 +40,7 @@ $$;
 
 -- Gives a seller a tax of the catalogue, only while both exist and the
 -- seller does not have it yet: the seller of the row written, or no row.
-CREATE FUNCTION agrega_vend_imp(xcodvendedor varchar, xcodigo_impuesto varchar,
+CREATE OR REPLACE FUNCTION agrega_vend_imp(xcodvendedor varchar, xcodigo_impuesto varchar,
                                 xporcentaje numeric, xaplica varchar)
 RETURNS TABLE (codvendedor varchar)
 LANGUAGE sql AS $$
@@ -55,7 +55,7 @@ $$;
 -- The fiscal monitor's seller-days: each seller's sums of sales and prizes
 -- per day, with the seller's name, of the days from `xdesde` to `xhasta`
 -- ("dd/mm/yyyy"), or of every day when both are empty.
-CREATE FUNCTION monitor_fiscal_dias(xdesde varchar, xhasta varchar)
+CREATE OR REPLACE FUNCTION monitor_fiscal_dias(xdesde varchar, xhasta varchar)
 RETURNS TABLE (vendedor varchar, fecha date, nombre_vend varchar, total_venta numeric, premios numeric)
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
@@ -80,20 +80,20 @@ BEGIN
 END $$;
 
 -- The fiscal monitor's regions and municipalities, codes and names.
-CREATE FUNCTION monitor_fiscal_regiones()
+CREATE OR REPLACE FUNCTION monitor_fiscal_regiones()
 RETURNS TABLE (codigo_gobernacion varchar, descri_gobernacion varchar)
 LANGUAGE sql STABLE AS $$
   SELECT g.codigo_gobernacion, g.descri_gobernacion FROM gobernacion g ORDER BY g.codigo_gobernacion
 $$;
 
-CREATE FUNCTION monitor_fiscal_municipios()
+CREATE OR REPLACE FUNCTION monitor_fiscal_municipios()
 RETURNS TABLE (codigo_alcaldia varchar, descri_alcaldia varchar)
 LANGUAGE sql STABLE AS $$
   SELECT a.codigo_alcaldia, a.descri_alcaldia FROM alcaldia a ORDER BY a.codigo_gobernacion, a.codigo_alcaldia
 $$;
 
 -- Every seller's taxes, with the catalogue's name of each.
-CREATE FUNCTION monitor_fiscal_impuestos()
+CREATE OR REPLACE FUNCTION monitor_fiscal_impuestos()
 RETURNS TABLE (codigo_impuesto varchar, porcentaje_impuesto numeric, codvendedor varchar,
                aplica_impuesto varchar, descri_impuesto varchar)
 LANGUAGE sql STABLE AS $$

@@ -9,7 +9,7 @@
 -- owes that body nothing (rate 0). A view, so that the planner joins the
 -- daily results to the sellers and lotteries they name (hashing them)
 -- instead of walking every seller and lottery pair.
-CREATE VIEW tasas_vigentes AS
+CREATE OR REPLACE VIEW tasas_vigentes AS
   SELECT v.codvendedor AS vendedor, l.cod_lot, l.codigo_junta, coalesce(ju.tasa_junta, 0) AS tasa_junta,
          l.codigo_operadora, coalesce(l.impuesto, 0) AS tasa_operadora,
          a.codigo_alcaldia, a.codigo_gobernacion, coalesce(a.tasa_alcaldia, 0) AS tasa_alcaldia,
@@ -36,7 +36,7 @@ CREATE VIEW tasas_vigentes AS
 -- Each statement is one plan run once: compiling it (JIT) would cost more
 -- than it saves. Its settings are in its SET clause, so the caller's are
 -- back when it returns.
-CREATE FUNCTION Proceseimpuestos(xfecha varchar, OUT return_value integer)
+CREATE OR REPLACE FUNCTION Proceseimpuestos(xfecha varchar, OUT return_value integer)
 LANGUAGE plpgsql
   SET jit = off SET work_mem = '64MB' SET enable_nestloop = on
 AS $$
@@ -163,7 +163,7 @@ END $$;
 -- and the national rates of that day) and each tax round(base × rate /
 -- 100, 3), impuestos_procesados 'S'; any other row its own bodies' codes,
 -- rates and taxes 0 and 'N'. What readers of the daily results' taxes read.
-CREATE VIEW saldosdias_impuestos AS
+CREATE OR REPLACE VIEW saldosdias_impuestos AS
   SELECT s.vendedor, s.fecha, s.cod_lot, s.tipo_jugada, s.total_venta, s.comision, s.premios, s.subtotal,
          (CASE WHEN d.fecha IS NULL THEN 'N' ELSE 'S' END)::varchar(1) AS impuestos_procesados,
          CASE WHEN l.fecha IS NULL THEN s.codigo_junta ELSE l.codigo_junta END AS codigo_junta,
@@ -217,7 +217,7 @@ CREATE VIEW saldosdias_impuestos AS
 -- few rows (a combination's months and days, a line's pieces, a seller's
 -- sets of rates), the amounts are added up with suma(), sum()'s value for
 -- less than sum() costs per key.
-CREATE FUNCTION rpt_res_ven_totales_fiscal(xfechareport1 varchar, xfechareport2 varchar,
+CREATE OR REPLACE FUNCTION rpt_res_ven_totales_fiscal(xfechareport1 varchar, xfechareport2 varchar,
                                            xvendedor1 varchar, xvendedor2 varchar)
 RETURNS TABLE (vendedor varchar, vendedor_texto varchar, nombre_vend varchar, procesado varchar,
                venta_vendedor numeric, comision_vendedor numeric, premios_vendedor numeric,
@@ -483,7 +483,7 @@ END $$;
 -- LIST_IMP: the tax catalogue by code; columns 0 to 2 are what its grid
 -- shows (code, description, percentage), the others what its detail boxes
 -- read by name.
-CREATE FUNCTION LIST_IMP()
+CREATE OR REPLACE FUNCTION LIST_IMP()
 RETURNS TABLE (Codigo_Impuesto varchar, Descri_Impuesto varchar, Porcentaje_Impuesto numeric,
                Observa_Impuesto varchar, Aplica_Impuesto varchar, muestramonitor varchar)
 LANGUAGE sql STABLE AS $$
@@ -495,7 +495,7 @@ $$;
 
 -- DSPIMP '0', x: the same list as LIST_IMP (x is not looked at). Any mode
 -- but '0' is refused.
-CREATE FUNCTION DSPIMP(xmodo varchar, xopcion varchar)
+CREATE OR REPLACE FUNCTION DSPIMP(xmodo varchar, xopcion varchar)
 RETURNS TABLE (Codigo_Impuesto varchar, Descri_Impuesto varchar, Porcentaje_Impuesto numeric,
                Observa_Impuesto varchar, Aplica_Impuesto varchar, muestramonitor varchar)
 LANGUAGE plpgsql STABLE AS $$
@@ -517,7 +517,7 @@ END $$;
 -- 5 delete of a tax assigned to a seller; 7 a code holding a control or
 -- invisible character, or a percentage that is negative or not a number.
 -- An unknown mode is an error.
-CREATE FUNCTION ACTIMP(xmodo varchar, xcodigo_impuesto varchar, xdescri_impuesto varchar,
+CREATE OR REPLACE FUNCTION ACTIMP(xmodo varchar, xcodigo_impuesto varchar, xdescri_impuesto varchar,
                        xporcentaje_impuesto numeric, xobserva_impuesto varchar,
                        xaplica_impuesto varchar, xmuestramonitor varchar,
                        OUT return_value integer)

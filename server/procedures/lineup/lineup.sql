@@ -9,7 +9,7 @@
 -- Run as dynamic SQL so that each call is planned with its values: one
 -- seller's rows come through the indexes, every seller's through one pass
 -- over the days and the movements up to the date.
-CREATE FUNCTION lineup_calcula(xfecha date, xvendedor varchar)
+CREATE OR REPLACE FUNCTION lineup_calcula(xfecha date, xvendedor varchar)
 RETURNS TABLE (codven varchar, nomven varchar, fecha varchar, deuda numeric, cuenta numeric,
                movimiento numeric, deposito numeric, total numeric, saldoprestamo numeric,
                saldogragral numeric)
@@ -74,7 +74,7 @@ END $$;
 -- than what is left of the loan) and its cuotasdiarias row. The loans are
 -- locked while this runs, so two line-ups of one date wait for each other
 -- and the second finds the instalments collected. Answers how many were.
-CREATE FUNCTION lineup_cobra_cuotas(xfecha date)
+CREATE OR REPLACE FUNCTION lineup_cobra_cuotas(xfecha date)
 RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -117,7 +117,7 @@ END $$;
 -- DspLup22 'dd/mm/yyyy' (typed: @xfecmov): the line-up of the date, one
 -- row per seller by code. A date later than the server date first collects
 -- that date's daily instalments (once). A text that is no date is an error.
-CREATE FUNCTION DspLup22(xfecmov varchar)
+CREATE OR REPLACE FUNCTION DspLup22(xfecmov varchar)
 RETURNS TABLE (codven varchar, nomven varchar, fecha varchar, deuda numeric, cuenta numeric,
                movimiento numeric, deposito numeric, total numeric, saldoprestamo numeric,
                saldogragral numeric)
@@ -137,7 +137,7 @@ END $$;
 -- own date in `fecha` (the history's "Ultima Fec." column), where the
 -- line-up of one date names the date before it: in a list of dates the
 -- operator must see which date each row is.
-CREATE FUNCTION historicolup(xvendedor varchar, xdesde varchar, xhasta varchar)
+CREATE OR REPLACE FUNCTION historicolup(xvendedor varchar, xdesde varchar, xhasta varchar)
 RETURNS TABLE (codven varchar, nomven varchar, fecha varchar, deuda numeric, cuenta numeric,
                movimiento numeric, deposito numeric, total numeric, saldoprestamo numeric,
                saldogragral numeric)
@@ -166,7 +166,7 @@ END $$;
 -- DspLupcap 'dd/mm/yyyy': the older line-up, which nothing reaches: the
 -- line-up of the date (registering nothing) with the seller as code and
 -- name, and the daily instalments of the date and of the server date.
-CREATE FUNCTION DspLupcap(xfecha varchar)
+CREATE OR REPLACE FUNCTION DspLupcap(xfecha varchar)
 RETURNS TABLE (vendedor varchar, fecha varchar, deuda numeric, cuenta numeric, cuotafecha numeric,
                cuotahoy numeric, deposito numeric, total numeric, saldoprestamo numeric,
                saldogragral numeric)

@@ -4,7 +4,7 @@
 -- DSPJUG '0', 'A': every special play, by code; column 0 the code, column 1
 -- the name. Special plays keep no state of their own, so all of them are
 -- active ('A'). Any other mode or state is refused.
-CREATE FUNCTION DSPJUG(xmodo varchar, xestado varchar)
+CREATE OR REPLACE FUNCTION DSPJUG(xmodo varchar, xestado varchar)
 RETURNS TABLE (especial varchar, desc_espec varchar)
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
@@ -23,7 +23,7 @@ END $$;
 -- LIST_JUG: every special play, by code: especial, desc_espec. The code is
 -- padded with blanks to its 3 characters, because the details editor cuts
 -- the code out of "code name" items by its first three characters.
-CREATE FUNCTION LIST_JUG()
+CREATE OR REPLACE FUNCTION LIST_JUG()
 RETURNS TABLE (especial varchar, desc_espec varchar)
 LANGUAGE sql STABLE AS $$
   SELECT rpad(j.especial, 3)::varchar, j.desc_espec
@@ -34,7 +34,7 @@ $$;
 -- dspjugadase: every special play, by code: especial (trimmed), desc_espec.
 -- The list the parameter, blocking and prizes-per-number windows fill their
 -- special-play boxes from; they trim the code themselves.
-CREATE FUNCTION dspjugadase()
+CREATE OR REPLACE FUNCTION dspjugadase()
 RETURNS TABLE (especial varchar, desc_espec varchar)
 LANGUAGE sql STABLE AS $$
   SELECT j.especial, j.desc_espec
@@ -54,7 +54,7 @@ $$;
 --   5 delete of a special play that sold tickets or draw results name;
 --   7 a code holding a control or invisible character.
 -- An unknown mode is an error.
-CREATE FUNCTION ACTJUG(xmodo varchar, xespecial varchar, xdesc_espec varchar,
+CREATE OR REPLACE FUNCTION ACTJUG(xmodo varchar, xespecial varchar, xdesc_espec varchar,
                        OUT return_value integer)
 LANGUAGE plpgsql AS $$
 DECLARE

@@ -9,7 +9,7 @@
 -- position: the code, the name, then limits (triples, terminales),
 -- commissions (triples, terminales), the first triples prize and the first
 -- and second terminales prizes. An unknown lottery is an error.
-CREATE FUNCTION dspparamlotespec(xcod_lot varchar)
+CREATE OR REPLACE FUNCTION dspparamlotespec(xcod_lot varchar)
 RETURNS TABLE (especial varchar, desc_espec varchar,
                lim_tri numeric, lim_ter numeric, comi_tri numeric, comi_ter numeric,
                p_tri_1 numeric, p_ter_1 numeric, p_ter_2 numeric)
@@ -30,7 +30,7 @@ END $$;
 
 -- One sale parameter as the window sends it: the text of its box, read by
 -- lee_importe. A value beyond numeric(9,3) is an error naming the field.
-CREATE FUNCTION lotespec_valor(valor varchar, campo text)
+CREATE OR REPLACE FUNCTION lotespec_valor(valor varchar, campo text)
 RETURNS numeric
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -52,7 +52,7 @@ END $$;
 -- while this one is open, and the operator asked for these values. The
 -- caller tests no answer, so every refusal is an error: unknown mode,
 -- lottery or special play, a value that is not a number.
-CREATE FUNCTION parametroslotespec(
+CREATE OR REPLACE FUNCTION parametroslotespec(
   xmodo varchar, xcod_lot varchar, xespecial varchar,
   xminimo_tri varchar, xminimo_ter varchar, xlim_tri varchar, xlim_ter varchar,
   xcomi_tri varchar, xcomi_ter varchar, xp_tri_1 varchar, xp_tri_2 varchar,

@@ -7,7 +7,7 @@
 -- LIST_jugadeta: every detail of every special play, by special play and
 -- detail code. Callers read the columns by position: the special play's
 -- code, the detail's code, the detail's name, the special play's name.
-CREATE FUNCTION LIST_jugadeta()
+CREATE OR REPLACE FUNCTION LIST_jugadeta()
 RETURNS TABLE (especial varchar, jugada varchar, desc_jugada varchar,
                Descri_especial varchar)
 LANGUAGE sql STABLE AS $$
@@ -24,7 +24,7 @@ $$;
 -- answer, so every refusal is an error: unknown mode, a blank code or name,
 -- a code or name longer than its column, a special play that does not
 -- exist, the add of a detail that exists, the rename of one that does not.
-CREATE FUNCTION ACTDETJUG(xmodo varchar, xjugada varchar, xespecial varchar,
+CREATE OR REPLACE FUNCTION ACTDETJUG(xmodo varchar, xjugada varchar, xespecial varchar,
                           xdesc_jugada varchar)
 RETURNS void
 LANGUAGE plpgsql AS $$

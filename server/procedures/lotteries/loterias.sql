@@ -7,7 +7,7 @@
 -- Column 0 is the code and column 1 the name; the rest are read by name.
 -- A lottery may have no board or operator: their names come out NULL.
 -- Any mode but '0' is refused.
-CREATE FUNCTION DSPLOT(xmodo varchar, xcodigo varchar)
+CREATE OR REPLACE FUNCTION DSPLOT(xmodo varchar, xcodigo varchar)
 RETURNS TABLE (
   cod_lot varchar, desc_lot varchar,
   juegadigito varchar, montom_digito numeric, lim_digito numeric, comi_digito numeric,
@@ -47,14 +47,14 @@ BEGIN
 END $$;
 
 -- dspjuntas: the beneficence boards, by code.
-CREATE FUNCTION dspjuntas()
+CREATE OR REPLACE FUNCTION dspjuntas()
 RETURNS TABLE (codigo_junta varchar, descripcion_junta varchar)
 LANGUAGE sql STABLE AS $$
   SELECT j.codigo_junta, j.descripcion_junta FROM juntas j ORDER BY j.codigo_junta
 $$;
 
 -- dspoperadoras: the draw operators, by code.
-CREATE FUNCTION dspoperadoras()
+CREATE OR REPLACE FUNCTION dspoperadoras()
 RETURNS TABLE (codigo_operadora varchar, descripcion_operadora varchar)
 LANGUAGE sql STABLE AS $$
   SELECT o.codigo_operadora, o.descripcion_operadora FROM operadoras o ORDER BY o.codigo_operadora
@@ -64,7 +64,7 @@ $$;
 -- hour. NULL as well for a text that is not a time of day, which the caller
 -- tells apart from a missing hour: "24:00:00" and "23:59:60", which the
 -- server would read as midnight of the next day, are not.
-CREATE FUNCTION actlot_hora(texto varchar, OUT hora time, OUT valida boolean)
+CREATE OR REPLACE FUNCTION actlot_hora(texto varchar, OUT hora time, OUT valida boolean)
 LANGUAGE plpgsql IMMUTABLE AS $$
 BEGIN
   valida := true;
@@ -104,7 +104,7 @@ END $$;
 --     "S"/"N" (state "A"/"I"), an hour that is not a time of day, or an
 --     amount that is negative, NaN or infinite.
 -- An unknown mode is an error.
-CREATE FUNCTION ACTLOT(
+CREATE OR REPLACE FUNCTION ACTLOT(
   xmodo varchar, xcod_lot varchar, xdesc_lot varchar,
   xlim_digito numeric, xpremio_digito numeric, xcomi_digito numeric, xmontom_digito numeric,
   xlim_numa numeric, xlim_numb numeric, xcomispar numeric, xpremiopar numeric,

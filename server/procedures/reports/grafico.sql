@@ -13,7 +13,7 @@
 -- sellers x days rather than every lottery's and play kind's row. Expenses
 -- come from the sellers' expenses; the net result is the balance less the
 -- expenses. The options are always "12345" (every figure) and are not read.
-CREATE FUNCTION devuelvegraficar(xanio varchar, xvended varchar, xvendeh varchar, xmeses varchar,
+CREATE OR REPLACE FUNCTION devuelvegraficar(xanio varchar, xvended varchar, xvendeh varchar, xmeses varchar,
                                  xopciones varchar)
 RETURNS TABLE (nromes integer, mes text, ventas numeric, premios numeric, Comision numeric,
                saldos numeric, gastos numeric, saldototal numeric)

@@ -5,7 +5,7 @@
 -- order of each RETURNS TABLE is the contract.
 
 -- A seller argument of a report: trimmed; empty means every seller.
-CREATE FUNCTION vendedor_reporte(xvendedor varchar) RETURNS text
+CREATE OR REPLACE FUNCTION vendedor_reporte(xvendedor varchar) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
   SELECT btrim(coalesce(xvendedor, ''))
 $$;
@@ -15,7 +15,7 @@ $$;
 -- those of the sellers of his group; empty, every seller. The type is the
 -- movement type's first character "0"-"5"; empty, every type. Columns:
 -- 0 seller, 1 nombre_vend, 2 date, 3 movement text, 4 amount, 5 number.
-CREATE FUNCTION rptmov(xmodo varchar, xfechad varchar, xfechah varchar, xvendedor varchar,
+CREATE OR REPLACE FUNCTION rptmov(xmodo varchar, xfechad varchar, xfechah varchar, xvendedor varchar,
                        xtipo varchar)
 RETURNS TABLE (codvendedor varchar, nombre_vend varchar, fecha_mov date, descri_mov varchar,
                monto_mov numeric, nromov varchar)
@@ -45,7 +45,7 @@ END $$;
 -- The play kinds of the lists report: "1" triples, "2" terminals, "3"
 -- special terminals, "4" special triples, "5" the digit. A play is of a
 -- kind by its own kind (normal "1", special "2") and its number's length.
-CREATE FUNCTION jugada_de_clase(xclase text, xtipo varchar, xnumero varchar) RETURNS boolean
+CREATE OR REPLACE FUNCTION jugada_de_clase(xclase text, xtipo varchar, xnumero varchar) RETURNS boolean
 LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE xclase
            WHEN '1' THEN xtipo = '1' AND char_length(xnumero) = 3
@@ -65,7 +65,7 @@ $$;
 -- A kind other than "1"-"5" has no plays. A play's ticket is active unless
 -- it is annulled: the few annulled tickets are looked up by their own
 -- index rather than every play's ticket.
-CREATE FUNCTION rptlistas(xfecha varchar, xtipo varchar, xloteria varchar, xlibre1 varchar,
+CREATE OR REPLACE FUNCTION rptlistas(xfecha varchar, xtipo varchar, xloteria varchar, xlibre1 varchar,
                           xlibre2 varchar, xvendedor varchar)
 RETURNS TABLE (numero varchar, cod_lot varchar, tipo_jugada varchar, monto_digito numeric,
                monto numeric, monto_especial numeric, jugada varchar)
@@ -98,7 +98,7 @@ END $$;
 -- counts once. A special play narrows to its plays, a detail to the plays
 -- of that detail; empty seller: every seller. The lottery is required; a
 -- number that no play holds gives no rows.
-CREATE FUNCTION reportepremionumero(xloteria varchar, xnumero varchar, xjugada varchar,
+CREATE OR REPLACE FUNCTION reportepremionumero(xloteria varchar, xnumero varchar, xjugada varchar,
                                     xespecial varchar, xfecha varchar, xvendedor varchar)
 RETURNS TABLE (codvendedor varchar, nombre_vend varchar, cod_lot varchar, numero varchar,
                monto_normal numeric, premio numeric, monto_especial numeric)
@@ -136,7 +136,7 @@ END $$;
 -- "1" annulled, "2" to pay (prized, active, unpaid), "3" paid. Columns:
 -- 0 ticket, 1 amount, 2 time "HH:MM:SS", 3 cashier, 4 state, 5 prized,
 -- 6 prize (NULL: none), 7 paid, 8 seller, 9 date.
-CREATE FUNCTION rptptovta(xfecha varchar, xcodigo_vend varchar, xmodo varchar, xfechah varchar)
+CREATE OR REPLACE FUNCTION rptptovta(xfecha varchar, xcodigo_vend varchar, xmodo varchar, xfechah varchar)
 RETURNS TABLE (nroticket varchar, montoticket numeric, horaticket text, usuario varchar,
                estadoticket varchar, premiado varchar, montopremio numeric, pagado varchar,
                codvendedor varchar, fechaticket date)
@@ -173,7 +173,7 @@ END $$;
 -- 1 the total. Empty seller (or "*****"): every seller that sold. The
 -- sales are read from ventas_dia, the active tickets summed per seller and
 -- day (kept by triggers on tickets), so a month reads sellers x days.
-CREATE FUNCTION rpttaquillatotales(xfechad varchar, xfechah varchar, xvendedor varchar)
+CREATE OR REPLACE FUNCTION rpttaquillatotales(xfechad varchar, xfechah varchar, xvendedor varchar)
 RETURNS TABLE (vendedor text, total_venta numeric)
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
@@ -193,7 +193,7 @@ END $$;
 
 -- RPTCONEX: per seller, the point-of-sale sessions open now: 0 seller,
 -- 1 nombre_vend, 2 the oldest session's start, 3 the newest, 4 how many.
-CREATE FUNCTION RPTCONEX()
+CREATE OR REPLACE FUNCTION RPTCONEX()
 RETURNS TABLE (codvendedor varchar, nombre_vend varchar, primera timestamp, ultima timestamp,
                conexiones numeric)
 LANGUAGE sql STABLE AS $$

@@ -17,7 +17,7 @@
 -- The value columns of each store, with their kind: 'n' an amount of
 -- numeric(9,3), 'j' a percent of numeric(18,2), 'f' the comodin switch,
 -- 'p' the payment mode.
-CREATE FUNCTION parametros_columnas(xtabla text)
+CREATE OR REPLACE FUNCTION parametros_columnas(xtabla text)
 RETURNS TABLE (columna text, tipo text, orden bigint)
 LANGUAGE sql IMMUTABLE AS $$
   SELECT c, t, row_number() OVER (ORDER BY n) FROM (VALUES
@@ -38,7 +38,7 @@ $$;
 -- A box's text as the value of a column of that kind, as text the column
 -- takes; NULL when it is not one (not a number, too many whole digits, a
 -- switch other than S/N, a payment mode other than 0-3).
-CREATE FUNCTION parametro_valor(xtexto varchar, xtipo text)
+CREATE OR REPLACE FUNCTION parametro_valor(xtexto varchar, xtipo text)
 RETURNS text
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -62,7 +62,7 @@ BEGIN
 END $$;
 
 -- The SQL type a value of that kind is cast to.
-CREATE FUNCTION parametro_tipo(xtipo text)
+CREATE OR REPLACE FUNCTION parametro_tipo(xtipo text)
 RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE WHEN xtipo IN ('f', 'p') THEN 'varchar' ELSE 'numeric' END
@@ -70,7 +70,7 @@ $$;
 
 -- A whitelisted column of the store, in lower case; an error for any other
 -- name.
-CREATE FUNCTION parametro_columna(xtabla text, xcolumna text, OUT columna text, OUT tipo text)
+CREATE OR REPLACE FUNCTION parametro_columna(xtabla text, xcolumna text, OUT columna text, OUT tipo text)
 LANGUAGE plpgsql STABLE AS $$
 BEGIN
   SELECT c.columna, c.tipo INTO columna, tipo
@@ -84,7 +84,7 @@ END $$;
 -- dspvenlot seller: one row per lottery the seller has parameters for, by
 -- code; callers read by position: code, name, then the eleven columns the
 -- whole-column update sets for grid columns 2 to 12.
-CREATE FUNCTION dspvenlot(xcodvendedor varchar)
+CREATE OR REPLACE FUNCTION dspvenlot(xcodvendedor varchar)
 RETURNS TABLE (cod_lot varchar, desc_lot varchar, lim_tri numeric, lim_ter numeric,
                lim_digito numeric, comi_tri numeric, comi_ter numeric, comi_digito numeric,
                p_tri_1 numeric, p_ter_1 numeric, p_ter_2 numeric, premio_digito numeric,
@@ -101,7 +101,7 @@ $$;
 -- parameters of that special play for, by code: code, name, limits,
 -- commissions, first triples prize, first and second terminales prizes,
 -- chief commission (NULL: the seller's own).
-CREATE FUNCTION dspvendespec(xcodvendedor varchar, xespecial varchar)
+CREATE OR REPLACE FUNCTION dspvendespec(xcodvendedor varchar, xespecial varchar)
 RETURNS TABLE (cod_lot varchar, desc_lot varchar, lim_tri numeric, lim_ter numeric,
                comi_tri numeric, comi_ter numeric, p_tri_1 numeric, p_ter_1 numeric,
                p_ter_2 numeric, comision_jefe numeric)
@@ -116,7 +116,7 @@ $$;
 
 -- busVENDLOTE seller, lottery: one row when the seller has parameters for
 -- the lottery, none otherwise.
-CREATE FUNCTION busVENDLOTE(xcodvendedor varchar, xcod_lot varchar)
+CREATE OR REPLACE FUNCTION busVENDLOTE(xcodvendedor varchar, xcod_lot varchar)
 RETURNS TABLE (codvendedor varchar, cod_lot varchar)
 LANGUAGE sql STABLE AS $$
   SELECT v.codvendedor, v.cod_lot FROM ven_lot v
@@ -126,7 +126,7 @@ $$;
 
 -- busVENDLOTEspe seller, lottery, special play: one row when that row of
 -- vendespec exists, none otherwise.
-CREATE FUNCTION busVENDLOTEspe(xcodvendedor varchar, xcod_lot varchar, xespecial varchar)
+CREATE OR REPLACE FUNCTION busVENDLOTEspe(xcodvendedor varchar, xcod_lot varchar, xespecial varchar)
 RETURNS TABLE (codvendedor varchar, cod_lot varchar, especial varchar)
 LANGUAGE sql STABLE AS $$
   SELECT v.codvendedor, v.cod_lot, v.especial FROM vendespec v
@@ -137,7 +137,7 @@ $$;
 
 -- The values of a store's columns in order, converted; the index of the
 -- first that is not a value of its column (0: all are).
-CREATE FUNCTION parametros_convierte(xtabla text, xtextos varchar[], OUT valores text[],
+CREATE OR REPLACE FUNCTION parametros_convierte(xtabla text, xtextos varchar[], OUT valores text[],
                                      OUT malo integer)
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
@@ -158,7 +158,7 @@ END $$;
 -- Writes one row of a store from the converted values of every column, in
 -- the order of parametros_columnas: mode "1" adds it, "2" replaces its
 -- values. Answers the return code.
-CREATE FUNCTION parametros_escribe(xtabla text, xmodo text, xclave text[], xvalores text[])
+CREATE OR REPLACE FUNCTION parametros_escribe(xtabla text, xmodo text, xclave text[], xvalores text[])
 RETURNS integer
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -195,7 +195,7 @@ END $$;
 
 -- The return code of a key before a write: 3 a blank code, 6 a code that
 -- names no seller, lottery or special play.
-CREATE FUNCTION parametros_clave(xcodvendedor text, xcod_lot text, xespecial text DEFAULT NULL)
+CREATE OR REPLACE FUNCTION parametros_clave(xcodvendedor text, xcod_lot text, xespecial text DEFAULT NULL)
 RETURNS integer
 LANGUAGE sql STABLE AS $$
   SELECT CASE
@@ -214,7 +214,7 @@ $$;
 -- to add exists, 2 the row to change does not, 3 a blank code, 6 an
 -- unknown seller or lottery, 7 a value that is not one. An unknown mode is
 -- an error.
-CREATE FUNCTION ACTVENDLOTE(
+CREATE OR REPLACE FUNCTION ACTVENDLOTE(
   t_codvendedor varchar, t_cod_lot varchar,
   t_minimo_tri varchar, t_minimo_ter varchar, t_lim_tri varchar, t_lim_ter varchar,
   t_comi_tri varchar, t_comi_ter varchar, t_p_tri_1 varchar, t_p_tri_2 varchar,
@@ -261,7 +261,7 @@ END $$;
 -- ACTVENDJUGES seller, lottery, special play, the twelve normal values,
 -- payment mode, chief commission, mode: as ACTVENDLOTE for a row of
 -- vendespec. An empty chief commission stores NULL (the seller's own).
-CREATE FUNCTION ACTVENDJUGES(
+CREATE OR REPLACE FUNCTION ACTVENDJUGES(
   t_codvendedor varchar, t_cod_lot varchar, t_especial varchar,
   t_minimo_tri varchar, t_minimo_ter varchar, t_lim_tri varchar, t_lim_ter varchar,
   t_comi_tri varchar, t_comi_ter varchar, t_p_tri_1 varchar, t_p_tri_2 varchar,
@@ -313,7 +313,7 @@ END $$;
 -- seller in that store (in vendespec, only the rows of that special play).
 -- The caller reads no answer, so a store, column or value that is not one
 -- is an error and nothing changes.
-CREATE FUNCTION actvenlotcol(xcodvendedor varchar, xcolumna varchar, xvalor varchar,
+CREATE OR REPLACE FUNCTION actvenlotcol(xcodvendedor varchar, xcolumna varchar, xvalor varchar,
                              xtabla varchar, xespecial varchar DEFAULT NULL)
 RETURNS void
 LANGUAGE plpgsql AS $$
@@ -341,7 +341,7 @@ END $$;
 
 -- Codes run together, each `ancho` characters, as an array; an error when
 -- the text is empty or not made of whole codes.
-CREATE FUNCTION parametros_codigos(xcodigos text, ancho integer, xque text)
+CREATE OR REPLACE FUNCTION parametros_codigos(xcodigos text, ancho integer, xque text)
 RETURNS text[]
 LANGUAGE plpgsql IMMUTABLE AS $$
 DECLARE
@@ -363,7 +363,7 @@ END $$;
 -- are those of the two lists. A column outside the store's list, a value
 -- holding a quote or that is not a value of its column, lists of different
 -- lengths or a repeated column are errors, and nothing changes.
-CREATE FUNCTION parametros_ajusta(tabla text, xvendedores text, xloterias text, xespecial text,
+CREATE OR REPLACE FUNCTION parametros_ajusta(tabla text, xvendedores text, xloterias text, xespecial text,
                                   xcampos text, xvalores text)
 RETURNS integer
 LANGUAGE plpgsql AS $$
@@ -411,7 +411,7 @@ END $$;
 -- ajustaparametrosn sellers, lotteries, assignments, columns, values: the
 -- bulk adjustment of ven_lot. Answers 0 once the values are on every
 -- selected row.
-CREATE FUNCTION ajustaparametrosn(vendedores varchar, loterias varchar, cadenaajuste varchar,
+CREATE OR REPLACE FUNCTION ajustaparametrosn(vendedores varchar, loterias varchar, cadenaajuste varchar,
                                   campos varchar, valores varchar, OUT return_value integer)
 LANGUAGE plpgsql AS $$
 BEGIN
@@ -420,7 +420,7 @@ END $$;
 
 -- ajustaparametrose sellers, lotteries, assignments, special play,
 -- columns, values: the bulk adjustment of vendespec for one special play.
-CREATE FUNCTION ajustaparametrose(vendedores varchar, loterias varchar, cadenaajuste varchar,
+CREATE OR REPLACE FUNCTION ajustaparametrose(vendedores varchar, loterias varchar, cadenaajuste varchar,
                                   especial varchar, campos varchar, valores varchar,
                                   OUT return_value integer)
 LANGUAGE plpgsql AS $$

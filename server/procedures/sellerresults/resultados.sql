@@ -23,7 +23,7 @@
 
 -- The bounds of a request: the dates read strictly, the seller codes
 -- trimmed (NULL: that end is open).
-CREATE FUNCTION resultados_pedido(xfecha1 varchar, xfecha2 varchar, xvendedor1 varchar,
+CREATE OR REPLACE FUNCTION resultados_pedido(xfecha1 varchar, xfecha2 varchar, xvendedor1 varchar,
                                   xvendedor2 varchar,
                                   OUT desde date, OUT hasta date, OUT vdesde varchar, OUT vhasta varchar)
 LANGUAGE plpgsql VOLATILE AS $$
@@ -43,7 +43,7 @@ END $$;
 -- "every lottery" or "every kind" costs nothing and the estimates stay
 -- right (a plan made for any value sorted a month of rows instead of
 -- hashing them).
-CREATE FUNCTION resultados_filtro()
+CREATE OR REPLACE FUNCTION resultados_filtro()
 RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
   SELECT 's.fecha BETWEEN $1 AND $2'
@@ -56,7 +56,7 @@ $$;
 
 -- The lottery filter: a three-character code, trimmed; blank or empty is
 -- every lottery (NULL).
-CREATE FUNCTION resultados_loteria(xloteria varchar)
+CREATE OR REPLACE FUNCTION resultados_loteria(xloteria varchar)
 RETURNS varchar
 LANGUAGE sql IMMUTABLE AS $$
   SELECT nullif(btrim(coalesce(xloteria, '')), '')
@@ -68,7 +68,7 @@ $$;
 -- Terminales, "D  " Digito, "Tp2" Trip. Especial, "Te2" Term. Especial
 -- ("Tp2 " and "Te2 " arrive cut to three). Any other text (the window
 -- sends "" for a play type it does not know) selects no kind.
-CREATE FUNCTION resultados_tipos(xmodo varchar)
+CREATE OR REPLACE FUNCTION resultados_tipos(xmodo varchar)
 RETURNS varchar[]
 LANGUAGE sql IMMUTABLE AS $$
   SELECT CASE rtrim(coalesce(xmodo, ''))
@@ -89,7 +89,7 @@ $$;
 -- inside the range, or the whole month and, taken away, its days outside
 -- the range (a row of a day inside counts once, one outside is taken away
 -- once: see resultados_piezas).
-CREATE FUNCTION resultados_tramos(desde date, hasta date, OUT meses date[], OUT dias date[])
+CREATE OR REPLACE FUNCTION resultados_tramos(desde date, hasta date, OUT meses date[], OUT dias date[])
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
   mes date;
@@ -139,7 +139,7 @@ END $$;
 -- day after day left it thirteen times the size of its entries, and the
 -- planner then read the table and sorted its rows, twice the time). For
 -- the rest of the call's transaction.
-CREATE FUNCTION resultados_lee_meses(en_orden boolean)
+CREATE OR REPLACE FUNCTION resultados_lee_meses(en_orden boolean)
 RETURNS void
 LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
@@ -159,7 +159,7 @@ END $$;
 -- (resultados_etiquetas). The ORDER BY of each report still decides the
 -- order: this only spares the sort when the rows already come in it. For
 -- the rest of the report that calls it.
-CREATE FUNCTION resultados_en_orden()
+CREATE OR REPLACE FUNCTION resultados_en_orden()
 RETURNS void
 LANGUAGE plpgsql VOLATILE AS $$
 BEGIN
@@ -170,7 +170,7 @@ END $$;
 -- The sellers v as a query joins them by merging with the sums of the
 -- kept totals: v.clave is the code in their byte order (COLLATE "C", that
 -- of saldosdias_importes_mes), then codvendedor, perteneceal, nombre_vend.
-CREATE FUNCTION resultados_vendedores()
+CREATE OR REPLACE FUNCTION resultados_vendedores()
 RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
   SELECT '(SELECT v.codvendedor COLLATE "C" AS clave, v.codvendedor, v.perteneceal, v.nombre_vend
@@ -180,7 +180,7 @@ $$;
 -- The lotteries' labels "code - name" keyed by code, read once per call
 -- and looked up per row: a join with the lotteries lost the order the
 -- rows were added up in.
-CREATE FUNCTION resultados_etiquetas()
+CREATE OR REPLACE FUNCTION resultados_etiquetas()
 RETURNS jsonb
 LANGUAGE sql STABLE AS $$
   SELECT coalesce(jsonb_object_agg(l.cod_lot, l.cod_lot || ' - ' || rtrim(l.desc_lot)), '{}')
@@ -196,7 +196,7 @@ $$;
 -- false: whole months, or months whose other days hold nothing) the pieces
 -- are the month rows alone, which the planner then adds up key after key
 -- in the index's order instead of hashing them all.
-CREATE FUNCTION resultados_piezas(con_dias boolean)
+CREATE OR REPLACE FUNCTION resultados_piezas(con_dias boolean)
 RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
   SELECT '(SELECT m.vendedor, m.cod_lot, m.tipo_jugada, m.total_venta AS venta, m.comision AS comi,
@@ -226,7 +226,7 @@ $$;
 -- The condition on saldosdias_importes_dia d of a request per seller and
 -- day, with the values of resultados_filtro ($1 to $4). It holds only days
 -- with a row of an amount.
-CREATE FUNCTION resultados_filtro_dia()
+CREATE OR REPLACE FUNCTION resultados_filtro_dia()
 RETURNS text
 LANGUAGE sql IMMUTABLE AS $$
   SELECT 'd.fecha BETWEEN $1 AND $2'
@@ -237,7 +237,7 @@ $$;
 -- "5.- Resumido": one row per seller with results in the range, by code.
 -- 0 code, 1 code " - " name (shown), 2 name, 3 group chief, 4 sales,
 -- 5 commission, 6 prizes, 7 net.
-CREATE FUNCTION rpt_res_ven_totales(xfechareport1 varchar, xfechareport2 varchar,
+CREATE OR REPLACE FUNCTION rpt_res_ven_totales(xfechareport1 varchar, xfechareport2 varchar,
                                     xvendedor1 varchar, xvendedor2 varchar)
 RETURNS TABLE (codvendedor varchar, vendedor varchar, nombre_vend varchar, perteneceal varchar,
                total_venta numeric, comision numeric, premios numeric, total numeric)
@@ -261,7 +261,7 @@ END $$;
 
 -- Totals per date of every seller, by date: 0 date, 1 sales,
 -- 2 commission, 3 prizes, 4 net.
-CREATE FUNCTION rpt_res_ven_total_gral(xfechareport1 varchar, xfechareport2 varchar)
+CREATE OR REPLACE FUNCTION rpt_res_ven_total_gral(xfechareport1 varchar, xfechareport2 varchar)
 RETURNS TABLE (fecha date, total_venta numeric, comision numeric, premios numeric, total numeric)
 LANGUAGE plpgsql
   SET jit = off SET work_mem = '64MB' SET max_parallel_workers_per_gather = 4
@@ -283,7 +283,7 @@ END $$;
 -- one play mode (resultados_tipos). 0 lottery code, 1 seller code,
 -- 2 seller code " - " name (shown), 3 seller name, 4 group chief,
 -- 5 lottery name, 6 sales, 7 commission, 8 prizes, 9 net.
-CREATE FUNCTION rpt_res_ven_loteria(xfechareport1 varchar, xfechareport2 varchar,
+CREATE OR REPLACE FUNCTION rpt_res_ven_loteria(xfechareport1 varchar, xfechareport2 varchar,
                                     xvendedor1 varchar, xvendedor2 varchar,
                                     xlaloteria varchar, xmodo varchar)
 RETURNS TABLE (cod_lot varchar, codvendedor varchar, vendedor varchar, nombre_vend varchar,
@@ -316,7 +316,7 @@ END $$;
 -- "2.- Detallado": one row per seller and date, the seller's rows
 -- together, by seller code and date. 0 seller code, 1 name, 2 group
 -- chief, 3 date, 4 sales, 5 commission, 6 prizes, 7 net.
-CREATE FUNCTION rpt_res_ven_totales_fecha(xfechareport1 varchar, xfechareport2 varchar,
+CREATE OR REPLACE FUNCTION rpt_res_ven_totales_fecha(xfechareport1 varchar, xfechareport2 varchar,
                                           xvendedor1 varchar, xvendedor2 varchar)
 RETURNS TABLE (codvendedor varchar, nombre_vend varchar, perteneceal varchar, fecha date,
                total_venta numeric, comision numeric, premios numeric, total numeric)
@@ -345,7 +345,7 @@ END $$;
 -- the end (resultados_en_orden), so nothing sorts them again. A key has a
 -- row per month read (or a few days more): its amounts are added up with
 -- suma(), sum()'s value for less than sum() costs per key.
-CREATE FUNCTION rpt_res_ven_resumido_loteria(xfechareport1 varchar, xfechareport2 varchar,
+CREATE OR REPLACE FUNCTION rpt_res_ven_resumido_loteria(xfechareport1 varchar, xfechareport2 varchar,
                                              xvendedor1 varchar, xvendedor2 varchar,
                                              xlaloteria varchar)
 RETURNS TABLE (codvendedor varchar, perteneceal varchar, nombre_vend varchar, cod_lot varchar,
@@ -387,7 +387,7 @@ END $$;
 -- seller's chief commission % for that lottery (ven_lot, or the seller's
 -- own default without that row), rounded to 3 decimals per row and added
 -- up, once per seller. A blank group selects nothing.
-CREATE FUNCTION rpt_res_ven_GRUPOS(xfechareport1 varchar, xfechareport2 varchar,
+CREATE OR REPLACE FUNCTION rpt_res_ven_GRUPOS(xfechareport1 varchar, xfechareport2 varchar,
                                    xvendedor1 varchar, xvendedor2 varchar,
                                    xgrupos1 varchar, xcodlot varchar)
 RETURNS TABLE (codvendedor varchar, vendedor varchar, nombre_jefe varchar,
@@ -421,7 +421,7 @@ END $$;
 -- one seller names in perteneceal, by the chief's code: 0 perteneceal (the
 -- group's code, the chief's seller code), 1 nombre_vend (the chief's
 -- name). A chief nobody names is not a group.
-CREATE FUNCTION dspven2_modo2()
+CREATE OR REPLACE FUNCTION dspven2_modo2()
 RETURNS TABLE (perteneceal varchar, nombre_vend varchar)
 LANGUAGE sql STABLE AS $$
   SELECT j.codvendedor, j.nombre_vend

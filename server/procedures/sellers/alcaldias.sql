@@ -4,7 +4,7 @@
 -- DSPALD '0', x: every municipality, by region and code, with its region.
 -- Callers read by position: municipality code, name, observations, region
 -- code, region name. x is not looked at; any mode but '0' is refused.
-CREATE FUNCTION DSPALD(xmodo varchar, xopcion varchar)
+CREATE OR REPLACE FUNCTION DSPALD(xmodo varchar, xopcion varchar)
 RETURNS TABLE (codigo_alcaldia varchar, descri_alcaldia varchar, observa_alcaldia varchar,
                codigo_gobernacion varchar, descri_gobernacion varchar)
 LANGUAGE plpgsql STABLE AS $$
@@ -22,7 +22,7 @@ END $$;
 
 -- DSPALcdgob region: the municipalities of that region (blanks around the
 -- code do not count), by code; none for an empty or unknown code.
-CREATE FUNCTION DSPALcdgob(xcodigo_gobernacion varchar)
+CREATE OR REPLACE FUNCTION DSPALcdgob(xcodigo_gobernacion varchar)
 RETURNS TABLE (codigo_alcaldia varchar, Descripcion_Alcaldia varchar)
 LANGUAGE sql STABLE AS $$
   SELECT a.codigo_alcaldia, a.descri_alcaldia
@@ -47,7 +47,7 @@ $$;
 --   6 add of a municipality to a region that does not exist;
 --   7 a code holding a control or invisible character.
 -- An unknown mode is an error.
-CREATE FUNCTION ACTALD(xmodo varchar, xcodigo_alcaldia varchar, xcodigo_gobernacion varchar,
+CREATE OR REPLACE FUNCTION ACTALD(xmodo varchar, xcodigo_alcaldia varchar, xcodigo_gobernacion varchar,
                        xdescri_alcaldia varchar, xobserva_alcaldia varchar,
                        OUT return_value integer)
 LANGUAGE plpgsql AS $$

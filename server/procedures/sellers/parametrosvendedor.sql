@@ -7,7 +7,7 @@
 
 -- The rows of one seller for every lottery and every lottery special play
 -- (ACTVEN when it adds the seller).
-CREATE FUNCTION parametrosvendedor_crea(xcodvendedor varchar)
+CREATE OR REPLACE FUNCTION parametrosvendedor_crea(xcodvendedor varchar)
 RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
@@ -17,7 +17,7 @@ END $$;
 
 -- ven_lot rows from the sellers' defaults: of one seller (NULL: every
 -- seller) for one lottery (NULL: every lottery).
-CREATE FUNCTION parametrosvendedor_ven_lot(xcodvendedor varchar, xcod_lot varchar)
+CREATE OR REPLACE FUNCTION parametrosvendedor_ven_lot(xcodvendedor varchar, xcod_lot varchar)
 RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN
@@ -41,7 +41,7 @@ END $$;
 -- seller) for one special play of one lottery (NULL, NULL: every special
 -- play every lottery takes, as lotespec lists them). The chief commission
 -- stays NULL: the seller's own applies.
-CREATE FUNCTION parametrosvendedor_vendespec(xcodvendedor varchar, xcod_lot varchar,
+CREATE OR REPLACE FUNCTION parametrosvendedor_vendespec(xcodvendedor varchar, xcod_lot varchar,
                                              xespecial varchar)
 RETURNS void
 LANGUAGE plpgsql AS $$

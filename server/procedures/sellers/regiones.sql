@@ -7,7 +7,7 @@
 -- editor, which sends x = '') and as Descripcion_gobernacion (read by the
 -- seller editor, which sends x = '00'), so one result serves every caller
 -- and x is not looked at. Any mode but '0' is refused.
-CREATE FUNCTION DSPGBR(xmodo varchar, xopcion varchar)
+CREATE OR REPLACE FUNCTION DSPGBR(xmodo varchar, xopcion varchar)
 RETURNS TABLE (codigo_gobernacion varchar, Descri_Gobernacion varchar,
                Observa_Gobernacion varchar, Descripcion_gobernacion varchar)
 LANGUAGE plpgsql STABLE AS $$
@@ -36,7 +36,7 @@ END $$;
 --   5 delete of a region that municipalities or sellers name;
 --   7 a code holding a control or invisible character.
 -- An unknown mode is an error.
-CREATE FUNCTION ACTGBR(xmodo varchar, xcodigo_gobernacion varchar,
+CREATE OR REPLACE FUNCTION ACTGBR(xmodo varchar, xcodigo_gobernacion varchar,
                        xdescri_gobernacion varchar, xobserva_gobernacion varchar,
                        OUT return_value integer)
 LANGUAGE plpgsql AS $$

@@ -9,7 +9,7 @@
 -- of the chief, municipality and region and a blank, as the editor's lists
 -- show them ("code .- name", "code - name"), because the editor takes the
 -- codes back from those texts; they are NULL when the seller has none.
-CREATE FUNCTION LIST_VEN()
+CREATE OR REPLACE FUNCTION LIST_VEN()
 RETURNS TABLE (
   codvendedor varchar, nombre_vend varchar, perteneceal varchar,
   direccion_vend varchar, telefono_vend varchar, email_vend varchar, clave_vend varchar,
@@ -58,7 +58,7 @@ $$;
 -- message the operator sees: a code of no seller, a seller whom tickets,
 -- movements, expenses, line-ups or daily results name (history is never
 -- deleted), a seller who is the group chief of other sellers.
-CREATE FUNCTION Borreven(xcodvendedor varchar)
+CREATE OR REPLACE FUNCTION Borreven(xcodvendedor varchar)
 RETURNS void
 LANGUAGE plpgsql AS $$
 DECLARE
@@ -109,7 +109,7 @@ END $$;
 --     S/N, an amount or expiry days missing, negative, NaN or infinite, a
 --     value beyond its column, a seller named his own chief.
 -- An unknown mode is an error.
-CREATE FUNCTION ACTVEN(
+CREATE OR REPLACE FUNCTION ACTVEN(
   xmodo varchar, xcodvendedor varchar, xnombre_vend varchar, xdireccion_vend varchar,
   xtelefono_vend varchar, xclave_vend varchar, xemail_vend varchar, xestado_vend varchar,
   xtipode_pago varchar, xcodigobanco varchar, xcuentabanco varchar, xperteneceal varchar,

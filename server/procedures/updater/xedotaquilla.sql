@@ -3,7 +3,7 @@
 -- settings file names them (either may be empty when the file lacks them).
 -- The updater reads no answer and relies only on the call being accepted:
 -- any two texts are, and nothing is written.
-CREATE FUNCTION xedotaquilla(xusuario varchar, xvendedor varchar)
+CREATE OR REPLACE FUNCTION xedotaquilla(xusuario varchar, xvendedor varchar)
 RETURNS void
 LANGUAGE plpgsql AS $$
 BEGIN

@@ -1,15 +1,9 @@
 -- obternerip: the address of a house server known to the central server by
 -- name (names compare without regard to case or surrounding blanks).
 -- Answers 0 and the address in dir_ipdevuelta; for a name it does not know,
--- 1 and an empty address. Replaced in place on every load, so that a
--- login's name look-up made while a load commits always finds it; dropped
--- first only where its result reads otherwise, which no replacement can
--- change.
-CREATE SCHEMA IF NOT EXISTS proc;
-SELECT 'DROP FUNCTION proc.obternerip(varchar, varchar)'
- WHERE pg_catalog.pg_get_function_result(pg_catalog.to_regprocedure('proc.obternerip(varchar, varchar)'))
-       <> 'record'
-\gexec
+-- 1 and an empty address. Replaced in place on every load
+-- (server/procedimientos.sql), so that a login's name look-up made while a
+-- load commits always finds it.
 CREATE OR REPLACE FUNCTION proc.obternerip(server varchar, INOUT dir_ipdevuelta varchar,
                                 OUT return_value integer)
 LANGUAGE plpgsql STABLE AS $$
