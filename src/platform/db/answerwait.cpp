@@ -97,7 +97,8 @@ void giveUp(PGconn* c)
 }
 
 // The second session that asks after the call's server process, opened
-// at the first question and kept for the next ones of the same wait.
+// anew for each question and closed after it: it is never held beside a
+// long call.
 class Probe {
 public:
     explicit Probe(const detail::Session& session) : params_(session.params()), who_(session.identity()) {}
@@ -105,33 +106,33 @@ public:
     // False when the process is no longer at work, or the server cannot be
     // reached to ask; true while it is at work, or while a server that
     // answers cannot tell (a session refused for want of room, a question
-    // refused): nothing is cut that may still be running.
-    bool atWork()
+    // refused or slow to be answered): nothing is cut that may still be
+    // running.
+    bool atWork() const
     {
-        if (!side_.isOpen()) {
-            try {
-                side_.open(params_, ProbeOpenSeconds);
-            } catch (const DbError& e) {
-                side_.close();
-                return !detail::serverComingBack(e);
-            }
+        detail::Session side;
+        try {
+            side.open(params_, ProbeOpenSeconds);
+        } catch (const DbError& e) {
+            return !detail::serverComingBack(e);
         }
+        // The server answered and the path works: a question that fails or
+        // runs out cannot tell, and is asked again next round.
         const quint64 key = quint64(who_.key);
         try {
-            side_.bindAnswers(QDeadlineTimer(ProbeAnswerMs));
-            const detail::PgResult r = side_.exec(
+            side.bindAnswers(QDeadlineTimer(ProbeAnswerMs));
+            const detail::PgResult r = side.exec(
                 AtWorkQuery, {QByteArray::number(who_.pid), QByteArray::number(qint64(key >> 32)),
                               QByteArray::number(qint64(key & 0xffffffffu))});
             return PQntuples(r.get()) == 1 && qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0;
-        } catch (const DbError& e) {
-            return !e.connectionLost();
+        } catch (const DbError&) {
+            return true;
         }
     }
 
 private:
     ConnectionParams params_;
     detail::Session::Identity who_;
-    detail::Session side_;
 };
 
 } // namespace

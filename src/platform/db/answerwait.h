@@ -18,7 +18,11 @@
 //   the way every loss is (WorkOutcome: done, not done, or cannot tell);
 // - no second session can reach the server either (the whole path is
 //   dead): the session is found lost, and the work's outcome, with no
-//   server to ask, is unknown: nothing runs again.
+//   server to ask, is unknown: nothing runs again;
+// - a second session opens, but its question fails or is not answered in
+//   time: the server answers and the path works, so nothing says the call
+//   is lost; the wait goes on and asks again, on a new second session (each
+//   question opens its own and closes it, so none is held beside the call).
 // The first question comes after SilenceMs without a byte; the decision
 // then takes at most the second session's opening and answer, which have
 // bounds of their own, before the outcome check's own bound.

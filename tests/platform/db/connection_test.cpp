@@ -11,8 +11,10 @@
 #include "testdb.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHash>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -1065,6 +1067,36 @@ TEST_F(ConnectionTest, ACallWhoseAnswersStopOnAFrozenPathIsToldAsEveryLoss)
     setServerWaitBound(DefaultServerWaitBound);
     setAnswerWaitHook({});
     qunsetenv("DUROZ_SSLMODE");
+}
+
+// A call at work longer than the silence, whose second session opens but
+// gets no answer in time (its question waits on a lock another session
+// holds on what it reads): the server answers and the path works, so the
+// wait cannot tell the call is lost and goes on; the call is not cut, and
+// its work is done once. The lock goes at the call's end, or after 60 s so
+// that the test ends whatever the wait does.
+TEST_F(ConnectionTest, ACallWhoseSecondSessionIsSlowToAnswerIsNotCut)
+{
+    db_->exec(s("ALTER SEQUENCE intentos RESTART"));
+    db_->exec(s("BEGIN; LOCK TABLE pg_catalog.pg_locks IN ACCESS EXCLUSIVE MODE"));
+    std::atomic<bool> terminado = false;
+    std::thread servidor([&] {
+        const QDeadlineTimer cota(std::chrono::seconds(60));
+        while (!terminado && !cota.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        db_->exec(s("COMMIT"));
+    });
+    QString description;
+    const int error = errorOf(
+        [&] {
+            conn_.execute(s("INSERT INTO registro SELECT nextval('intentos'), 'lenta' FROM pg_sleep(24)"));
+        },
+        &description);
+    terminado = true;
+    servidor.join();
+    EXPECT_EQ(error, 0) << description.toStdString();
+    EXPECT_EQ(registro(), s("1|lenta"));
+    EXPECT_EQ(db_->scalar(s("SELECT last_value FROM intentos")), s("1"));
 }
 
 // A call that fails because its procedure was created anew while it ran is
