@@ -142,6 +142,11 @@ void setAnswerWaitHook(AnswerWaitHook h)
     hook() = std::move(h);
 }
 
+AnswerWaitHook answerWaitHook()
+{
+    return hook();
+}
+
 namespace detail {
 
 void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadlineTimer>& bound)
@@ -154,15 +159,17 @@ void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadli
     std::optional<Probe> probe;
     while (PQisBusy(c)) {
         const QDeadlineTimer& next = bound ? *bound : silence;
-        const int read = readFor(c, shown.told() ? next.remainingTime()
-                                                 : std::min(next.remainingTime(), shownAt.remainingTime()));
+        const int read = readFor(c, shown.told() || bound
+                                        ? next.remainingTime()
+                                        : std::min(next.remainingTime(), shownAt.remainingTime()));
         if (read < 0)
             return;
         if (read > 0) {
             silence.setRemainingTime(SilenceMs);
             continue;
         }
-        if (shownAt.hasExpired())
+        // A second session's own answers are the layer's, not the operator's.
+        if (!bound && shownAt.hasExpired())
             shown.tell();
         if (!next.hasExpired())
             continue;

@@ -43,6 +43,8 @@ namespace platform::db {
 // installs it: this layer has no windows.
 using AnswerWaitHook = std::function<void(bool waiting)>;
 void setAnswerWaitHook(AnswerWaitHook hook);
+// The hook installed, or none.
+AnswerWaitHook answerWaitHook();
 
 namespace detail {
 
@@ -56,7 +58,8 @@ inline constexpr std::chrono::milliseconds SilenceMs{15'000};
 // without blocking. Answers found lost (above) leave the connection broken,
 // so that the result libpq gives next says the connection was lost. With
 // `bound`, the session is a second session of the layer's own: its answers
-// are waited for until `bound` alone, and nobody is asked after it.
+// are waited for until `bound` alone, nobody is asked after it, and the
+// hook is not told of the wait.
 void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadlineTimer>& bound);
 
 } // namespace detail

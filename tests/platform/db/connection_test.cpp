@@ -6,6 +6,7 @@
 #include "platform/db/answerwait.h"
 #include "platform/db/dberror.h"
 #include "platform/db/serverwait.h"
+#include "esperacorta.h"
 #include "proxycorte.h"
 #include "qtprint.h"
 #include "testdb.h"
@@ -1073,10 +1074,12 @@ TEST_F(ConnectionTest, ACallWhoseAnswersStopOnAFrozenPathIsToldAsEveryLoss)
 // gets no answer in time (its question waits on a lock another session
 // holds on what it reads): the server answers and the path works, so the
 // wait cannot tell the call is lost and goes on; the call is not cut, and
-// its work is done once. The lock goes at the call's end, or after 60 s so
-// that the test ends whatever the wait does.
+// its work is done once. The pointer shows the wait once, for the call's
+// own: the second session's wait is the layer's. The lock goes at the
+// call's end, or after 60 s so that the test ends whatever the wait does.
 TEST_F(ConnectionTest, ACallWhoseSecondSessionIsSlowToAnswerIsNotCut)
 {
+    testsupport::AvisosDeRespuesta espera;
     db_->exec(s("ALTER SEQUENCE intentos RESTART"));
     db_->exec(s("BEGIN; LOCK TABLE pg_catalog.pg_locks IN ACCESS EXCLUSIVE MODE"));
     std::atomic<bool> terminado = false;
@@ -1097,6 +1100,7 @@ TEST_F(ConnectionTest, ACallWhoseSecondSessionIsSlowToAnswerIsNotCut)
     EXPECT_EQ(error, 0) << description.toStdString();
     EXPECT_EQ(registro(), s("1|lenta"));
     EXPECT_EQ(db_->scalar(s("SELECT last_value FROM intentos")), s("1"));
+    EXPECT_EQ(espera.avisos(), (QList<bool>{true, false}));
 }
 
 // A call that fails because its procedure was created anew while it ran is
