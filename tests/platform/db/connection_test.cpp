@@ -1021,8 +1021,9 @@ TEST_F(ConnectionTest, ACallWhoseAnswersStopOnAFrozenPathIsToldAsEveryLoss)
     using Fin = testsupport::ProxyCorte::Fin;
     qputenv("DUROZ_SSLMODE", "disable");
     QStringList espera;
-    setAnswerWaitHook([&](bool esperando) { espera << (esperando ? s("espera") : s("fin")); });
-    setServerWaitBound(std::chrono::seconds(2));
+    const testsupport::AvisosDeRespuesta avisos(
+        [&](bool esperando, const AnswerWaitHook&) { espera << (esperando ? s("espera") : s("fin")); });
+    const testsupport::EsperaCorta corta(std::chrono::seconds(2));
     struct Caso {
         const char* nombre;
         Corte corte;
@@ -1065,8 +1066,6 @@ TEST_F(ConnectionTest, ACallWhoseAnswersStopOnAFrozenPathIsToldAsEveryLoss)
         EXPECT_EQ(registro(), caso.escrito);
         EXPECT_EQ(espera, (QStringList{s("espera"), s("fin")}));
     }
-    setServerWaitBound(DefaultServerWaitBound);
-    setAnswerWaitHook({});
     qunsetenv("DUROZ_SSLMODE");
 }
 
