@@ -90,9 +90,13 @@ void openWithin(const QDeadlineTimer& bound, int timeoutSeconds, const std::func
 
 void openForProgram(int timeoutSeconds, const std::function<void(int seconds)>& open)
 {
-    const QDeadlineTimer bound(waitRanOut ? std::chrono::milliseconds(0) : serverWaitBound());
     try {
-        openWithin(bound, timeoutSeconds, open);
+        // Once a wait ran out, a single try, with the caller's whole time
+        // for its connection, encryption and login.
+        if (waitRanOut)
+            open(timeoutSeconds);
+        else
+            openWithin(QDeadlineTimer(serverWaitBound()), timeoutSeconds, open);
         waitRanOut = false;
     } catch (const DbError& e) {
         if (oneWaitScopes > 0 && serverComingBack(e))

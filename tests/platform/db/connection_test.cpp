@@ -630,6 +630,24 @@ TEST(ServerComingBack, WaitsOnlyForAServerGoingDownOrComingBack)
         EXPECT_EQ(platform::db::detail::serverComingBack(c.error), c.waits) << c.what;
 }
 
+// Once a wait ran out under a OneServerWait, the next opening tries once,
+// with the caller's whole time for its connection, encryption and login.
+TEST(ServerComingBack, ASingleTryAfterAWaitRanOutHasTheCallersWholeTime)
+{
+    using platform::db::DbError;
+    const testsupport::EsperaCorta corta;
+    const platform::db::OneServerWait unaVez;
+    QList<int> segundos;
+    const auto falla = [&](int n) {
+        segundos << n;
+        throw DbError(err::CannotConnect, QStringLiteral("no responde"), DbError::ServerSource);
+    };
+    EXPECT_THROW(platform::db::detail::openForProgram(30, falla), DbError);
+    EXPECT_THROW(platform::db::detail::openForProgram(30, falla), DbError);
+    platform::db::detail::openForProgram(30, [&](int n) { segundos << n; });
+    EXPECT_EQ(segundos, (QList<int>{1, 30, 30}));
+}
+
 TEST_F(ConnectionTest, TransportSecurityComesFromTheEnvironment)
 {
     const bool serverHasTls = db_->scalar(s("SHOW ssl")) == s("on");
