@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cerrno>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -77,6 +78,13 @@ bool consume(PGconn* c)
 // (read), 0 when none, -1 when the connection broke.
 int readFor(PGconn* c, qint64 ms)
 {
+    // Answers libpq's TLS already decrypted and holds leave nothing more on
+    // the socket: they are read first, as libpq's own wait does.
+    if (PQsslInUse(c)) {
+        const auto* ssl = static_cast<const SSL*>(PQsslStruct(c, "OpenSSL"));
+        if (ssl && SSL_pending(ssl) > 0)
+            return consume(c) ? 1 : -1;
+    }
     for (;;) {
         pollfd fd{PQsocket(c), POLLIN, 0};
         const int ready = ::poll(&fd, 1, int(std::clamp<qint64>(ms, 0, 60'000)));
