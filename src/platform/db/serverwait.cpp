@@ -66,7 +66,8 @@ bool serverComingBack(const DbError& e)
     // was sent on it.
     static const QStringList goingDown = {QStringLiteral("57P03"), QStringLiteral("57P01"),
                                           QStringLiteral("57P02")};
-    return (e.number() == err::CannotConnect && !e.badSetting()) || goingDown.contains(e.sqlState());
+    return (e.number() == err::CannotConnect && !e.badSetting() && !e.noServerComingBack()) ||
+           goingDown.contains(e.sqlState());
 }
 
 void openWithin(const QDeadlineTimer& bound, int timeoutSeconds, const std::function<void(int seconds)>& open)

@@ -648,6 +648,38 @@ TEST(ServerComingBack, ASingleTryAfterAWaitRanOutHasTheCallersWholeTime)
     EXPECT_EQ(segundos, (QList<int>{1, 30, 30}));
 }
 
+// An opening no restart of the server mends is told at once, without the
+// wait for a server coming back: a server name that does not resolve. A
+// refused connection is still waited for.
+TEST(ServerComingBack, AServerNameThatDoesNotResolveIsToldAtOnce)
+{
+    using platform::db::DbError;
+    const testsupport::EsperaCorta corta(std::chrono::seconds(1));
+    struct Caso {
+        QString destino;
+        bool espera;
+    };
+    const Caso casos[] = {
+        {s("nohay.invalid,5432"), false},
+        {s("127.0.0.1,1"), true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.destino.toStdString());
+        const testsupport::AvisosDeEspera avisos;
+        Connection c;
+        int numero = 0;
+        try {
+            c.openWaiting(s("Provider=sqloledb;Data Source=%1;Initial Catalog=x;User id=duroz;Password=x")
+                              .arg(caso.destino),
+                          30);
+        } catch (const DbError& e) {
+            numero = e.number();
+        }
+        EXPECT_EQ(numero, err::CannotConnect);
+        EXPECT_EQ(!avisos.avisos().isEmpty(), caso.espera);
+    }
+}
+
 TEST_F(ConnectionTest, TransportSecurityComesFromTheEnvironment)
 {
     const bool serverHasTls = db_->scalar(s("SHOW ssl")) == s("on");
