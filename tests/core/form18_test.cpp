@@ -603,17 +603,24 @@ TEST_F(Form18Test, AMessageWaitingLongOnALockIsNotCut)
     ASSERT_NE(abreConTreintaPorProxy(proxy), nullptr);
     db_->exec(QStringLiteral("BEGIN; LOCK TABLE mensajes IN SHARE MODE"));
     // The lock is held until the program has asked six times, 15 s of
-    // silence apart (90 s), or until its handler has ended.
+    // silence apart (90 s), or until its handler has ended. Each question
+    // opens a session of its own, seen as a session of the program's login
+    // that was not there before the message went.
+    const QString sesiones = QStringLiteral(
+        "SELECT string_agg(pid || '@' || extract(epoch FROM backend_start), ';') FROM pg_stat_activity"
+        " WHERE datname = current_database() AND usename = 'duroz'");
+    const QSet<QString> previas = [&] {
+        const QStringList v = db_->poll(sesiones).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        return QSet<QString>(v.begin(), v.end());
+    }();
     std::atomic<bool> terminado = false;
     std::atomic<int> preguntas = 0;
     std::thread servidor([&] {
         QSet<QString> vistas;
         while (vistas.size() < 6 && !terminado) {
-            const QString inicio = db_->poll(
-                QStringLiteral("SELECT query_start FROM pg_stat_activity WHERE datname = current_database()"
-                               " AND usename = 'duroz' AND query LIKE '%pg_locks%' AND state = 'idle'"));
-            if (!inicio.isEmpty())
-                vistas.insert(inicio);
+            for (const QString& sesion : db_->poll(sesiones).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                if (!previas.contains(sesion))
+                    vistas.insert(sesion);
             preguntas = int(vistas.size());
             std::this_thread::yield();
         }
