@@ -515,9 +515,9 @@ TEST_F(Form18Test, AMessageSentOnTheServerAfterItsConnectionWasCutIsToldDoneAndN
 // again. Frozen before: sent again, once. Frozen while no new session can
 // pass either: the window cannot tell; it says the connection was lost and
 // does not send it again. Every seller gets it once. While the window
-// waits, the pointer is the wait cursor (looked at where the program
-// stands still: in the opening of a second session that cannot pass), and
-// it is the normal one again afterwards.
+// waits, the pointer is the wait cursor (looked at as the call's wait
+// ends, past the opening of a second session that cannot pass), and it is
+// the normal one again afterwards.
 TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
 {
     using Corte = testsupport::ProxyCorte::Corte;
@@ -526,9 +526,31 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
     Form18* w = abreConTreintaPorProxy(proxy);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Combo1->count(), 31);
-    platform::db::setServerWaitBound(std::chrono::seconds(2));
-    // The program's wait cursor and window, as its message-box service installs them.
+    const testsupport::EsperaCorta corta(std::chrono::seconds(2));
+    // The program's wait cursor and window, as its message-box service
+    // installs them, taken away at the test's end, whatever its end.
+    struct SinAvisos {
+        ~SinAvisos()
+        {
+            platform::db::setServerWaitHook({});
+            platform::db::setAnswerWaitHook({});
+        }
+    } const sinAvisos;
     platform::ui::installServerWaitWindow();
+    // The pointer as the first wait of a case ends (the frozen call's),
+    // looked at on the thread that waits, before the program's hook puts it
+    // back: it was the wait cursor all along, the second session's opening
+    // included.
+    std::optional<bool> cursorEspera;
+    const testsupport::AvisosDeRespuesta avisos(
+        [&](bool esperando, const platform::db::AnswerWaitHook& programa) {
+            if (!esperando && !cursorEspera) {
+                const QCursor* cursor = QGuiApplication::overrideCursor();
+                cursorEspera = cursor && cursor->shape() == Qt::WaitCursor;
+            }
+            if (programa)
+                programa(esperando);
+        });
     struct Caso {
         const char* nombre;
         Corte corte;
@@ -553,26 +575,8 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
         SCOPED_TRACE(caso.nombre);
         paraTodos(w, proxy);
         proxy.arma(caso.corte, QByteArrayLiteral("Cierre temprano"), {}, caso.fin);
-        std::atomic<bool> terminado = false;
-        std::optional<bool> cursorEspera;
-        std::thread mira;
-        // The first connection after the freeze is the second session's.
-        if (caso.fin == Fin::CongelaNuevas)
-            mira = std::thread([&] {
-                while (!proxy.cortado() && !terminado)
-                    std::this_thread::yield();
-                const int antes = proxy.conexionesAceptadas();
-                while (proxy.conexionesAceptadas() == antes && !terminado)
-                    std::this_thread::yield();
-                if (terminado)
-                    return;
-                const QCursor* cursor = QGuiApplication::overrideCursor();
-                cursorEspera = cursor && cursor->shape() == Qt::WaitCursor;
-            });
+        cursorEspera.reset();
         EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [&] { w->Command1->click(); }));
-        terminado = true;
-        if (mira.joinable())
-            mira.join();
         if (caso.fin == Fin::CongelaNuevas) {
             EXPECT_EQ(cursorEspera, std::optional<bool>(true));
         }
@@ -585,9 +589,6 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
         EXPECT_EQ(w->Text1->text().isEmpty(), caso.limpia);
     }
     proxy.cortaTodas();
-    platform::db::setServerWaitBound(platform::db::DefaultServerWaitBound);
-    platform::db::setServerWaitHook({});
-    platform::db::setAnswerWaitHook({});
     testsupport::dejaElProxy();
 }
 
@@ -602,17 +603,24 @@ TEST_F(Form18Test, AMessageWaitingLongOnALockIsNotCut)
     ASSERT_NE(abreConTreintaPorProxy(proxy), nullptr);
     db_->exec(QStringLiteral("BEGIN; LOCK TABLE mensajes IN SHARE MODE"));
     // The lock is held until the program has asked six times, 15 s of
-    // silence apart (90 s), or until its handler has ended.
+    // silence apart (90 s), or until its handler has ended. Each question
+    // opens a session of its own, seen as a session of the program's login
+    // that was not there before the message went.
+    const QString sesiones = QStringLiteral(
+        "SELECT string_agg(pid || '@' || extract(epoch FROM backend_start), ';') FROM pg_stat_activity"
+        " WHERE datname = current_database() AND usename = 'duroz'");
+    const QSet<QString> previas = [&] {
+        const QStringList v = db_->poll(sesiones).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        return QSet<QString>(v.begin(), v.end());
+    }();
     std::atomic<bool> terminado = false;
     std::atomic<int> preguntas = 0;
     std::thread servidor([&] {
         QSet<QString> vistas;
         while (vistas.size() < 6 && !terminado) {
-            const QString inicio = db_->poll(
-                QStringLiteral("SELECT query_start FROM pg_stat_activity WHERE datname = current_database()"
-                               " AND usename = 'duroz' AND query LIKE '%pg_locks%' AND state = 'idle'"));
-            if (!inicio.isEmpty())
-                vistas.insert(inicio);
+            for (const QString& sesion : db_->poll(sesiones).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+                if (!previas.contains(sesion))
+                    vistas.insert(sesion);
             preguntas = int(vistas.size());
             std::this_thread::yield();
         }

@@ -5,12 +5,17 @@
 // While an EsperaCorta lives that wait gives up after one try, or after the
 // bound it is given, so the test sees soon what the program tells past the
 // wait. While an AvisosDeEspera lives, what the wait tells its hook (true
-// as it begins and before each new try, false at its end) is recorded.
+// as it begins and before each new try, false at its end) is recorded;
+// while an AvisosDeRespuesta lives, what the wait for a call's answers
+// tells its own hook (platform/db/answerwait.h), and the hook installed
+// before comes back at its end.
 
+#include "platform/db/answerwait.h"
 #include "platform/db/serverwait.h"
 
 #include <QList>
 #include <chrono>
+#include <functional>
 
 namespace testsupport {
 
@@ -37,6 +42,33 @@ public:
     const QList<bool>& avisos() const { return avisos_; }
 
 private:
+    QList<bool> avisos_;
+};
+
+class AvisosDeRespuesta {
+public:
+    // `ademas`, when given, runs at each notice too (on the thread that
+    // waits), given the hook that was installed before, or none: the test
+    // may call it, and look at what it did.
+    using Ademas = std::function<void(bool esperando, const platform::db::AnswerWaitHook& antes)>;
+    explicit AvisosDeRespuesta(Ademas ademas = {})
+        : antes_(platform::db::answerWaitHook())
+        , ademas_(std::move(ademas))
+    {
+        platform::db::setAnswerWaitHook([this](bool esperando) {
+            avisos_ << esperando;
+            if (ademas_)
+                ademas_(esperando, antes_);
+        });
+    }
+    ~AvisosDeRespuesta() { platform::db::setAnswerWaitHook(antes_); }
+    AvisosDeRespuesta(const AvisosDeRespuesta&) = delete;
+    AvisosDeRespuesta& operator=(const AvisosDeRespuesta&) = delete;
+    const QList<bool>& avisos() const { return avisos_; }
+
+private:
+    platform::db::AnswerWaitHook antes_;
+    Ademas ademas_;
     QList<bool> avisos_;
 };
 

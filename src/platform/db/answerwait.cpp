@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cerrno>
+#include <openssl/ssl.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -77,6 +78,13 @@ bool consume(PGconn* c)
 // (read), 0 when none, -1 when the connection broke.
 int readFor(PGconn* c, qint64 ms)
 {
+    // Answers libpq's TLS already decrypted and holds leave nothing more on
+    // the socket: they are read first, as libpq's own wait does.
+    if (PQsslInUse(c)) {
+        const auto* ssl = static_cast<const SSL*>(PQsslStruct(c, "OpenSSL"));
+        if (ssl && SSL_pending(ssl) > 0)
+            return consume(c) ? 1 : -1;
+    }
     for (;;) {
         pollfd fd{PQsocket(c), POLLIN, 0};
         const int ready = ::poll(&fd, 1, int(std::clamp<qint64>(ms, 0, 60'000)));
@@ -97,7 +105,8 @@ void giveUp(PGconn* c)
 }
 
 // The second session that asks after the call's server process, opened
-// at the first question and kept for the next ones of the same wait.
+// anew for each question and closed after it: it is never held beside a
+// long call.
 class Probe {
 public:
     explicit Probe(const detail::Session& session) : params_(session.params()), who_(session.identity()) {}
@@ -105,33 +114,33 @@ public:
     // False when the process is no longer at work, or the server cannot be
     // reached to ask; true while it is at work, or while a server that
     // answers cannot tell (a session refused for want of room, a question
-    // refused): nothing is cut that may still be running.
-    bool atWork()
+    // refused or slow to be answered): nothing is cut that may still be
+    // running.
+    bool atWork() const
     {
-        if (!side_.isOpen()) {
-            try {
-                side_.open(params_, ProbeOpenSeconds);
-            } catch (const DbError& e) {
-                side_.close();
-                return !detail::serverComingBack(e);
-            }
+        detail::Session side;
+        try {
+            side.open(params_, ProbeOpenSeconds);
+        } catch (const DbError& e) {
+            return !detail::serverComingBack(e);
         }
+        // The server answered and the path works: a question that fails or
+        // runs out cannot tell, and is asked again next round.
         const quint64 key = quint64(who_.key);
         try {
-            side_.bindAnswers(QDeadlineTimer(ProbeAnswerMs));
-            const detail::PgResult r = side_.exec(
+            side.bindAnswers(QDeadlineTimer(ProbeAnswerMs));
+            const detail::PgResult r = side.exec(
                 AtWorkQuery, {QByteArray::number(who_.pid), QByteArray::number(qint64(key >> 32)),
                               QByteArray::number(qint64(key & 0xffffffffu))});
             return PQntuples(r.get()) == 1 && qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0;
-        } catch (const DbError& e) {
-            return !e.connectionLost();
+        } catch (const DbError&) {
+            return true;
         }
     }
 
 private:
     ConnectionParams params_;
     detail::Session::Identity who_;
-    detail::Session side_;
 };
 
 } // namespace
@@ -139,6 +148,11 @@ private:
 void setAnswerWaitHook(AnswerWaitHook h)
 {
     hook() = std::move(h);
+}
+
+AnswerWaitHook answerWaitHook()
+{
+    return hook();
 }
 
 namespace detail {
@@ -153,15 +167,17 @@ void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadli
     std::optional<Probe> probe;
     while (PQisBusy(c)) {
         const QDeadlineTimer& next = bound ? *bound : silence;
-        const int read = readFor(c, shown.told() ? next.remainingTime()
-                                                 : std::min(next.remainingTime(), shownAt.remainingTime()));
+        const int read = readFor(c, shown.told() || bound
+                                        ? next.remainingTime()
+                                        : std::min(next.remainingTime(), shownAt.remainingTime()));
         if (read < 0)
             return;
         if (read > 0) {
             silence.setRemainingTime(SilenceMs);
             continue;
         }
-        if (shownAt.hasExpired())
+        // A second session's own answers are the layer's, not the operator's.
+        if (!bound && shownAt.hasExpired())
             shown.tell();
         if (!next.hasExpired())
             continue;

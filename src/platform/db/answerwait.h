@@ -18,7 +18,11 @@
 //   the way every loss is (WorkOutcome: done, not done, or cannot tell);
 // - no second session can reach the server either (the whole path is
 //   dead): the session is found lost, and the work's outcome, with no
-//   server to ask, is unknown: nothing runs again.
+//   server to ask, is unknown: nothing runs again;
+// - a second session opens, but its question fails or is not answered in
+//   time: the server answers and the path works, so nothing says the call
+//   is lost; the wait goes on and asks again, on a new second session (each
+//   question opens its own and closes it, so none is held beside the call).
 // The first question comes after SilenceMs without a byte; the decision
 // then takes at most the second session's opening and answer, which have
 // bounds of their own, before the outcome check's own bound.
@@ -39,6 +43,8 @@ namespace platform::db {
 // installs it: this layer has no windows.
 using AnswerWaitHook = std::function<void(bool waiting)>;
 void setAnswerWaitHook(AnswerWaitHook hook);
+// The hook installed, or none.
+AnswerWaitHook answerWaitHook();
 
 namespace detail {
 
@@ -52,7 +58,8 @@ inline constexpr std::chrono::milliseconds SilenceMs{15'000};
 // without blocking. Answers found lost (above) leave the connection broken,
 // so that the result libpq gives next says the connection was lost. With
 // `bound`, the session is a second session of the layer's own: its answers
-// are waited for until `bound` alone, and nobody is asked after it.
+// are waited for until `bound` alone, nobody is asked after it, and the
+// hook is not told of the wait.
 void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadlineTimer>& bound);
 
 } // namespace detail

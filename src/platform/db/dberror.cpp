@@ -107,6 +107,13 @@ DbError DbError::badSetting(const QString& what)
     return error;
 }
 
+DbError DbError::noServerComing() const
+{
+    DbError error = *this;
+    error.noServerComing_ = true;
+    return error;
+}
+
 DbError DbError::roleSettings(const QStringList& names)
 {
     return refusedAtOpening(QStringLiteral("El usuario de la base de datos lleva ajustes propios que no se "

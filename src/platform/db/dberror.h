@@ -167,6 +167,10 @@ public:
     // CannotConnect, with `what` saying which; no wait for the server mends it.
     static DbError badSetting(const QString& what);
     bool badSetting() const { return badSetting_; }
+    // The same CannotConnect, known to be no server on its way back: the
+    // server's name does not resolve. No wait for the server mends it either.
+    DbError noServerComing() const;
+    bool noServerComingBack() const { return noServerComing_; }
 
 private:
     int number_;
@@ -175,6 +179,7 @@ private:
     QString sqlState_;
     bool refusedAtOpening_ = false;
     bool badSetting_ = false;
+    bool noServerComing_ = false;
     bool recordSetClosed_ = false;
     LostWork lostWork_ = LostWork::Unknown;
 };

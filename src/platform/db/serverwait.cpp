@@ -66,7 +66,8 @@ bool serverComingBack(const DbError& e)
     // was sent on it.
     static const QStringList goingDown = {QStringLiteral("57P03"), QStringLiteral("57P01"),
                                           QStringLiteral("57P02")};
-    return (e.number() == err::CannotConnect && !e.badSetting()) || goingDown.contains(e.sqlState());
+    return (e.number() == err::CannotConnect && !e.badSetting() && !e.noServerComingBack()) ||
+           goingDown.contains(e.sqlState());
 }
 
 void openWithin(const QDeadlineTimer& bound, int timeoutSeconds, const std::function<void(int seconds)>& open)
@@ -90,9 +91,13 @@ void openWithin(const QDeadlineTimer& bound, int timeoutSeconds, const std::func
 
 void openForProgram(int timeoutSeconds, const std::function<void(int seconds)>& open)
 {
-    const QDeadlineTimer bound(waitRanOut ? std::chrono::milliseconds(0) : serverWaitBound());
     try {
-        openWithin(bound, timeoutSeconds, open);
+        // Once a wait ran out, a single try, with the caller's whole time
+        // for its connection, encryption and login.
+        if (waitRanOut)
+            open(timeoutSeconds);
+        else
+            openWithin(QDeadlineTimer(serverWaitBound()), timeoutSeconds, open);
         waitRanOut = false;
     } catch (const DbError& e) {
         if (oneWaitScopes > 0 && serverComingBack(e))

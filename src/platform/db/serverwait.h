@@ -48,8 +48,10 @@ namespace detail {
 // The opening failed because the server is not taking sessions yet: it
 // says it is starting up, shutting down or recovering, it ended the session
 // being opened as it went down, or nothing answers (refused while it
-// restarts). A login it refuses for any other reason, or
-// a setting of the program's no server takes, is no wait.
+// restarts). A login it refuses for any other reason, a setting of the
+// program's no server takes, or a server name that does not resolve, is no
+// wait. (A connection taken and then closed without a word is waited for:
+// a server going down ends the sessions it was starting that way.)
 bool serverComingBack(const DbError& e);
 
 // Runs `open` (given the seconds its try may take: what is left of `bound`,

@@ -13,7 +13,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <list>
+#include <netdb.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 namespace platform::db::detail {
 namespace {
@@ -208,6 +210,22 @@ void noticeLine(void*, const PGresult* notice)
     std::fprintf(stderr, "%.*s\n", length, message);
 }
 
+// Whether the host name resolves to an address (a socket's folder, or no
+// name, is not looked up).
+bool resolves(const QByteArray& host)
+{
+    if (host.isEmpty() || host.startsWith('/') || host.startsWith('@'))
+        return true;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int failed = ::getaddrinfo(host.constData(), nullptr, &hints, &found);
+    if (found)
+        ::freeaddrinfo(found);
+    return failed == 0 || failed == EAI_SYSTEM || failed == EAI_MEMORY;
+}
+
 // Waits for the socket as libpq asks until the attempt ends; false when the
 // deadline passes first.
 bool pollConnection(PGconn* c, const QDeadlineTimer& deadline)
@@ -399,8 +417,12 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
         }
     }
     if (!c || PQstatus(c) != CONNECTION_OK) {
-        const DbError error = connectError(c);
+        DbError error = connectError(c);
         PQfinish(c);
+        // Without a server's word, and a name that does not resolve: no
+        // server there to come back.
+        if (error.number() == err::CannotConnect && c && !resolves(host))
+            error = error.noServerComing();
         throw error;
     }
     PQsetErrorVerbosity(c, PQERRORS_DEFAULT);

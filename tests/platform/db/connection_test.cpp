@@ -6,13 +6,16 @@
 #include "platform/db/answerwait.h"
 #include "platform/db/dberror.h"
 #include "platform/db/serverwait.h"
+#include "esperacorta.h"
 #include "proxycorte.h"
 #include "qtprint.h"
 #include "testdb.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHash>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -627,6 +630,56 @@ TEST(ServerComingBack, WaitsOnlyForAServerGoingDownOrComingBack)
         EXPECT_EQ(platform::db::detail::serverComingBack(c.error), c.waits) << c.what;
 }
 
+// Once a wait ran out under a OneServerWait, the next opening tries once,
+// with the caller's whole time for its connection, encryption and login.
+TEST(ServerComingBack, ASingleTryAfterAWaitRanOutHasTheCallersWholeTime)
+{
+    using platform::db::DbError;
+    const testsupport::EsperaCorta corta;
+    const platform::db::OneServerWait unaVez;
+    QList<int> segundos;
+    const auto falla = [&](int n) {
+        segundos << n;
+        throw DbError(err::CannotConnect, QStringLiteral("no responde"), DbError::ServerSource);
+    };
+    EXPECT_THROW(platform::db::detail::openForProgram(30, falla), DbError);
+    EXPECT_THROW(platform::db::detail::openForProgram(30, falla), DbError);
+    platform::db::detail::openForProgram(30, [&](int n) { segundos << n; });
+    EXPECT_EQ(segundos, (QList<int>{1, 30, 30}));
+}
+
+// An opening no restart of the server mends is told at once, without the
+// wait for a server coming back: a server name that does not resolve. A
+// refused connection is still waited for.
+TEST(ServerComingBack, AServerNameThatDoesNotResolveIsToldAtOnce)
+{
+    using platform::db::DbError;
+    const testsupport::EsperaCorta corta(std::chrono::seconds(1));
+    struct Caso {
+        QString destino;
+        bool espera;
+    };
+    const Caso casos[] = {
+        {s("nohay.invalid,5432"), false},
+        {s("127.0.0.1,1"), true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.destino.toStdString());
+        const testsupport::AvisosDeEspera avisos;
+        Connection c;
+        int numero = 0;
+        try {
+            c.openWaiting(s("Provider=sqloledb;Data Source=%1;Initial Catalog=x;User id=duroz;Password=x")
+                              .arg(caso.destino),
+                          30);
+        } catch (const DbError& e) {
+            numero = e.number();
+        }
+        EXPECT_EQ(numero, err::CannotConnect);
+        EXPECT_EQ(!avisos.avisos().isEmpty(), caso.espera);
+    }
+}
+
 TEST_F(ConnectionTest, TransportSecurityComesFromTheEnvironment)
 {
     const bool serverHasTls = db_->scalar(s("SHOW ssl")) == s("on");
@@ -1018,8 +1071,9 @@ TEST_F(ConnectionTest, ACallWhoseAnswersStopOnAFrozenPathIsToldAsEveryLoss)
     using Fin = testsupport::ProxyCorte::Fin;
     qputenv("DUROZ_SSLMODE", "disable");
     QStringList espera;
-    setAnswerWaitHook([&](bool esperando) { espera << (esperando ? s("espera") : s("fin")); });
-    setServerWaitBound(std::chrono::seconds(2));
+    const testsupport::AvisosDeRespuesta avisos(
+        [&](bool esperando, const AnswerWaitHook&) { espera << (esperando ? s("espera") : s("fin")); });
+    const testsupport::EsperaCorta corta(std::chrono::seconds(2));
     struct Caso {
         const char* nombre;
         Corte corte;
@@ -1062,9 +1116,40 @@ TEST_F(ConnectionTest, ACallWhoseAnswersStopOnAFrozenPathIsToldAsEveryLoss)
         EXPECT_EQ(registro(), caso.escrito);
         EXPECT_EQ(espera, (QStringList{s("espera"), s("fin")}));
     }
-    setServerWaitBound(DefaultServerWaitBound);
-    setAnswerWaitHook({});
     qunsetenv("DUROZ_SSLMODE");
+}
+
+// A call at work longer than the silence, whose second session opens but
+// gets no answer in time (its question waits on a lock another session
+// holds on what it reads): the server answers and the path works, so the
+// wait cannot tell the call is lost and goes on; the call is not cut, and
+// its work is done once. The pointer shows the wait once, for the call's
+// own: the second session's wait is the layer's. The lock goes at the
+// call's end, or after 60 s so that the test ends whatever the wait does.
+TEST_F(ConnectionTest, ACallWhoseSecondSessionIsSlowToAnswerIsNotCut)
+{
+    testsupport::AvisosDeRespuesta espera;
+    db_->exec(s("ALTER SEQUENCE intentos RESTART"));
+    db_->exec(s("BEGIN; LOCK TABLE pg_catalog.pg_locks IN ACCESS EXCLUSIVE MODE"));
+    std::atomic<bool> terminado = false;
+    std::thread servidor([&] {
+        const QDeadlineTimer cota(std::chrono::seconds(60));
+        while (!terminado && !cota.hasExpired())
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        db_->exec(s("COMMIT"));
+    });
+    QString description;
+    const int error = errorOf(
+        [&] {
+            conn_.execute(s("INSERT INTO registro SELECT nextval('intentos'), 'lenta' FROM pg_sleep(24)"));
+        },
+        &description);
+    terminado = true;
+    servidor.join();
+    EXPECT_EQ(error, 0) << description.toStdString();
+    EXPECT_EQ(registro(), s("1|lenta"));
+    EXPECT_EQ(db_->scalar(s("SELECT last_value FROM intentos")), s("1"));
+    EXPECT_EQ(espera.avisos(), (QList<bool>{true, false}));
 }
 
 // A call that fails because its procedure was created anew while it ran is
