@@ -223,7 +223,9 @@ bool resolves(const QByteArray& host)
     const int failed = ::getaddrinfo(host.constData(), nullptr, &hints, &found);
     if (found)
         ::freeaddrinfo(found);
-    return failed == 0 || failed == EAI_SYSTEM || failed == EAI_MEMORY;
+    // A failure of the look-up itself (the name server not answering for a
+    // moment) says nothing of the name.
+    return failed == 0 || failed == EAI_AGAIN || failed == EAI_SYSTEM || failed == EAI_MEMORY;
 }
 
 // Waits for the socket as libpq asks until the attempt ends; false when the
