@@ -277,8 +277,12 @@ bool Trampa::reejecutar(const std::function<void()>& manejador, int reejecucione
 
 bool Trampa::reconectar(LostWork trabajo, const std::function<void()>& manejador, int reejecuciones) const
 {
-    if (!reabre())
+    if (!reabre()) {
+        // Only work known not done comes here: the operator reads so, not
+        // only that the server cannot be reached.
+        platform::msgbox(NoCompletada, platform::msg::Information, QStringLiteral("Atención!"));
         return false;
+    }
     switch (modo_) {
     case Modo::Reejecuta: return reejecutar(manejador, reejecuciones);
     case Modo::Ejecuta: return reejecutar(otro_, reejecuciones);

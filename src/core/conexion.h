@@ -91,7 +91,9 @@ void fechaservidor();
 // again; in the plain variant work that only read runs again, work that
 // never started ends the handler, and work that rolled back is told with
 // the general message; work whose outcome could not be learnt is never run
-// again: the general message tells the lost connection; work that
+// again: the general message tells the lost connection; work known not
+// done that cannot run again because the session cannot be opened anew is
+// told not done (NoCompletada) after the failed reconnection; work that
 // committed though its answers were lost is never run again, and is told
 // done (HechaSinRespuesta). Before the first
 // run again, the operator is told that the connection was lost and the
@@ -156,6 +158,12 @@ void muestraMensajeGeneral(int numero, bool numerada);
 
 // What the operator is told of work that was done on the server though
 // the connection was lost before its answer arrived.
+// What the operator is told of work known not done (it never started, or
+// rolled back) when the session cannot be opened again to run it: after
+// the failed reconnection's own words.
+inline const QString NoCompletada = QStringLiteral(
+    "Se perdió la conexión con el servidor y la operación no se completó.");
+
 inline const QString HechaSinRespuesta = QStringLiteral(
     "Se perdió la conexión con el servidor cuando la operación ya se había completado: quedó hecha, "
     "pero su respuesta no llegó. Verifique el resultado antes de repetirla.");

@@ -16,6 +16,7 @@
 #include "accounts/editagasto.h"
 #include "accounts/mastergastos.h"
 #include "accounts/menugastos.h"
+#include "core/conexion.h"
 #include "core/form1.h"
 #include "core/form18.h"
 #include "core/form21.h"
@@ -451,14 +452,18 @@ TEST_F(ReinicioTest, ASaveWhileTheServerStaysDownIsToldTrulyAndStoresNothing)
         const QStringList dichos = rec().prompts();
         testsupport::ClusterPropio::arranca();
         db().reconecta();
-        // Once, though Form43 opens twice: its renewal waits, its trap's
-        // reconnection only tries. Both are told, then the trap's failed
-        // reconnection. What the list meets afterwards with the server down
-        // follows, told the same way.
-        EXPECT_EQ(esperas, 1);
+        // Form43 opens twice: its renewal waits the bound, its trap's
+        // reconnection, in the same action, only tries once, shown as the
+        // wait it is. The editor opens once. Both failures are told, then
+        // the trap's failed reconnection, then that the save was not done.
+        // What the list meets afterwards with the server down follows, told
+        // the same way.
+        EXPECT_EQ(esperas, parametros ? 2 : 1);
         const QStringList esperados = parametros ? QStringList{NoConecta, NoConecta, FallaConexion}
                                                  : QStringList{NoConecta, FallaConexion};
         EXPECT_EQ(dichos.mid(0, esperados.size()), esperados) << dichos.join(QLatin1Char('|')).toStdString();
+        // The save was not done, and the operator reads so.
+        EXPECT_EQ(dichos.value(esperados.size()), core::NoCompletada);
         EXPECT_FALSE(diceFinalizando(dichos));
         EXPECT_EQ(rec().programEnds(), 0);
         if (parametros) {

@@ -383,8 +383,8 @@ TEST_F(ConexionTest, ASessionEndedOnEveryRunEndsInTheLostConnectionText)
 }
 
 // A connection that cannot be opened again, found closed at the handler's
-// start or while it works: the opener's message, then the trap's, and the
-// handler does not run (again).
+// start or while it works: the opener's message, then the trap's, then that
+// the operation was not done, and the handler does not run (again).
 TEST_F(ConexionTest, FailedReconnectionShowsBothMessagesAndGoesOnUnlessAskedToEnd)
 {
     ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
@@ -398,7 +398,7 @@ TEST_F(ConexionTest, FailedReconnectionShowsBothMessagesAndGoesOnUnlessAskedToEn
         fechaservidor();
     });
     EXPECT_EQ(corridas, 1);
-    EXPECT_EQ(rec_->prompts(), (QStringList{NoConecta, FallaReconexion}));
+    EXPECT_EQ(rec_->prompts(), (QStringList{NoConecta, FallaReconexion, NoCompletada}));
     EXPECT_EQ(rec_->boxes()[1].title, QStringLiteral("Quorvelin 2007 - PUNTO DE VENTA"));
     EXPECT_EQ(rec_->programEnds(), 0);
 
@@ -588,11 +588,13 @@ TEST_F(ConexionTest, AFailedRenewalLeavesAnUnopenedConnectionAndTheTrapReportsIt
     EXPECT_EQ(corridas, 1);
     EXPECT_EQ(sesion().conexion.state(), Connection::StateClosed);
     // The opener's message at the renewal and at the reconnection, then the
-    // trap's; never the general message of a lost connection.
-    ASSERT_EQ(rec_->boxes().size(), 3);
+    // trap's, then that the operation was not done; never the general
+    // message of a lost connection.
+    ASSERT_EQ(rec_->boxes().size(), 4);
     EXPECT_EQ(rec_->boxes()[0].prompt, rec_->boxes()[1].prompt);
     EXPECT_EQ(rec_->boxes()[2].prompt, FallaReconexion);
     EXPECT_EQ(rec_->boxes()[2].title, QStringLiteral("Quorvelin 2007 - PUNTO DE VENTA"));
+    EXPECT_EQ(rec_->boxes()[3].prompt, NoCompletada);
     EXPECT_EQ(rec_->programEnds(), 0);
 
     // The server takes connections again: the next handler runs on a new

@@ -5,6 +5,7 @@
 #include "platform/db/session.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <cerrno>
 #include <openssl/ssl.h>
@@ -20,14 +21,18 @@ AnswerWaitHook& hook()
     return h;
 }
 
-// How long a call waits for its answers before the pointer says it waits.
-constexpr qint64 ShownAfterMs = 1000;
-// The second session's opening and each of its answers.
-constexpr int ProbeOpenSeconds = 10;
-constexpr qint64 ProbeAnswerMs = 5000;
+// The second session's question, answered within this bound.
+constexpr qint64 ProbeAnswerMs = 10'000;
+// The most a second session's opening is given (the wait's deadline gives
+// it less as it draws near).
+constexpr int ProbeOpenSeconds = 60;
+// A second session that could not open is tried again this much later.
+constexpr qint64 ProbeRetryMs = 1000;
 // Answers the server sent just before its process was found idle may still
-// be on their way: they are waited for this long before the loss is decided.
-constexpr int LateAnswersMs = 1000;
+// be on their way: they are waited for this long, and as long again as the
+// second session's question took to be answered (the path's round trip),
+// before the loss is decided.
+constexpr qint64 LateAnswersMs = 1000;
 
 // Whether the process of that pid holding that key (held as an advisory
 // lock on a 64-bit key: its high and low halves) is at work: running, or
@@ -109,38 +114,59 @@ void giveUp(PGconn* c)
 // long call.
 class Probe {
 public:
-    explicit Probe(const detail::Session& session) : params_(session.params()), who_(session.identity()) {}
+    Probe(const detail::Session& session, PGconn* call)
+        : params_(session.params())
+        , who_(session.identity())
+        , call_(call)
+    {
+    }
 
-    // False when the process is no longer at work, or the server cannot be
-    // reached to ask; true while it is at work, or while a server that
-    // answers cannot tell (a session refused for want of room, a question
-    // refused or slow to be answered): nothing is cut that may still be
-    // running.
-    bool atWork() const
+    enum class Asked {
+        AtWork,     // running, or waiting on anything but the program
+        Idle,       // no longer at work at the call: its answers are lost
+        CannotTell, // the server answers but cannot say: asked again
+        NoSession,  // no second session could be opened
+        Answered,   // the call's own answers arrived meanwhile
+    };
+    struct Answer {
+        Asked asked;
+        qint64 roundTripMs = 0; // the question's, when it was answered
+    };
+
+    // Asks once, opening within what is left of `deadline`. A second
+    // session that opens tells that the server answers (ActionWait).
+    Answer ask(const QDeadlineTimer& deadline) const
     {
         detail::Session side;
         try {
-            side.open(params_, ProbeOpenSeconds);
+            side.open(params_, detail::ActionWait::trySeconds(deadline, ProbeOpenSeconds), {{}, call_});
+        } catch (const detail::OpeningInterrupted&) {
+            return {Asked::Answered};
         } catch (const DbError& e) {
-            return !detail::serverComingBack(e);
+            // A refusal of the server's own (no room, a login refused) is
+            // an answer that cannot tell.
+            return {detail::serverComingBack(e) ? Asked::NoSession : Asked::CannotTell};
         }
-        // The server answered and the path works: a question that fails or
-        // runs out cannot tell, and is asked again next round.
+        detail::ActionWait::answered();
         const quint64 key = quint64(who_.key);
         try {
+            QElapsedTimer took;
+            took.start();
             side.bindAnswers(QDeadlineTimer(ProbeAnswerMs));
             const detail::PgResult r = side.exec(
                 AtWorkQuery, {QByteArray::number(who_.pid), QByteArray::number(qint64(key >> 32)),
                               QByteArray::number(qint64(key & 0xffffffffu))});
-            return PQntuples(r.get()) == 1 && qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0;
+            const bool atWork = PQntuples(r.get()) == 1 && qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0;
+            return {atWork ? Asked::AtWork : Asked::Idle, took.elapsed()};
         } catch (const DbError&) {
-            return true;
+            return {Asked::CannotTell};
         }
     }
 
 private:
     ConnectionParams params_;
     detail::Session::Identity who_;
+    PGconn* call_;
 };
 
 } // namespace
@@ -162,9 +188,9 @@ void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadli
     if (!PQisBusy(c))
         return;
     Shown shown;
-    QDeadlineTimer shownAt(ShownAfterMs);
+    QDeadlineTimer shownAt(ShownAfter);
     QDeadlineTimer silence(SilenceMs);
-    std::optional<Probe> probe;
+    const Probe probe(session, c);
     while (PQisBusy(c)) {
         const QDeadlineTimer& next = bound ? *bound : silence;
         const int read = readFor(c, shown.told() || bound
@@ -173,6 +199,7 @@ void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadli
         if (read < 0)
             return;
         if (read > 0) {
+            ActionWait::answered();
             silence.setRemainingTime(SilenceMs);
             continue;
         }
@@ -181,20 +208,32 @@ void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadli
             shown.tell();
         if (!next.hasExpired())
             continue;
-        if (!bound) {
-            if (!probe)
-                probe.emplace(session);
-            if (probe->atWork()) {
-                silence.setRemainingTime(SilenceMs);
-                continue;
-            }
-            const int late = readFor(c, LateAnswersMs);
-            if (late < 0)
-                return;
-            if (late > 0) {
-                silence.setRemainingTime(SilenceMs);
-                continue;
-            }
+        if (bound) {
+            giveUp(c);
+            return;
+        }
+        // The doubt begins with the silence; it ends when the server
+        // answers (the call, or a second session), or, with no second
+        // session opened, at the action's deadline.
+        const QDeadlineTimer deadline = ActionWait::begin();
+        if (deadline.hasExpired()) {
+            giveUp(c);
+            return;
+        }
+        const Probe::Answer answer = probe.ask(deadline);
+        switch (answer.asked) {
+        case Probe::Asked::AtWork:
+        case Probe::Asked::CannotTell:
+        case Probe::Asked::Answered: silence.setRemainingTime(SilenceMs); continue;
+        case Probe::Asked::NoSession: silence.setRemainingTime(ProbeRetryMs); continue;
+        case Probe::Asked::Idle: break;
+        }
+        const int late = readFor(c, LateAnswersMs + answer.roundTripMs);
+        if (late < 0)
+            return;
+        if (late > 0) {
+            silence.setRemainingTime(SilenceMs);
+            continue;
         }
         giveUp(c);
         return;

@@ -12,20 +12,28 @@
 // - at work (running, or waiting on a lock or on a standby's confirmation):
 //   the call runs long, nothing is lost; the wait goes on and asks again,
 //   so that a lock wait or a 15-minute report is never cut;
-// - idle, idle in a transaction, waiting for the program's own bytes, or
-//   gone: its answers are lost on the way. The session is found lost, as if
-//   the connection had been cut, and what became of the work is found out
-//   the way every loss is (WorkOutcome: done, not done, or cannot tell);
-// - no second session can reach the server either (the whole path is
-//   dead): the session is found lost, and the work's outcome, with no
-//   server to ask, is unknown: nothing runs again;
-// - a second session opens, but its question fails or is not answered in
-//   time: the server answers and the path works, so nothing says the call
-//   is lost; the wait goes on and asks again, on a new second session (each
-//   question opens its own and closes it, so none is held beside the call).
-// The first question comes after SilenceMs without a byte; the decision
-// then takes at most the second session's opening and answer, which have
-// bounds of their own, before the outcome check's own bound.
+// - idle, idle in a transaction, waiting on the program (for its bytes, or
+//   for it to read what it writes), or gone: its answers are lost on the
+//   way. Once the answers already on their way have had time to arrive
+//   (a moment, and as long again as the second session's question took),
+//   the session is found lost, as if the connection had been cut, and what
+//   became of the work is found out the way every loss is (WorkOutcome:
+//   done, not done, or cannot tell);
+// - a second session that opens but cannot say (its question fails or is
+//   not answered in time, or the server refuses it for want of room): the
+//   server answers and the path works, so nothing says the call is lost;
+//   the wait goes on and asks again next round;
+// - no second session opens (refused, or held without an answer, as a full
+//   pooler or a tunnel that takes connections holds them; or a login slow
+//   to be answered): that proves nothing, and it is asked again. Only when
+//   none could be opened for the whole bound of the action's wait
+//   (serverwait.h), which begins with the silence, is the session found
+//   lost, and the work's outcome, with no server to ask, is unknown:
+//   nothing runs again.
+// Each question opens its own second session and closes it, so none is
+// held beside the call; the call's answers arriving while a second session
+// opens end that opening at once. Any answer of the server (the call's, a
+// second session's) ends the action's wait.
 
 #include <QDeadlineTimer>
 #include <chrono>

@@ -42,7 +42,7 @@ void Connection::openWaiting(const QString& connectionString, int connectionTime
         throw DbError::badArgument(QStringLiteral("la conexión ya está abierta"));
     const ConnectionParams params = paramsOf(connectionString);
     detail::openForProgram(cappedTimeout(connectionTimeoutSeconds),
-                           [&](int seconds) { d_->open(params, seconds); });
+                           [&](const detail::OpeningTry& t) { d_->open(params, t.seconds, {t.slow}); });
 }
 
 void Connection::close()

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <thread>
 
 namespace platform::db {
@@ -25,21 +26,22 @@ std::chrono::milliseconds& bound()
     return b;
 }
 
-// The OneServerWait scopes alive, and whether a wait ran out under them.
-int oneWaitScopes = 0;
-bool waitRanOut = false;
+// The OneServerWait scopes alive, and the deadline of the wait under way
+// in the outermost.
+int actionScopes = 0;
+std::optional<QDeadlineTimer> actionDeadline;
 
 } // namespace
 
 OneServerWait::OneServerWait()
 {
-    ++oneWaitScopes;
+    ++actionScopes;
 }
 
 OneServerWait::~OneServerWait()
 {
-    if (--oneWaitScopes == 0)
-        waitRanOut = false;
+    if (--actionScopes == 0)
+        actionDeadline.reset();
 }
 
 void setServerWaitHook(ServerWaitHook h)
@@ -59,6 +61,36 @@ std::chrono::milliseconds serverWaitBound()
 
 namespace detail {
 
+QDeadlineTimer ActionWait::begin()
+{
+    if (actionDeadline)
+        return *actionDeadline;
+    const QDeadlineTimer deadline(serverWaitBound());
+    // Outside every action the wait is its caller's alone.
+    if (actionScopes > 0)
+        actionDeadline = deadline;
+    return deadline;
+}
+
+bool ActionWait::underWay()
+{
+    return actionDeadline.has_value();
+}
+
+void ActionWait::answered()
+{
+    actionDeadline.reset();
+}
+
+int ActionWait::trySeconds(const QDeadlineTimer& deadline, int timeoutSeconds)
+{
+    if (deadline.hasExpired())
+        return std::min(LastTrySeconds, timeoutSeconds);
+    // A try ends by the deadline too, but never within less than a second.
+    const qint64 left = (deadline.remainingTime() + 999) / 1000;
+    return int(std::clamp<qint64>(left, 1, timeoutSeconds));
+}
+
 bool serverComingBack(const DbError& e)
 {
     // 57P03: not taking sessions yet; 57P01 and 57P02: the session being
@@ -70,46 +102,44 @@ bool serverComingBack(const DbError& e)
            goingDown.contains(e.sqlState());
 }
 
-void openWithin(const QDeadlineTimer& bound, int timeoutSeconds, const std::function<void(int seconds)>& open)
+void openWithin(int timeoutSeconds, const std::function<void(const OpeningTry&)>& open, bool retrying)
 {
+    const bool waitedBefore = ActionWait::underWay();
+    const QDeadlineTimer deadline = ActionWait::begin();
     ServerWaitScope wait;
+    if (waitedBefore)
+        wait.show();
     for (;;) {
         try {
-            // A try ends by the bound too, but never within less than a second.
-            const qint64 left = (bound.remainingTime() + 999) / 1000;
-            open(int(std::clamp<qint64>(left, 1, timeoutSeconds)));
+            open({ActionWait::trySeconds(deadline, timeoutSeconds), [&wait] { wait.show(); }});
+            ActionWait::answered();
             return;
         } catch (const DbError& e) {
-            if (!serverComingBack(e) || bound.hasExpired())
+            if (!retrying || !serverComingBack(e) || deadline.hasExpired())
                 throw;
         }
         wait.retrying();
         std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(
-            RetryInterval, std::chrono::milliseconds(std::max<qint64>(bound.remainingTime(), 0))));
+            RetryInterval, std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0))));
     }
 }
 
-void openForProgram(int timeoutSeconds, const std::function<void(int seconds)>& open)
+void openForProgram(int timeoutSeconds, const std::function<void(const OpeningTry&)>& open)
 {
-    try {
-        // Once a wait ran out, a single try, with the caller's whole time
-        // for its connection, encryption and login.
-        if (waitRanOut)
-            open(timeoutSeconds);
-        else
-            openWithin(QDeadlineTimer(serverWaitBound()), timeoutSeconds, open);
-        waitRanOut = false;
-    } catch (const DbError& e) {
-        if (oneWaitScopes > 0 && serverComingBack(e))
-            waitRanOut = true;
-        throw;
-    }
+    const OneServerWait action;
+    openWithin(timeoutSeconds, open);
 }
 
 ServerWaitScope::~ServerWaitScope()
 {
     if (told_ && hook())
         hook()(false);
+}
+
+void ServerWaitScope::show()
+{
+    if (!told_)
+        retrying();
 }
 
 void ServerWaitScope::retrying()

@@ -1,12 +1,16 @@
 #pragma once
-// The wait for a server that is shutting down, starting up or recovering.
-// A session opened while the server restarts (Connection::openWaiting), and
-// the new session the data layer opens to find out what became of work a
-// lost session sent (see detail::WorkOutcome), meet a server that is not
-// taking sessions yet (it says so, 57P03, or nothing listens while it
-// restarts): it is asked again until it does, within a bound of about a
-// minute. The program shows that it waits through a hook the window layer
-// installs: this layer has no windows.
+// The wait for a server that cannot be reached for the moment. A session
+// opened while the server restarts (Connection::openWaiting), the new
+// session the data layer opens to find out what became of work a lost
+// session sent (see detail::WorkOutcome), and the second session that asks
+// after a call gone silent (answerwait.h) meet a server that is not taking
+// sessions yet (it says so, 57P03, or nothing listens while it restarts),
+// or a path that takes the connection and does not answer (a full pooler
+// that queues it, a tunnel whose far side is silent, a slow login). Every
+// such wait of one action shares one bound, of about a minute from the
+// moment the action first meets it (ActionWait); the program shows that it
+// waits through a hook the window layer installs: this layer has no
+// windows.
 
 #include <QDeadlineTimer>
 
@@ -15,25 +19,27 @@
 
 namespace platform::db {
 
-// Called with true when the wait begins and again before each new try
-// (the window shows and repaints, taking no input), and with false when it
+// Called with true when the wait shows and again before each new try (the
+// window shows and repaints, taking no input), and with false when it
 // ends, whatever its end.
 using ServerWaitHook = std::function<void(bool waiting)>;
 void setServerWaitHook(ServerWaitHook hook);
 
-// The bound of that wait, from the loss: one minute unless changed (the
-// tests shorten it to see it pass).
+// The bound of that wait: one minute unless changed (the tests shorten it
+// to see it pass).
 inline constexpr std::chrono::milliseconds DefaultServerWaitBound{60'000};
 void setServerWaitBound(std::chrono::milliseconds bound);
 std::chrono::milliseconds serverWaitBound();
 
-// While one lives, the operator waits for the server once: after a wait
-// of an opening (Connection::openWaiting) has run out, the openings that
-// follow try once and do not wait again; an opening that gets its session
-// leaves the next one its whole bound. Scopes nest; the outermost counts.
-// The error trap holds one around a handler, so that a handler whose fresh
-// connection could not be opened does not wait a second time at its
-// reconnection.
+// One action of the operator's (a handler under the error trap, a call of
+// the data layer): while one lives, every wait for the server begun in it
+// ends by one deadline, set by the first (serverWaitBound() from then),
+// until the server answers again (an opening gets its session, a call's
+// answers or a second session's arrive), which ends that wait. Once the
+// deadline has passed, an opening makes a single try of LastTrySeconds at
+// most, and nothing waits again: from the first doubt to the operator's
+// answer the action takes about a minute and a half, whatever the path
+// does. Scopes nest; the outermost counts, and its end ends the wait.
 class OneServerWait {
 public:
     OneServerWait();
@@ -45,27 +51,59 @@ public:
 class DbError;
 
 namespace detail {
+
+// The single try of an opening after the action's wait ran out.
+inline constexpr int LastTrySeconds = 5;
+// How long an opening or a call waits before the program shows it waits.
+inline constexpr std::chrono::milliseconds ShownAfter{1000};
+
+// The wait of the action under way (OneServerWait).
+class ActionWait {
+public:
+    // Its deadline, begun now when no wait is under way.
+    static QDeadlineTimer begin();
+    // Whether a wait is under way: begun, and the server has not answered
+    // since.
+    static bool underWay();
+    // The server answered: the wait under way ends.
+    static void answered();
+    // The seconds a try may take from now: what is left of `deadline`, at
+    // most `timeoutSeconds`; LastTrySeconds (at most `timeoutSeconds`)
+    // once it has passed.
+    static int trySeconds(const QDeadlineTimer& deadline, int timeoutSeconds);
+};
+
 // The opening failed because the server is not taking sessions yet: it
 // says it is starting up, shutting down or recovering, it ended the session
 // being opened as it went down, or nothing answers (refused while it
-// restarts). A login it refuses for any other reason, a setting of the
-// program's no server takes, or a server name that does not resolve, is no
-// wait. (A connection taken and then closed without a word is waited for:
-// a server going down ends the sessions it was starting that way.)
+// restarts, or a try that ran out of time). A login it refuses for any
+// other reason, a setting of the program's no server takes, or a server
+// name that does not resolve, is no wait. (A connection taken and then
+// closed without a word is waited for: a server going down ends the
+// sessions it was starting that way.)
 bool serverComingBack(const DbError& e);
 
-// Runs `open` (given the seconds its try may take: what is left of `bound`,
-// at least one, at most `timeoutSeconds`) until it opens; while the server
-// is not taking sessions yet it is tried again, through the hook, until
-// `bound`. Throws what the last try threw.
-void openWithin(const QDeadlineTimer& bound, int timeoutSeconds,
-                const std::function<void(int seconds)>& open);
+// What an opening is given: the seconds its try may take, and what it
+// calls once the try has waited ShownAfter for the server (never when the
+// wait shows already).
+struct OpeningTry {
+    int seconds;
+    std::function<void()> slow;
+};
 
-// openWithin() for an opening of the program's: within serverWaitBound(),
-// or a single try once a wait has run out under a OneServerWait.
-void openForProgram(int timeoutSeconds, const std::function<void(int seconds)>& open);
+// Runs `open` until it opens, within the action's wait (ActionWait, begun
+// here when none is under way): while the server is not taking sessions
+// yet it is tried again until the deadline (with `retrying`; otherwise a
+// single try); once it has passed, a single try. The hook shows the wait at
+// once when a wait was under way before, otherwise once a try has waited a
+// moment or has failed. Throws what the last try threw.
+void openWithin(int timeoutSeconds, const std::function<void(const OpeningTry&)>& open, bool retrying = true);
 
-// Tells the hook, once the first retry begins and at each one after; its
+// openWithin() for an opening of the program's, within an action of its
+// own when it is not inside one already.
+void openForProgram(int timeoutSeconds, const std::function<void(const OpeningTry&)>& open);
+
+// Tells the hook once the wait shows, and again at each new try; its
 // end, when it told it began.
 class ServerWaitScope {
 public:
@@ -73,7 +111,11 @@ public:
     ~ServerWaitScope();
     ServerWaitScope(const ServerWaitScope&) = delete;
     ServerWaitScope& operator=(const ServerWaitScope&) = delete;
+    // Shows the wait (once).
+    void show();
+    // A new try: shown, and told again.
     void retrying();
+    bool shown() const { return told_; }
 
 private:
     bool told_ = false;

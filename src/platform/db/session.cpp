@@ -4,6 +4,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/pgerror.h"
 #include "platform/db/resultdecoder.h"
+#include "platform/db/serverwait.h"
 #include "platform/db/signatures.h"
 #include "platform/db/workoutcome.h"
 
@@ -11,11 +12,14 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <list>
+#include <mutex>
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <thread>
 
 namespace platform::db::detail {
 namespace {
@@ -229,24 +233,78 @@ bool resolves(const QByteArray& host)
 }
 
 // Waits for the socket as libpq asks until the attempt ends; false when the
-// deadline passes first.
-bool pollConnection(PGconn* c, const QDeadlineTimer& deadline)
+// deadline passes first. Tells `watch` once the attempt has waited a moment,
+// and ends it at once (OpeningInterrupted) when the connection it names has
+// answers.
+bool pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWatch& watch)
 {
+    QDeadlineTimer shownAt = watch.slow ? QDeadlineTimer(ShownAfter)
+                                        : QDeadlineTimer(QDeadlineTimer::Forever);
     PostgresPollingStatusType status = PGRES_POLLING_WRITING;
     while (status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
-        pollfd fd{PQsocket(c), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
+        pollfd fds[2] = {{PQsocket(c), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0},
+                         {watch.endedByAnswersOf ? PQsocket(watch.endedByAnswersOf) : -1, POLLIN, 0}};
         const auto remaining = deadline.remainingTime();
         if (remaining == 0)
             return false;
-        const int ready = ::poll(&fd, 1, int(remaining));
-        if (ready == 0)
-            return false;
+        const qint64 untilShown = shownAt.isForever() ? remaining : shownAt.remainingTime();
+        const int ready = ::poll(fds, 2, int(std::min(remaining, untilShown)));
         if (ready < 0 && errno == EINTR)
             continue;
+        if (fds[1].revents != 0)
+            throw OpeningInterrupted();
+        if (ready == 0) {
+            if (!shownAt.isForever() && shownAt.hasExpired()) {
+                watch.slow();
+                shownAt = QDeadlineTimer(QDeadlineTimer::Forever);
+            }
+            continue;
+        }
         status = PQconnectPoll(c);
     }
     return true;
 }
+
+// Shuts the connection's socket down at `deadline` unless it is ended
+// before: what blocks on the socket meanwhile (a function call, which libpq
+// waits for without bound) then fails as a lost connection.
+class CutAtDeadline {
+public:
+    CutAtDeadline(int socket, const QDeadlineTimer& deadline)
+        : thread_([this, socket, deadline] {
+            std::unique_lock lock(mutex_);
+            if (!ended_.wait_for(lock,
+                                 std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)),
+                                 [this] { return done_; })) {
+                ::shutdown(socket, SHUT_RDWR);
+                cut_ = true;
+            }
+        })
+    {
+    }
+    ~CutAtDeadline() { end(); }
+    CutAtDeadline(const CutAtDeadline&) = delete;
+    CutAtDeadline& operator=(const CutAtDeadline&) = delete;
+    // Ends the guard; true when it cut the socket.
+    bool end()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+        return cut_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    bool cut_ = false;
+    std::thread thread_;
+};
 
 QByteArray quotedIdentifier(const QByteArray& name)
 {
@@ -355,7 +413,7 @@ Session::~Session()
     close();
 }
 
-void Session::open(const ConnectionParams& params, int timeoutSeconds)
+void Session::open(const ConnectionParams& params, int timeoutSeconds, const OpeningWatch& watch)
 {
     close();
     QString sslError;
@@ -406,6 +464,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
                                   "8",
                                   "60000",
                                   nullptr};
+    const QDeadlineTimer deadline(qint64(timeoutSeconds) * 1000);
     PGconn* c = PQconnectStartParams(keys, values, 0);
     if (c && PQstatus(c) != CONNECTION_BAD) {
         // Before the first answer is read: the role's settings are applied,
@@ -413,9 +472,14 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
         PQsetNoticeReceiver(c, noNotice, nullptr);
         // The server's SQLSTATE is needed to tell a refused login apart.
         PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
-        if (!pollConnection(c, QDeadlineTimer(qint64(timeoutSeconds) * 1000))) {
+        try {
+            if (!pollConnection(c, deadline, watch)) {
+                PQfinish(c);
+                throw connectTimeout(timeoutSeconds);
+            }
+        } catch (const OpeningInterrupted&) {
             PQfinish(c);
-            throw connectTimeout(timeoutSeconds);
+            throw;
         }
     }
     if (!c || PQstatus(c) != CONNECTION_OK) {
@@ -430,7 +494,18 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds)
     PQsetErrorVerbosity(c, PQERRORS_DEFAULT);
     const qint64 key = WorkOutcome::randomKey();
     try {
-        clearRoleSettings(c, key);
+        // The session's first call is waited for within the opening's time
+        // as well: libpq would wait for its answer without bound.
+        CutAtDeadline guard(PQsocket(c), deadline);
+        try {
+            clearRoleSettings(c, key);
+        } catch (const DbError&) {
+            if (guard.end())
+                throw connectTimeout(timeoutSeconds);
+            throw;
+        }
+        if (guard.end())
+            throw connectTimeout(timeoutSeconds);
     } catch (const DbError&) {
         PQfinish(c);
         throw;
@@ -467,18 +542,6 @@ PGconn* Session::live()
     return connection_;
 }
 
-bool Session::reopen()
-{
-    const ConnectionParams params = params_;
-    try {
-        open(params, openTimeoutSeconds_);
-        return true;
-    } catch (const DbError&) {
-        close();
-        return false;
-    }
-}
-
 PgResult Session::exec(const QByteArray& sql, const std::vector<std::optional<QByteArray>>& values,
                        const std::vector<Oid>& types)
 {
@@ -487,6 +550,7 @@ PgResult Session::exec(const QByteArray& sql, const std::vector<std::optional<QB
 
 PgResult Session::execOne(const Statement& statement, LostWork ifLost)
 {
+    const OneServerWait action;
     PGconn* c = live();
     if (!queue(c, statement))
         return checked(c, nullptr, LostWork::NotSent);
@@ -526,6 +590,7 @@ void Session::notePrepared(const Statement& statement, const PGresult* result)
 
 void Session::run(const char* sql)
 {
+    const OneServerWait action;
     PGconn* c = live();
     if (PQsendQuery(c, sql) != 1)
         checked(c, nullptr, LostWork::NotSent);
@@ -614,6 +679,7 @@ DbError Session::lostError(const Answers& answers, LostWork work) const
 
 std::vector<PgResult> Session::send(const std::vector<Statement>& statements, Ends ends)
 {
+    const OneServerWait action;
     if (ends == Ends::Committing || ends == Ends::CommittingByStatement)
         return sendCommitting(statements, ends == Ends::CommittingByStatement);
     const LostWork ifLost = ends == Ends::Reading ? LostWork::NothingWritten : LostWork::RolledBack;
@@ -795,6 +861,7 @@ void Session::rollback()
 
 void Session::abandonTransaction()
 {
+    const OneServerWait action;
     if (userTransaction_)
         timeout_.reset(); // what the transaction set goes with it
     userTransaction_ = false;

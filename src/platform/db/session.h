@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <functional>
 #include <libpq-fe.h>
 #include <memory>
 #include <optional>
@@ -26,6 +27,18 @@ using PgResult = std::unique_ptr<PGresult, ResultDeleter>;
 
 struct Signature;
 
+// What an opening watches besides its own connection.
+struct OpeningWatch {
+    // Called once the opening has waited a moment for the server
+    // (ShownAfter, serverwait.h), so that the wait shows.
+    std::function<void()> slow = {};
+    // A connection whose answers end the opening at once, throwing
+    // OpeningInterrupted: the call a second session asks after
+    // (answerwait.h) answered meanwhile.
+    PGconn* endedByAnswersOf = nullptr;
+};
+struct OpeningInterrupted {};
+
 class Session {
 public:
     Session() = default;
@@ -34,7 +47,9 @@ public:
     Session& operator=(const Session&) = delete;
 
     // Opens the connection; throws DbError (CannotConnect, LoginFailed).
-    void open(const ConnectionParams& params, int timeoutSeconds);
+    // Nothing of it waits longer than `timeoutSeconds`: the login, its
+    // encryption and the session's first call included.
+    void open(const ConnectionParams& params, int timeoutSeconds, const OpeningWatch& watch = {});
     void close();
     bool isOpen() const { return connection_ != nullptr; }
     const ConnectionParams& params() const { return params_; }
@@ -167,9 +182,6 @@ private:
     // A committing batch: its statements, then its mark with a flush, then
     // its COMMIT when `byStatement`.
     std::vector<PgResult> sendCommitting(std::vector<Statement> statements, bool byStatement);
-    // Opens a new session with the parameters of the last; false when the
-    // server cannot be reached or refuses it (the session stays closed).
-    bool reopen();
     // The next result of the connection, once it has come; one whose
     // answers stopped is found lost (answerwait.h).
     PgResult nextResult(PGconn* c) const;

@@ -74,19 +74,18 @@ std::vector<PgResult> WorkOutcome::afterLoss(Session::Answers answers, std::size
 {
     if (!answers.sent)
         throw lost(answers, LostWork::NotSent);
-    const QDeadlineTimer bound(serverWaitBound());
     // Every answer up to the mark's arrived: the batch's own are whole.
     bool answered = answers.results.size() > markAt_;
     for (std::size_t i = 0; answered && i <= markAt_; ++i)
         answered = succeeded(answers.results[i].get());
     // A transaction that wrote nothing: nothing to find out.
     if (answered && answerIs(answers.results[markAt_], "f")) {
-        if (!reopen(QDeadlineTimer(0), false))
+        if (!reopen(false))
             session_.close();
         answers.results.resize(own);
         return std::move(answers.results);
     }
-    const Outcome outcome = findOut(bound);
+    const Outcome outcome = findOut();
     if (outcome == Outcome::Committed && answered) {
         answers.results.resize(own);
         return std::move(answers.results);
@@ -103,15 +102,14 @@ void WorkOutcome::endLost(LostWork work) const
     session_.close();
     if (work != LostWork::RolledBack)
         return;
-    const QDeadlineTimer bound(serverWaitBound());
-    if (reopen(QDeadlineTimer(0), false))
-        endOldProcess(bound);
+    if (reopen(false))
+        endOldProcess();
     session_.close();
 }
 
-WorkOutcome::Outcome WorkOutcome::findOut(const QDeadlineTimer& bound) const
+WorkOutcome::Outcome WorkOutcome::findOut() const
 {
-    if (!reopen(bound, true) || !endOldProcess(bound))
+    if (!reopen(true) || !endOldProcess())
         return Outcome::Unknown;
     try {
         return markStored() ? Outcome::Committed : Outcome::NotCommitted;
@@ -120,15 +118,13 @@ WorkOutcome::Outcome WorkOutcome::findOut(const QDeadlineTimer& bound) const
     }
 }
 
-bool WorkOutcome::reopen(const QDeadlineTimer& bound, bool waiting) const
+bool WorkOutcome::reopen(bool waiting) const
 {
     const ConnectionParams params = session_.params_;
-    const int timeout = session_.openTimeoutSeconds_;
     try {
-        if (waiting)
-            openWithin(bound, timeout, [&](int seconds) { session_.open(params, seconds); });
-        else
-            session_.open(params, timeout);
+        openWithin(
+            session_.openTimeoutSeconds_,
+            [&](const OpeningTry& t) { session_.open(params, t.seconds, {t.slow}); }, waiting);
         return true;
     } catch (const DbError&) {
         session_.close();
@@ -136,10 +132,10 @@ bool WorkOutcome::reopen(const QDeadlineTimer& bound, bool waiting) const
     }
 }
 
-bool WorkOutcome::endOldProcess(const QDeadlineTimer& bound) const
+bool WorkOutcome::endOldProcess() const
 {
     const quint64 key = quint64(old_.key);
-    const qint64 waitMs = std::max<qint64>(bound.remainingTime(), 1);
+    const qint64 waitMs = std::max<qint64>(ActionWait::begin().remainingTime(), 1);
     try {
         const PgResult ended = session_.execOne({EndOldProcessQuery,
                                                  {number(old_.pid), number(qint64(key >> 32)),

@@ -60,14 +60,15 @@ public:
 
 private:
     enum class Outcome { Committed, NotCommitted, Unknown };
-    // Everything before `bound`.
-    Outcome findOut(const QDeadlineTimer& bound) const;
-    // A new session with the old one's parameters; while the server is not
-    // taking sessions yet (`waiting`), asked again until `bound`.
-    bool reopen(const QDeadlineTimer& bound, bool waiting) const;
+    // Everything within the action's wait (ActionWait, serverwait.h).
+    Outcome findOut() const;
+    // A new session with the old one's parameters, within the action's
+    // wait; while the server is not taking sessions yet (`waiting`), asked
+    // again until its deadline, otherwise a single try.
+    bool reopen(bool waiting) const;
     // Ends the old server process if it still runs and waits until it is
-    // gone; false when it is still there at `bound`.
-    bool endOldProcess(const QDeadlineTimer& bound) const;
+    // gone; false when it is still there at the action's deadline.
+    bool endOldProcess() const;
     bool markStored() const;
     DbError lost(const Session::Answers& answers, LostWork work) const;
 

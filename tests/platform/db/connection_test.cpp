@@ -630,22 +630,71 @@ TEST(ServerComingBack, WaitsOnlyForAServerGoingDownOrComingBack)
         EXPECT_EQ(platform::db::detail::serverComingBack(c.error), c.waits) << c.what;
 }
 
-// Once a wait ran out under a OneServerWait, the next opening tries once,
-// with the caller's whole time for its connection, encryption and login.
-TEST(ServerComingBack, ASingleTryAfterAWaitRanOutHasTheCallersWholeTime)
+// Every wait of one action shares one deadline, from its first: once it
+// has passed, an opening makes a single short try, never a fresh wait; an
+// opening that gets its session ends the wait, and the next has the whole
+// bound again. Outside an action each opening has its own.
+TEST(ServerComingBack, TheWaitsOfOneActionShareOneDeadline)
 {
     using platform::db::DbError;
-    const testsupport::EsperaCorta corta;
-    const platform::db::OneServerWait unaVez;
+    using platform::db::detail::openForProgram;
+    using platform::db::detail::OpeningTry;
+    const testsupport::EsperaCorta corta(std::chrono::seconds(2));
     QList<int> segundos;
-    const auto falla = [&](int n) {
-        segundos << n;
+    const auto falla = [&](const OpeningTry& t) {
+        segundos << t.seconds;
         throw DbError(err::CannotConnect, QStringLiteral("no responde"), DbError::ServerSource);
     };
-    EXPECT_THROW(platform::db::detail::openForProgram(30, falla), DbError);
-    EXPECT_THROW(platform::db::detail::openForProgram(30, falla), DbError);
-    platform::db::detail::openForProgram(30, [&](int n) { segundos << n; });
-    EXPECT_EQ(segundos, (QList<int>{1, 30, 30}));
+    const auto abre = [&](const OpeningTry& t) { segundos << t.seconds; };
+    {
+        const platform::db::OneServerWait unaAccion;
+        EXPECT_THROW(openForProgram(30, falla), DbError);
+        ASSERT_FALSE(segundos.isEmpty());
+        EXPECT_EQ(segundos.first(), 2);
+        segundos.clear();
+        EXPECT_THROW(openForProgram(30, falla), DbError);
+        openForProgram(30, abre);
+        openForProgram(30, abre);
+        const int ultimo = platform::db::detail::LastTrySeconds;
+        EXPECT_EQ(segundos, (QList<int>{ultimo, ultimo, 2}));
+    }
+    segundos.clear();
+    EXPECT_THROW(openForProgram(30, falla), DbError);
+    openForProgram(30, abre);
+    ASSERT_FALSE(segundos.isEmpty());
+    EXPECT_EQ(segundos.first(), 2);
+    EXPECT_EQ(segundos.last(), 2);
+}
+
+// The wait shows while an opening waits, not only once a try failed: a try
+// that hangs shows once it has waited a moment, and an opening after a wait
+// of the same action shows at once; an opening answered at once shows
+// nothing.
+TEST(ServerComingBack, AnOpeningThatWaitsShowsFromItsFirstMoment)
+{
+    using platform::db::DbError;
+    using platform::db::detail::openForProgram;
+    using platform::db::detail::OpeningTry;
+    const testsupport::EsperaCorta corta(std::chrono::seconds(1));
+    const testsupport::AvisosDeEspera avisos;
+    openForProgram(30, [](const OpeningTry&) {});
+    EXPECT_TRUE(avisos.avisos().isEmpty());
+    openForProgram(30, [&](const OpeningTry& t) {
+        EXPECT_TRUE(avisos.avisos().isEmpty());
+        t.slow();
+        EXPECT_EQ(avisos.avisos(), QList<bool>{true});
+    });
+    EXPECT_EQ(avisos.avisos(), (QList<bool>{true, false}));
+    const platform::db::OneServerWait unaAccion;
+    EXPECT_THROW(openForProgram(30,
+                                [](const OpeningTry&) {
+                                    throw DbError(err::CannotConnect, QStringLiteral("no responde"),
+                                                  DbError::ServerSource);
+                                }),
+                 DbError);
+    const qsizetype antes = avisos.avisos().size();
+    openForProgram(30, [&](const OpeningTry&) { EXPECT_EQ(avisos.avisos().size(), antes + 1); });
+    EXPECT_EQ(avisos.avisos().mid(antes), (QList<bool>{true, false}));
 }
 
 // An opening no restart of the server mends is told at once, without the
