@@ -4,6 +4,10 @@
 
 #include "capturas.h"
 #include "datoscuentas.h"
+#include "esperacorta.h"
+#include "esperavisible.h"
+#include "proxycorte.h"
+#include "sessiontest.h"
 #include "tabulacion.h"
 #include "textosnumero.h"
 
@@ -12,6 +16,7 @@
 #include "accounts/mastergastos.h"
 #include "accounts/menugastos.h"
 #include "accounts/reportescuentas.h"
+#include "core/conexion.h"
 
 #include "platform/messages.h"
 
@@ -32,6 +37,8 @@ namespace {
 const QString Exito = QStringLiteral("La transacción ha sido realizada con éxito!");
 const QString Problema = QStringLiteral("Ha ocurrido un problema tratando de realizar la transacción");
 const QString Grabado = QStringLiteral("Movimiento Grabado Correctamente");
+const QString NoConecta = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...");
+const QString FallaConexion = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
 
 class VentanasTest : public datoscuentas::FixtureVentanas {
 protected:
@@ -328,6 +335,54 @@ TEST_F(VentanasTest, AnExpenseWhoseAnswerIsLostAroundItsCommitIsStoredOnceAndTol
                   QStringList{QStringLiteral("00001|%1|2026-03-15|Luz del local|30.000|").arg(numero)});
         db().exec(QStringLiteral("DELETE FROM gastosvendedor WHERE descri_gasto = 'Luz del local'"));
     }
+    testsupport::dejaElProxy();
+}
+
+// The path to the server freezes while the editor's save waits in its
+// transaction (the server has the call, never its commit), and it holds
+// every new connection, as a tunnel or forwarder that stopped: no second
+// session opens, which proves nothing, so the program asks again until the
+// bound of its wait; then the save, rolled back with its transaction, is
+// known not done, and with no server to save it again the operator reads,
+// after the failed reconnection, that it was not done. The editor stays
+// open; the wait showed all along after its first moment; nothing is
+// stored.
+TEST_F(VentanasTest, AnExpenseFrozenInItsTransactionWithNoWayToTheServerIsToldNotSaved)
+{
+    using Corte = testsupport::ProxyCorte::Corte;
+    using Fin = testsupport::ProxyCorte::Fin;
+    menugastos* lista = gastosDelPrimero();
+    ASSERT_NE(lista, nullptr);
+    testsupport::ProxyCorte proxy;
+    testsupport::conectaPorProxy(proxy);
+    const testsupport::EsperaCorta corta(std::chrono::seconds(3));
+    proxy.arma(Corte::AntesDelCommit, QByteArrayLiteral("Gas del local"), {}, Fin::CongelaNuevas);
+    rec().clear();
+    bool abierto = false;
+    bool siempreVisible = false;
+    QStringList dichos;
+    enModal<editagasto>(QStringLiteral("editagasto"), [&](editagasto* e) {
+        e->txtnomov->setText(QStringLiteral("G1"));
+        e->txtdescri_mov->setText(QStringLiteral("Gas del local"));
+        e->txtmonto_mov->setText(QStringLiteral("40"));
+        {
+            const testsupport::EsperaVisible visible([&proxy] { return proxy.conexionesAceptadas(); });
+            EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [e] { e->Grabar->click(); }));
+            siempreVisible = visible.siempreVisible();
+        }
+        dichos = rec().prompts();
+        abierto = e->isVisible();
+        proxy.cortaTodas();
+        if (abierto)
+            e->Cancelarcam->click();
+    });
+    lista->Grabar->click();
+    platform::ui::doEvents();
+    EXPECT_TRUE(proxy.cortado());
+    EXPECT_TRUE(abierto);
+    EXPECT_EQ(dichos, (QStringList{NoConecta, FallaConexion, core::NoCompletada}));
+    EXPECT_TRUE(siempreVisible);
+    EXPECT_EQ(gastos().filter(QStringLiteral("Gas del local")), QStringList());
     testsupport::dejaElProxy();
 }
 

@@ -49,6 +49,11 @@ void setServerWaitHook(ServerWaitHook h)
     hook() = std::move(h);
 }
 
+ServerWaitHook serverWaitHook()
+{
+    return hook();
+}
+
 void setServerWaitBound(std::chrono::milliseconds b)
 {
     bound() = b;

@@ -24,6 +24,8 @@ namespace platform::db {
 // ends, whatever its end.
 using ServerWaitHook = std::function<void(bool waiting)>;
 void setServerWaitHook(ServerWaitHook hook);
+// The hook installed, or none.
+ServerWaitHook serverWaitHook();
 
 // The bound of that wait: one minute unless changed (the tests shorten it
 // to see it pass).

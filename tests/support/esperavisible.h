@@ -1,0 +1,92 @@
+#pragma once
+// Whether the program showed all along that it waited, looked at through
+// what the path saw: while an EsperaVisible lives it records, in order,
+// what both waits tell their hooks (the wait for a call's answers, and the
+// wait for the server: platform/db/answerwait.h, serverwait.h), each time
+// with how many connections the path to the server had taken then. An
+// opening the program made while neither wait showed is a connection taken
+// between two notices that left none on. The hooks installed before (the
+// program's cursor and window) are called too, and come back at its end.
+
+#include "platform/db/answerwait.h"
+#include "platform/db/serverwait.h"
+
+#include <QList>
+#include <functional>
+#include <mutex>
+
+namespace testsupport {
+
+class EsperaVisible {
+public:
+    // `conexiones`: how many connections the path has taken so far.
+    explicit EsperaVisible(std::function<int()> conexiones)
+        : conexiones_(std::move(conexiones))
+        , respuestaAntes_(platform::db::answerWaitHook())
+        , servidorAntes_(platform::db::serverWaitHook())
+    {
+        platform::db::setAnswerWaitHook([this](bool esperando) {
+            anota(false, esperando);
+            if (respuestaAntes_)
+                respuestaAntes_(esperando);
+        });
+        platform::db::setServerWaitHook([this](bool esperando) {
+            anota(true, esperando);
+            if (servidorAntes_)
+                servidorAntes_(esperando);
+        });
+    }
+    ~EsperaVisible()
+    {
+        platform::db::setAnswerWaitHook(respuestaAntes_);
+        platform::db::setServerWaitHook(servidorAntes_);
+    }
+    EsperaVisible(const EsperaVisible&) = delete;
+    EsperaVisible& operator=(const EsperaVisible&) = delete;
+
+    // Whether a wait showed at all.
+    bool vista() const
+    {
+        const std::lock_guard lock(m_);
+        return !eventos_.isEmpty();
+    }
+    // Whether, from the first notice on, every connection the path took
+    // was taken while a wait showed, and every wait that showed ended.
+    bool siempreVisible() const
+    {
+        const std::lock_guard lock(m_);
+        // What each wait shows now: the server's wait tells it shows again
+        // at each new try.
+        bool respuesta = false;
+        bool servidor = false;
+        int antes = 0;
+        for (qsizetype i = 0; i < eventos_.size(); ++i) {
+            const Evento& e = eventos_.at(i);
+            if (i > 0 && !respuesta && !servidor && e.conexiones != antes)
+                return false;
+            (e.servidor ? servidor : respuesta) = e.encendida;
+            antes = e.conexiones;
+        }
+        return !eventos_.isEmpty() && !respuesta && !servidor && conexiones_() == antes;
+    }
+
+private:
+    struct Evento {
+        bool servidor; // the wait for the server; otherwise for a call's answers
+        bool encendida;
+        int conexiones;
+    };
+    void anota(bool servidor, bool encendida)
+    {
+        const std::lock_guard lock(m_);
+        eventos_ << Evento{servidor, encendida, conexiones_()};
+    }
+
+    std::function<int()> conexiones_;
+    platform::db::AnswerWaitHook respuestaAntes_;
+    platform::db::ServerWaitHook servidorAntes_;
+    mutable std::mutex m_;
+    QList<Evento> eventos_;
+};
+
+} // namespace testsupport
