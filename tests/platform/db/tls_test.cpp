@@ -114,6 +114,15 @@ protected:
         EXPECT_EQ(testsupport::cifradaSegunServidor(*db_, pidDe(c)), s("t"));
     }
 
+    // How the path of a call freezes, and what the server does meanwhile.
+    struct Congelada {
+        bool tambienNuevas;  // no new session passes either
+        bool terminaProceso; // the server ends the call's process
+        LostWork perdida;
+        QString escrito;
+    };
+    static void llamadaCongelada(const Congelada& caso);
+
     static std::unique_ptr<TestDatabase> db_;
     const testsupport::ConTls tls_;
 };
@@ -249,7 +258,7 @@ TEST_F(TlsTest, CallsStatementsAndACommitRunOverTls)
 // decrypted.
 TEST_F(TlsTest, AnAnswerOfSeveralMegabytesArrivesWholeOverTls)
 {
-    constexpr int Filas = 40000;            // about 8 MB
+    constexpr int Filas = 40000;           // about 8 MB
     constexpr int Largo = 3 * 1024 * 1024; // 6 MB in UTF-8
     for (const bool cortas : {false, true}) {
         SCOPED_TRACE(cortas ? "records read in part" : "records read whole");
@@ -279,4 +288,86 @@ TEST_F(TlsTest, AnAnswerOfSeveralMegabytesArrivesWholeOverTls)
         EXPECT_EQ(leidas, Filas);
         EXPECT_EQ(uno.value(0).toString(), QString(Largo, QChar(u'ñ')));
     }
+}
+
+// A typed call on an encrypted session, through a path that freezes while
+// the call waits on a lock (ProxyCorte::congelaTodas: the proxy cannot see
+// the batches inside TLS, so it freezes the whole connection): nothing
+// passes any more, either way, and nothing is closed. The lock then goes,
+// and the call's process commits (its answers stop on the way), or the
+// server ends that process first; with no new session passing either, the
+// lock is kept until the program has told the call's end. The program
+// finds the silence out and tells what became of the work as over a path
+// in the clear: committed, though its answers never came, it is done and
+// must not run again; ended before its commit, rolled back; with no session
+// that can reach the server, unknown. The pointer shows the wait
+// meanwhile, and comes back.
+void TlsTest::llamadaCongelada(const Congelada& caso)
+{
+    QStringList espera;
+    const testsupport::AvisosDeRespuesta avisos(
+        [&](bool esperando, const AnswerWaitHook&) { espera << (esperando ? s("espera") : s("fin")); });
+    const testsupport::EsperaCorta corta(std::chrono::seconds(2));
+    testsupport::ProxyCorte proxy;
+    QString porProxy = db_->connectionString();
+    porProxy.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
+    Connection c;
+    c.open(porProxy);
+    esCifrada(c);
+    const QString pid = pidDe(c);
+    db_->exec(s("BEGIN; SELECT pg_advisory_xact_lock(7)"));
+    QString otroError;
+    std::optional<LostWork> perdida;
+    std::thread llamada([&] {
+        try {
+            Command cmd(c, s("prueba_recargada"));
+            cmd.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
+            cmd.append(s("@xn"), DataType::Integer, Direction::Input, 0, 5);
+            cmd.append(s("@escrito"), DataType::Integer, Direction::Output);
+            cmd.execute();
+        } catch (const DbError& e) {
+            if (e.connectionLost())
+                perdida = e.lostWork();
+            else
+                otroError = e.description();
+        }
+    });
+    while (db_->poll(s("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'")
+                         .arg(pid)) != s("1"))
+        std::this_thread::yield();
+    proxy.congelaTodas(caso.tambienNuevas);
+    if (caso.terminaProceso) {
+        EXPECT_EQ(db_->poll(s("SELECT pg_terminate_backend(%1, 60000)").arg(pid)), s("t"));
+    }
+    if (!caso.tambienNuevas)
+        db_->exec(s("COMMIT"));
+    EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [&] { llamada.join(); }));
+    if (caso.tambienNuevas) {
+        // The call's process, still at work, goes on once the lock goes.
+        db_->exec(s("COMMIT"));
+        while (db_->poll(s("SELECT count(*) FROM registro")) != s("1"))
+            std::this_thread::yield();
+    }
+    EXPECT_EQ(otroError, QString());
+    ASSERT_TRUE(perdida.has_value()) << "the call was not told lost";
+    EXPECT_EQ(int(*perdida), int(caso.perdida));
+    EXPECT_EQ(c.state(), caso.perdida == LostWork::CommittedUnanswered ? Connection::StateOpen
+                                                                       : Connection::StateClosed);
+    EXPECT_EQ(registro(), caso.escrito);
+    EXPECT_EQ(espera, (QStringList{s("espera"), s("fin")}));
+}
+
+TEST_F(TlsTest, AFrozenEncryptedPathWhoseCallCommitsIsToldDoneAndUnanswered)
+{
+    llamadaCongelada({false, false, LostWork::CommittedUnanswered, s("5|recargada")});
+}
+
+TEST_F(TlsTest, AFrozenEncryptedPathWhoseCallTheServerEndsIsToldRolledBack)
+{
+    llamadaCongelada({false, true, LostWork::RolledBack, QString()});
+}
+
+TEST_F(TlsTest, AFrozenEncryptedPathThatTakesNoNewSessionIsToldUnknown)
+{
+    llamadaCongelada({true, false, LostWork::Unknown, s("5|recargada")});
 }
