@@ -371,3 +371,34 @@ TEST_F(TlsTest, AFrozenEncryptedPathThatTakesNoNewSessionIsToldUnknown)
 {
     llamadaCongelada({true, false, LostWork::Unknown, s("5|recargada")});
 }
+
+// A session the server ended while it was idle: its end (the server's last
+// message, then the connection's) waits on the socket, encrypted. The next
+// call finds the session lost before it sends anything: nothing of it ran.
+// With TLS records read whole, and read in part (LecturasTlsCortas).
+TEST_F(TlsTest, ASessionEndedWhileIdleIsFoundLostBeforeTheCallIsSent)
+{
+    for (const bool cortas : {false, true}) {
+        SCOPED_TRACE(cortas ? "records read in part" : "records read whole");
+        db_->exec(s("DELETE FROM registro"));
+        Connection c;
+        c.open(db_->connectionString());
+        esCifrada(c);
+        ASSERT_EQ(db_->poll(s("SELECT pg_terminate_backend(%1, 60000)").arg(pidDe(c))), s("t"));
+        std::optional<LecturasTlsCortas> lecturas;
+        if (cortas)
+            lecturas.emplace();
+        std::optional<LostWork> perdida;
+        try {
+            c.execute(s("prueba_suma 'ociosa', 1, 0"));
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.connectionLost()) << e.description().toStdString();
+            perdida = e.lostWork();
+        }
+        lecturas.reset();
+        ASSERT_TRUE(perdida.has_value()) << "the session was not found lost";
+        EXPECT_EQ(int(*perdida), int(LostWork::NotSent));
+        EXPECT_EQ(c.state(), Connection::StateClosed);
+        EXPECT_EQ(registro(), QString());
+    }
+}
