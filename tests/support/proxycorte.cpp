@@ -318,6 +318,22 @@ void ProxyCorte::cortaTodas()
     e_->despierta();
 }
 
+void ProxyCorte::congelaTodas(bool tambienNuevas)
+{
+    {
+        std::lock_guard lock(e_->mutex);
+        if (tambienNuevas)
+            e_->retiene = true;
+        for (Conexion& c : e_->conexiones) {
+            // As a cut's freeze: what is on its way to the client still
+            // reaches it, nothing more reaches the server.
+            c.congelada = true;
+            c.servidor.salida.clear();
+        }
+    }
+    e_->despierta();
+}
+
 void ProxyCorte::cortaLadoPrograma()
 {
     {

@@ -87,6 +87,15 @@ public:
     // Done when it returns.
     void cortaTodas();
 
+    // Freezes every connection open now as a cut armed with Fin::Congela
+    // freezes its own: nothing passes any more, either way, and both sides
+    // stay open. With `tambienNuevas`, every connection accepted from then
+    // on is held as well (Fin::CongelaNuevas). It reads nothing of the
+    // protocol, so it freezes a connection encrypted by TLS too, whose
+    // batches the proxy cannot see. cortaTodas() ends the freeze. Done when
+    // it returns.
+    void congelaTodas(bool tambienNuevas = false);
+
     // Closes the program's side of every connection open now and keeps the
     // server's side open, reading and dropping what the server sends, as a
     // tunnel, NAT or pooler that drops a connection does: the program finds
