@@ -66,7 +66,6 @@ public:
         setFrameStyle(QFrame::Box | QFrame::Plain);
         setWindowTitle(QApplication::applicationName());
         auto* title = new QLabel(windowTitle(), this);
-        title->setObjectName(QStringLiteral("title"));
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
@@ -76,7 +75,6 @@ public:
         title->setForegroundRole(QPalette::HighlightedText);
         title->setMargin(3);
         auto* text = new QLabel(what, this);
-        text->setObjectName(QStringLiteral("text"));
         text->setAlignment(Qt::AlignCenter);
         auto* textArea = new QVBoxLayout;
         textArea->setContentsMargins(24, 18, 24, 18);
