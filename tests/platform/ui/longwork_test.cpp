@@ -171,8 +171,8 @@ TEST_P(NoticeTest, AnswersNoCloseEscOrAltF4AndGoesWhenTheWorkEnds)
     // Real keys, handled as they come (as when a box of the program runs
     // its loop meanwhile): neither closes the notice nor reaches the window
     // beneath.
-    ASSERT_NO_FATAL_FAILURE(
-        testsupport::teclasX(notice, {QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("alt+F4")}));
+    ASSERT_NO_FATAL_FAILURE(testsupport::teclasX(
+        notice, {QStringLiteral("key"), QStringLiteral("Escape"), QStringLiteral("alt+F4")}));
     ASSERT_FALSE(notice.isNull());
     EXPECT_TRUE(notice->isVisible());
     EXPECT_TRUE(owner_->isVisible());
@@ -185,7 +185,8 @@ TEST_P(NoticeTest, AnswersNoCloseEscOrAltF4AndGoesWhenTheWorkEnds)
     EXPECT_TRUE(owner_->isVisible());
 }
 
-INSTANTIATE_TEST_SUITE_P(Notices, NoticeTest,
-                         ::testing::Values(Case{"ServerWait", true, QString::fromUtf8(platform::ui::ServerWaitText)},
-                                           Case{"Processing", false, Processing}),
-                         [](const ::testing::TestParamInfo<Case>& caso) { return std::string(caso.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Notices, NoticeTest,
+    ::testing::Values(Case{"ServerWait", true, QString::fromUtf8(platform::ui::ServerWaitText)},
+                      Case{"Processing", false, Processing}),
+    [](const ::testing::TestParamInfo<Case>& caso) { return std::string(caso.param.name); });
