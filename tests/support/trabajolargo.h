@@ -67,8 +67,10 @@ inline QStringList avisosVisibles(const QWidget* ventana)
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w == ventana || !w->isVisible())
             continue;
+        // A window's own title, drawn in it, is no text it shows.
         for (const QLabel* l : w->findChildren<QLabel*>())
-            textos << l->text();
+            if (l->text() != w->windowTitle())
+                textos << l->text();
     }
     return textos;
 }

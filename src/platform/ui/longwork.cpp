@@ -1,7 +1,9 @@
 #include "platform/ui/longwork.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFrame>
 #include <QLabel>
 #include <QScreen>
 #include <QThread>
@@ -47,27 +49,65 @@ void centreOver(QWidget* notice, const QWidget* owner)
         notice->move(area.center() - notice->rect().center());
 }
 
+// The small window saying what runs. A tool window of its own, and one
+// whose frame and title the window manager does not draw: a manager
+// frames a titled window its own way, some with minimise, maximise and
+// close buttons whatever the window asks (the notice would answer none of
+// them), a resize strip under it, and the title cut to the window's width.
+// It draws its own frame and its title, the program's name, in a strip
+// across its top, and is exactly as large as its title and text need. It
+// answers no close (Alt+F4 of a window manager): it goes when the work
+// ends.
+class Notice : public QFrame {
+public:
+    Notice(const QString& what, QWidget* owner) : QFrame(owner, Qt::Tool | Qt::FramelessWindowHint)
+    {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setWindowTitle(QApplication::applicationName());
+        auto* title = new QLabel(windowTitle(), this);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        title->setAlignment(Qt::AlignCenter);
+        title->setAutoFillBackground(true);
+        title->setBackgroundRole(QPalette::Highlight);
+        title->setForegroundRole(QPalette::HighlightedText);
+        title->setMargin(3);
+        auto* text = new QLabel(what, this);
+        text->setAlignment(Qt::AlignCenter);
+        auto* textArea = new QVBoxLayout;
+        textArea->setContentsMargins(24, 18, 24, 18);
+        textArea->addWidget(text);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        layout->addWidget(title);
+        layout->addLayout(textArea);
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
+};
+
 QWidget* makeNotice(const QString& what, QWidget* owner)
 {
     if (owner)
         owner = owner->window();
-    auto* notice = new QWidget(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    notice->setAttribute(Qt::WA_DeleteOnClose, false);
-    notice->setWindowTitle(owner ? owner->windowTitle() : QApplication::applicationName());
-    auto* text = new QLabel(what, notice);
-    text->setAlignment(Qt::AlignCenter);
-    auto* layout = new QVBoxLayout(notice);
-    layout->setContentsMargins(24, 18, 24, 18);
-    layout->addWidget(text);
+    auto* notice = new Notice(what, owner);
     centreOver(notice, owner);
     return notice;
 }
 
 // Shows the notice and waits until the window system shows it, handling
-// no key or click meanwhile (those wait for the end of the work).
+// no key or click meanwhile (those wait for the end of the work). It takes
+// the keyboard: a key pressed meanwhile is the notice's, and goes with it,
+// never reaching the window beneath once the work ends.
 void showNow(QWidget* notice)
 {
     notice->show();
+    notice->activateWindow();
     QElapsedTimer waited;
     waited.start();
     while (!notice->windowHandle()->isExposed() && waited.elapsed() < NoticeWaitMs) {

@@ -5,8 +5,9 @@
 // has been painted anew, so that a question just answered is gone from the
 // screen and the operator sees that the answer took. Made with a text, it
 // also shows a small window over the window that runs the work, saying
-// what runs, until it ends. Everything comes back however the work ends
-// (an error passes through it).
+// what runs, until it ends: a tool window titled with the program's name,
+// without a button, that takes the keyboard and answers no close.
+// Everything comes back however the work ends (an error passes through it).
 //
 //   {
 //       platform::ui::LongWork espera(QStringLiteral("Espere por Favor, Procesando..."), this);
