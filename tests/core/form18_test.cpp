@@ -14,12 +14,14 @@
 #include "cortealesperar.h"
 #include "messagerecorder.h"
 #include "esperacorta.h"
+#include "esperavisible.h"
 #include "sessiontest.h"
 #include "testdb.h"
 #include "ventanasprueba.h"
 
 #include <QComboBox>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -589,6 +591,61 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
         EXPECT_EQ(w->Text1->text().isEmpty(), caso.limpia);
     }
     proxy.cortaTodas();
+    testsupport::dejaElProxy();
+}
+
+// A message to every seller waits on a lock another session holds when the
+// path to the server freezes both ways and holds every new connection (a
+// tunnel or forwarder that stopped). Second sessions that never open prove
+// nothing, so the program asks again until its bound; within about a
+// minute and a half of the press it tells what it knows: with no server to
+// ask it cannot tell what became of the message, so it says the connection
+// was lost and does not send it again. The wait shows all along after its
+// first moment. Meanwhile the lock went and the server sent the message,
+// once.
+TEST_F(Form18Test, AMessageFrozenWithNoWayToTheServerIsToldTrulyWithinAMinuteAndAHalf)
+{
+    testsupport::ProxyCorte proxy;
+    Form18* w = abreConTreintaPorProxy(proxy);
+    ASSERT_NE(w, nullptr);
+    paraTodos(w, proxy);
+    db_->exec(QStringLiteral("BEGIN; LOCK TABLE mensajes IN SHARE MODE"));
+    // Each wait of the server's side also ends once the window's handler
+    // has returned, so that a window that went another way fails the test
+    // instead of holding it.
+    std::atomic<bool> terminado = false;
+    std::thread servidor([&] {
+        QString pid;
+        while (pid.isEmpty() && !terminado)
+            pid = db_->poll(
+                QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
+                               " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
+        proxy.congelaTodas(true);
+        // The lock goes once the program asks after the frozen call.
+        const int antes = proxy.conexionesAceptadas();
+        while (proxy.conexionesAceptadas() == antes && !terminado)
+            std::this_thread::yield();
+        db_->exec(QStringLiteral("COMMIT"));
+    });
+    bool siempreVisible = false;
+    QElapsedTimer reloj;
+    reloj.start();
+    {
+        const testsupport::EsperaVisible visible([&proxy] { return proxy.conexionesAceptadas(); });
+        EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [w] { w->Command1->click(); }));
+        siempreVisible = visible.siempreVisible();
+    }
+    const qint64 tardo = reloj.elapsed();
+    terminado = true;
+    servidor.join();
+    proxy.cortaTodas();
+    EXPECT_LE(tardo, 100'000);
+    EXPECT_TRUE(siempreVisible);
+    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::ConexionPerdidaNro});
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("Cierre temprano"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
+              QStringLiteral("30"));
     testsupport::dejaElProxy();
 }
 
