@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -344,9 +345,9 @@ TEST_F(VentanasTest, AnExpenseWhoseAnswerIsLostAroundItsCommitIsStoredOnceAndTol
 // session opens, which proves nothing, so the program asks again until the
 // bound of its wait; then the save, rolled back with its transaction, is
 // known not done, and with no server to save it again the operator reads,
-// after the failed reconnection, that it was not done. The editor stays
-// open; the wait showed all along after its first moment; nothing is
-// stored.
+// after the failed reconnection, that it was not done: all within about a
+// minute and a half of the press. The editor stays open; the wait showed
+// all along after its first moment; nothing is stored.
 TEST_F(VentanasTest, AnExpenseFrozenInItsTransactionWithNoWayToTheServerIsToldNotSaved)
 {
     using Corte = testsupport::ProxyCorte::Corte;
@@ -355,11 +356,11 @@ TEST_F(VentanasTest, AnExpenseFrozenInItsTransactionWithNoWayToTheServerIsToldNo
     ASSERT_NE(lista, nullptr);
     testsupport::ProxyCorte proxy;
     testsupport::conectaPorProxy(proxy);
-    const testsupport::EsperaCorta corta(std::chrono::seconds(3));
     proxy.arma(Corte::AntesDelCommit, QByteArrayLiteral("Gas del local"), {}, Fin::CongelaNuevas);
     rec().clear();
     bool abierto = false;
     bool siempreVisible = false;
+    qint64 tardo = 0;
     QStringList dichos;
     enModal<editagasto>(QStringLiteral("editagasto"), [&](editagasto* e) {
         e->txtnomov->setText(QStringLiteral("G1"));
@@ -367,7 +368,10 @@ TEST_F(VentanasTest, AnExpenseFrozenInItsTransactionWithNoWayToTheServerIsToldNo
         e->txtmonto_mov->setText(QStringLiteral("40"));
         {
             const testsupport::EsperaVisible visible([&proxy] { return proxy.conexionesAceptadas(); });
+            QElapsedTimer reloj;
+            reloj.start();
             EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [e] { e->Grabar->click(); }));
+            tardo = reloj.elapsed();
             siempreVisible = visible.siempreVisible();
         }
         dichos = rec().prompts();
@@ -381,6 +385,7 @@ TEST_F(VentanasTest, AnExpenseFrozenInItsTransactionWithNoWayToTheServerIsToldNo
     EXPECT_TRUE(proxy.cortado());
     EXPECT_TRUE(abierto);
     EXPECT_EQ(dichos, (QStringList{NoConecta, FallaConexion, core::NoCompletada}));
+    EXPECT_LE(tardo, 95'000);
     EXPECT_TRUE(siempreVisible);
     EXPECT_EQ(gastos().filter(QStringLiteral("Gas del local")), QStringList());
     testsupport::dejaElProxy();
