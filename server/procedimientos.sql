@@ -1,8 +1,9 @@
 -- How server/load replaces the server procedures, inside its one
 -- transaction, as the owner role (psql variables owner, and procedimientos:
 -- a script that runs every file of server/procedures, each of which writes
--- every function, procedure and view CREATE OR REPLACE, as server/load
--- checks before it begins). The schema proc the database has is kept, and
+-- every function, procedure, view and aggregate CREATE OR REPLACE: server/load
+-- runs this file a second time, in a savepoint rolled back, and refuses a
+-- file that fails there). The schema proc the database has is kept, and
 -- every routine and view of it that the new release has again, with the
 -- same name and signature, is replaced in place:
 -- it keeps its identity, so a program's call that resolves the schema's
@@ -82,7 +83,8 @@ SELECT coalesce((SELECT array_agg(v.oid) FROM procedimientos_de_antes v
                   WHERE NOT v.nuevo
                     AND NOT EXISTS (SELECT FROM procedimientos_de_antes n
                                      WHERE n.nuevo AND n.proname = v.proname AND n.firma = v.firma
-                                       AND n.prokind = v.prokind AND n.resultado = v.resultado
+                                       AND n.prokind = v.prokind
+                                       AND n.resultado IS NOT DISTINCT FROM v.resultado
                                        AND n.proargnames IS NOT DISTINCT FROM v.proargnames
                                        AND n.proargmodes IS NOT DISTINCT FROM v.proargmodes
                                        AND n.pronargdefaults >= v.pronargdefaults)), '{}') AS rutinas_quitadas,

@@ -106,18 +106,22 @@ QString desmontador()
 // the test, as does a table that cannot be read. The shell cuts every line
 // break at the end of what realpath prints, a folder's own included, so a
 // "/" follows it there and awk takes both away; awk reads the path byte by
-// byte (LC_ALL=C), whatever its letters.
+// byte (LC_ALL=C), whatever its letters. A test that fails says so on the
+// shell, one line naming the folder (as the message names it, `D`, a line
+// break in it as "\n") and why it is kept: pasted among other lines, a
+// removal that stops is not taken for one done.
 QString nadaMontado(const QString& ruta)
 {
     return QStringLiteral(
-               "P=\"$(realpath -e -- %1 && echo /)\" LC_ALL=C awk 'BEGIN { p = ENVIRON[\"P\"]; if (p == "
-               "\"\") "
-               "m = 1; else p = substr(p, 1, length(p) - 2); "
+               "P=\"$(realpath -e -- %1 && echo /)\" D=%2 LC_ALL=C awk 'BEGIN { p = ENVIRON[\"P\"]; if (p "
+               "== \"\") "
+               "h = m = 1; else p = substr(p, 1, length(p) - 2); "
                "for (i = 1; i <= length(p); i++) { c = substr(p, i, 1); e = e (c == \" \" ? "
                "\"\\\\040\" : c == \"\\t\" ? \"\\\\011\" : c == \"\\n\" ? \"\\\\012\" : c == "
-               "\"\\\\\" ? \"\\\\134\" : c) } } index($5 \"/\", e \"/\") == 1 { m = 1 } END { exit m }' "
-               "/proc/self/mountinfo")
-        .arg(entreComillas(ruta));
+               "\"\\\\\" ? \"\\\\134\" : c) } } index($5 \"/\", e \"/\") == 1 { m = 1 } END { if (m) "
+               "printf \"%s %s; no se borró\\n\", (h ? \"no se pudo hallar\" : \"algo sigue montado en\"), "
+               "ENVIRON[\"D\"] > \"/dev/stderr\"; exit m }' /proc/self/mountinfo")
+        .arg(entreComillas(ruta), entreComillas(legible(ruta)));
 }
 
 } // namespace

@@ -10,7 +10,8 @@
 // busy or refused umount, sudo refused or missing) stops its line, and the
 // removal at its end checks the mount table again when it runs, so that it
 // removes nothing while anything is still mounted at or below the folder,
-// not even a mount made after the message was shown.
+// not even a mount made after the message was shown, and says so on the
+// shell, naming the folder kept and why.
 
 #include <QString>
 #include <QStringList>

@@ -469,7 +469,9 @@ private:
 // The load's turn in its database held by what the load may not end: an
 // administrator's open transaction; a session that only names itself as a
 // load does, idle in its transaction or running a statement that does not
-// end; and a prepared transaction of the administrator (which has no
+// end; one named so beside a session named as a load's watchdog, idle in
+// its transaction for more than a second (as a load stopped with Ctrl-Z);
+// and a prepared transaction of the administrator (which has no
 // process). Each time the load stops within its lock time-out, rolled back,
 // naming the holder (the prepared one by its gid, owner, database and age,
 // with the statement that ends it), and the holder is left as it was.
@@ -483,17 +485,41 @@ TEST(ServerLoadLoginTest, ALoadWhoseTurnIsHeldByWhatItMayNotEndStopsNamingIt)
         const char* retenedor;
         const char* aplicacion;
         Como como;
+        bool conVigia = false; // beside a session named as its watchdog
     };
     for (const Caso& caso : {Caso{"an open transaction", "retenedor", Como::Abierta},
                              Caso{"a session named as a load", "server/load 1", Como::Abierta},
                              Caso{"a session named as a load, at work", "server/load 1", Como::Ocupada},
+                             Caso{"a session named as a load, with a watchdog, idle in its transaction",
+                                  "server/load 1", Como::Abierta, true},
                              Caso{"a prepared transaction", "retenedor", Como::Preparada}}) {
         SCOPED_TRACE(caso.retenedor);
         PGconn* administrador = prueba.sesionDeAdministrador(QLatin1String(caso.aplicacion));
-        const auto cierra = qScopeGuard([&] { PQfinish(administrador); });
+        PGconn* vigia = caso.conVigia ? prueba.sesionDeAdministrador(QLatin1String(caso.aplicacion) +
+                                                                     QStringLiteral(" vigia"))
+                                      : nullptr;
+        const auto cierra = qScopeGuard([&] {
+            PQfinish(administrador);
+            if (vigia != nullptr)
+                PQfinish(vigia);
+        });
         ASSERT_EQ(PQstatus(administrador), CONNECTION_OK) << PQerrorMessage(administrador);
+        if (vigia != nullptr) {
+            ASSERT_EQ(PQstatus(vigia), CONNECTION_OK) << PQerrorMessage(vigia);
+        }
         ASSERT_EQ(ejecuta(administrador, "BEGIN"), std::string());
         ASSERT_EQ(ejecuta(administrador, ElTurno), std::string());
+        if (vigia != nullptr) {
+            // Past the moment a load between two statements is still taken
+            // for one at work.
+            const QString quieta = QStringLiteral(
+                                       "SELECT clock_timestamp() - state_change > interval '1 s' FROM "
+                                       "pg_stat_activity WHERE pid = %1 AND state = 'idle in "
+                                       "transaction'")
+                                       .arg(PQbackendPID(administrador));
+            while (serverscripts::query(prueba.base(), quieta) != QStringLiteral("t"))
+                QThread::msleep(50);
+        }
         std::unique_ptr<Preparada> preparada;
         if (caso.como == Como::Preparada) {
             preparada = std::make_unique<Preparada>(administrador,

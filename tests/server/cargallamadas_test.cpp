@@ -9,6 +9,7 @@
 #include "testdb.h"
 
 #include <QByteArray>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -126,4 +127,67 @@ TEST(ServerLoadCallsTest, CallsOnKeptSessionsAreNeverRefusedWhileLoadsCommit)
                                     << ", the first: " << rechazos.value(0).toStdString();
     std::cout << "calls made during " << hechas << " loads: " << durante << ", refused: " << rechazos.size()
               << std::endl;
+}
+
+// A copy of the office's database made with CREATE DATABASE ... TEMPLATE
+// (for a rehearsal, a test) belongs to whoever made it, and the
+// procedures, which run as the owner role, cannot reach its tables there:
+// the program's session is refused at its opening, in Spanish, saying why
+// and what the administrator does, never with the server's English at
+// every call. Loaded with server/load, or given to the owner role, the copy
+// serves the program's calls.
+TEST(ServerLoadCallsTest, ACopyOfTheDatabaseSaysWhyItCannotServeUntilItIsLoadedOrGivenToTheOwner)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const serverscripts::EmptyDatabase original(maintenance, QStringLiteral("_original"));
+    QString salida;
+    ASSERT_EQ(serverscripts::loadDemo(original.name(), &salida), 0) << salida.toStdString();
+    // The lotteries' list of the windows, as the original gives it.
+    const int lista = serverscripts::query(original.name(),
+                                           QStringLiteral("SELECT count(*) FROM proc.xdsplot('4', 'A')"))
+                          .toInt();
+    ASSERT_GT(lista, 0);
+    struct Caso {
+        const char* como;
+        bool carga; // server/load, else the database given to the owner role
+    };
+    for (const Caso& caso : {Caso{"loaded", true}, Caso{"given to the owner role", false}}) {
+        SCOPED_TRACE(caso.como);
+        const QString copia = maintenance.name() + QStringLiteral("_copia");
+        maintenance.exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(copia, original.name()));
+        const auto quita = qScopeGuard(
+            [&] { maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(copia)); });
+        const QString conexion =
+            QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
+                           "Initial Catalog=%3;User id=%4;Password=%5")
+                .arg(TestDatabase::host(), TestDatabase::port(), copia,
+                     QLatin1String(testsupport::ProductRole), QLatin1String(testsupport::ProductPassword));
+        {
+            platform::db::Connection c;
+            try {
+                c.open(conexion);
+                c.execute(QStringLiteral("xDSPLOT '4', 'A'"));
+                ADD_FAILURE() << "the copy served a call before it was loaded";
+            } catch (const platform::db::DbError& e) {
+                EXPECT_EQ(e.number(), platform::db::err::LoginFailed) << e.description().toStdString();
+                EXPECT_EQ(
+                    e.description(),
+                    QStringLiteral("La base de datos %1 no está lista para el programa: sus procedimientos "
+                                   "no llegan a sus tablas (una copia de otra base que no se cargó, o que "
+                                   "no pertenece a %2). El administrador la carga con server/load.")
+                        .arg(copia, QLatin1String(testsupport::OwnerRole)));
+            }
+        }
+        if (caso.carga) {
+            ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {copia}, false, &salida), 0)
+                << salida.toStdString();
+        } else {
+            maintenance.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2")
+                                 .arg(copia, QLatin1String(testsupport::OwnerRole)));
+        }
+        platform::db::Connection c;
+        c.open(conexion);
+        EXPECT_EQ(c.execute(QStringLiteral("xDSPLOT '4', 'A'")).recordCount(), lista);
+    }
 }

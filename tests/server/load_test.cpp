@@ -165,48 +165,128 @@ TEST(ServerLoadTest, ADatabaseTheLoginRoleOwnedPassesToTheOwnerRole)
     maintenance.exec(QStringLiteral("DROP ROLE %1").arg(owner));
 }
 
-// Every load replaces the server procedures in place, so each function,
-// procedure and view of server/procedures reads CREATE OR REPLACE: a file
-// written otherwise (lowercase, a blank more, indented, the kind on the
-// next line) is refused before the load begins, naming the file and the
-// line, and the database is left as it was (no first load that passes and
-// makes every later one fail).
-TEST(ServerLoadTest, AProcedureFileWithoutCreateOrReplaceIsRefusedBeforeTheLoad)
+// Every load replaces the server procedures in place, so each file of
+// server/procedures must load again over what it made. The load tries the
+// next load before it commits: a file that loads once and would make the
+// next load fail, however it is spelt, is refused, naming the file and the
+// line, into an empty database and into a loaded one alike, and the load
+// is rolled back; a sound file, whatever its text reads like line by line,
+// loads, and loads again, what it made replaced in place (a procedure as a
+// function).
+TEST(ServerLoadTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoadCommits)
 {
     REQUIRE_TEST_CLUSTER();
+    struct Caso {
+        const char* porque;
+        const char* texto; // after a first line of comment
+        int linea;         // the line psql names, the statement's last; 0: sound
+    };
+    const Caso casos[] = {
+        {"lowercase", "create function proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", 2},
+        {"indented, a blank more", "  CREATE  VIEW proc.caso AS SELECT 1 AS a;\n", 2},
+        {"the kind on the next line", "CREATE\n  PROCEDURE proc.caso() LANGUAGE sql AS 'SELECT 1';\n", 3},
+        {"a blank line between",
+         "CREATE\n\nFUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", 4},
+        {"a block comment between",
+         "CREATE /* OR REPLACE */ FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", 2},
+        {"a line comment between",
+         "CREATE -- OR REPLACE\nFUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", 3},
+        {"after another statement on its line",
+         "DROP FUNCTION IF EXISTS proc.caso_antes(); CREATE FUNCTION proc.caso() RETURNS integer LANGUAGE sql"
+         " AS 'SELECT 1';\n",
+         2},
+        {"a recursive view",
+         "CREATE RECURSIVE VIEW proc.caso (n) AS VALUES (1) UNION ALL SELECT n + 1 FROM caso WHERE n < 3;\n",
+         2},
+        {"an aggregate", "CREATE AGGREGATE proc.caso(numeric) (SFUNC = numeric_add, STYPE = numeric);\n", 2},
+        {"an EXECUTE over lines, one of which begins CREATE FUNCTION",
+         "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE plpgsql AS $f$\n"
+         "BEGIN\n"
+         "  EXECUTE '\n"
+         "CREATE FUNCTION pg_temp.caso_temporal() RETURNS integer LANGUAGE sql AS ''SELECT 1''';\n"
+         "  RETURN 1;\n"
+         "END $f$;\n",
+         0},
+        {"a dollar-quoted string with a line that begins CREATE VIEW",
+         "CREATE OR REPLACE FUNCTION proc.caso() RETURNS text LANGUAGE sql AS $f$ SELECT $t$\n"
+         "CREATE VIEW proc.no_es AS SELECT 1\n"
+         "$t$::text $f$;\n",
+         0},
+        {"a procedure", "CREATE OR REPLACE PROCEDURE proc.caso() LANGUAGE sql AS 'SELECT 1';\n", 0},
+        {"a block comment with a line that begins create view",
+         "/*\ncreate view proc.no_es AS SELECT 1;\n*/\nCREATE OR REPLACE VIEW proc.caso AS SELECT 1 AS a;\n",
+         0},
+    };
     TestDatabase maintenance;
-    const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_sin_reemplazo"));
     QTemporaryDir copia;
     ASSERT_TRUE(copia.isValid());
     ASSERT_EQ(
         QProcess::execute(QStringLiteral("cp"),
                           {QStringLiteral("-R"), QStringLiteral(DUROZ_SOURCE_DIR "/server"), copia.path()}),
         0);
-    QFile archivo(copia.path() + QStringLiteral("/server/procedures/core/zz_sin_reemplazo.sql"));
-    ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
-    archivo.write(
-        "-- A file of the release.\n"
-        "CREATE OR REPLACE FUNCTION proc.con_reemplazo() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
-        "create function proc.sin_reemplazo() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
-        "  CREATE  VIEW proc.vista_sin_reemplazo AS SELECT 1 AS a;\n"
-        "CREATE\n"
-        "  PROCEDURE proc.procedimiento_sin_reemplazo() LANGUAGE sql AS 'SELECT 1';\n");
-    archivo.close();
+    const QString nombre = copia.path() + QStringLiteral("/server/procedures/core/zz_caso.sql");
+    const auto carga = [&](const QString& base) {
+        QProcess proceso;
+        proceso.setProcessChannelMode(QProcess::MergedChannels);
+        proceso.start(copia.path() + QStringLiteral("/server/load"), {base});
+        const bool fin = proceso.waitForFinished(-1);
+        return Carga{fin && proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1,
+                     QString::fromUtf8(proceso.readAll())};
+    };
+    // What the case's file made in proc: how many, and their identities.
+    const QString hechos = QStringLiteral("SELECT (SELECT count(*) FROM pg_proc WHERE pronamespace = "
+                                          "'proc'::regnamespace AND proname LIKE 'caso%')"
+                                          " + (SELECT count(*) FROM pg_class WHERE relnamespace = "
+                                          "'proc'::regnamespace AND relname LIKE 'caso%')");
+    const QString identidades = QStringLiteral(
+        "SELECT string_agg(oid::text, ',' ORDER BY oid) FROM (SELECT oid FROM pg_proc WHERE pronamespace = "
+        "'proc'::regnamespace AND proname LIKE 'caso%' UNION ALL SELECT oid FROM pg_class WHERE relnamespace "
+        "= "
+        "'proc'::regnamespace AND relname LIKE 'caso%') o");
+    // A database the release without the case's file loaded.
+    const serverscripts::EmptyDatabase cargada(maintenance, QStringLiteral("_cargada"));
+    const Carga primera = carga(cargada.name());
+    ASSERT_EQ(primera.codigo, 0) << primera.salida.toStdString();
 
-    QProcess carga;
-    carga.setProcessChannelMode(QProcess::MergedChannels);
-    carga.start(copia.path() + QStringLiteral("/server/load"), {base.name()});
-    ASSERT_TRUE(carga.waitForFinished(-1));
-    const QString salida = QString::fromUtf8(carga.readAll());
-    EXPECT_NE(carga.exitCode(), 0) << salida.toStdString();
-    const QString nombre = copia.path() + QStringLiteral("/server/procedures/core/zz_sin_reemplazo.sql");
-    EXPECT_TRUE(salida.contains(nombre + QStringLiteral(":3:"))) << salida.toStdString();
-    EXPECT_TRUE(salida.contains(nombre + QStringLiteral(":4:"))) << salida.toStdString();
-    EXPECT_TRUE(salida.contains(nombre + QStringLiteral(":5:"))) << salida.toStdString();
-    EXPECT_FALSE(salida.contains(nombre + QStringLiteral(":2:"))) << salida.toStdString();
-    EXPECT_EQ(
-        serverscripts::query(base.name(), QStringLiteral("SELECT to_regclass('public.migraciones') IS NULL")),
-        QStringLiteral("t"));
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.porque);
+        QFile archivo(nombre);
+        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
+        archivo.write(QByteArray("-- A file of the release.\n") + caso.texto);
+        archivo.close();
+        const serverscripts::EmptyDatabase vacia(maintenance, QStringLiteral("_vacia"));
+        for (const QString& base : {vacia.name(), cargada.name()}) {
+            SCOPED_TRACE(base.toStdString());
+            const Carga hecha = carga(base);
+            if (caso.linea == 0) {
+                EXPECT_EQ(hecha.codigo, 0) << hecha.salida.toStdString();
+                EXPECT_EQ(serverscripts::query(base, hechos), QStringLiteral("1"));
+                const QString antes = serverscripts::query(base, identidades);
+                const Carga otra = carga(base);
+                EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString();
+                // Replaced in place: the same routine or view.
+                EXPECT_EQ(serverscripts::query(base, identidades), antes);
+                continue;
+            }
+            EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
+            EXPECT_TRUE(hecha.salida.contains(
+                QStringLiteral("server/load: %1:%2: loads once but not twice").arg(nombre).arg(caso.linea)))
+                << hecha.salida.toStdString();
+            // Rolled back: nothing of the load is there.
+            if (base == vacia.name()) {
+                EXPECT_EQ(
+                    serverscripts::query(base, QStringLiteral("SELECT to_regnamespace('proc') IS NULL AND "
+                                                              "to_regclass('public.loterias') IS NULL")),
+                    QStringLiteral("t"));
+            } else {
+                EXPECT_EQ(serverscripts::query(base, hechos), QStringLiteral("0"));
+            }
+        }
+        ASSERT_TRUE(QFile::remove(nombre));
+        // The database loaded before loads again without the file.
+        const Carga sin = carga(cargada.name());
+        ASSERT_EQ(sin.codigo, 0) << sin.salida.toStdString();
+    }
 }
 
 // The central server's database keeps schema proc from one load to the

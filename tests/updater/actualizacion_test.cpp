@@ -2010,12 +2010,13 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
 // files; $D: the program folder).
 struct Pegado {
     const char* porque;
-    QByteArray monta;   // in the program folder, before the updater runs
-    QByteArray updater; // how the updater is started
-    QByteArray despues; // after the message, before the orders are pasted
-    QByteArray bash;    // how bash is started
-    QByteArray fin;     // once bash has ended
-    bool quitada;       // every step can succeed: the folder set aside goes
+    QByteArray monta;      // in the program folder, before the updater runs
+    QByteArray updater;    // how the updater is started
+    QByteArray despues;    // after the message, before the orders are pasted
+    QByteArray bash;       // how bash is started
+    QByteArray fin;        // once bash has ended
+    bool quitada;          // every step can succeed: the folder set aside goes
+    bool retenida = false; // its removal's own check keeps it (a mount made after the message)
 };
 
 const QByteArray Apartada = "QT.exe.0123abcd.apartada";
@@ -2098,13 +2099,23 @@ void pegaLasOrdenes(const Pegado& c, const QString& dir, const QString& real, co
         quedan << QString::fromLatin1(Apartada);
     quedan.sort();
     EXPECT_EQ(entradas(real), quedan) << ordenes.toStdString() << dijoBash;
+    // A removal its check stopped says so, on a line of its own naming the
+    // folder kept as the message names it.
+    if (c.retenida) {
+        EXPECT_TRUE(QString::fromStdString(dijoBash)
+                        .split(QLatin1Char('\n'))
+                        .contains(QStringLiteral("algo sigue montado en %1/%2; no se borró")
+                                      .arg(dicha, QString::fromLatin1(Apartada))))
+            << dijoBash;
+    }
 }
 
 // The orders of a message, as its box copies them, pasted whole into bash
 // where a folder set aside holds mounts, by the administrator of the
 // namespace the mounts are in, whatever step fails: nothing outside the
 // program folder is removed; where every step can succeed, the folder set
-// aside is, and nothing else. The program folder's name holds a blank,
+// aside is, and nothing else; a removal its check stops says which folder
+// it kept and why. The program folder's name holds a blank,
 // quotes, line breaks, a leading dash and what would read as an order on a
 // line of its own, which the message shows escaped.
 TEST_F(ActualizacionTest, TheOrdersOfTheAdvicePastedAsABlockRemoveTheFolderSetAsideOrNothing)
@@ -2131,7 +2142,7 @@ TEST_F(ActualizacionTest, TheOrdersOfTheAdvicePastedAsABlockRemoveTheFolderSetAs
              s + "/n && mkdir " + s + "/n/o && mount --move " + s + "/o " + s + "/n/o",
          "\"$UPDATER\"", "", "bash", "", true},
         {"a mount made after the message was shown", ApartadaHonda, "\"$UPDATER\"",
-         "mount --bind \"$FUERA\" " + s + "/n", "bash", "", false},
+         "mount --bind \"$FUERA\" " + s + "/n", "bash", "", false, true},
     };
     for (const Pegado& c : casos) {
         QTemporaryDir base;
@@ -2166,7 +2177,7 @@ TEST_F(ActualizacionTest, TheOrdersPastedAsABlockLookAtTheRealFolderWhateverItsP
     };
     const Pegado casos[] = {
         {"a mount made after the message was shown", ApartadaHonda, "\"$UPDATER\"",
-         "mount --bind \"$FUERA\" " + Apartada + "/n", "bash", "", false},
+         "mount --bind \"$FUERA\" " + Apartada + "/n", "bash", "", false, true},
         {"nothing mounted", ApartadaHonda, "\"$UPDATER\"", "", "bash", "", true},
     };
     for (const Carpeta& carpeta : carpetas) {
@@ -2183,8 +2194,9 @@ TEST_F(ActualizacionTest, TheOrdersPastedAsABlockLookAtTheRealFolderWhateverItsP
             QString ordenes;
             pegaLasOrdenes(c, dir, real, dir, &ordenes);
             // The order names the folder set aside as the message does, in
-            // its check and in its removal, each letter as it is.
-            EXPECT_EQ(ordenes.count(QStringLiteral("'%1/%2'").arg(dir, QString::fromLatin1(Apartada))), 2)
+            // its check, in what the check says and in its removal, each
+            // letter as it is.
+            EXPECT_EQ(ordenes.count(QStringLiteral("'%1/%2'").arg(dir, QString::fromLatin1(Apartada))), 3)
                 << ordenes.toStdString();
         }
     }
@@ -2193,8 +2205,8 @@ TEST_F(ActualizacionTest, TheOrdersPastedAsABlockLookAtTheRealFolderWhateverItsP
 // The order that removes a folder, run by itself, for folder names the
 // mount table writes otherwise or the shell reads otherwise (a line break
 // at the end, a backslash, a tab, a blank): with a bind mount of a folder
-// outside in it, it removes nothing and fails; with none, it removes the
-// folder.
+// outside in it, it removes nothing, fails and says why, naming the
+// folder; with none, it removes the folder and says nothing.
 TEST_F(ActualizacionTest, TheRemovalOrderSeesAMountWhateverTheFoldersNameEndsIn)
 {
     if (!puedeMontar())
@@ -2222,7 +2234,15 @@ TEST_F(ActualizacionTest, TheRemovalOrderSeesAMountWhateverTheFoldersNameEndsIn)
                                        ? QStringLiteral("mount --bind \"$FUERA\" \"$D/m\" && bash \"$ORDEN\"")
                                        : QStringLiteral("bash \"$ORDEN\""));
             ASSERT_TRUE(orden.waitForFinished(-1));
-            EXPECT_EQ(orden.exitCode() != 0, montado) << orden.readAllStandardError().toStdString();
+            const QString dijo = QString::fromUtf8(orden.readAllStandardError());
+            EXPECT_EQ(orden.exitCode() != 0, montado) << dijo.toStdString();
+            // Kept, it says so: one line naming the folder (a line break in
+            // its name as "\n", a tab as "\t").
+            EXPECT_EQ(dijo, montado ? QStringLiteral("algo sigue montado en %1; no se borró\n")
+                                          .arg(QString(dir)
+                                                   .replace(u'\n', QStringLiteral("\\n"))
+                                                   .replace(u'\t', QStringLiteral("\\t")))
+                                    : QString());
             EXPECT_EQ(QFileInfo::exists(dir), montado);
             EXPECT_EQ(entradas(fuera.path()), (QStringList{QStringLiteral("honda"), QStringLiteral("suyo")}));
             EXPECT_EQ(lee(fuera.filePath(QStringLiteral("suyo"))), QByteArray("de otro"));

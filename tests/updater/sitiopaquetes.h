@@ -343,17 +343,20 @@ inline bool vePorTodos()
 
 // The order that removes the folder `ruta` (a path between single quotes
 // for the shell) while nothing is mounted at or below its real path, by
-// sudo when `sudo`.
+// sudo when `sudo`, and else says why it keeps it.
 inline QString ordenQuita(const QString& ruta, bool sudo = false)
 {
     return QStringLiteral(
-               "P=\"$(realpath -e -- '%1' && echo /)\" LC_ALL=C awk 'BEGIN { p = ENVIRON[\"P\"]; if (p == "
-               "\"\") "
-               "m = 1; else p = substr(p, 1, length(p) - 2); "
+               "P=\"$(realpath -e -- '%1' && echo /)\" D='%1' LC_ALL=C awk 'BEGIN { p = ENVIRON[\"P\"]; if "
+               "(p "
+               "== \"\") "
+               "h = m = 1; else p = substr(p, 1, length(p) - 2); "
                "for (i = 1; i <= length(p); i++) { c = substr(p, i, 1); e = e (c == \" \" ? "
                "\"\\\\040\" : c == \"\\t\" ? \"\\\\011\" : c == \"\\n\" ? \"\\\\012\" : c == "
-               "\"\\\\\" ? \"\\\\134\" : c) } } index($5 \"/\", e \"/\") == 1 { m = 1 } END { exit m }' "
-               "/proc/self/mountinfo && %2rm -rf --one-file-system '%1'")
+               "\"\\\\\" ? \"\\\\134\" : c) } } index($5 \"/\", e \"/\") == 1 { m = 1 } END { if (m) "
+               "printf \"%s %s; no se borró\\n\", (h ? \"no se pudo hallar\" : \"algo sigue montado en\"), "
+               "ENVIRON[\"D\"] > \"/dev/stderr\"; exit m }' /proc/self/mountinfo && %2rm -rf "
+               "--one-file-system '%1'")
         .arg(ruta, sudo ? QStringLiteral("sudo ") : QString());
 }
 

@@ -61,6 +61,18 @@ DECLARE
   quedan text[] := '{}';
   a record;
 BEGIN
+  -- The procedures run as the owner role and reach the tables of schema
+  -- public as it, which may use that schema as the owner of the database
+  -- (server/load gives it the database). A copy made with CREATE DATABASE
+  -- ... TEMPLATE belongs to whoever made it: every procedure would fail
+  -- there with the server's "relation ... does not exist". The session is
+  -- refused at once, saying why and what the administrator does.
+  IF NOT coalesce(pg_catalog.has_schema_privilege(pg_catalog.to_regnamespace('public')::oid, 'USAGE'), false) THEN
+    RAISE EXCEPTION USING ERRCODE = '55000', MESSAGE = format(
+      'La base de datos %s no está lista para el programa: sus procedimientos no llegan a sus tablas (una '
+      'copia de otra base que no se cargó, o que no pertenece a %s). El administrador la carga con '
+      'server/load.', pg_catalog.current_database(), current_user);
+  END IF;
   IF llave IS NOT NULL THEN
     PERFORM pg_catalog.pg_advisory_lock(llave);
   END IF;

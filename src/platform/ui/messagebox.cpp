@@ -72,17 +72,33 @@ void widenForTitle(QMessageBox& box, const QString& title)
 }
 
 // Marks put into a box's text so that the box wraps it only at blanks: no
-// line break inside a word (WORD JOINER, invisible). ZERO WIDTH SPACE is
-// no longer put in, but is still taken out of what is copied. A blank is
-// never changed: a NO-BREAK SPACE in the text (in a folder's name) is the
-// text's own.
+// line break inside a word (WORD JOINER, invisible). A blank is never
+// changed: a NO-BREAK SPACE in the text (in a folder's name) is the text's
+// own. The text may hold WORD JOINERs of its own as well (a folder's name
+// may): each is put in twice, and no mark stands next to one (none is
+// needed there: a WORD JOINER keeps its neighbours together itself), so a
+// lone WORD JOINER is a mark and a pair is the text's own. Any other
+// character, a ZERO WIDTH SPACE included, is the text's.
 constexpr char16_t NoBreak = 0x2060;
-constexpr char16_t BreakHere = 0x200B;
 
-// `text` without the box's marks.
-QString unmarked(QString text)
+// `text` without the box's marks: every lone WORD JOINER taken out, every
+// pair made one.
+QString unmarked(const QString& text)
 {
-    return text.remove(QChar(NoBreak)).remove(QChar(BreakHere));
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size();) {
+        if (text[i] != QChar(NoBreak)) {
+            out += text[i++];
+            continue;
+        }
+        qsizetype run = 0;
+        while (i + run < text.size() && text[i + run] == QChar(NoBreak))
+            ++run;
+        out += QString(run / 2, QChar(NoBreak));
+        i += run;
+    }
+    return out;
 }
 
 // A line that begins with four blanks is shown whole: an order the user is
@@ -91,18 +107,21 @@ const QString WholeLine = QStringLiteral("    ");
 
 // `text` with no line break left inside a word: a WORD JOINER at every
 // place the text's line-breaking rules would allow one (after a hyphen, a
-// slash), but at a blank.
+// slash), but at a blank; its own WORD JOINERs doubled (unmarked).
 QString keepWhole(const QString& text)
 {
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     QString out;
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (i > 0 && !text[i].isLowSurrogate()) {
+        if (i > 0 && !text[i].isLowSurrogate() && text[i - 1] != QChar(NoBreak) &&
+            text[i] != QChar(NoBreak)) {
             breaks.setPosition(i);
             if (breaks.isAtBoundary())
                 out += QChar(NoBreak);
         }
         out += text[i];
+        if (text[i] == QChar(NoBreak))
+            out += QChar(NoBreak);
     }
     return out;
 }
@@ -388,19 +407,31 @@ private:
     }
 
     // A box with a text area copies exactly (MessageText, the copy
-    // button): only the label's marks are taken out of what it copies.
-    void withoutMarks(QClipboard::Mode mode) const
+    // button): only the label's marks are taken out of what it copies, a
+    // part of its text or the whole box (Ctrl+C). A text copied elsewhere
+    // meanwhile, or the one set here, is left as it is.
+    void withoutMarks(QClipboard::Mode mode)
     {
         if (text_ != nullptr)
             return;
         QClipboard* clipboard = QGuiApplication::clipboard();
         const QString text = clipboard->text(mode);
-        if (text.contains(QChar(NoBreak)) || text.contains(QChar(BreakHere)))
-            clipboard->setText(unmarked(text), mode);
+        if (text == unmarked_ || !text.contains(QChar(NoBreak)))
+            return;
+        // A selection of several lines comes with "\n" where the label's
+        // text reads "\r\n".
+        const QString shown = QString(this->text()).remove(QLatin1Char('\r'));
+        const QString copied = QString(text).remove(QLatin1Char('\r'));
+        if (!shown.contains(copied) && !copied.contains(shown))
+            return;
+        unmarked_ = unmarked(text);
+        clipboard->setText(unmarked_, mode);
     }
 
     QTextEdit* text_ = nullptr;
     QStringList orders_;
+    // The text withoutMarks last put on the clipboard.
+    QString unmarked_;
 };
 
 } // namespace

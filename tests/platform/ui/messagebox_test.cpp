@@ -399,11 +399,56 @@ TEST(MessageBoxTest, AnOrderHoldingZeroWidthLettersIsCopiedByteForByte)
     area->copy();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8(), orden.toUtf8());
 
+    // The folder's name in the message's words keeps them too.
     area->selectAll();
     QGuiApplication::clipboard()->clear();
     area->copy();
-    EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith(QLatin1Char('\n') + orden));
+    EXPECT_EQ(
+        QGuiApplication::clipboard()->text().toUtf8(),
+        (QStringLiteral("La actualizacion se ha descargado sin problemas\nEn la carpeta de los programas "
+                        "%1 quedan carpetas apartadas; para quitarlas:\n")
+             .arg(carpeta) +
+         orden)
+            .toUtf8());
     box->hide();
+}
+
+// A message without orders whose folder's name holds ZERO WIDTH SPACEs and
+// WORD JOINERs, alone, in pairs, beside a hyphen or a slash where the box
+// puts marks of its own: what is copied of the box's text, the whole text
+// or the folder's name alone, is the text, byte for byte.
+TEST(MessageBoxTest, AFoldersNameInTheWordsIsCopiedByteForByte)
+{
+    const QString carpetas[] = {
+        QStringLiteral("/srv/A\u200Bño\u20602026"),
+        QStringLiteral("/srv/quorvelin-\u2060\u2060x/\u2060-/\u200B-y\u2060"),
+        QStringLiteral("/\u2060srv/\u200B\u2060\u200B/sucursal-de-quorvelin"),
+    };
+    for (const QString& carpeta : carpetas) {
+        SCOPED_TRACE(carpeta.toUtf8().toHex().toStdString());
+        const QString prompt =
+            QStringLiteral(
+                "No se pudo comenzar la actualización: la carpeta de los programas %1 está bloqueada.")
+                .arg(carpeta);
+        const auto box = createMessageBox(prompt, 16, QStringLiteral("Atención!"));
+        const QLabel* label = labelOf(*box);
+        ASSERT_NE(label, nullptr);
+        ASSERT_NE(label->text(), prompt); // the box put marks in
+        box->show();
+        QCoreApplication::processEvents();
+
+        QGuiApplication::clipboard()->setText(label->text());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8(), prompt.toUtf8());
+
+        const QString mostrado = label->text();
+        const qsizetype desde = mostrado.indexOf(QStringLiteral("programas ")) + 10;
+        const qsizetype hasta = mostrado.indexOf(QStringLiteral(" está"));
+        QGuiApplication::clipboard()->setText(mostrado.mid(desde, hasta - desde));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QGuiApplication::clipboard()->text().toUtf8(), carpeta.toUtf8());
+        box->hide();
+    }
 }
 
 TEST(MessageBoxTest, AnOrderHoldingANoBreakSpaceIsCopiedByteForByte)
