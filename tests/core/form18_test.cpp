@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
-#include <QSet>
 #include <atomic>
 #include <chrono>
 #include <optional>
@@ -528,7 +527,6 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
     Form18* w = abreConTreintaPorProxy(proxy);
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Combo1->count(), 31);
-    const testsupport::EsperaCorta corta(std::chrono::seconds(2));
     // The program's wait cursor and window, as its message-box service
     // installs them, taken away at the test's end, whatever its end.
     struct SinAvisos {
@@ -575,6 +573,14 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
+        // Where no new session passes, the program waits its whole bound for
+        // the server: shortened there, so that the test sees it pass soon.
+        // Elsewhere the server answers, and the program's own bound stays:
+        // ending the old process and asking after the message take what
+        // they take on a busy machine.
+        std::optional<testsupport::EsperaCorta> corta;
+        if (caso.fin == Fin::CongelaNuevas)
+            corta.emplace(std::chrono::seconds(2));
         paraTodos(w, proxy);
         proxy.arma(caso.corte, QByteArrayLiteral("Cierre temprano"), {}, caso.fin);
         cursorEspera.reset();
@@ -661,26 +667,14 @@ TEST_F(Form18Test, AMessageWaitingLongOnALockIsNotCut)
     db_->exec(QStringLiteral("BEGIN; LOCK TABLE mensajes IN SHARE MODE"));
     // The lock is held until the program has asked six times, 15 s of
     // silence apart (90 s), or until its handler has ended. Each question
-    // opens a session of its own, seen as a session of the program's login
-    // that was not there before the message went.
-    const QString sesiones = QStringLiteral(
-        "SELECT string_agg(pid || '@' || extract(epoch FROM backend_start), ';') FROM pg_stat_activity"
-        " WHERE datname = current_database() AND usename = 'duroz'");
-    const QSet<QString> previas = [&] {
-        const QStringList v = db_->poll(sesiones).split(QLatin1Char(';'), Qt::SkipEmptyParts);
-        return QSet<QString>(v.begin(), v.end());
-    }();
+    // opens a session of its own through the proxy, which counts every
+    // connection it takes, however short its life.
+    const int antes = proxy.conexionesAceptadas();
     std::atomic<bool> terminado = false;
     std::atomic<int> preguntas = 0;
     std::thread servidor([&] {
-        QSet<QString> vistas;
-        while (vistas.size() < 6 && !terminado) {
-            for (const QString& sesion : db_->poll(sesiones).split(QLatin1Char(';'), Qt::SkipEmptyParts))
-                if (!previas.contains(sesion))
-                    vistas.insert(sesion);
-            preguntas = int(vistas.size());
-            std::this_thread::yield();
-        }
+        while ((preguntas = proxy.conexionesAceptadas() - antes) < 6 && !terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         db_->exec(QStringLiteral("COMMIT"));
     });
     QString respuesta;

@@ -119,15 +119,30 @@ protected:
         return valores;
     }
 
-    // Seconds between the program's server clock (Retornafecha) and the
-    // cluster's, as the administrator's session reads it in the cluster's
-    // own zone (it carries no setting).
-    QString desfase(Connection& c)
+    // The cluster's clock, as the administrator's session reads it in the
+    // cluster's own zone (it carries no setting), to the microsecond.
+    QString relojDelCluster() { return db_->scalar(QStringLiteral("SELECT localtimestamp::text")); }
+
+    // Whether `momento` ("yyyy-MM-dd HH:mm:ss") lies between two readings
+    // of the cluster's clock (a second either side: the program's clock
+    // counts whole seconds), taken before and after it was read; empty when
+    // it does, else the three.
+    QString fueraDe(const QString& momento, const QString& antes, const QString& despues)
     {
-        const QDateTime programa = c.execute(QStringLiteral("Retornafecha")).value(0).toDateTime();
         return db_->scalar(
-            QStringLiteral("SELECT abs(extract(epoch FROM '%1'::timestamp - localtimestamp(0)))::int")
-                .arg(programa.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))));
+            QStringLiteral("SELECT CASE WHEN '%1'::timestamp BETWEEN '%2'::timestamp - interval"
+                           " '1 s' AND '%3'::timestamp + interval '1 s' THEN ''"
+                           " ELSE '%1 not within %2 .. %3' END")
+                .arg(momento, antes, despues));
+    }
+
+    // Whether the program's server clock (Retornafecha) reads the
+    // cluster's, as fueraDe tells.
+    QString fueraDeHora(Connection& c)
+    {
+        const QString antes = relojDelCluster();
+        const QDateTime programa = c.execute(QStringLiteral("Retornafecha")).value(0).toDateTime();
+        return fueraDe(programa.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), antes, relojDelCluster());
     }
 
     // The result of lottery 001 for a day ("DD/MM/YYYY"), entered and
@@ -347,7 +362,7 @@ TEST_F(AjustesRolTest, ASessionRunsAsIfTheLoginRoleCarriedNoSetting)
     EXPECT_NO_THROW(c.execute(QStringLiteral("SELECT pg_sleep(0.05)")));
     EXPECT_NO_THROW(c.execute(QStringLiteral("Retornafecha")));
     // The server's clock is the cluster's, not 14 hours ahead.
-    EXPECT_LE(desfase(c).toInt(), 60) << desfase(c).toStdString();
+    EXPECT_EQ(fueraDeHora(c), QString());
     // A call writes.
     Resultado r{QStringLiteral("014"),
                 {QStringLiteral("100"), QStringLiteral("200"), QStringLiteral("300")},
@@ -398,18 +413,21 @@ TEST_F(AjustesRolTest, PaymentAndExpiryJudgeByTheServersClockUnderAnyZone)
                       .codigo,
                   QStringLiteral("7"))
             << "its first expired day";
+        const QString antes = relojDelCluster();
         EXPECT_EQ(pagaticket(c, QLatin1String(z.serial), QStringLiteral("00000"), QStringLiteral("1"),
                              QLatin1String(z.numero))
                       .codigo,
                   QStringLiteral("0"))
             << "its last payable day";
+        const QString despues = relojDelCluster();
         EXPECT_EQ(
-            db_->scalar(QStringLiteral("SELECT abs(extract(epoch FROM fechapago - localtimestamp(0))) <= 60"
-                                       " FROM tickets WHERE codvendedor = '00000' AND nroticket = '%1'")
-                            .arg(QLatin1String(z.numero))),
-            QStringLiteral("t"))
+            fueraDe(db_->scalar(QStringLiteral("SELECT to_char(fechapago, 'YYYY-MM-DD HH24:MI:SS') FROM"
+                                               " tickets WHERE codvendedor = '00000' AND nroticket = '%1'")
+                                    .arg(QLatin1String(z.numero))),
+                    antes, despues),
+            QString())
             << "paid at the server's time";
-        EXPECT_LE(desfase(c).toInt(), 60) << desfase(c).toStdString();
+        EXPECT_EQ(fueraDeHora(c), QString());
     }
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT pagado FROM tickets WHERE nroticket = '0000000003'")),
               QStringLiteral("N"));

@@ -717,14 +717,23 @@ TEST(ServerLoadLoginTest, ALoadStartsAtItsWatchdogsFirstLookAndNamesAHolderAsItI
     ASSERT_TRUE(salida.contains(primerPaso)) << salida.toStdString();
     // The load waits for the lock until its bound: its watchdog is there,
     // and was looking before the session of the load's first step opened.
+    // Read then, by the server's clock: how long the holder will have been
+    // idle and in its transaction when the bound has run from the start of
+    // the wait (the earliest the load can stop). Asked on a session kept
+    // open, so that the look takes a round trip, well within the bound.
     const QString orden =
-        QStringLiteral("SELECT v.query_start < c.backend_start FROM pg_stat_activity v, pg_stat_activity c"
+        QStringLiteral("SELECT (v.query_start < c.backend_start) || '|'"
+                       " || floor(extract(epoch FROM l.waitstart + interval '%2 s' - h.state_change)) || '|'"
+                       " || floor(extract(epoch FROM l.waitstart + interval '%2 s' - h.xact_start))"
+                       " FROM pg_stat_activity v, pg_stat_activity c, pg_locks l, pg_stat_activity h"
                        " WHERE v.application_name = 'server/load %1 vigia'"
-                       " AND c.application_name = 'server/load %1' AND c.wait_event_type = 'Lock'")
-            .arg(carga.processId());
-    QString vigiaAntes;
-    while ((vigiaAntes = serverscripts::answerIfAny(prueba.base(), orden)).isEmpty() &&
-           carga.state() == QProcess::Running) {
+                       " AND c.application_name = 'server/load %1' AND c.wait_event_type = 'Lock'"
+                       " AND l.pid = c.pid AND NOT l.granted AND l.waitstart IS NOT NULL AND h.pid = %3")
+            .arg(carga.processId())
+            .arg(espera)
+            .arg(PQbackendPID(administrador));
+    QString alEsperar;
+    while ((alEsperar = maintenance.poll(orden)).isEmpty() && carga.state() == QProcess::Running) {
         if (reloj.elapsed() > espera.toInt() * 1000LL + MasAllaDelLimiteMs) {
             ADD_FAILURE() << "the load's first step was not seen waiting:\n" << salida.toStdString();
             ::kill(-static_cast<pid_t>(carga.processId()), SIGKILL);
@@ -733,18 +742,21 @@ TEST(ServerLoadLoginTest, ALoadStartsAtItsWatchdogsFirstLookAndNamesAHolderAsItI
         }
         QThread::msleep(20);
     }
-    ASSERT_FALSE(vigiaAntes.isEmpty()) << "no watchdog or no waiting step seen beside the load";
-    EXPECT_EQ(vigiaAntes, QStringLiteral("t")) << "the load's first step began before its watchdog looked";
+    ASSERT_FALSE(alEsperar.isEmpty()) << "no watchdog or no waiting step seen beside the load";
+    const QStringList visto = alEsperar.split(QLatin1Char('|'));
+    ASSERT_EQ(visto.size(), 3) << alEsperar.toStdString();
+    EXPECT_EQ(visto[0], QStringLiteral("true")) << "the load's first step began before its watchdog looked";
 
     const Cargada r = hastaSuFin(carga, espera, salida);
-    // The holder's transaction as long as it has lasted now, in seconds.
-    const int duracion =
-        maintenance
-            .scalar(
-                QStringLiteral("SELECT extract(epoch FROM now() - xact_start)::integer FROM pg_stat_activity"
-                               " WHERE pid = %1")
-                    .arg(PQbackendPID(administrador)))
-            .toInt();
+    // The holder's times now, the load ended: the stop came before.
+    const QStringList ahora = maintenance
+                                  .scalar(QStringLiteral(
+                                              "SELECT floor(extract(epoch FROM now() - state_change)) || '|'"
+                                              " || floor(extract(epoch FROM now() - xact_start))"
+                                              " FROM pg_stat_activity WHERE pid = %1")
+                                              .arg(PQbackendPID(administrador)))
+                                  .split(QLatin1Char('|'));
+    ASSERT_EQ(ahora.size(), 2);
     EXPECT_NE(r.codigo, 0) << r.salida.toStdString();
     sinPalabrasDePsql(r.salida);
     const QRegularExpression nombrado(
@@ -755,10 +767,14 @@ TEST(ServerLoadLoginTest, ALoadStartsAtItsWatchdogsFirstLookAndNamesAHolderAsItI
             .arg(PQbackendPID(administrador)));
     const QRegularExpressionMatch m = nombrado.match(r.salida);
     ASSERT_TRUE(m.hasMatch()) << r.salida.toStdString();
-    // Named as at the stop: within a second or two of its age once the
-    // load has ended (the names count whole seconds), not the 3 s of the
-    // bound less.
-    EXPECT_GE(m.captured(2).toInt(), duracion - 2) << r.salida.toStdString();
-    EXPECT_GE(m.captured(1).toInt(), duracion - 2) << r.salida.toStdString();
+    // Named as at the stop, which came between the bound's end and now:
+    // not older than now, and within a second or two of the bound's end
+    // (the watchdog names it again at its looks, ten a second, in whole
+    // seconds), not the 3 s of the bound less, as at the start of the wait.
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i == 1 ? "idle in transaction" : "in a transaction");
+        EXPECT_GE(m.captured(i).toInt(), visto[i].toInt() - 2) << r.salida.toStdString();
+        EXPECT_LE(m.captured(i).toInt(), ahora[i - 1].toInt()) << r.salida.toStdString();
+    }
     EXPECT_EQ(ejecuta(administrador, "COMMIT"), std::string()) << "the load ended the session";
 }

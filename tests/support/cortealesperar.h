@@ -3,21 +3,26 @@
 // on the program's side while it waits: a side transaction of the test
 // takes the lock; once a session of the program waits on it, the proxy
 // cuts the program's side of its connections (the server's process goes
-// on waiting); once a session of the program waits on it again (the work
-// run again, on a new session) or the window's handler has ended, the lock
-// is freed. Watches the server's state in a thread of its own, so the
-// window works on the main thread. Header-only.
+// on waiting); once the program has ended that old process and a session
+// of the program waits on the lock again (the work run again, on a new
+// session), or once the window's handler has ended, the lock is freed.
+// Each step waits for the server's state, never for a time: however slow
+// the machine, the old process never gets the lock while it may still be
+// ended, so the case is always the one it names. Watches the server's
+// state in a thread of its own, so the window works on the main thread.
+// Header-only.
 //
 // With Sesiones::Rechazadas the database refuses the program's new sessions
 // from the cut until the handler has ended, so the program cannot ask what
-// became of the work: the old process, left waiting, writes once the lock
-// is freed.
+// became of the work nor end the old process: the old process, left
+// waiting, writes once the lock is freed.
 
 #include "proxycorte.h"
 #include "testdb.h"
 
 #include <QString>
 #include <atomic>
+#include <gtest/gtest.h>
 #include <thread>
 
 namespace testsupport {
@@ -38,6 +43,8 @@ public:
                 if (sesiones == Sesiones::Rechazadas)
                     limiteSesiones(0);
                 proxy.cortaLadoPrograma();
+                if (sesiones == Sesiones::Admitidas)
+                    terminada(primera);
                 esperando(primera);
                 if (sesiones == Sesiones::Rechazadas)
                     limiteSesiones(-1);
@@ -55,6 +62,7 @@ public:
         if (!hilo_.joinable())
             return;
         hilo_.join();
+        EXPECT_FALSE(repetidaJunto_) << "the work ran again beside its old server process, left running";
         while (
             db_.poll(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
                                     " AND usename = 'duroz' AND state = 'active'")) != QStringLiteral("0"))
@@ -68,6 +76,32 @@ private:
     void limiteSesiones(int limite)
     {
         db_.poll(QStringLiteral("ALTER DATABASE \"%1\" CONNECTION LIMIT %2").arg(db_.name()).arg(limite));
+    }
+
+    // Returns once the server process `pid` is gone (the program ended it:
+    // the lock it waited on is still held, so it cannot have ended its work
+    // by itself), or once the handler has ended. A session of the program
+    // waiting on a lock with the same statement while that process is still
+    // there is the work run again beside it: noted, and the wait ends, so
+    // that the test fails instead of holding both for good.
+    void terminada(const QString& pid)
+    {
+        for (;;) {
+            const QString estado = db_.poll(
+                QStringLiteral(
+                    "SELECT count(*) || '|' || count(o.pid) FROM pg_stat_activity v"
+                    " LEFT JOIN pg_stat_activity o ON o.datname = v.datname AND o.usename = 'duroz'"
+                    " AND o.wait_event_type = 'Lock' AND o.pid <> v.pid AND o.query = v.query"
+                    " WHERE v.pid = %1")
+                    .arg(pid));
+            if (estado == QLatin1String("0|0") || terminado_)
+                return;
+            if (!estado.isEmpty() && !estado.endsWith(QLatin1String("|0"))) {
+                repetidaJunto_ = true;
+                return;
+            }
+            std::this_thread::yield();
+        }
     }
 
     // The pid of a session of the program waiting on a lock, other than
@@ -88,6 +122,7 @@ private:
     TestDatabase& db_;
     std::thread hilo_;
     std::atomic<bool> terminado_ = false;
+    std::atomic<bool> repetidaJunto_ = false;
 };
 
 } // namespace testsupport

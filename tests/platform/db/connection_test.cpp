@@ -1122,7 +1122,6 @@ TEST_F(ConnectionTest, ACallWhoseAnswersStopOnAFrozenPathIsToldAsEveryLoss)
     QStringList espera;
     const testsupport::AvisosDeRespuesta avisos(
         [&](bool esperando, const AnswerWaitHook&) { espera << (esperando ? s("espera") : s("fin")); });
-    const testsupport::EsperaCorta corta(std::chrono::seconds(2));
     struct Caso {
         const char* nombre;
         Corte corte;
@@ -1138,6 +1137,14 @@ TEST_F(ConnectionTest, ACallWhoseAnswersStopOnAFrozenPathIsToldAsEveryLoss)
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
+        // Where no new session passes, the data layer waits its whole bound
+        // for the server: shortened there, so that the test sees it pass
+        // soon. Elsewhere the server answers, and the layer's own bound
+        // stays: ending the old process and asking after the call take what
+        // they take on a busy machine.
+        std::optional<testsupport::EsperaCorta> corta;
+        if (caso.fin == Fin::CongelaNuevas)
+            corta.emplace(std::chrono::seconds(2));
         db_->exec(s("DELETE FROM registro"));
         espera.clear();
         testsupport::ProxyCorte proxy;
