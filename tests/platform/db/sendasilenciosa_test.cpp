@@ -266,9 +266,10 @@ TEST_F(SendaSilenciosaTest, NingunaSegundaSesionQuedaAbierta)
     // The call's own, and a question after each silence.
     EXPECT_GE(proxy.conexionesAceptadas(), 3);
     // Each question's session closed by the program itself: only the
-    // call's own socket is left.
+    // call's own socket is left (before the wait for the server to see
+    // the others go, which a session kept open would make endless).
     const quint16 puerto = proxy.puerto().toUShort();
-    EXPECT_EQ(socketsHacia(puerto), 1);
+    ASSERT_EQ(socketsHacia(puerto), 1);
     esperaQue(sesiones, s("1"));
     c.close();
     EXPECT_EQ(socketsHacia(puerto), 0);
