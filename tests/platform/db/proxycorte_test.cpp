@@ -418,8 +418,10 @@ TEST_F(ProxyCorteTest, CongelaTodasTrasLosBytesDados)
     proxy_.congelaTodasTras(3 * 1048576 + 524288);
     ASSERT_EQ(PQsendQuery(grande, "SELECT g, repeat('x', 1048576) FROM generate_series(1, 64) g"), 1);
     ASSERT_EQ(PQsetSingleRowMode(grande), 1);
+    // (The server waits to write now and then while the answer passes too.)
+    while (proxy_.conexionesCongeladas() != 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     esperaQue(s("SELECT wait_event FROM pg_stat_activity WHERE pid = ") + pid, s("ClientWrite"));
-    EXPECT_EQ(proxy_.conexionesCongeladas(), 2);
 
     int filas = 0;
     while (filas < 3) {
