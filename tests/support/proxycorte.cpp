@@ -2,14 +2,17 @@
 
 #include "testdb.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <deque>
 #include <fcntl.h>
 #include <list>
 #include <mutex>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <stdexcept>
 #include <string>
@@ -24,6 +27,12 @@ namespace {
 // The codes of the untyped first messages that are not a StartupMessage.
 constexpr quint32 SslRequest = 80877103;
 constexpr quint32 GssEncRequest = 80877104;
+using Reloj = std::chrono::steady_clock;
+
+// What one wake-up of the proxy's thread reads from a side at most, so that
+// a side that never runs dry does not keep the others waiting.
+constexpr qint64 LecturaMaxima = 1 << 20;
+
 // The server refuses a longer startup packet; a longer "length" means the
 // bytes are not the protocol this proxy reads.
 constexpr quint32 LargoInicioMaximo = 10000;
@@ -47,16 +56,34 @@ void cierraFd(int& fd)
     fd = -1;
 }
 
+// Bytes read from a side, held until they are due (retrasaServidor).
+struct Tramo {
+    Reloj::time_point llega;
+    QByteArray bytes;
+    bool fin = false; // the side's end, in its place after its last bytes
+};
+
 // One side of a proxied connection.
 struct Extremo {
     int fd = -1;
     QByteArray entrada;            // read, not yet handled
     QByteArray salida;             // to be written to this side
-    bool finLectura = false;       // its end (or an error) was read
+    std::deque<Tramo> demora;      // read, not yet due: handled in order once due
+    bool finLeido = false;         // its end (or an error) was read, maybe not yet due
+    bool finLectura = false;       // its end (or an error) is due: handled as read
     bool cerrarEscritura = false;  // shut writing down once salida is written
     bool escrituraCerrada = false; // shut down, or the peer is gone
     bool descarta = false;         // what it sends is read and dropped
     bool abierto = false;          // kept open whatever the other side does
+
+    // What was held to be handled later is dropped; its end, if read, is
+    // due at once.
+    void descartaDemora()
+    {
+        if (!demora.empty() && demora.back().fin)
+            finLectura = true;
+        demora.clear();
+    }
 
     // Shuts writing down: the peer reads everything written, then its end.
     void terminaEscritura()
@@ -104,7 +131,9 @@ struct Conexion {
     bool terminando = false; // cut, both sides not yet shut down
     int generacion = 0;      // the arming it took
     ProxyCorte::Fin fin = ProxyCorte::Fin::Cierra;
-    bool congelada = false; // nothing is read from either side any more
+    // Nothing is read from either side any more; what was taken in before
+    // still reaches its side.
+    bool congelada = false;
 };
 
 } // namespace
@@ -124,6 +153,9 @@ struct ProxyCorte::Estado {
     bool rechaza = false; // new connections closed at once
     bool retiene = false; // new connections held: nothing passes, nothing closed
     std::vector<int> retenidas;
+    Reloj::duration retraso{}; // what the server sends is due this much later
+    qint64 congelaFaltan = -1; // server bytes until every connection freezes (-1: none armed)
+    QByteArray congelaMarca;   // lower case: the client message that freezes its connection
 
     bool armado = false; // armed and not yet taken by a batch
     Corte corte = Corte::TrasCommit;
@@ -135,6 +167,10 @@ struct ProxyCorte::Estado {
 
     void despierta();
     void bucle();
+    // Hands the server's bytes that are due to the connections.
+    void entregaDemorados(Reloj::time_point ahora);
+    // How long poll may wait for the next bytes to fall due (-1: none held).
+    int esperaDemorados(Reloj::time_point ahora) const;
     void acepta();
     int conectaServidor() const;
     void procesa(Conexion& c);
@@ -166,28 +202,44 @@ struct ProxyCorte::Estado {
 
 namespace {
 
-void lee(Extremo& x)
+// Reads at most `limite` bytes of what `x` has: into its input, or, when
+// they are due later (`llega`) or earlier ones still wait, into its queue.
+// Returns how many it read.
+qint64 lee(Extremo& x, std::optional<Reloj::time_point> llega, qint64 limite)
 {
+    const auto guarda = [&](QByteArray bytes, bool fin) {
+        if (llega || !x.demora.empty()) {
+            x.demora.push_back({llega.value_or(Reloj::now()), std::move(bytes), fin});
+        } else if (fin) {
+            x.finLectura = true;
+        } else {
+            x.entrada += bytes;
+        }
+    };
     char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::recv(x.fd, buffer, sizeof buffer, 0);
+    qint64 leidos = 0;
+    while (leidos < limite) {
+        const ssize_t n = ::recv(x.fd, buffer, size_t(std::min<qint64>(sizeof buffer, limite - leidos)), 0);
         if (n > 0) {
+            leidos += n;
             if (!x.descarta)
-                x.entrada.append(buffer, n);
+                guarda(QByteArray(buffer, n), false);
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            return;
+            return leidos;
         // Its end, or the connection broke: nothing more comes, nor can be written.
-        x.finLectura = true;
+        x.finLeido = true;
+        guarda({}, true);
         if (n < 0) {
             x.escrituraCerrada = true;
             x.salida.clear();
         }
-        return;
+        return leidos;
     }
+    return leidos;
 }
 
 void escribe(Extremo& x)
@@ -295,6 +347,8 @@ void ProxyCorte::cortaTodas()
     {
         std::lock_guard lock(e_->mutex);
         e_->retiene = false;
+        e_->congelaFaltan = -1;
+        e_->congelaMarca.clear();
         for (int& fd : e_->retenidas)
             cierraFd(fd);
         e_->retenidas.clear();
@@ -306,6 +360,7 @@ void ProxyCorte::cortaTodas()
                 // proxy's thread reads what is left and closes.
                 x->descarta = true;
                 x->entrada.clear();
+                x->descartaDemora();
                 x->cerrarEscritura = true;
                 x->terminaEscritura();
             }
@@ -339,12 +394,14 @@ void ProxyCorte::cortaLadoPrograma()
     {
         std::lock_guard lock(e_->mutex);
         for (Conexion& c : e_->conexiones) {
+            c.congelada = false;
             c.cliente.descarta = true;
             c.cliente.entrada.clear();
             c.cliente.cerrarEscritura = true;
             c.cliente.terminaEscritura();
             c.servidor.descarta = true;
             c.servidor.entrada.clear();
+            c.servidor.descartaDemora();
             c.servidor.salida.clear();
             c.servidor.abierto = true;
             if (c.conCorte && c.paso != Paso::Hecho) {
@@ -362,10 +419,64 @@ void ProxyCorte::rechazaNuevas(bool rechaza)
     e_->rechaza = rechaza;
 }
 
+void ProxyCorte::retieneNuevas(bool retiene)
+{
+    std::lock_guard lock(e_->mutex);
+    e_->retiene = retiene;
+}
+
+void ProxyCorte::congelaTodas()
+{
+    {
+        std::lock_guard lock(e_->mutex);
+        for (Conexion& c : e_->conexiones)
+            c.congelada = true;
+    }
+    e_->despierta();
+}
+
+void ProxyCorte::congelaTodasTras(qint64 bytes)
+{
+    {
+        std::lock_guard lock(e_->mutex);
+        e_->congelaFaltan = std::max<qint64>(bytes, 0);
+    }
+    e_->despierta();
+}
+
+void ProxyCorte::congelaAlEnviar(const QByteArray& marca)
+{
+    std::lock_guard lock(e_->mutex);
+    e_->congelaMarca = marca.toLower();
+}
+
+void ProxyCorte::retrasaServidor(std::chrono::milliseconds retraso)
+{
+    {
+        std::lock_guard lock(e_->mutex);
+        e_->retraso = std::max(retraso, std::chrono::milliseconds(0));
+    }
+    e_->despierta();
+}
+
 int ProxyCorte::conexionesAceptadas() const
 {
     std::lock_guard lock(e_->mutex);
     return e_->aceptadas;
+}
+
+int ProxyCorte::conexionesRetenidas() const
+{
+    std::lock_guard lock(e_->mutex);
+    return int(e_->retenidas.size());
+}
+
+int ProxyCorte::conexionesCongeladas() const
+{
+    std::lock_guard lock(e_->mutex);
+    return int(std::count_if(e_->conexiones.begin(), e_->conexiones.end(), [](const Conexion& c) {
+        return c.congelada && (c.cliente.fd >= 0 || c.servidor.fd >= 0);
+    }));
 }
 
 bool ProxyCorte::cortaSiTarda(std::chrono::seconds guardia, const std::function<void()>& trabajo)
@@ -422,7 +533,7 @@ void ProxyCorte::Estado::bucle()
             for (Conexion& c : conexiones) {
                 for (Extremo* x : {&c.cliente, &c.servidor}) {
                     short eventos = 0;
-                    if (x->fd >= 0 && !x->finLectura && !c.congelada)
+                    if (x->fd >= 0 && !x->finLeido && !x->finLectura && !c.congelada)
                         eventos |= POLLIN;
                     if (x->fd >= 0 && !x->escrituraCerrada && !x->salida.isEmpty())
                         eventos |= POLLOUT;
@@ -435,11 +546,17 @@ void ProxyCorte::Estado::bucle()
                 }
             }
         }
-        if (::poll(fds.data(), fds.size(), -1) < 0 && errno != EINTR)
+        int espera = -1;
+        {
+            std::lock_guard lock(mutex);
+            espera = esperaDemorados(Reloj::now());
+        }
+        if (::poll(fds.data(), fds.size(), espera) < 0 && errno != EINTR)
             return;
         std::lock_guard lock(mutex);
         if (parar)
             return;
+        const Reloj::time_point ahora = Reloj::now();
         if (fds[0].revents) {
             char basura[64];
             while (::read(despertar[0], basura, sizeof basura) > 0) {
@@ -451,10 +568,23 @@ void ProxyCorte::Estado::bucle()
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)))
                 continue;
             Conexion& c = *dueno[i];
-            Extremo& x = fds[i].fd == c.cliente.fd ? c.cliente : c.servidor;
-            if (!x.finLectura && !c.congelada)
-                lee(x);
+            const bool delServidor = fds[i].fd == c.servidor.fd;
+            Extremo& x = delServidor ? c.servidor : c.cliente;
+            if (x.finLeido || x.finLectura || c.congelada)
+                continue;
+            qint64 limite = LecturaMaxima;
+            if (delServidor && congelaFaltan >= 0)
+                limite = std::min(limite, congelaFaltan);
+            if (limite == 0)
+                continue;
+            std::optional<Reloj::time_point> llega;
+            if (delServidor && retraso > Reloj::duration::zero())
+                llega = ahora + retraso;
+            const qint64 leidos = lee(x, llega, limite);
+            if (delServidor && congelaFaltan > 0)
+                congelaFaltan -= leidos;
         }
+        entregaDemorados(ahora);
         for (auto it = conexiones.begin(); it != conexiones.end();) {
             procesa(*it);
             if (it->cliente.fd < 0 && it->servidor.fd < 0) {
@@ -467,7 +597,43 @@ void ProxyCorte::Estado::bucle()
                 ++it;
             }
         }
+        // The server sent what the armed freeze let through, and it was
+        // handed on: nothing more passes.
+        if (congelaFaltan == 0) {
+            congelaFaltan = -1;
+            for (Conexion& c : conexiones)
+                c.congelada = true;
+        }
     }
+}
+
+void ProxyCorte::Estado::entregaDemorados(Reloj::time_point ahora)
+{
+    for (Conexion& c : conexiones) {
+        Extremo& x = c.servidor;
+        while (!c.congelada && !x.demora.empty() && x.demora.front().llega <= ahora) {
+            if (x.demora.front().fin)
+                x.finLectura = true;
+            else
+                x.entrada += x.demora.front().bytes;
+            x.demora.pop_front();
+        }
+    }
+}
+
+int ProxyCorte::Estado::esperaDemorados(Reloj::time_point ahora) const
+{
+    std::optional<Reloj::time_point> proximo;
+    for (const Conexion& c : conexiones)
+        if (!c.congelada && !c.servidor.demora.empty())
+            proximo = std::min(proximo.value_or(Reloj::time_point::max()), c.servidor.demora.front().llega);
+    if (!proximo)
+        return -1;
+    if (*proximo <= ahora)
+        return 0;
+    // Rounded up: woken before they are due, the loop would only wait again.
+    const auto falta = std::chrono::ceil<std::chrono::milliseconds>(*proximo - ahora);
+    return int(std::min<qint64>(falta.count(), 60'000));
 }
 
 int ProxyCorte::Estado::conectaServidor() const
@@ -526,7 +692,8 @@ void ProxyCorte::Estado::acepta()
 void ProxyCorte::Estado::procesa(Conexion& c)
 {
     if (c.congelada) {
-        // What was forwarded before the freeze still reaches the client.
+        // What was forwarded before the freeze still reaches its side.
+        escribe(c.servidor);
         escribe(c.cliente);
         return;
     }
@@ -558,7 +725,8 @@ void ProxyCorte::Estado::recorre(Conexion& c, Extremo& desde, Extremo& hacia,
 {
     QByteArray& in = desde.entrada;
     qsizetype pos = 0;
-    while (!desde.descarta && pos < in.size()) {
+    // A message that freezes the connection stops the reading where it is.
+    while (!desde.descarta && !c.congelada && pos < in.size()) {
         if (c.cruda) {
             hacia.salida.append(in.constData() + pos, in.size() - pos);
             pos = in.size();
@@ -622,6 +790,12 @@ ProxyCorte::Estado::Previo ProxyCorte::Estado::inicioCliente(Conexion& c, const 
 
 void ProxyCorte::Estado::mensajeCliente(Conexion& c, char tipo, const QByteArray& m)
 {
+    if (!congelaMarca.isEmpty() && m.toLower().contains(congelaMarca)) {
+        // Neither it nor anything after it reaches the server.
+        congelaMarca.clear();
+        c.congelada = true;
+        return;
+    }
     bool reenvia = true;
     if (!c.flushVisto) {
         if (tipo == 'E')

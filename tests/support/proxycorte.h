@@ -34,6 +34,12 @@
 // Fin::CongelaNuevas every connection accepted from then on is held the
 // same way and never reaches the server.
 //
+// Besides the armed cuts, faults of the whole path, none of which reads
+// the protocol except congelaAlEnviar() (so the others hold over TLS too):
+// new connections held (retieneNuevas), every connection frozen at once
+// (congelaTodas) or once the server sent so much (congelaTodasTras), and a
+// slow path from the server (retrasaServidor).
+//
 // The proxy works in a thread of its own (plain sockets and poll), so that
 // a test may block in libpq, or in a window's call, on the main thread.
 
@@ -83,8 +89,8 @@ public:
 
     // Closes both sides of every connection open now, as a session ended
     // by the server while idle: the client's next call finds it lost. A
-    // frozen connection too, and the ones held; later ones pass again.
-    // Done when it returns.
+    // frozen connection too, and the ones held; later ones pass again
+    // (a freeze armed and not yet done is dropped). Done when it returns.
     void cortaTodas();
 
     // Freezes every connection open now as a cut armed with Fin::Congela
@@ -109,7 +115,46 @@ public:
     // open before go on. Done when it returns.
     void rechazaNuevas(bool rechaza);
 
+    // While on, every new connection is accepted and held: it never
+    // reaches the server, nothing passes either way and nothing is closed,
+    // as by a pooler whose room is full and queues it, or a tunnel that
+    // takes connections and never answers. Connections open before go on
+    // passing both ways. Turned off, later connections pass again; the
+    // ones held stay held until cortaTodas() or the proxy's end. Done when
+    // it returns.
+    void retieneNuevas(bool retiene);
+
+    // Freezes every connection open now, both ways, closing nothing: from
+    // here on nothing more is read from the client or the server; the
+    // bytes the proxy already took in still reach their side. Connections
+    // opened later pass. Done when it returns (no byte read after it
+    // passes).
+    void congelaTodas();
+    // Arms the same freeze for when the server has sent `bytes` more bytes,
+    // counted over every connection from this call: those pass (on a
+    // connection whose messages the proxy reads, up to the last whole
+    // message among them), the ones after them never do. Arming again
+    // replaces it.
+    void congelaTodasTras(qint64 bytes);
+    // Arms a freeze of one connection: the next message a client sends (on
+    // a connection without encryption) that holds `marca` (ASCII,
+    // case-insensitive) never reaches the server, nor does anything after
+    // it; nothing more reaches the client either, and nothing is closed.
+    void congelaAlEnviar(const QByteArray& marca);
+
+    // Every byte the server sends from now on (on every connection, open
+    // or later) reaches the client `retraso` later than it came, in order;
+    // the client's bytes pass at once. A path that is slow one way, without
+    // blocking anything: the proxy's thread only holds the bytes until they
+    // are due. Bytes already held keep their time; zero ends the delay.
+    void retrasaServidor(std::chrono::milliseconds retraso);
+
     int conexionesAceptadas() const;
+    // Connections held now (retieneNuevas, Fin::CongelaNuevas).
+    int conexionesRetenidas() const;
+    // Connections frozen now (congelaTodas, congelaTodasTras,
+    // congelaAlEnviar, Fin::Congela and Fin::CongelaNuevas), not yet closed.
+    int conexionesCongeladas() const;
 
     // Runs `trabajo` (a window's handler, a call) with a guard against a
     // program that waits for good: when it has not returned within

@@ -5,10 +5,17 @@
 #include "proxycorte.h"
 
 #include <QByteArray>
+#include <cerrno>
 #include <chrono>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using testsupport::ProxyCorte;
 using testsupport::TestDatabase;
@@ -75,9 +82,41 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
+    // Waits until a statement about the server's state answers `valor`.
+    void esperaQue(const QString& sql, const QString& valor)
+    {
+        while (db().poll(sql) != valor)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    QString estadoDe(const QString& pid)
+    {
+        return db().poll(s("SELECT state FROM pg_stat_activity WHERE pid = ") + pid);
+    }
+
     ProxyCorte proxy_;
     std::vector<PGconn*> abiertas_;
 };
+
+// A plain TCP connection to the proxy; its descriptor.
+int conectaCrudo(const QString& puerto)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in direccion{};
+    direccion.sin_family = AF_INET;
+    direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    direccion.sin_port = htons(puerto.toUShort());
+    EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion), 0);
+    return fd;
+}
+
+// What the socket has for its reader right now, without waiting: 0 when
+// nothing came and it is not at its end.
+short pendiente(int fd)
+{
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    return ::poll(&p, 1, 0) > 0 ? p.revents : short(0);
+}
 
 // Sends, in pipeline mode, [BEGIN] the insert, the transaction's id, a
 // Flush, [COMMIT] and a Sync: a call as the data layer sends one that may
@@ -267,4 +306,204 @@ TEST_F(ProxyCorteTest, CortaTodasTerminaLasSesiones)
     PGconn* nueva = conecta();
     EXPECT_EQ(valor(nueva, "SELECT 41 + 1"), s("42"));
     EXPECT_EQ(proxy_.conexionesAceptadas(), 3);
+}
+
+// While new connections are held, one that comes is accepted and nothing
+// more: no byte reaches the server or comes back, and it is not closed.
+// Connections open before go on both ways. Turned off, later connections
+// pass; the one held stays held until cortaTodas() closes it.
+TEST_F(ProxyCorteTest, RetieneLasNuevasSinCerrarlasNiPasarlas)
+{
+    PGconn* antes = conecta();
+    ASSERT_EQ(valor(antes, "SELECT 1"), s("1"));
+    const QString sesiones =
+        s("SELECT count(*) FROM pg_stat_activity WHERE usename = 'duroz' AND datname = '%1'")
+            .arg(db().name());
+    ASSERT_EQ(db().poll(sesiones), s("1"));
+
+    proxy_.retieneNuevas(true);
+    const int retenida = conectaCrudo(proxy_.puerto());
+    ASSERT_GE(retenida, 0);
+    // A startup packet, as a client sends first: it goes nowhere.
+    const char inicio[] = {0, 0, 0, 8, 4, char(0xd2), 0x16, 0x2f};
+    ASSERT_EQ(::send(retenida, inicio, sizeof inicio, MSG_NOSIGNAL), ssize_t(sizeof inicio));
+    while (proxy_.conexionesRetenidas() != 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(proxy_.conexionesAceptadas(), 2);
+
+    // The open one passes both ways meanwhile.
+    EXPECT_EQ(valor(antes, "SELECT 41 + 1"), s("42"));
+    EXPECT_EQ(db().poll(sesiones), s("1"));
+    EXPECT_EQ(pendiente(retenida), 0) << "the held connection got bytes or its end";
+
+    proxy_.retieneNuevas(false);
+    PGconn* despues = conecta();
+    EXPECT_EQ(valor(despues, "SELECT 41 + 1"), s("42"));
+    EXPECT_EQ(db().poll(sesiones), s("2"));
+    EXPECT_EQ(proxy_.conexionesRetenidas(), 1);
+    EXPECT_EQ(pendiente(retenida), 0) << "the held connection got bytes or its end";
+
+    proxy_.cortaTodas();
+    EXPECT_EQ(proxy_.conexionesRetenidas(), 0);
+    // Closed with what it sent unread: its end, or a reset.
+    char byte = 0;
+    const ssize_t leido = ::recv(retenida, &byte, 1, 0);
+    EXPECT_TRUE(leido == 0 || (leido < 0 && errno == ECONNRESET)) << leido;
+    ::close(retenida);
+}
+
+// congelaTodas freezes every open connection both ways and closes none: an
+// answer the server sent after it never arrives (over TLS too), a statement
+// sent after it never reaches the server, both sessions stay. Connections
+// opened later pass; cortaTodas ends the frozen ones.
+TEST_F(ProxyCorteTest, CongelaTodasEnAmbosSentidosSinCerrar)
+{
+    PGconn* envia = conecta();
+    PGconn* espera = conecta("sslmode=prefer gssencmode=disable");
+    const QString pidEnvia = valor(envia, "SELECT pg_backend_pid()");
+    const QString pidEspera = valor(espera, "SELECT pg_backend_pid()");
+    ASSERT_FALSE(pidEnvia.isEmpty());
+    ASSERT_FALSE(pidEspera.isEmpty());
+
+    // The answer comes once the test lets the lock go, after the freeze.
+    db().exec(s("BEGIN; SELECT pg_advisory_xact_lock(42)"));
+    ASSERT_EQ(PQsendQuery(espera, "SELECT pg_advisory_xact_lock(42), 'hecho'"), 1);
+    esperaQue(s("SELECT wait_event_type FROM pg_stat_activity WHERE pid = ") + pidEspera, s("Lock"));
+
+    proxy_.congelaTodas();
+    EXPECT_EQ(proxy_.conexionesCongeladas(), 2);
+    db().exec(s("COMMIT"));
+    esperaQue(s("SELECT state FROM pg_stat_activity WHERE pid = ") + pidEspera, s("idle"));
+    ASSERT_EQ(PQsendQuery(envia, "INSERT INTO proxycorte_filas VALUES (7)"), 1);
+
+    // A new connection passes, both ways.
+    PGconn* nueva = conecta();
+    EXPECT_EQ(valor(nueva, "SELECT 41 + 1"), s("42"));
+    EXPECT_EQ(proxy_.conexionesCongeladas(), 2);
+    EXPECT_EQ(db().scalar(s("SELECT count(*) FROM proxycorte_filas")), s("0"));
+    EXPECT_EQ(estadoDe(pidEnvia), s("idle"));
+    for (PGconn* c : {envia, espera}) {
+        EXPECT_EQ(PQconsumeInput(c), 1) << PQerrorMessage(c);
+        EXPECT_EQ(PQisBusy(c), 1) << "an answer passed the freeze";
+        EXPECT_EQ(PQstatus(c), CONNECTION_OK);
+    }
+
+    proxy_.cortaTodas();
+    for (PGconn* c : {envia, espera}) {
+        PGresult* r = PQgetResult(c);
+        EXPECT_EQ(PQresultStatus(r), PGRES_FATAL_ERROR);
+        PQclear(r);
+        EXPECT_EQ(PQstatus(c), CONNECTION_BAD);
+    }
+    esperaFinDe(pidEnvia);
+    esperaFinDe(pidEspera);
+    EXPECT_EQ(proxy_.conexionesCongeladas(), 0);
+    EXPECT_EQ(db().scalar(s("SELECT count(*) FROM proxycorte_filas")), s("0"));
+}
+
+// The freeze armed for a number of the server's bytes lands inside an
+// answer of many megabytes: the rows whole within those bytes arrive, and
+// the server's process is left blocked writing the rest, its connection
+// open. Every connection open freezes with it.
+TEST_F(ProxyCorteTest, CongelaTodasTrasLosBytesDados)
+{
+    PGconn* grande = conecta();
+    PGconn* quieta = conecta();
+    const QString pid = valor(grande, "SELECT pg_backend_pid()");
+    ASSERT_FALSE(pid.isEmpty());
+    ASSERT_EQ(valor(quieta, "SELECT 1"), s("1"));
+
+    // Three rows of a megabyte and part of the fourth; the 64 MB of the
+    // answer are far more than the sockets' buffers hold.
+    proxy_.congelaTodasTras(3 * 1048576 + 524288);
+    ASSERT_EQ(PQsendQuery(grande, "SELECT g, repeat('x', 1048576) FROM generate_series(1, 64) g"), 1);
+    ASSERT_EQ(PQsetSingleRowMode(grande), 1);
+    // (The server waits to write now and then while the answer passes too.)
+    while (proxy_.conexionesCongeladas() != 2)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    esperaQue(s("SELECT wait_event FROM pg_stat_activity WHERE pid = ") + pid, s("ClientWrite"));
+
+    int filas = 0;
+    while (filas < 3) {
+        ASSERT_EQ(PQconsumeInput(grande), 1) << PQerrorMessage(grande);
+        while (filas < 3 && !PQisBusy(grande)) {
+            PGresult* r = PQgetResult(grande);
+            ASSERT_EQ(PQresultStatus(r), PGRES_SINGLE_TUPLE) << PQresultErrorMessage(r);
+            ++filas;
+            EXPECT_EQ(QByteArray(PQgetvalue(r, 0, 0)), QByteArray::number(filas));
+            EXPECT_EQ(PQgetlength(r, 0, 1), 1048576);
+            PQclear(r);
+        }
+        if (filas < 3) {
+            pollfd p{PQsocket(grande), POLLIN, 0};
+            ::poll(&p, 1, -1);
+        }
+    }
+    ASSERT_EQ(PQconsumeInput(grande), 1);
+    EXPECT_EQ(PQisBusy(grande), 1) << "a row beyond the freeze arrived";
+    EXPECT_EQ(PQstatus(grande), CONNECTION_OK);
+    EXPECT_EQ(db().poll(s("SELECT wait_event FROM pg_stat_activity WHERE pid = ") + pid), s("ClientWrite"));
+}
+
+// A freeze armed for a client's message: the first one that holds the mark
+// never reaches the server (its transaction stays open, nothing rolls it
+// back), nothing comes back, nothing is closed; other connections, and the
+// same message afterwards, pass.
+TEST_F(ProxyCorteTest, CongelaAlEnviarLaMarca)
+{
+    PGconn* c = conecta();
+    const QString pid = valor(c, "SELECT pg_backend_pid()");
+    ASSERT_FALSE(pid.isEmpty());
+    proxy_.congelaAlEnviar("rollback");
+    PQclear(PQexec(c, "BEGIN"));
+    PQclear(PQexec(c, Insercion));
+    ASSERT_EQ(PQsendQuery(c, "ROLLBACK"), 1);
+    while (proxy_.conexionesCongeladas() != 1)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    PGconn* otra = conecta();
+    PQclear(PQexec(otra, "BEGIN"));
+    EXPECT_EQ(valor(otra, "SELECT 41 + 1"), s("42"));
+    PGresult* r = PQexec(otra, "ROLLBACK");
+    EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQresultErrorMessage(r);
+    PQclear(r);
+    EXPECT_EQ(estadoDe(pid), s("idle in transaction"));
+    EXPECT_EQ(PQconsumeInput(c), 1);
+    EXPECT_EQ(PQisBusy(c), 1);
+    EXPECT_EQ(PQstatus(c), CONNECTION_OK);
+
+    proxy_.cortaTodas();
+    esperaFinDe(pid);
+    EXPECT_EQ(db().scalar(s("SELECT count(*) FROM proxycorte_filas")), s("0"));
+}
+
+// A slow path from the server: every answer comes at least the delay after
+// its question, a result of several megabytes arrives whole and in order,
+// and the client's bytes reach the server at once (with a delay of an
+// hour, the server has done the work while its answer is still held).
+TEST_F(ProxyCorteTest, RetrasaSoloLoQueEnviaElServidor)
+{
+    using namespace std::chrono_literals;
+    PGconn* c = conecta("sslmode=prefer gssencmode=disable");
+    ASSERT_EQ(valor(c, "SELECT 1"), s("1"));
+
+    proxy_.retrasaServidor(1500ms);
+    const auto antes = std::chrono::steady_clock::now();
+    EXPECT_EQ(valor(c, "SELECT 41 + 1"), s("42"));
+    EXPECT_GE(std::chrono::steady_clock::now() - antes, 1500ms);
+    PGresult* r = PQexec(c, "SELECT g, repeat('x', 100000 + g) FROM generate_series(1, 60) g ORDER BY g");
+    ASSERT_EQ(PQresultStatus(r), PGRES_TUPLES_OK) << PQresultErrorMessage(r);
+    ASSERT_EQ(PQntuples(r), 60);
+    for (int i = 0; i < 60; ++i) {
+        EXPECT_EQ(QByteArray(PQgetvalue(r, i, 0)), QByteArray::number(i + 1));
+        EXPECT_EQ(PQgetlength(r, i, 1), 100001 + i);
+    }
+    PQclear(r);
+
+    proxy_.retrasaServidor(1h);
+    ASSERT_EQ(PQsendQuery(c, Insercion), 1);
+    esperaQue(s("SELECT count(*) FROM proxycorte_filas"), s("1"));
+    EXPECT_EQ(PQconsumeInput(c), 1);
+    EXPECT_EQ(PQisBusy(c), 1) << "the answer passed before its time";
+    EXPECT_EQ(PQstatus(c), CONNECTION_OK);
 }

@@ -1,0 +1,276 @@
+// The data-access layer against a path to the server that goes silent and
+// closes nothing (tests/support/proxycorte.h): an answer frozen while the
+// server still writes it, a freeze inside the program's own transaction or
+// at the rollback after a failed statement, and the second sessions that
+// ask after a long call, none of them left behind.
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "databasetest.h"
+#include "esperacorta.h"
+#include "proxycorte.h"
+
+#include <QDir>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <optional>
+#include <thread>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+using namespace platform::db;
+using testsupport::ProxyCorte;
+using testsupport::TestDatabase;
+
+namespace {
+
+QString s(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+// Beyond every bound the layer keeps on these paths (the silence before the
+// first question, the second session's opening and answer, the answers that
+// may still come, the outcome's own), and short of a minute and a half: a
+// layer that waits on for a process no longer at work makes the guard cut,
+// whether it waits for good or gives up only at such a bound of the wait as
+// a whole, and the test fails instead of hanging.
+constexpr std::chrono::seconds Guardia{75};
+
+// An answer of 128 MB, far more than the sockets' buffers on the way hold:
+// frozen on its way, the server's process is left blocked writing it. The
+// procedure only reads.
+const char* const SetupSql = R"sql(
+SET ROLE duroz_dueno;
+CREATE TABLE registro (n integer, texto varchar(200));
+GRANT SELECT, INSERT, DELETE ON registro TO duroz;
+CREATE FUNCTION proc.prueba_grande() RETURNS TABLE (n integer, texto text)
+LANGUAGE sql STABLE AS $$ SELECT g, repeat('x', 1048576) FROM generate_series(1, 128) g $$;
+RESET ROLE;
+)sql";
+
+// How many of this process's TCP sockets are connected to `puerto` on the
+// local machine: the sessions the program holds open through the proxy.
+int socketsHacia(quint16 puerto)
+{
+    int cuantos = 0;
+    const QStringList fds =
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::System);
+    for (const QString& nombre : fds) {
+        sockaddr_in otro{};
+        socklen_t largo = sizeof otro;
+        if (getpeername(nombre.toInt(), reinterpret_cast<sockaddr*>(&otro), &largo) == 0 &&
+            otro.sin_family == AF_INET && ntohs(otro.sin_port) == puerto)
+            ++cuantos;
+    }
+    return cuantos;
+}
+
+class SendaSilenciosaTest : public testsupport::DatabaseTest {
+protected:
+    void siembra(TestDatabase& db) override { db.exec(s(SetupSql)); }
+
+    // The program's connection-string text, through the proxy.
+    QString porProxy(const ProxyCorte& proxy)
+    {
+        QString texto = db().connectionString();
+        texto.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
+        return texto;
+    }
+
+    static QString pidDe(Connection& c)
+    {
+        return c.execute(s("SELECT pg_backend_pid() AS pid")).value(0).toString();
+    }
+
+    QString registro() { return db().rows(s("SELECT n, texto FROM registro ORDER BY n")).join(s(";")); }
+
+    // Waits until a statement about the server's state answers `valor`.
+    void esperaQue(const QString& sql, const QString& valor)
+    {
+        while (db().poll(sql) != valor)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+};
+
+} // namespace
+
+// A call that only reads, whose answer of many megabytes freezes on its way
+// while the server still writes it: the server's process waits on the
+// program (blocked writing), so the second session finds it no longer at
+// work, and the call is lost at the first question, told as every loss of
+// work that wrote nothing. The pointer shows the wait, and comes back.
+TEST_F(SendaSilenciosaTest, UnaRespuestaGrandeCongeladaMientrasElServidorLaEscribeSeDaPorPerdida)
+{
+    testsupport::AvisosDeRespuesta avisos;
+    ProxyCorte proxy;
+    Connection c;
+    c.open(porProxy(proxy));
+    const QString pid = pidDe(c);
+    ASSERT_FALSE(pid.isEmpty());
+    // Inside the answer's third megabyte.
+    proxy.congelaTodasTras(2 * 1048576 + 524288);
+    std::optional<LostWork> perdida;
+    int filas = -1;
+    EXPECT_FALSE(proxy.cortaSiTarda(Guardia, [&] {
+        try {
+            filas = c.execute(s("prueba_grande")).recordCount();
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.connectionLost()) << e.description().toStdString();
+            perdida = e.lostWork();
+        }
+    })) << "the layer waited on for a process blocked writing to it";
+    ASSERT_TRUE(perdida.has_value()) << filas << " rows arrived through a frozen path";
+    EXPECT_EQ(int(*perdida), int(LostWork::NothingWritten));
+    EXPECT_EQ(c.state(), Connection::StateClosed);
+    EXPECT_EQ(proxy.conexionesCongeladas(), 1);
+    // The process the answer froze on was blocked writing it (unless the
+    // layer ended it).
+    EXPECT_EQ(db().poll(s("SELECT coalesce((SELECT wait_event FROM pg_stat_activity WHERE pid = %1), "
+                          "'ClientWrite')")
+                            .arg(pid)),
+              s("ClientWrite"));
+    EXPECT_EQ(avisos.avisos(), (QList<bool>{true, false}));
+}
+
+// Inside the program's own transaction, a statement's answer freezes on
+// its way once the server ran it: the server's process sits idle in the
+// transaction, which the second session finds no longer at work. The
+// session is lost, its transaction rolled back: that process is ended
+// before the loss is told, and nothing of the transaction is stored, the
+// statement the server ran included.
+TEST_F(SendaSilenciosaTest, UnaSendaCongeladaDentroDeLaTransaccionDelProgramaLaDeshace)
+{
+    ProxyCorte proxy;
+    Connection c;
+    c.open(porProxy(proxy));
+    const QString pid = pidDe(c);
+    ASSERT_FALSE(pid.isEmpty());
+    c.beginTrans();
+    c.execute(s("INSERT INTO registro VALUES (1, 'antes')"));
+
+    // The next statement waits on a lock the test holds; the path freezes
+    // while it waits, then the lock goes and the server runs it.
+    db().exec(s("BEGIN; SELECT pg_advisory_xact_lock(7)"));
+    std::atomic<bool> terminado = false;
+    std::thread congela([&] {
+        const QString espera = s("SELECT wait_event_type FROM pg_stat_activity WHERE pid = ") + pid;
+        while (!terminado && db().poll(espera) != s("Lock"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        proxy.congelaTodas();
+        db().exec(s("COMMIT"));
+    });
+    std::optional<LostWork> perdida;
+    EXPECT_FALSE(proxy.cortaSiTarda(Guardia, [&] {
+        try {
+            c.execute(s("INSERT INTO registro SELECT 2, 'después' FROM pg_advisory_xact_lock(7)"));
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.connectionLost()) << e.description().toStdString();
+            perdida = e.lostWork();
+        }
+        terminado = true;
+    })) << "the layer waited on for a process idle in its transaction";
+    congela.join();
+    ASSERT_TRUE(perdida.has_value());
+    EXPECT_EQ(int(*perdida), int(LostWork::RolledBack));
+    EXPECT_EQ(c.state(), Connection::StateClosed);
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(db().poll(s("SELECT count(*) FROM pg_stat_activity WHERE pid = ") + pid), s("0"));
+    EXPECT_EQ(registro(), QString());
+
+    c.open(porProxy(proxy));
+    EXPECT_EQ(c.execute(s("SELECT count(*) AS n FROM registro")).value(0).toString(), s("0"));
+}
+
+// A statement fails inside the windows' transaction, and the path freezes
+// right as the rollback that follows is sent: it never reaches the server.
+// The program does not hang on it: the rollback's answer is waited for as
+// every call's, the statement's own failure is told, and the connection is
+// left broken for the next call to find it lost. Nothing is stored.
+TEST_F(SendaSilenciosaTest, UnaSendaCongeladaAlDeshacerTrasUnFalloNoDetieneAlPrograma)
+{
+    // The freeze reads the program's messages: no encryption.
+    qputenv("DUROZ_SSLMODE", "disable");
+    ProxyCorte proxy;
+    Connection c;
+    c.open(porProxy(proxy));
+    c.beginTrans();
+    c.execute(s("INSERT INTO registro VALUES (1, 'antes')"));
+    proxy.congelaAlEnviar("ROLLBACK");
+    std::optional<DbError> fallo;
+    EXPECT_FALSE(proxy.cortaSiTarda(Guardia, [&] {
+        try {
+            c.execute(s("INSERT INTO registro VALUES (1 / 0, 'falla')"));
+        } catch (const DbError& e) {
+            fallo = e;
+        }
+    })) << "the program waited for good on a rollback that never got an answer";
+    qunsetenv("DUROZ_SSLMODE");
+    ASSERT_TRUE(fallo.has_value());
+    EXPECT_FALSE(fallo->connectionLost()) << fallo->description().toStdString();
+    EXPECT_EQ(proxy.conexionesCongeladas(), 1) << "the rollback was not frozen on its way";
+    EXPECT_FALSE(c.inTransaction());
+
+    // The next call finds the session lost (or closed), and nothing of it
+    // was sent.
+    std::optional<DbError> siguiente;
+    try {
+        c.execute(s("SELECT 1 AS n"));
+    } catch (const DbError& e) {
+        siguiente = e;
+    }
+    ASSERT_TRUE(siguiente.has_value()) << "the next call went through a frozen path";
+    EXPECT_TRUE(siguiente->connectionLost() || siguiente->number() == err::ConnectionClosed)
+        << siguiente->description().toStdString();
+    if (siguiente->connectionLost()) {
+        EXPECT_EQ(int(siguiente->lostWork()), int(LostWork::NotSent));
+    }
+    EXPECT_EQ(c.state(), Connection::StateClosed);
+    EXPECT_EQ(registro(), QString());
+}
+
+// A call at work longer than two silences: the layer asks after it on a
+// second session each time, one at a time, and closes each: the server never
+// holds more of the program's sessions than the call's own and the one
+// asking, and once the call is done only its own is left.
+TEST_F(SendaSilenciosaTest, NingunaSegundaSesionQuedaAbierta)
+{
+    ProxyCorte proxy;
+    Connection c;
+    c.open(porProxy(proxy));
+    const QString sesiones = s("SELECT count(*) FROM pg_stat_activity WHERE usename = 'duroz' "
+                               "AND application_name = 'duroz' AND datname = '%1'")
+                                 .arg(db().name());
+    ASSERT_EQ(db().poll(sesiones), s("1"));
+    std::atomic<bool> terminado = false;
+    int maximo = 0;
+    std::thread cuenta([&] {
+        while (!terminado) {
+            maximo = std::max(maximo, db().poll(sesiones).toInt());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    QString error;
+    try {
+        c.execute(s("SELECT pg_sleep(40)"));
+    } catch (const DbError& e) {
+        error = e.description();
+    }
+    terminado = true;
+    cuenta.join();
+    EXPECT_EQ(error, QString());
+    EXPECT_GE(maximo, 1);
+    EXPECT_LE(maximo, 2) << "sessions of the program on the server at once";
+    // The call's own, and a question after each silence.
+    EXPECT_GE(proxy.conexionesAceptadas(), 3);
+    // Each question's session closed by the program itself: only the
+    // call's own socket is left (before the wait for the server to see
+    // the others go, which a session kept open would make endless).
+    const quint16 puerto = proxy.puerto().toUShort();
+    ASSERT_EQ(socketsHacia(puerto), 1);
+    esperaQue(sesiones, s("1"));
+    c.close();
+    EXPECT_EQ(socketsHacia(puerto), 0);
+}
