@@ -373,22 +373,6 @@ void ProxyCorte::cortaTodas()
     e_->despierta();
 }
 
-void ProxyCorte::congelaTodas(bool tambienNuevas)
-{
-    {
-        std::lock_guard lock(e_->mutex);
-        if (tambienNuevas)
-            e_->retiene = true;
-        for (Conexion& c : e_->conexiones) {
-            // As a cut's freeze: what is on its way to the client still
-            // reaches it, nothing more reaches the server.
-            c.congelada = true;
-            c.servidor.salida.clear();
-        }
-    }
-    e_->despierta();
-}
-
 void ProxyCorte::cortaLadoPrograma()
 {
     {
@@ -425,10 +409,12 @@ void ProxyCorte::retieneNuevas(bool retiene)
     e_->retiene = retiene;
 }
 
-void ProxyCorte::congelaTodas()
+void ProxyCorte::congelaTodas(bool tambienNuevas)
 {
     {
         std::lock_guard lock(e_->mutex);
+        if (tambienNuevas)
+            e_->retiene = true;
         for (Conexion& c : e_->conexiones)
             c.congelada = true;
     }

@@ -93,15 +93,6 @@ public:
     // (a freeze armed and not yet done is dropped). Done when it returns.
     void cortaTodas();
 
-    // Freezes every connection open now as a cut armed with Fin::Congela
-    // freezes its own: nothing passes any more, either way, and both sides
-    // stay open. With `tambienNuevas`, every connection accepted from then
-    // on is held as well (Fin::CongelaNuevas). It reads nothing of the
-    // protocol, so it freezes a connection encrypted by TLS too, whose
-    // batches the proxy cannot see. cortaTodas() ends the freeze. Done when
-    // it returns.
-    void congelaTodas(bool tambienNuevas = false);
-
     // Closes the program's side of every connection open now and keeps the
     // server's side open, reading and dropping what the server sends, as a
     // tunnel, NAT or pooler that drops a connection does: the program finds
@@ -126,10 +117,12 @@ public:
 
     // Freezes every connection open now, both ways, closing nothing: from
     // here on nothing more is read from the client or the server; the
-    // bytes the proxy already took in still reach their side. Connections
-    // opened later pass. Done when it returns (no byte read after it
-    // passes).
-    void congelaTodas();
+    // bytes the proxy already took in still reach their side. It reads
+    // nothing of the protocol, so it freezes a connection encrypted by TLS
+    // too. Connections opened later pass; with `tambienNuevas` they are
+    // held instead (retieneNuevas). cortaTodas() ends the freeze. Done when
+    // it returns (no byte read after it passes).
+    void congelaTodas(bool tambienNuevas = false);
     // Arms the same freeze for when the server has sent `bytes` more bytes,
     // counted over every connection from this call: those pass (on a
     // connection whose messages the proxy reads, up to the last whole

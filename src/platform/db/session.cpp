@@ -865,12 +865,16 @@ void Session::abandonTransaction()
     if (userTransaction_)
         timeout_.reset(); // what the transaction set goes with it
     userTransaction_ = false;
-    // Its answer is waited for as every call's: a path that froze leaves
-    // the connection broken, for the next call to find it lost.
+    // Its answer is waited for as every call's. A path that froze leaves
+    // the connection broken: the session is lost, its old process (idle in
+    // the failed transaction) ended, and the next call finds it closed.
     if (connection_ && PQtransactionStatus(connection_) != PQTRANS_IDLE &&
-        PQsendQuery(connection_, "ROLLBACK") == 1)
+        PQsendQuery(connection_, "ROLLBACK") == 1) {
         while (const PgResult result = nextResult(connection_)) {
         }
+        if (connectionLost(connection_, nullptr))
+            WorkOutcome(*this).endLost(LostWork::RolledBack);
+    }
 }
 
 } // namespace platform::db::detail

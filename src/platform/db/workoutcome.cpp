@@ -99,8 +99,13 @@ std::vector<PgResult> WorkOutcome::afterLoss(Session::Answers answers, std::size
 
 void WorkOutcome::endLost(LostWork work) const
 {
+    const bool sideSession = session_.answerBound_.has_value();
     session_.close();
-    if (work != LostWork::RolledBack)
+    // Work that went out may still hold its server process: a transaction
+    // open (its locks), or a read blocked writing its answer (its snapshot
+    // and locks hold back vacuum and a load). A second session of the
+    // layer's own asks nothing that matters and is left to end by itself.
+    if ((work != LostWork::RolledBack && work != LostWork::NothingWritten) || sideSession)
         return;
     if (reopen(false))
         endOldProcess();

@@ -52,10 +52,12 @@ public:
     // closed: RolledBack (not committed, or it wrote nothing), Unknown (the
     // server could not be asked: it must not run again).
     std::vector<PgResult> afterLoss(Session::Answers answers, std::size_t own);
-    // A session lost with `work`: when its transaction was left open
-    // (RolledBack), its old server process is ended and waited for, when
-    // the server can be reached at once, so that nothing it holds keeps the
-    // work run again waiting. The session is left closed; never throws.
+    // A session lost with `work`: when the work went out (its transaction
+    // left open, RolledBack, or a read, NothingWritten), its old server
+    // process is ended and waited for, when the server can be reached at
+    // once, so that nothing it holds (locks, a snapshot) keeps the work run
+    // again, or vacuum or a load, waiting. The session is left closed;
+    // never throws.
     void endLost(LostWork work) const;
 
 private:

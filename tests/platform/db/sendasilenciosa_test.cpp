@@ -101,7 +101,9 @@ protected:
 // while the server still writes it: the server's process waits on the
 // program (blocked writing), so the second session finds it no longer at
 // work, and the call is lost at the first question, told as every loss of
-// work that wrote nothing. The pointer shows the wait, and comes back.
+// work that wrote nothing; that process is ended first, so that its
+// snapshot and locks hold back neither vacuum nor a load. The pointer shows
+// the wait, and comes back.
 TEST_F(SendaSilenciosaTest, UnaRespuestaGrandeCongeladaMientrasElServidorLaEscribeSeDaPorPerdida)
 {
     testsupport::AvisosDeRespuesta avisos;
@@ -126,12 +128,9 @@ TEST_F(SendaSilenciosaTest, UnaRespuestaGrandeCongeladaMientrasElServidorLaEscri
     EXPECT_EQ(int(*perdida), int(LostWork::NothingWritten));
     EXPECT_EQ(c.state(), Connection::StateClosed);
     EXPECT_EQ(proxy.conexionesCongeladas(), 1);
-    // The process the answer froze on was blocked writing it (unless the
-    // layer ended it).
-    EXPECT_EQ(db().poll(s("SELECT coalesce((SELECT wait_event FROM pg_stat_activity WHERE pid = %1), "
-                          "'ClientWrite')")
-                            .arg(pid)),
-              s("ClientWrite"));
+    // The process the answer froze on, blocked writing it, holding its
+    // snapshot and locks, was ended before the loss was told.
+    EXPECT_EQ(db().poll(s("SELECT count(*) FROM pg_stat_activity WHERE pid = ") + pid), s("0"));
     EXPECT_EQ(avisos.avisos(), (QList<bool>{true, false}));
 }
 
@@ -187,8 +186,9 @@ TEST_F(SendaSilenciosaTest, UnaSendaCongeladaDentroDeLaTransaccionDelProgramaLaD
 // A statement fails inside the windows' transaction, and the path freezes
 // right as the rollback that follows is sent: it never reaches the server.
 // The program does not hang on it: the rollback's answer is waited for as
-// every call's, the statement's own failure is told, and the connection is
-// left broken for the next call to find it lost. Nothing is stored.
+// every call's, the statement's own failure is told, the session is found
+// lost and its old process, idle in the failed transaction, ended; the next
+// call finds it closed. Nothing is stored.
 TEST_F(SendaSilenciosaTest, UnaSendaCongeladaAlDeshacerTrasUnFalloNoDetieneAlPrograma)
 {
     // The freeze reads the program's messages: no encryption.
@@ -196,6 +196,8 @@ TEST_F(SendaSilenciosaTest, UnaSendaCongeladaAlDeshacerTrasUnFalloNoDetieneAlPro
     ProxyCorte proxy;
     Connection c;
     c.open(porProxy(proxy));
+    const QString pid = pidDe(c);
+    ASSERT_FALSE(pid.isEmpty());
     c.beginTrans();
     c.execute(s("INSERT INTO registro VALUES (1, 'antes')"));
     proxy.congelaAlEnviar("ROLLBACK");
@@ -212,6 +214,8 @@ TEST_F(SendaSilenciosaTest, UnaSendaCongeladaAlDeshacerTrasUnFalloNoDetieneAlPro
     EXPECT_FALSE(fallo->connectionLost()) << fallo->description().toStdString();
     EXPECT_EQ(proxy.conexionesCongeladas(), 1) << "the rollback was not frozen on its way";
     EXPECT_FALSE(c.inTransaction());
+    // Its old process, idle in the failed transaction, was ended.
+    EXPECT_EQ(db().poll(s("SELECT count(*) FROM pg_stat_activity WHERE pid = ") + pid), s("0"));
 
     // The next call finds the session lost (or closed), and nothing of it
     // was sent.
