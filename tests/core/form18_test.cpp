@@ -21,6 +21,7 @@
 
 #include <QComboBox>
 #include <QCursor>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -597,6 +598,58 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
         EXPECT_EQ(w->Text1->text().isEmpty(), caso.limpia);
     }
     proxy.cortaTodas();
+    testsupport::dejaElProxy();
+}
+
+// A message to every seller (given a time-out of 150 s) waits 40 s on a
+// lock another session holds, behind a pooler whose room is full: the
+// call's own connection passes both ways, and every new connection is taken
+// and held. The second session that asks after the call never opens, which
+// proves nothing: the call is not cut, and once the lock goes it completes
+// with its own answer, every seller getting the message once.
+TEST_F(Form18Test, AMessageBehindAPoolerThatHoldsNewConnectionsCompletesWithItsOwnAnswer)
+{
+    testsupport::ProxyCorte proxy;
+    ASSERT_NE(abreConTreintaPorProxy(proxy), nullptr);
+    db_->exec(QStringLiteral("BEGIN; LOCK TABLE mensajes IN SHARE MODE"));
+    // Each wait of the server's side also ends once the window's handler
+    // has returned, so that a window that went another way fails the test
+    // instead of holding it.
+    std::atomic<bool> terminado = false;
+    std::thread servidor([&] {
+        QString pid;
+        while (pid.isEmpty() && !terminado)
+            pid = db_->poll(
+                QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
+                               " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
+        const QDeadlineTimer cuarentaSegundos(std::chrono::seconds(40));
+        proxy.retieneNuevas(true);
+        // The program asks after the call, on a session that is held.
+        while (proxy.conexionesRetenidas() == 0 && !terminado)
+            std::this_thread::yield();
+        while (!cuarentaSegundos.hasExpired() && !terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        db_->exec(QStringLiteral("COMMIT"));
+    });
+    QString respuesta;
+    std::optional<DbError> error;
+    EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [&] {
+        try {
+            respuesta = envia(QStringLiteral("@@@@@"), QStringLiteral("Espera tras el pool"),
+                              QStringLiteral("*****"), 150);
+        } catch (const DbError& e) {
+            error = e;
+        }
+    }));
+    terminado = true;
+    servidor.join();
+    EXPECT_GE(proxy.conexionesRetenidas(), 1);
+    proxy.cortaTodas();
+    EXPECT_FALSE(error.has_value()) << qPrintable(error ? error->description() : QString());
+    EXPECT_EQ(respuesta, QStringLiteral("0"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
+              QStringLiteral("30"));
     testsupport::dejaElProxy();
 }
 

@@ -278,3 +278,29 @@ TEST_F(SendaSilenciosaTest, NingunaSegundaSesionQuedaAbierta)
     c.close();
     EXPECT_EQ(socketsHacia(puerto), 0);
 }
+
+// A path slow one way (the server's bytes arrive 1.5 s late, as over a long
+// tunnel): a call that ends just as the silence is reached, its answers
+// still on their way while its process is asked after, completes with its
+// answer; it is never found lost.
+TEST_F(SendaSilenciosaTest, UnaRespuestaEnCaminoPorUnaSendaLentaLlegaYNoSeDaPorPerdida)
+{
+    ProxyCorte proxy;
+    Connection c;
+    c.open(porProxy(proxy));
+    proxy.retrasaServidor(std::chrono::milliseconds(1500));
+    QString respuesta;
+    QString error;
+    EXPECT_FALSE(proxy.cortaSiTarda(Guardia, [&] {
+        try {
+            respuesta = c.execute(s("SELECT 7 AS n FROM pg_sleep(15.3)")).value(0).toString();
+        } catch (const DbError& e) {
+            error = e.description();
+        }
+    }));
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(respuesta, s("7"));
+    EXPECT_EQ(c.state(), Connection::StateOpen);
+    // A second session did ask meanwhile: the answers were on their way.
+    EXPECT_GE(proxy.conexionesAceptadas(), 2);
+}
