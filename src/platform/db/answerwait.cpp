@@ -124,7 +124,7 @@ public:
     enum class Asked {
         AtWork,     // running, or waiting on anything but the program
         Idle,       // no longer at work at the call: its answers are lost
-        CannotTell, // the server answers but cannot say: asked again
+        CannotTell, // a second session opened but cannot say: asked again
         NoSession,  // no second session could be opened
         Answered,   // the call's own answers arrived meanwhile
     };
@@ -142,10 +142,10 @@ public:
             side.open(params_, detail::ActionWait::trySeconds(deadline, ProbeOpenSeconds), {{}, call_});
         } catch (const detail::OpeningInterrupted&) {
             return {Asked::Answered};
-        } catch (const DbError& e) {
-            // A refusal of the server's own (no room, a login refused) is
-            // an answer that cannot tell.
-            return {detail::serverComingBack(e) ? Asked::NoSession : Asked::CannotTell};
+        } catch (const DbError&) {
+            // Whatever kept it from opening (nothing answering, a session
+            // held or slow to log in, or refused for want of room).
+            return {Asked::NoSession};
         }
         detail::ActionWait::answered();
         const quint64 key = quint64(who_.key);

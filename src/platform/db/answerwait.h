@@ -20,12 +20,13 @@
 //   became of the work is found out the way every loss is (WorkOutcome:
 //   done, not done, or cannot tell);
 // - a second session that opens but cannot say (its question fails or is
-//   not answered in time, or the server refuses it for want of room): the
-//   server answers and the path works, so nothing says the call is lost;
-//   the wait goes on and asks again next round;
-// - no second session opens (refused, or held without an answer, as a full
-//   pooler or a tunnel that takes connections holds them; or a login slow
-//   to be answered): that proves nothing, and it is asked again. Only when
+//   not answered in time): the server answers and the path works, so
+//   nothing says the call is lost; the wait goes on and asks again next
+//   round;
+// - no second session opens (refused, for want of room or otherwise, or
+//   held without an answer, as a full pooler or a tunnel that takes
+//   connections holds them; or a login slow to be answered): that proves
+//   nothing, and it is asked again. Only when
 //   none could be opened for the whole bound of the action's wait
 //   (serverwait.h), which begins with the silence, is the session found
 //   lost, and the work's outcome, with no server to ask, is unknown:
