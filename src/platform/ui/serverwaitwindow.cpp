@@ -5,6 +5,7 @@
 #include "platform/ui/longwork.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWidget>
 #include <QString>
 #include <QThread>
@@ -22,10 +23,27 @@ std::unique_ptr<LongWork>& wait()
     return w;
 }
 
+// The window the wait stands over: the active one. A wait's notice takes
+// the keyboard, so right after one ends (a wait followed at once by
+// another) no window may be active yet: then the modal window, or the one
+// the last wait stood over, so that the notice never lies hidden behind
+// the window that waits.
+QWidget* waitingWindow()
+{
+    static QPointer<QWidget> last;
+    QWidget* window = QApplication::activeWindow();
+    if (!window)
+        window = QApplication::activeModalWidget();
+    if (!window)
+        window = last;
+    last = window;
+    return window;
+}
+
 void shows()
 {
     if (!wait())
-        wait() = std::make_unique<LongWork>(QString::fromUtf8(ServerWaitText), QApplication::activeWindow());
+        wait() = std::make_unique<LongWork>(QString::fromUtf8(ServerWaitText), waitingWindow());
     // Painted, and nothing the operator does reaches the program meanwhile.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

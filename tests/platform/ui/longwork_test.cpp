@@ -185,6 +185,23 @@ TEST_P(NoticeTest, AnswersNoCloseEscOrAltF4AndGoesWhenTheWorkEnds)
     EXPECT_TRUE(owner_->isVisible());
 }
 
+// A wait that follows another at once (the outcome check's opening, then
+// the reconnection's) stands over the same window, though the first
+// notice had the keyboard and no window may be active yet when the second
+// shows: never hidden behind the window that waits.
+TEST_P(NoticeTest, AWaitRightAfterAnotherStandsOverTheSameWindow)
+{
+    const QPointer<QWidget> first = shows();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first->parentWidget(), owner_.data());
+    ends();
+    EXPECT_TRUE(first.isNull());
+    const QPointer<QWidget> second = shows();
+    ASSERT_FALSE(second.isNull());
+    EXPECT_EQ(second->parentWidget(), owner_.data());
+    EXPECT_TRUE(second->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Notices, NoticeTest,
     ::testing::Values(Case{"ServerWait", true, QString::fromUtf8(platform::ui::ServerWaitText)},
