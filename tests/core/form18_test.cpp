@@ -124,6 +124,18 @@ protected:
         w->Text1->setText(QStringLiteral("Cierre temprano"));
     }
 
+    // The program's server process once it waits on a lock, or none once
+    // `terminado` (the window's handler returned).
+    QString pidEnBloqueo(const std::atomic<bool>& terminado)
+    {
+        QString pid;
+        while (pid.isEmpty() && !terminado)
+            pid = db_->poll(
+                QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
+                               " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
+        return pid;
+    }
+
     std::unique_ptr<TestDatabase> db_;
     MessageRecorder rec_;
 };
@@ -472,11 +484,7 @@ TEST_F(Form18Test, AMessageSentOnTheServerAfterItsConnectionWasCutIsToldDoneAndN
     // instead of holding it.
     std::atomic<bool> terminado = false;
     std::thread servidor([&] {
-        QString pid;
-        while (pid.isEmpty() && !terminado)
-            pid = db_->poll(
-                QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
-                               " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
+        const QString pid = pidEnBloqueo(terminado);
         const int intentos = proxy.conexionesAceptadas();
         proxy.rechazaNuevas(true);
         proxy.cortaLadoPrograma();
@@ -617,11 +625,7 @@ TEST_F(Form18Test, AMessageBehindAPoolerThatHoldsNewConnectionsCompletesWithItsO
     // instead of holding it.
     std::atomic<bool> terminado = false;
     std::thread servidor([&] {
-        QString pid;
-        while (pid.isEmpty() && !terminado)
-            pid = db_->poll(
-                QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
-                               " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
+        pidEnBloqueo(terminado);
         const QDeadlineTimer cuarentaSegundos(std::chrono::seconds(40));
         proxy.retieneNuevas(true);
         // The program asks after the call, on a session that is held.
@@ -674,11 +678,7 @@ TEST_F(Form18Test, AMessageFrozenWithNoWayToTheServerIsToldTrulyWithinAMinuteAnd
     // instead of holding it.
     std::atomic<bool> terminado = false;
     std::thread servidor([&] {
-        QString pid;
-        while (pid.isEmpty() && !terminado)
-            pid = db_->poll(
-                QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
-                               " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
+        pidEnBloqueo(terminado);
         proxy.congelaTodas(true);
         // The lock goes once the program asks after the frozen call.
         const int antes = proxy.conexionesAceptadas();

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
 #include "contls.h"
+#include "llamadabloqueada.h"
 #include "esperacorta.h"
 #include "proxycorte.h"
 #include "qtprint.h"
@@ -316,41 +317,23 @@ void TlsTest::llamadaCongelada(const Congelada& caso)
     esCifrada(c);
     const QString pid = pidDe(c);
     db_->exec(s("BEGIN; SELECT pg_advisory_xact_lock(7)"));
-    QString otroError;
-    std::optional<LostWork> perdida;
-    std::thread llamada([&] {
-        try {
-            Command cmd(c, s("prueba_recargada"));
-            cmd.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
-            cmd.append(s("@xn"), DataType::Integer, Direction::Input, 0, 5);
-            cmd.append(s("@escrito"), DataType::Integer, Direction::Output);
-            cmd.execute();
-        } catch (const DbError& e) {
-            if (e.connectionLost())
-                perdida = e.lostWork();
-            else
-                otroError = e.description();
-        }
-    });
-    while (db_->poll(s("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'")
-                         .arg(pid)) != s("1"))
-        std::this_thread::yield();
+    testsupport::LlamadaBloqueada llamada(c, *db_, pid);
     proxy.congelaTodas(caso.tambienNuevas);
     if (caso.terminaProceso) {
         EXPECT_EQ(db_->poll(s("SELECT pg_terminate_backend(%1, 60000)").arg(pid)), s("t"));
     }
     if (!caso.tambienNuevas)
         db_->exec(s("COMMIT"));
-    EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [&] { llamada.join(); }));
+    EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [&] { llamada.espera(); }));
     if (caso.tambienNuevas) {
         // The call's process, still at work, goes on once the lock goes.
         db_->exec(s("COMMIT"));
         while (db_->poll(s("SELECT count(*) FROM registro")) != s("1"))
             std::this_thread::yield();
     }
-    EXPECT_EQ(otroError, QString());
-    ASSERT_TRUE(perdida.has_value()) << "the call was not told lost";
-    EXPECT_EQ(int(*perdida), int(caso.perdida));
+    EXPECT_EQ(llamada.otroError(), QString());
+    ASSERT_TRUE(llamada.perdida().has_value()) << "the call was not told lost";
+    EXPECT_EQ(int(*llamada.perdida()), int(caso.perdida));
     EXPECT_EQ(c.state(), caso.perdida == LostWork::CommittedUnanswered ? Connection::StateOpen
                                                                        : Connection::StateClosed);
     EXPECT_EQ(registro(), caso.escrito);

@@ -10,6 +10,7 @@
 #include "platform/db/dberror.h"
 #include "clusterpropio.h"
 #include "contls.h"
+#include "llamadabloqueada.h"
 #include "qtprint.h"
 #include "testdb.h"
 
@@ -116,32 +117,14 @@ TEST_F(TlsReinicioTest, ACallAtWorkOnAnEncryptedSessionWhenTheServerRestartsIsTo
     esCifrada(c);
     const QString pid = pidDe(c);
     db_->exec(s("BEGIN; SELECT pg_advisory_xact_lock(7)"));
-    std::optional<LostWork> perdida;
-    QString otroError;
-    std::thread llamada([&] {
-        try {
-            Command cmd(c, s("prueba_recargada"));
-            cmd.append(s("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
-            cmd.append(s("@xn"), DataType::Integer, Direction::Input, 0, 5);
-            cmd.append(s("@escrito"), DataType::Integer, Direction::Output);
-            cmd.execute();
-        } catch (const DbError& e) {
-            if (e.connectionLost())
-                perdida = e.lostWork();
-            else
-                otroError = e.description();
-        }
-    });
-    while (db_->poll(s("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'")
-                         .arg(pid)) != s("1"))
-        std::this_thread::yield();
+    testsupport::LlamadaBloqueada llamada(c, *db_, pid);
     testsupport::ClusterPropio::reinicia();
-    llamada.join();
+    llamada.espera();
     db_->reconecta();
 
-    EXPECT_EQ(otroError, QString());
-    ASSERT_TRUE(perdida.has_value()) << "the call was not told lost";
-    EXPECT_EQ(int(*perdida), int(LostWork::RolledBack));
+    EXPECT_EQ(llamada.otroError(), QString());
+    ASSERT_TRUE(llamada.perdida().has_value()) << "the call was not told lost";
+    EXPECT_EQ(int(*llamada.perdida()), int(LostWork::RolledBack));
     EXPECT_EQ(c.state(), Connection::StateClosed);
     EXPECT_EQ(db_->rows(s("SELECT n FROM registro")), QStringList());
 

@@ -1,0 +1,72 @@
+#pragma once
+// A typed call that waits on a lock the test holds, on a thread of its own:
+// the suite's procedure prueba_recargada(5), which takes the advisory lock
+// 7 before it writes (each suite that uses it creates it). Made once the
+// test holds the lock; it returns once the call's server process (`pid`)
+// waits on it. espera() joins the call; then what became of it.
+//
+//   db.exec("BEGIN; SELECT pg_advisory_xact_lock(7)");
+//   testsupport::LlamadaBloqueada llamada(c, db, pid);
+//   ... the path freezes, the server restarts ...
+//   llamada.espera();
+//   EXPECT_EQ(int(*llamada.perdida()), int(LostWork::RolledBack));
+
+#include "platform/db/command.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+#include "testdb.h"
+
+#include <QString>
+#include <optional>
+#include <thread>
+
+namespace testsupport {
+
+class LlamadaBloqueada {
+public:
+    LlamadaBloqueada(platform::db::Connection& c, TestDatabase& db, const QString& pid)
+        : hilo_([this, &c] { llama(c); })
+    {
+        const QString espera =
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'")
+                .arg(pid.toLongLong());
+        while (db.poll(espera) != QStringLiteral("1"))
+            std::this_thread::yield();
+    }
+    ~LlamadaBloqueada() { espera(); }
+    LlamadaBloqueada(const LlamadaBloqueada&) = delete;
+    LlamadaBloqueada& operator=(const LlamadaBloqueada&) = delete;
+
+    void espera()
+    {
+        if (hilo_.joinable())
+            hilo_.join();
+    }
+    // Once it ended: the loss it was told, or the text of any other error.
+    const std::optional<platform::db::LostWork>& perdida() const { return perdida_; }
+    const QString& otroError() const { return otroError_; }
+
+private:
+    void llama(platform::db::Connection& c)
+    {
+        using namespace platform::db;
+        try {
+            Command cmd(c, QStringLiteral("prueba_recargada"));
+            cmd.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
+            cmd.append(QStringLiteral("@xn"), DataType::Integer, Direction::Input, 0, 5);
+            cmd.append(QStringLiteral("@escrito"), DataType::Integer, Direction::Output);
+            cmd.execute();
+        } catch (const DbError& e) {
+            if (e.connectionLost())
+                perdida_ = e.lostWork();
+            else
+                otroError_ = e.description();
+        }
+    }
+
+    std::optional<platform::db::LostWork> perdida_;
+    QString otroError_;
+    std::thread hilo_;
+};
+
+} // namespace testsupport
