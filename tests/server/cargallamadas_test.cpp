@@ -143,7 +143,7 @@ TEST(ServerLoadCallsTest, ACopyOfTheDatabaseSaysWhyItCannotServeUntilItIsLoadedO
     const serverscripts::EmptyDatabase original(maintenance, QStringLiteral("_original"));
     QString salida;
     ASSERT_EQ(serverscripts::loadDemo(original.name(), &salida), 0) << salida.toStdString();
-    // The lotteries' list of the windows, as the original gives it.
+    // The lotteries' list of the windows, as the loaded database gives it.
     const int lista = serverscripts::query(original.name(),
                                            QStringLiteral("SELECT count(*) FROM proc.xdsplot('4', 'A')"))
                           .toInt();
