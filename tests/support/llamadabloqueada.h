@@ -1,7 +1,8 @@
 #pragma once
 // A typed call that waits on a lock the test holds, on a thread of its own:
-// the suite's procedure prueba_recargada(5), which takes the advisory lock
-// 7 before it writes (each suite that uses it creates it). Made once the
+// the procedure prueba_recargada(5), which takes the advisory lock 7 before
+// it writes a row into the suite's table registro (procedimiento() creates
+// it after the suite's own set-up). Made once the
 // test holds the lock; it returns once the call's server process (`pid`)
 // waits on it. espera() joins the call; then what became of it.
 //
@@ -28,7 +29,8 @@ public:
         : hilo_([this, &c] { llama(c); })
     {
         const QString espera =
-            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'")
+            QStringLiteral(
+                "SELECT count(*) FROM pg_stat_activity WHERE pid = %1 AND wait_event_type = 'Lock'")
                 .arg(pid.toLongLong());
         while (db.poll(espera) != QStringLiteral("1"))
             std::this_thread::yield();
@@ -41,6 +43,20 @@ public:
     {
         if (hilo_.joinable())
             hilo_.join();
+    }
+    // The set-up of the procedure (as the owner role, as the loader makes
+    // procedures), for after the suite's own.
+    static QString procedimiento()
+    {
+        return QStringLiteral(
+            "SET ROLE duroz_dueno;"
+            "CREATE FUNCTION proc.prueba_recargada(xn integer, OUT return_value integer, OUT escrito integer)"
+            " LANGUAGE plpgsql AS $$ BEGIN"
+            "   PERFORM pg_advisory_xact_lock(7);"
+            "   INSERT INTO registro VALUES (xn, 'recargada');"
+            "   return_value := 0; escrito := xn;"
+            " END $$;"
+            "RESET ROLE;");
     }
     // Once it ended: the loss it was told, or the text of any other error.
     const std::optional<platform::db::LostWork>& perdida() const { return perdida_; }

@@ -66,15 +66,6 @@ CREATE FUNCTION proc.prueba_grande(xfilas integer)
 RETURNS TABLE (numero integer, texto text)
 LANGUAGE sql AS $$ SELECT g, repeat(chr(65 + g % 26), 200) FROM generate_series(1, xfilas) g $$;
 
--- Waits for the advisory lock 7 before it ends, then writes its input.
-CREATE FUNCTION proc.prueba_recargada(xn integer, OUT return_value integer, OUT escrito integer)
-LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM pg_advisory_xact_lock(7);
-  INSERT INTO registro VALUES (xn, 'recargada');
-  return_value := 0;
-  escrito := xn;
-END $$;
 RESET ROLE;
 )sql";
 
@@ -85,7 +76,7 @@ protected:
         if (!testsupport::haveTestCluster())
             return;
         db_ = std::make_unique<TestDatabase>();
-        db_->exec(s(SetupSql));
+        db_->exec(s(SetupSql) + testsupport::LlamadaBloqueada::procedimiento());
     }
     static void TearDownTestSuite() { db_.reset(); }
 

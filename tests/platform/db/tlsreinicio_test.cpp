@@ -36,15 +36,6 @@ const char* const SetupSql = R"sql(
 SET ROLE duroz_dueno;
 CREATE TABLE registro (n integer, texto varchar(200));
 GRANT SELECT, INSERT, DELETE ON registro TO duroz;
--- Waits for the advisory lock 7 before it ends, then writes its input.
-CREATE FUNCTION proc.prueba_recargada(xn integer, OUT return_value integer, OUT escrito integer)
-LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM pg_advisory_xact_lock(7);
-  INSERT INTO registro VALUES (xn, 'recargada');
-  return_value := 0;
-  escrito := xn;
-END $$;
 RESET ROLE;
 )sql";
 
@@ -54,7 +45,7 @@ protected:
     {
         REQUIRE_TEST_CLUSTER();
         db_ = std::make_unique<TestDatabase>();
-        db_->exec(s(SetupSql));
+        db_->exec(s(SetupSql) + testsupport::LlamadaBloqueada::procedimiento());
     }
 
     // The server process of `c`'s session, asked through it.
