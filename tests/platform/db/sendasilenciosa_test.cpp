@@ -304,3 +304,28 @@ TEST_F(SendaSilenciosaTest, UnaRespuestaEnCaminoPorUnaSendaLentaLlegaYNoSeDaPorP
     // A second session did ask meanwhile: the answers were on their way.
     EXPECT_GE(proxy.conexionesAceptadas(), 2);
 }
+
+// The path freezes right after the login, as the session's first call (the
+// one that sets back the login role's settings) goes out: the opening waits
+// for its answer no longer than its own time-out, and fails as a server
+// that cannot be reached, instead of waiting for good.
+TEST_F(SendaSilenciosaTest, UnaAperturaCongeladaTrasElIngresoTerminaEnSuPlazo)
+{
+    // The freeze reads the program's messages: no encryption.
+    qputenv("DUROZ_SSLMODE", "disable");
+    ProxyCorte proxy;
+    proxy.congelaAlEnviar("limpia_ajustes_rol");
+    Connection c;
+    int numero = 0;
+    EXPECT_FALSE(proxy.cortaSiTarda(Guardia, [&] {
+        try {
+            c.open(porProxy(proxy), 3);
+        } catch (const DbError& e) {
+            numero = e.number();
+        }
+    })) << "the opening waited for good on its first call";
+    qunsetenv("DUROZ_SSLMODE");
+    EXPECT_EQ(proxy.conexionesCongeladas(), 1) << "the first call was not frozen on its way";
+    EXPECT_EQ(numero, err::CannotConnect);
+    EXPECT_EQ(c.state(), Connection::StateClosed);
+}
