@@ -6,6 +6,7 @@
 #include "cortealesperar.h"
 #include "databasetest.h"
 #include "esperacorta.h"
+#include "esperavisible.h"
 #include "loginrechazado.h"
 #include "proxycorte.h"
 #include "servidorenespera.h"
@@ -414,6 +415,55 @@ TEST_F(ConexionTest, FailedReconnectionShowsBothMessagesAndGoesOnUnlessAskedToEn
                  platform::ProgramEnded);
     EXPECT_EQ(rec_->programEnds(), 1);
     EXPECT_EQ(rec_->prompts(), (QStringList{NoConectaYTermina, FallaReconexionYTermina}));
+}
+
+// A handler's call whose path freezes before its commit, new sessions
+// passing: from the data layer's first question after the silence, the
+// wait for the server shows its words, and goes on showing them through
+// the outcome check and the end of the old process into the trap's
+// reconnection: every session the path took meanwhile was taken while they
+// showed (they go off and on again at most once, between the data layer's
+// end and the reconnection, with nothing taken between), and they are gone
+// before the operator reads that the work runs again. It runs again, once.
+TEST_F(ConexionTest, AFrozenCallShowsTheWaitsWordsUntilTheTrapHasReconnected)
+{
+    using Corte = testsupport::ProxyCorte::Corte;
+    using Fin = testsupport::ProxyCorte::Fin;
+    db_->exec(QStringLiteral("SET ROLE duroz_dueno; CREATE TABLE public.espera_palabras (n integer);"
+                             " GRANT SELECT, INSERT ON public.espera_palabras TO duroz; RESET ROLE"));
+    testsupport::ProxyCorte proxy;
+    testsupport::conectaPorProxy(proxy);
+    proxy.arma(Corte::AntesDelCommit, "espera_palabras", {}, Fin::Congela);
+    int corridas = 0;
+    bool palabras = false;
+    int reanudadas = -1;
+    // What the wait for the server shows when each box is shown.
+    bool muestra = false;
+    QList<bool> alDecirlo;
+    platform::db::setServerWaitHook([&muestra](bool esperando) { muestra = esperando; });
+    rec_->onShow([&](const testsupport::RecordedBox&) { alDecirlo << muestra; });
+    {
+        const testsupport::EsperaVisible visible([&proxy] { return proxy.conexionesAceptadas(); });
+        EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [&] {
+            manejoerrores(Trampa::reejecuta(), [&] {
+                ++corridas;
+                sesion().conexion.execute(QStringLiteral("INSERT INTO espera_palabras VALUES (1)"));
+            });
+        }));
+        palabras = visible.palabrasSiempre(1, &reanudadas);
+    }
+    platform::db::setServerWaitHook({});
+    rec_->onShow({});
+    testsupport::dejaElProxy();
+    EXPECT_EQ(alDecirlo, QList<bool>{false});
+    EXPECT_GE(proxy.conexionesAceptadas(), 4) << "the call, a question, the outcome check, the reconnection";
+    EXPECT_TRUE(palabras) << "a session was opened while the wait's words did not show";
+    EXPECT_LE(reanudadas, 1);
+    EXPECT_EQ(corridas, 2);
+    EXPECT_EQ(rec_->prompts(),
+              QStringList{QStringLiteral("Se perdió la conexión con el servidor y la operación "
+                                         "no se completó; se intentará de nuevo.")});
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM espera_palabras")), QStringLiteral("1"));
 }
 
 // An opening that meets a server not taking sessions (it starts up, shuts

@@ -70,6 +70,35 @@ public:
         return !eventos_.isEmpty() && !respuesta && !servidor && conexiones_() == antes;
     }
 
+    // Whether the wait for the server itself (its words, not only the
+    // pointer) showed before the path took any connection beyond its first
+    // `antes` (a silent call's own), and from then on every connection the
+    // path took was taken while it showed, and it ended. Where it went off
+    // and on again with no connection taken between, it is counted in
+    // `reanudadas` (none: it never went off before its end).
+    bool palabrasSiempre(int antes, int* reanudadas = nullptr) const
+    {
+        const std::lock_guard lock(m_);
+        bool servidor = false;
+        bool vistas = false;
+        int tomadas = antes;
+        int vueltas = 0;
+        for (const Evento& e : eventos_) {
+            if (!servidor && e.conexiones != tomadas)
+                return false;
+            if (e.servidor && e.encendida && vistas && !servidor)
+                ++vueltas;
+            if (e.servidor) {
+                servidor = e.encendida;
+                vistas = true;
+            }
+            tomadas = e.conexiones;
+        }
+        if (reanudadas)
+            *reanudadas = vueltas;
+        return vistas && !servidor && conexiones_() == tomadas;
+    }
+
 private:
     struct Evento {
         bool servidor; // the wait for the server; otherwise for a call's answers

@@ -134,6 +134,9 @@ struct Conexion {
     // Nothing is read from either side any more; what was taken in before
     // still reaches its side.
     bool congelada = false;
+    // The delay of what the server sends on this connection alone, over
+    // the proxy's own (retrasaServidorDeLasAbiertas).
+    std::optional<Reloj::duration> retraso;
 };
 
 } // namespace
@@ -445,6 +448,16 @@ void ProxyCorte::retrasaServidor(std::chrono::milliseconds retraso)
     e_->despierta();
 }
 
+void ProxyCorte::retrasaServidorDeLasAbiertas(std::chrono::milliseconds retraso)
+{
+    {
+        std::lock_guard lock(e_->mutex);
+        for (Conexion& c : e_->conexiones)
+            c.retraso = std::max(retraso, std::chrono::milliseconds(0));
+    }
+    e_->despierta();
+}
+
 int ProxyCorte::conexionesAceptadas() const
 {
     std::lock_guard lock(e_->mutex);
@@ -564,8 +577,9 @@ void ProxyCorte::Estado::bucle()
             if (limite == 0)
                 continue;
             std::optional<Reloj::time_point> llega;
-            if (delServidor && retraso > Reloj::duration::zero())
-                llega = ahora + retraso;
+            const Reloj::duration demora = c.retraso.value_or(retraso);
+            if (delServidor && demora > Reloj::duration::zero())
+                llega = ahora + demora;
             const qint64 leidos = lee(x, llega, limite);
             if (delServidor && congelaFaltan > 0)
                 congelaFaltan -= leidos;

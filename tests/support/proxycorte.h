@@ -141,6 +141,10 @@ public:
     // blocking anything: the proxy's thread only holds the bytes until they
     // are due. Bytes already held keep their time; zero ends the delay.
     void retrasaServidor(std::chrono::milliseconds retraso);
+    // The same on the connections open now alone: connections opened later
+    // pass at once, as a call's own path slow one way (a lossy link
+    // retransmitting) while a new session's handshake gets through.
+    void retrasaServidorDeLasAbiertas(std::chrono::milliseconds retraso);
 
     int conexionesAceptadas() const;
     // Connections held now (retieneNuevas, Fin::CongelaNuevas).

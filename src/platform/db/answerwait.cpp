@@ -30,9 +30,13 @@ constexpr int ProbeOpenSeconds = 60;
 constexpr qint64 ProbeRetryMs = 1000;
 // Answers the server sent just before its process was found idle may still
 // be on their way: they are waited for this long, and as long again as the
-// second session's question took to be answered (the path's round trip),
-// before the loss is decided.
+// slower of the two paths takes: the second session's question's round
+// trip, or the call's own path, which may be slower than a new session's (a
+// lossy link retransmitting while a new handshake gets through): as long as
+// its recent exchanges found its round trip (AnswerTimes), and CallPathMs
+// one way however quick it was found, since it may have slowed since.
 constexpr qint64 LateAnswersMs = 1000;
+constexpr qint64 CallPathMs = 2000;
 
 // Whether the process of that pid holding that key (held as an advisory
 // lock on a 64-bit key: its high and low halves) is at work: running, or
@@ -134,12 +138,15 @@ public:
     };
 
     // Asks once, opening within what is left of `deadline`. A second
-    // session that opens tells that the server answers (ActionWait).
+    // session that opens tells that the server answers (ActionWait). The
+    // wait shows meanwhile (ActionWait::showSilence()), repainted once the
+    // opening has waited a moment.
     Answer ask(const QDeadlineTimer& deadline) const
     {
         detail::Session side;
         try {
-            side.open(params_, detail::ActionWait::trySeconds(deadline, ProbeOpenSeconds), {{}, call_});
+            side.open(params_, detail::ActionWait::trySeconds(deadline, ProbeOpenSeconds),
+                      {[] { detail::ActionWait::showSilence(); }, call_});
         } catch (const detail::OpeningInterrupted&) {
             return {Asked::Answered};
         } catch (const DbError&) {
@@ -183,6 +190,28 @@ AnswerWaitHook answerWaitHook()
 
 namespace detail {
 
+void AnswerTimes::sent()
+{
+    sent_.start();
+}
+
+void AnswerTimes::answered()
+{
+    if (!sent_.isValid())
+        return;
+    const qint64 took = sent_.elapsed();
+    sent_.invalidate();
+    if (took < SilenceMs.count())
+        tookMs_[std::size_t(taken_++ % Kept)] = took;
+}
+
+qint64 AnswerTimes::roundTripMs() const
+{
+    if (taken_ == 0)
+        return 0;
+    return *std::min_element(tookMs_.begin(), tookMs_.begin() + std::min(taken_, Kept));
+}
+
 void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadlineTimer>& bound)
 {
     if (!PQisBusy(c))
@@ -191,6 +220,16 @@ void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadli
     QDeadlineTimer shownAt(ShownAfter);
     QDeadlineTimer silence(SilenceMs);
     const Probe probe(session, c);
+    // Whether this wait began showing the wait for the server (at its
+    // silence), which its answers end.
+    bool silent = false;
+    const auto answered = [&silent, &session] {
+        session.answerTimes().answered();
+        ActionWait::answered();
+        if (silent)
+            ActionWait::callAnswered();
+        silent = false;
+    };
     while (PQisBusy(c)) {
         const QDeadlineTimer& next = bound ? *bound : silence;
         const int read = readFor(c, shown.told() || bound
@@ -199,7 +238,7 @@ void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadli
         if (read < 0)
             return;
         if (read > 0) {
-            ActionWait::answered();
+            answered();
             silence.setRemainingTime(SilenceMs);
             continue;
         }
@@ -215,7 +254,10 @@ void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadli
         // The doubt begins with the silence; it ends when the server
         // answers (the call, or a second session), or, with no second
         // session opened, at the action's deadline.
+        // From here on the wait for the server shows, until the call is
+        // answered or what follows its loss ends (ActionWait::showSilence()).
         const QDeadlineTimer deadline = ActionWait::begin();
+        silent = ActionWait::showSilence() || silent;
         if (deadline.hasExpired()) {
             giveUp(c);
             return;
@@ -228,10 +270,12 @@ void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadli
         case Probe::Asked::NoSession: silence.setRemainingTime(ProbeRetryMs); continue;
         case Probe::Asked::Idle: break;
         }
-        const int late = readFor(c, LateAnswersMs + answer.roundTripMs);
+        const int late = readFor(c, LateAnswersMs + std::max({answer.roundTripMs, CallPathMs,
+                                                              session.answerTimes().roundTripMs()}));
         if (late < 0)
             return;
         if (late > 0) {
+            answered();
             silence.setRemainingTime(SilenceMs);
             continue;
         }

@@ -15,8 +15,10 @@
 // - idle, idle in a transaction, waiting on the program (for its bytes, or
 //   for it to read what it writes), or gone: its answers are lost on the
 //   way. Once the answers already on their way have had time to arrive
-//   (a moment, and as long again as the second session's question took),
-//   the session is found lost, as if the connection had been cut, and what
+//   (a moment, and as long again as the slower path takes: the second
+//   session's question's round trip, or a call path slow by up to two
+//   seconds one way), the session is found lost, as if the connection had
+//   been cut, and what
 //   became of the work is found out the way every loss is (WorkOutcome:
 //   done, not done, or cannot tell);
 // - a second session that opens but cannot say (its question fails or is
@@ -34,9 +36,13 @@
 // Each question opens its own second session and closes it, so none is
 // held beside the call; the call's answers arriving while a second session
 // opens end that opening at once. Any answer of the server (the call's, a
-// second session's) ends the action's wait.
+// second session's) ends the action's wait. From the first question on,
+// the wait for the server shows (serverwait.h), until the call's answers
+// arrive or what follows its loss has ended (ActionWait::showSilence()).
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <array>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -62,6 +68,28 @@ class Session;
 // How long a call's answers may stay silent before its server process is
 // asked after.
 inline constexpr std::chrono::milliseconds SilenceMs{15'000};
+
+// How a session's own path answers: how long its last few exchanges took
+// from their sending to their first answer, the server's work included.
+// The least of them is the round trip of that path as found lately, which
+// answers still on their way after the server's process was found idle
+// are given too (a path that has been slower than a new session's).
+class AnswerTimes {
+public:
+    // An exchange went out.
+    void sent();
+    // Its first answer arrived (an answer that took the silence or longer
+    // is the server's work, not the path's, and is not kept).
+    void answered();
+    // The least of the last few; 0 before any.
+    qint64 roundTripMs() const;
+
+private:
+    static constexpr int Kept = 4;
+    QElapsedTimer sent_;
+    std::array<qint64, Kept> tookMs_{};
+    int taken_ = 0;
+};
 
 // Waits until libpq can give the next result of `session`'s connection `c`
 // without blocking. Answers found lost (above) leave the connection broken,

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <thread>
 
@@ -31,17 +32,52 @@ std::chrono::milliseconds& bound()
 int actionScopes = 0;
 std::optional<QDeadlineTimer> actionDeadline;
 
+// What shows the wait now: the ServerWaitScopes that told it, and a silent
+// call's wait, which the end of the OneServerWait at depth `silenceScope`
+// ends (0: no silent call shows it).
+int showing = 0;
+int silenceScope = 0;
+// A silent call's wait ended by an error: the action's next opening shows
+// the wait at once.
+bool silenceGoesOn = false;
+
+void tell(bool waiting)
+{
+    if (hook())
+        hook()(waiting);
+}
+
+void unshown()
+{
+    if (--showing == 0)
+        tell(false);
+}
+
+void endSilence()
+{
+    if (silenceScope == 0)
+        return;
+    silenceScope = 0;
+    unshown();
+}
+
 } // namespace
 
-OneServerWait::OneServerWait()
+OneServerWait::OneServerWait() : unwinding_(std::uncaught_exceptions())
 {
     ++actionScopes;
 }
 
 OneServerWait::~OneServerWait()
 {
-    if (--actionScopes == 0)
+    if (silenceScope > --actionScopes) {
+        silenceGoesOn = std::uncaught_exceptions() > unwinding_;
+        endSilence();
+    }
+    if (actionScopes == 0) {
         actionDeadline.reset();
+        silenceGoesOn = false;
+    }
 }
 
 void setServerWaitHook(ServerWaitHook h)
@@ -96,6 +132,23 @@ int ActionWait::trySeconds(const QDeadlineTimer& deadline, int timeoutSeconds)
     return int(std::clamp<qint64>(left, 1, timeoutSeconds));
 }
 
+bool ActionWait::showSilence()
+{
+    const bool begins = silenceScope == 0;
+    if (begins) {
+        silenceScope = std::max(actionScopes, 1);
+        ++showing;
+    }
+    tell(true);
+    return begins;
+}
+
+void ActionWait::callAnswered()
+{
+    silenceGoesOn = false;
+    endSilence();
+}
+
 bool serverComingBack(const DbError& e)
 {
     // 57P03: not taking sessions yet; 57P01 and 57P02: the session being
@@ -109,7 +162,8 @@ bool serverComingBack(const DbError& e)
 
 void openWithin(int timeoutSeconds, const std::function<void(const OpeningTry&)>& open, bool retrying)
 {
-    const bool waitedBefore = ActionWait::underWay();
+    const bool waitedBefore = ActionWait::underWay() || silenceGoesOn;
+    silenceGoesOn = false;
     const QDeadlineTimer deadline = ActionWait::begin();
     ServerWaitScope wait;
     if (waitedBefore)
@@ -137,8 +191,8 @@ void openForProgram(int timeoutSeconds, const std::function<void(const OpeningTr
 
 ServerWaitScope::~ServerWaitScope()
 {
-    if (told_ && hook())
-        hook()(false);
+    if (told_)
+        unshown();
 }
 
 void ServerWaitScope::show()
@@ -149,9 +203,10 @@ void ServerWaitScope::show()
 
 void ServerWaitScope::retrying()
 {
+    if (!told_)
+        ++showing;
     told_ = true;
-    if (hook())
-        hook()(true);
+    tell(true);
 }
 
 } // namespace detail

@@ -48,6 +48,9 @@ public:
     ~OneServerWait();
     OneServerWait(const OneServerWait&) = delete;
     OneServerWait& operator=(const OneServerWait&) = delete;
+
+private:
+    int unwinding_; // exceptions under way when it began
 };
 
 class DbError;
@@ -73,6 +76,21 @@ public:
     // most `timeoutSeconds`; LastTrySeconds (at most `timeoutSeconds`)
     // once it has passed.
     static int trySeconds(const QDeadlineTimer& deadline, int timeoutSeconds);
+
+    // A call silent past its silence mark (answerwait.h): the wait shows
+    // now (told again, it repaints) and goes on showing, with no gap,
+    // until the call's wait ends: its answers arrive (callAnswered()), or
+    // the data layer's call it belongs to (the innermost OneServerWait
+    // under way) ends, after the questions, the outcome check and the end
+    // of the old process. A call that ends by an error (its session lost)
+    // leaves the action's next opening (the error trap's reconnection) to
+    // show the wait at once, from where it stopped.
+    // True when this began the showing (a silent call's wait already
+    // showing goes on).
+    static bool showSilence();
+    // The silent call whose wait began the showing got its answers: that
+    // wait ends.
+    static void callAnswered();
 };
 
 // The opening failed because the server is not taking sessions yet: it
@@ -106,7 +124,8 @@ void openWithin(int timeoutSeconds, const std::function<void(const OpeningTry&)>
 void openForProgram(int timeoutSeconds, const std::function<void(const OpeningTry&)>& open);
 
 // Tells the hook once the wait shows, and again at each new try; its
-// end, when it told it began.
+// end, when it told it began and nothing else shows the wait (an outer
+// scope, a silent call's wait: ActionWait::showSilence()).
 class ServerWaitScope {
 public:
     ServerWaitScope() = default;

@@ -579,6 +579,7 @@ bool Session::queue(PGconn* c, const Statement& s)
                                      nullptr, 0) == 1;
         break;
     }
+    answerTimes_.sent();
     return queued && (!s.flush || PQsendFlushRequest(c) == 1);
 }
 
@@ -594,6 +595,7 @@ void Session::run(const char* sql)
     PGconn* c = live();
     if (PQsendQuery(c, sql) != 1)
         checked(c, nullptr, LostWork::NotSent);
+    answerTimes_.sent();
     // As PQexec gives it: the first failure, else the last result.
     PgResult result;
     while (PgResult next = nextResult(c))
@@ -870,6 +872,7 @@ void Session::abandonTransaction()
     // the failed transaction) ended, and the next call finds it closed.
     if (connection_ && PQtransactionStatus(connection_) != PQTRANS_IDLE &&
         PQsendQuery(connection_, "ROLLBACK") == 1) {
+        answerTimes_.sent();
         while (const PgResult result = nextResult(connection_)) {
         }
         if (connectionLost(connection_, nullptr))

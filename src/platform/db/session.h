@@ -3,6 +3,7 @@
 // statement runner and the procedure-call machinery shared by Command and
 // Connection::execute().
 
+#include "platform/db/answerwait.h"
 #include "platform/db/connectionstring.h"
 #include "platform/db/dberror.h"
 #include "platform/db/recordset.h"
@@ -160,6 +161,10 @@ public:
     // asks after another's server process (answerwait.h).
     void bindAnswers(const QDeadlineTimer& bound) { answerBound_ = bound; }
 
+    // How this session's own path answers, kept as its exchanges go out
+    // and are answered (answerwait.h).
+    AnswerTimes& answerTimes() const { return answerTimes_; }
+
 private:
     friend class WorkOutcome;
     // The connection, for work about to be sent: a session the server ended
@@ -221,6 +226,7 @@ private:
     QSet<QByteArray> prepared_;
     bool userTransaction_ = false;
     std::optional<QDeadlineTimer> answerBound_;
+    mutable AnswerTimes answerTimes_;
 };
 
 } // namespace platform::db::detail

@@ -1175,38 +1175,81 @@ TEST_F(ConnectionTest, ACallWhoseAnswersStopOnAFrozenPathIsToldAsEveryLoss)
     qunsetenv("DUROZ_SSLMODE");
 }
 
-// A call at work longer than the silence, whose second session opens but
-// gets no answer in time (its question waits on a lock another session
-// holds on what it reads): the server answers and the path works, so the
-// wait cannot tell the call is lost and goes on; the call is not cut, and
-// its work is done once. The pointer shows the wait once, for the call's
-// own: the second session's wait is the layer's. The lock goes at the
-// call's end, or after 60 s so that the test ends whatever the wait does.
-TEST_F(ConnectionTest, ACallWhoseSecondSessionIsSlowToAnswerIsNotCut)
+// A call at work longer than the silence, whose second session cannot say
+// what its process does: the session opens but its question gets no answer
+// within its bound (it waits on a lock another session holds on what it
+// reads), or no second session opens at all (the database refuses it for
+// want of room, 53300). Nothing says the call is lost: the wait goes on and
+// asks again, the call is not cut, and its work is done once. The call
+// lasts beyond the question's bound and the answers that may still be on
+// their way, so that a wait that took either for an idle process would find
+// the call lost before its end. The pointer shows the wait once, for the
+// call's own: the second session's wait is the layer's. The lock (or the
+// limit) goes at the call's end, or after 60 s so that the test ends
+// whatever the wait does.
+struct CasoSinRespuesta {
+    const char* nombre;
+    const char* impide;   // run by the test (%1: the database), left in force
+    const char* permite;  // ends it
+    const char* retenida; // a count > 0 once a second session's question waits on it; none: no question
+};
+
+class SegundaSesionSinRespuesta : public ConnectionTest,
+                                  public ::testing::WithParamInterface<CasoSinRespuesta> {};
+
+TEST_P(SegundaSesionSinRespuesta, ACallWhoseSecondSessionCannotTellIsNotCut)
 {
+    const CasoSinRespuesta caso = GetParam();
     testsupport::AvisosDeRespuesta espera;
+    // Through a proxy that passes everything: it counts the sessions opened.
+    testsupport::ProxyCorte proxy;
+    QString porProxy = db_->connectionString();
+    porProxy.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
+    Connection c;
+    c.open(porProxy);
+    const auto enLaBase = [](const char* sql) {
+        const QString texto = s(sql);
+        return texto.contains(QLatin1String("%1")) ? texto.arg(db_->name()) : texto;
+    };
     db_->exec(s("ALTER SEQUENCE intentos RESTART"));
-    db_->exec(s("BEGIN; LOCK TABLE pg_catalog.pg_locks IN ACCESS EXCLUSIVE MODE"));
+    db_->exec(enLaBase(caso.impide));
     std::atomic<bool> terminado = false;
+    std::atomic<bool> retenida = false;
     std::thread servidor([&] {
         const QDeadlineTimer cota(std::chrono::seconds(60));
-        while (!terminado && !cota.hasExpired())
+        while (!terminado && !cota.hasExpired()) {
+            if (caso.retenida && !retenida && db_->poll(s(caso.retenida)).toInt() > 0)
+                retenida = true;
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        db_->exec(s("COMMIT"));
+        }
+        db_->exec(enLaBase(caso.permite));
     });
     QString description;
     const int error = errorOf(
-        [&] {
-            conn_.execute(s("INSERT INTO registro SELECT nextval('intentos'), 'lenta' FROM pg_sleep(24)"));
-        },
+        [&] { c.execute(s("INSERT INTO registro SELECT nextval('intentos'), 'lenta' FROM pg_sleep(30)")); },
         &description);
     terminado = true;
     servidor.join();
     EXPECT_EQ(error, 0) << description.toStdString();
+    EXPECT_GE(proxy.conexionesAceptadas(), 2) << "no second session was tried";
+    if (caso.retenida) {
+        EXPECT_TRUE(retenida) << "no second session's question was held up";
+    }
     EXPECT_EQ(registro(), s("1|lenta"));
     EXPECT_EQ(db_->scalar(s("SELECT last_value FROM intentos")), s("1"));
     EXPECT_EQ(espera.avisos(), (QList<bool>{true, false}));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SegundaSesionSinRespuesta,
+    ::testing::Values(CasoSinRespuesta{"QuestionNotAnsweredInTime",
+                                       "BEGIN; LOCK TABLE pg_catalog.pg_locks IN ACCESS EXCLUSIVE MODE",
+                                       "COMMIT",
+                                       "SELECT count(*) FROM pg_stat_activity WHERE usename = 'duroz'"
+                                       " AND wait_event_type = 'Lock' AND query LIKE '%pg_locks%'"},
+                      CasoSinRespuesta{"RefusedForWantOfRoom", "ALTER DATABASE \"%1\" CONNECTION LIMIT 0",
+                                       "ALTER DATABASE \"%1\" CONNECTION LIMIT -1", nullptr}),
+    [](const ::testing::TestParamInfo<CasoSinRespuesta>& caso) { return std::string(caso.param.nombre); });
 
 // A call that fails because its procedure was created anew while it ran is
 // run once more, as a text call and as a typed call: the failed run left

@@ -5,13 +5,16 @@
 // ask after a long call, none of them left behind.
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/serverwait.h"
 #include "databasetest.h"
 #include "esperacorta.h"
+#include "esperavisible.h"
 #include "proxycorte.h"
 
 #include <QDir>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
@@ -23,6 +26,8 @@
 using namespace platform::db;
 using testsupport::ProxyCorte;
 using testsupport::TestDatabase;
+using Corte = ProxyCorte::Corte;
+using Fin = ProxyCorte::Fin;
 
 namespace {
 
@@ -38,6 +43,12 @@ QString s(const char* text)
 // whether it waits for good or gives up only at such a bound of the wait as
 // a whole, and the test fails instead of hanging.
 constexpr std::chrono::seconds Guardia{75};
+
+// Short of the minute a second session's opening held by the path is given
+// from the silence (the action's wait for the server), and far beyond a
+// call of 25 s: a call answered while such an opening waits, if its answer
+// is read only once that opening gives up, makes the guard cut.
+constexpr std::chrono::seconds AntesDelPlazoDeLaApertura{50};
 
 // An answer of 128 MB, far more than the sockets' buffers on the way hold:
 // frozen on its way, the server's process is left blocked writing it. The
@@ -92,6 +103,29 @@ protected:
     {
         while (db().poll(sql) != valor)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // Runs `trabajo` under the proxy's guard; the text of the error it
+    // threw, and the loss it told.
+    struct Resultado {
+        bool cortada = false; // the guard had to cut
+        QString error;
+        std::optional<LostWork> perdida;
+    };
+    static Resultado corre(ProxyCorte& proxy, std::chrono::seconds guardia,
+                           const std::function<void()>& trabajo)
+    {
+        Resultado fin;
+        fin.cortada = proxy.cortaSiTarda(guardia, [&] {
+            try {
+                trabajo();
+            } catch (const DbError& e) {
+                fin.error = e.description();
+                if (e.connectionLost())
+                    fin.perdida = e.lostWork();
+            }
+        });
+        return fin;
     }
 };
 
@@ -329,3 +363,248 @@ TEST_F(SendaSilenciosaTest, UnaAperturaCongeladaTrasElIngresoTerminaEnSuPlazo)
     EXPECT_EQ(numero, err::CannotConnect);
     EXPECT_EQ(c.state(), Connection::StateClosed);
 }
+
+// A call's own path slow one way (the server's bytes on the call's
+// connection arrive late, as over a lossy link that retransmits), while a
+// new session passes at once: a call that ends just before the silence,
+// its answers still on their way when the second session finds its process
+// idle, completes with its answer; it is never found lost, however quick
+// the second session's own round trip. Up to two seconds one way whatever
+// the session found of its path before; slower, as long as its recent
+// exchanges found it.
+struct CasoSendaPropia {
+    const char* nombre;
+    std::chrono::milliseconds retraso;
+    const char* segundos; // the call's sleep
+    bool medida;          // a quick exchange on the slow path first
+};
+
+class SendaPropiaLentaTest : public SendaSilenciosaTest,
+                             public ::testing::WithParamInterface<CasoSendaPropia> {};
+
+TEST_P(SendaPropiaLentaTest, UnaLlamadaHechaPorSuSendaLentaNoSeDaPorPerdida)
+{
+    const CasoSendaPropia caso = GetParam();
+    ProxyCorte proxy;
+    Connection c;
+    c.open(porProxy(proxy));
+    proxy.retrasaServidorDeLasAbiertas(caso.retraso);
+    if (caso.medida) {
+        ASSERT_FALSE(pidDe(c).isEmpty());
+    }
+    QString respuesta;
+    const Resultado fin = corre(proxy, Guardia, [&] {
+        respuesta = c.execute(s("SELECT 7 AS n FROM pg_sleep(%1)").arg(s(caso.segundos))).value(0).toString();
+    });
+    EXPECT_FALSE(fin.cortada);
+    EXPECT_EQ(fin.error, QString());
+    EXPECT_EQ(respuesta, s("7"));
+    EXPECT_EQ(c.state(), Connection::StateOpen);
+    // A second session did ask meanwhile, on a path without the delay.
+    EXPECT_GE(proxy.conexionesAceptadas(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sendas, SendaPropiaLentaTest,
+    ::testing::Values(CasoSendaPropia{"UnSegundoYMedio", std::chrono::milliseconds(1500), "14.6", false},
+                      CasoSendaPropia{"DosSegundos", std::chrono::milliseconds(2000), "14.2", false},
+                      CasoSendaPropia{"CuatroSegundosMedidos", std::chrono::milliseconds(4000), "14.6",
+                                      true}),
+    [](const ::testing::TestParamInfo<CasoSendaPropia>& caso) { return std::string(caso.param.nombre); });
+
+// From the moment the layer begins asking after a silent call, the wait
+// for the server shows its words ("Esperando al servidor de datos…"), not
+// only the pointer, with no gap, until the call's wait ends: the call's
+// answers (a call at work), or, on a frozen path, the end of what follows
+// its loss (the questions, the outcome check, the end of its old process),
+// whether new sessions pass or not. No question's session is opened before
+// the words show.
+struct CasoPalabras {
+    const char* nombre;
+    std::optional<Fin> congela; // none: nothing freezes, the call is at work
+    std::optional<LostWork> perdida;
+};
+
+class PalabrasDeLaEsperaTest : public SendaSilenciosaTest,
+                               public ::testing::WithParamInterface<CasoPalabras> {};
+
+TEST_P(PalabrasDeLaEsperaTest, LaEsperaMuestraSusPalabrasDesdeLaPrimeraPreguntaHastaSuFin)
+{
+    const CasoPalabras caso = GetParam();
+    // The freeze reads the program's messages: no encryption.
+    qputenv("DUROZ_SSLMODE", "disable");
+    // Where no new session passes, the layer waits its whole bound for the
+    // server: shortened there, so that the test sees it pass soon.
+    std::optional<testsupport::EsperaCorta> corta;
+    if (caso.congela == Fin::CongelaNuevas)
+        corta.emplace(std::chrono::seconds(2));
+    ProxyCorte proxy;
+    Connection c;
+    c.open(porProxy(proxy));
+    QString sql = s("SELECT 7 AS n FROM pg_sleep(16)");
+    if (caso.congela) {
+        proxy.arma(Corte::AntesDelCommit, "registro", {}, *caso.congela);
+        sql = s("INSERT INTO registro VALUES (1, 'congelada')");
+    }
+    int reanudadas = -1;
+    bool siempre = false;
+    Resultado fin;
+    {
+        const testsupport::EsperaVisible visible([&proxy] { return proxy.conexionesAceptadas(); });
+        fin = corre(proxy, std::chrono::seconds(150), [&] { c.execute(sql); });
+        siempre = visible.palabrasSiempre(1, &reanudadas);
+    }
+    qunsetenv("DUROZ_SSLMODE");
+    EXPECT_FALSE(fin.cortada);
+    EXPECT_EQ(fin.perdida.has_value(), caso.perdida.has_value()) << fin.error.toStdString();
+    if (fin.perdida && caso.perdida) {
+        EXPECT_EQ(int(*fin.perdida), int(*caso.perdida));
+    }
+    EXPECT_GE(proxy.conexionesAceptadas(), 2) << "no second session was asked";
+    EXPECT_TRUE(siempre) << "a session was opened while the wait's words did not show";
+    EXPECT_EQ(reanudadas, 0) << "the words went off and on again";
+    EXPECT_EQ(registro(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Esperas, PalabrasDeLaEsperaTest,
+    ::testing::Values(CasoPalabras{"UnaLlamadaEnTrabajo", std::nullopt, std::nullopt},
+                      CasoPalabras{"UnaSendaCongelada", Fin::Congela, LostWork::RolledBack},
+                      CasoPalabras{"UnaSendaCongeladaSinSesionesNuevas", Fin::CongelaNuevas,
+                                   LostWork::Unknown}),
+    [](const ::testing::TestParamInfo<CasoPalabras>& caso) { return std::string(caso.param.nombre); });
+
+// Two calls longer than the silence in one action, while the path holds
+// every new connection (no second session opens): the first call's answers
+// end the action's wait for the server, so the second has the whole bound
+// again from its own silence, and is not found lost at the first's
+// deadline.
+TEST_F(SendaSilenciosaTest, LasRespuestasDeUnaLlamadaTerminanLaEsperaDeLaAccion)
+{
+    const testsupport::EsperaCorta corta(std::chrono::seconds(20));
+    ProxyCorte proxy;
+    Connection c;
+    c.open(porProxy(proxy));
+    proxy.retieneNuevas(true);
+    QStringList respuestas;
+    const Resultado fin = corre(proxy, Guardia * 2, [&] {
+        const OneServerWait unaAccion;
+        for (int i = 1; i <= 2; ++i)
+            respuestas << c.execute(s("SELECT %1 AS n FROM pg_sleep(25)").arg(i)).value(0).toString();
+    });
+    EXPECT_FALSE(fin.cortada);
+    EXPECT_EQ(fin.error, QString());
+    EXPECT_EQ(respuestas, (QStringList{s("1"), s("2")}));
+    EXPECT_GE(proxy.conexionesRetenidas(), 2) << "no second session was tried for each call";
+}
+
+// A second session whose opening the path holds (a tunnel or a full pooler
+// that takes connections and never answers them) is ended by the call's
+// own answers: a call answered while it waits completes at once, not once
+// that opening gives up.
+TEST_F(SendaSilenciosaTest, LasRespuestasDeLaLlamadaTerminanLaAperturaRetenidaDeLaSegundaSesion)
+{
+    ProxyCorte proxy;
+    Connection c;
+    c.open(porProxy(proxy));
+    proxy.retieneNuevas(true);
+    QString respuesta;
+    const Resultado fin = corre(proxy, AntesDelPlazoDeLaApertura, [&] {
+        respuesta = c.execute(s("SELECT 7 AS n FROM pg_sleep(25)")).value(0).toString();
+    });
+    EXPECT_FALSE(fin.cortada) << "the answer waited for the held opening's own time-out";
+    EXPECT_EQ(fin.error, QString());
+    EXPECT_EQ(respuesta, s("7"));
+    EXPECT_EQ(proxy.conexionesRetenidas(), 1);
+}
+
+// A login the path takes and never answers (a tunnel whose far side is
+// silent): the opening shows the wait while its try still hangs, after a
+// moment, not only once the try has failed; it ends within the bound.
+TEST_F(SendaSilenciosaTest, UnIngresoSinRespuestaMuestraLaEsperaMientrasCuelga)
+{
+    const testsupport::EsperaCorta corta(std::chrono::seconds(3));
+    ProxyCorte proxy;
+    proxy.retieneNuevas(true);
+    struct Aviso {
+        bool esperando;
+        int aceptadas;
+        int retenidas;
+    };
+    QList<Aviso> avisos;
+    const ServerWaitHook antes = serverWaitHook();
+    setServerWaitHook([&](bool esperando) {
+        avisos << Aviso{esperando, proxy.conexionesAceptadas(), proxy.conexionesRetenidas()};
+    });
+    Connection c;
+    int numero = 0;
+    const bool cortada = proxy.cortaSiTarda(Guardia, [&] {
+        try {
+            c.openWaiting(porProxy(proxy), 30);
+        } catch (const DbError& e) {
+            numero = e.number();
+        }
+    });
+    setServerWaitHook(antes);
+    EXPECT_FALSE(cortada);
+    EXPECT_EQ(numero, err::CannotConnect);
+    ASSERT_EQ(avisos.size(), 2);
+    // Shown while the first try hung on the held connection.
+    EXPECT_TRUE(avisos[0].esperando);
+    EXPECT_EQ(avisos[0].aceptadas, 1);
+    EXPECT_EQ(avisos[0].retenidas, 1);
+    EXPECT_FALSE(avisos[1].esperando);
+}
+
+// A statement of the layer's own (the windows' BEGIN, COMMIT, ROLLBACK)
+// whose path freezes as it goes out: its answer is waited for as every
+// call's, so the session is found lost within the layer's bound (its
+// server process, idle, or idle in the transaction, is found no longer at
+// work), never waited for for good; nothing of the transaction stays.
+struct CasoSentencia {
+    const char* nombre;
+    const char* marca; // the statement the path freezes on
+    std::function<void(Connection&)> antes;
+    std::function<void(Connection&)> sentencia;
+};
+
+class SentenciaCongeladaTest : public SendaSilenciosaTest,
+                               public ::testing::WithParamInterface<CasoSentencia> {};
+
+TEST_P(SentenciaCongeladaTest, UnaSentenciaDeLaCapaCongeladaSeDaPorPerdidaEnSuPlazo)
+{
+    const CasoSentencia caso = GetParam();
+    // The freeze reads the program's messages: no encryption.
+    qputenv("DUROZ_SSLMODE", "disable");
+    ProxyCorte proxy;
+    Connection c;
+    c.open(porProxy(proxy));
+    caso.antes(c);
+    proxy.congelaAlEnviar(caso.marca);
+    const Resultado fin = corre(proxy, Guardia, [&] { caso.sentencia(c); });
+    qunsetenv("DUROZ_SSLMODE");
+    EXPECT_FALSE(fin.cortada) << "the layer waited for good on a statement frozen on its way";
+    EXPECT_EQ(proxy.conexionesCongeladas(), 1) << "the statement was not frozen on its way";
+    EXPECT_TRUE(fin.perdida.has_value()) << fin.error.toStdString();
+    EXPECT_EQ(c.state(), Connection::StateClosed);
+    EXPECT_FALSE(c.inTransaction());
+    EXPECT_EQ(registro(), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sentencias, SentenciaCongeladaTest,
+    ::testing::Values(CasoSentencia{"Begin", "BEGIN", [](Connection&) {},
+                                    [](Connection& c) { c.beginTrans(); }},
+                      CasoSentencia{"Commit", "COMMIT",
+                                    [](Connection& c) {
+                                        c.beginTrans();
+                                        c.execute(s("INSERT INTO registro VALUES (1, 'antes')"));
+                                    },
+                                    [](Connection& c) { c.commitTrans(); }},
+                      CasoSentencia{"Rollback", "ROLLBACK",
+                                    [](Connection& c) {
+                                        c.beginTrans();
+                                        c.execute(s("INSERT INTO registro VALUES (1, 'antes')"));
+                                    },
+                                    [](Connection& c) { c.rollbackTrans(); }}),
+    [](const ::testing::TestParamInfo<CasoSentencia>& caso) { return std::string(caso.param.nombre); });
