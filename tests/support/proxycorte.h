@@ -38,7 +38,8 @@
 // the protocol except congelaAlEnviar() (so the others hold over TLS too):
 // new connections held (retieneNuevas), every connection frozen at once
 // (congelaTodas) or once the server sent so much (congelaTodasTras), and a
-// slow path from the server (retrasaServidor).
+// slow path from the server (retrasaServidor), or on the connections open
+// now alone (retrasaServidorDeLasAbiertas).
 //
 // The proxy works in a thread of its own (plain sockets and poll), so that
 // a test may block in libpq, or in a window's call, on the main thread.

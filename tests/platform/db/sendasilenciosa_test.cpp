@@ -385,6 +385,9 @@ class SendaPropiaLentaTest : public SendaSilenciosaTest,
 TEST_P(SendaPropiaLentaTest, UnaLlamadaHechaPorSuSendaLentaNoSeDaPorPerdida)
 {
     const CasoSendaPropia caso = GetParam();
+    // The second session opens and is answered at once (no encryption to
+    // negotiate): its round trip says nothing of the call's path.
+    qputenv("DUROZ_SSLMODE", "disable");
     ProxyCorte proxy;
     Connection c;
     c.open(porProxy(proxy));
@@ -396,6 +399,7 @@ TEST_P(SendaPropiaLentaTest, UnaLlamadaHechaPorSuSendaLentaNoSeDaPorPerdida)
     const Resultado fin = corre(proxy, Guardia, [&] {
         respuesta = c.execute(s("SELECT 7 AS n FROM pg_sleep(%1)").arg(s(caso.segundos))).value(0).toString();
     });
+    qunsetenv("DUROZ_SSLMODE");
     EXPECT_FALSE(fin.cortada);
     EXPECT_EQ(fin.error, QString());
     EXPECT_EQ(respuesta, s("7"));
@@ -406,8 +410,8 @@ TEST_P(SendaPropiaLentaTest, UnaLlamadaHechaPorSuSendaLentaNoSeDaPorPerdida)
 
 INSTANTIATE_TEST_SUITE_P(
     Sendas, SendaPropiaLentaTest,
-    ::testing::Values(CasoSendaPropia{"UnSegundoYMedio", std::chrono::milliseconds(1500), "14.6", false},
-                      CasoSendaPropia{"DosSegundos", std::chrono::milliseconds(2000), "14.2", false},
+    ::testing::Values(CasoSendaPropia{"UnSegundoYMedio", std::chrono::milliseconds(1500), "14.8", false},
+                      CasoSendaPropia{"DosSegundos", std::chrono::milliseconds(2000), "14.8", false},
                       CasoSendaPropia{"CuatroSegundosMedidos", std::chrono::milliseconds(4000), "14.6",
                                       true}),
     [](const ::testing::TestParamInfo<CasoSendaPropia>& caso) { return std::string(caso.param.nombre); });
