@@ -21,7 +21,8 @@ namespace platform::db {
 
 // Called with true when the wait shows and again before each new try (the
 // window shows and repaints, taking no input), and with false when it
-// ends, whatever its end.
+// ends, whatever its end. A call silent past its silence mark shows it too,
+// from its first question (ActionWait::showSilence()).
 using ServerWaitHook = std::function<void(bool waiting)>;
 void setServerWaitHook(ServerWaitHook hook);
 // The hook installed, or none.
