@@ -34,7 +34,9 @@ constexpr qint64 ProbeRetryMs = 1000;
 // trip, or the call's own path, which may be slower than a new session's (a
 // lossy link retransmitting while a new handshake gets through): as long as
 // its recent exchanges found its round trip (AnswerTimes), and CallPathMs
-// one way however quick it was found, since it may have slowed since.
+// one way however quick it was found, since it may have slowed since. The
+// call's path is given no longer than the question's own bound, so that
+// the action's whole wait keeps its bound.
 constexpr qint64 LateAnswersMs = 1000;
 constexpr qint64 CallPathMs = 2000;
 
@@ -270,8 +272,8 @@ void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadli
         case Probe::Asked::NoSession: silence.setRemainingTime(ProbeRetryMs); continue;
         case Probe::Asked::Idle: break;
         }
-        const int late = readFor(c, LateAnswersMs + std::max({answer.roundTripMs, CallPathMs,
-                                                              session.answerTimes().roundTripMs()}));
+        const qint64 callPath = std::min(session.answerTimes().roundTripMs(), ProbeAnswerMs);
+        const int late = readFor(c, LateAnswersMs + std::max({answer.roundTripMs, CallPathMs, callPath}));
         if (late < 0)
             return;
         if (late > 0) {
