@@ -165,7 +165,15 @@ TEST_F(SendaSilenciosaTest, UnaRespuestaGrandeCongeladaMientrasElServidorLaEscri
     // The process the answer froze on, blocked writing it, holding its
     // snapshot and locks, was ended before the loss was told.
     EXPECT_EQ(db().poll(s("SELECT count(*) FROM pg_stat_activity WHERE pid = ") + pid), s("0"));
-    EXPECT_EQ(avisos.avisos(), (QList<bool>{true, false}));
+    // The pointer showed for the call's wait and came back. Ending the old
+    // process is a wait of its own, which on a busy machine may take a
+    // moment, and show the pointer again and end it again.
+    const QList<bool>& dichos = avisos.avisos();
+    ASSERT_FALSE(dichos.isEmpty());
+    for (qsizetype i = 0; i < dichos.size(); ++i)
+        EXPECT_EQ(dichos[i], i % 2 == 0) << i;
+    EXPECT_FALSE(dichos.last());
+    EXPECT_LE(dichos.size(), 4);
 }
 
 // Inside the program's own transaction, a statement's answer freezes on
