@@ -621,10 +621,9 @@ const char* const SesionesAbren =
 
 // A procedure file that ends the load's one transaction (its own BEGIN ...
 // COMMIT, a bare COMMIT or END, a ROLLBACK or ABORT, \connect, PREPARE
-// TRANSACTION) would commit part of the load, or run the rest of it outside
-// any transaction: it is refused, naming the file, and nothing is loaded;
-// the database keeps what it had, the program's sessions still open, and
-// the release without the file loads.
+// TRANSACTION), or plays with the load's savepoints, would commit part of the load, or run the rest of it
+// outside any transaction: it is refused, naming the file, and nothing is loaded; the database keeps what it
+// had, the program's sessions still open, and the release without the file loads.
 TEST(ServerLoadTest, AProcedureFileThatEndsTheLoadsTransactionIsRefusedBeforeAnythingCommits)
 {
     REQUIRE_TEST_CLUSTER();
@@ -639,7 +638,10 @@ TEST(ServerLoadTest, AProcedureFileThatEndsTheLoadsTransactionIsRefusedBeforeAny
         {"@COMMIT;\n", ":3: ends the load's transaction here"},
         {"@END;\n", ":3: ends the load's transaction here"},
         {"@COMMIT AND CHAIN;\n", ":3: ends the load's transaction here"},
-        {"@ROLLBACK;\n", ": ends the load's transaction (a ROLLBACK"},
+        {"@ROLLBACK;\n", ": ends the load's transaction, or rolls it back"},
+        {"@ROLLBACK TO SAVEPOINT procedimientos_a_prueba;\n",
+         ": ends the load's transaction, or rolls it back"},
+        {"@RELEASE SAVEPOINT carga_siguiente;\n", ":3: releases a savepoint of the load's"},
         {"ABORT;\n@", ":3: runs outside the load's transaction"},
         {"\\connect\n@", ":3: runs outside the load's transaction"},
         {"@PREPARE TRANSACTION 'caso';\n", ":3:"},
