@@ -38,8 +38,6 @@ SELECT format('REVOKE ALL ON TABLE %s FROM %s CASCADE', c.oid::regclass,
 \gexec
 GRANT USAGE ON SCHEMA public TO :"login";
 GRANT USAGE ON SCHEMA proc TO :"login";
-REVOKE ALL ON ALL TABLES IN SCHEMA public FROM PUBLIC, :"login";
-REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM PUBLIC, :"login";
 
 SELECT format('ALTER ROUTINE %s SECURITY DEFINER SET search_path = proc, public, pg_temp', p.oid::regprocedure),
        format('REVOKE ALL ON ROUTINE %s FROM %s CASCADE', p.oid::regprocedure,
@@ -59,10 +57,15 @@ SELECT format('GRANT EXECUTE ON ROUTINE %s TO %I', p.oid::regprocedure, :'login'
    AND lower(p.proname) = ANY (regexp_split_to_array(lower(btrim(:'llamadas')), '\s+'))
 \gexec
 
+-- No table of public for the login, an administrator's too (which the
+-- owner role may not own, server/propiedad.sql): as the superuser, who
+-- may take a right on any of them.
+RESET ROLE;
+REVOKE ALL ON ALL TABLES IN SCHEMA public FROM PUBLIC, :"login";
+REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM PUBLIC, :"login";
 -- Every role (PUBLIC) may by default make, read and write large objects in
 -- any database; the program keeps nothing in them. As the superuser, who
 -- owns those functions, the house database takes them from PUBLIC.
-RESET ROLE;
 SELECT format('REVOKE ALL ON FUNCTION %s FROM PUBLIC', p.oid::regprocedure)
   FROM pg_proc p
  WHERE p.pronamespace = 'pg_catalog'::regnamespace

@@ -1,5 +1,6 @@
 -- Run on every load after the migrations, as the owner role: gives every
--- table of schema public, the ones of new migrations included, the checks
+-- table of schema public it owns (another role's is his own,
+-- server/propiedad.sql), the ones of new migrations included, the checks
 -- its kinds of column need, where a column lacks them (a check once added is
 -- kept; its name's suffix tells which rule it is, and a check of that suffix
 -- covers every column it reads, so one check may hold a rule for several
@@ -17,6 +18,8 @@ WITH columnas AS (
     FROM pg_class c
     JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
    WHERE c.relnamespace = 'public'::regnamespace AND c.relkind IN ('r', 'p')
+     -- Another role's table is his (server/propiedad.sql).
+     AND c.relowner = current_user::regrole
 ), reglas AS (
   SELECT tabla, relname, attname, attnum, attname || '_finito' AS nombre, '_finito' AS sufijo,
          format('%I > ''-Infinity'' AND %I < ''Infinity''', attname, attname) AS regla

@@ -36,6 +36,17 @@
 -- proc itself) that another role came to own goes back to the owner role,
 -- as a load into an empty database would make it.
 RESET ROLE;
+-- A load whose transaction a procedure file split (before server/load
+-- refused it) committed the trial's first step: the schema proc the
+-- office used set aside as proc_de_antes, and a new proc, part made and
+-- without rights. The one set aside is proc again, with the identities and
+-- rights it had, and the load goes on from there.
+SELECT pg_catalog.to_regnamespace('proc_de_antes') IS NOT NULL AS proc_apartado \gset
+\if :proc_apartado
+  \echo server/load: schema proc_de_antes, which a load split by a procedure file left, made proc again
+  DROP SCHEMA IF EXISTS proc CASCADE;
+  ALTER SCHEMA proc_de_antes RENAME TO proc;
+\endif
 SELECT format('ALTER SCHEMA proc OWNER TO %I', :'owner')
   FROM pg_catalog.pg_namespace n
  WHERE n.nspname = 'proc' AND n.nspowner <> :'owner'::regrole
@@ -106,9 +117,48 @@ RELEASE SAVEPOINT procedimientos_a_prueba;
 SELECT '{}' AS rutinas_quitadas, '{}' AS relaciones_quitadas, '{}' AS tipos_quitados \gset
 \endif
 
--- What may not be replaced in place, dropped (with what depends on it, as
--- dropping the whole schema did: its file makes it again), each named by
--- its identity before any is dropped.
+-- What depends on what is dropped below, outside proc (an administrator's
+-- view over a procedure whose result changed): a drop that cascades would
+-- take it without a word. The load refuses instead, naming each, with
+-- nothing loaded: its owner saves its definition and drops it, loads, and
+-- makes it again over the new release.
+WITH RECURSIVE quitados (classid, objid) AS (
+  SELECT 'pg_catalog.pg_proc'::regclass, r FROM unnest(:'rutinas_quitadas'::oid[]) r
+  UNION ALL
+  SELECT 'pg_catalog.pg_class'::regclass, r FROM unnest(:'relaciones_quitadas'::oid[]) r
+  UNION ALL
+  SELECT 'pg_catalog.pg_type'::regclass, r FROM unnest(:'tipos_quitados'::oid[]) r
+), arrastrados (classid, objid, en_proc) AS (
+  SELECT q.classid, q.objid, true FROM quitados q
+  UNION
+  -- A view depends through its rule: the view is what goes.
+  SELECT coalesce(v.classid, d.classid), coalesce(v.objid, d.objid),
+         coalesce(v.en_proc, (pg_catalog.pg_identify_object(d.classid, d.objid, 0)).schema = 'proc'
+                             OR (pg_catalog.pg_identify_object(d.classid, d.objid, 0)).schema LIKE 'pg\_temp%', false)
+    FROM arrastrados a
+    JOIN pg_catalog.pg_depend d ON d.refclassid = a.classid AND d.refobjid = a.objid AND d.deptype IN ('n', 'a')
+    LEFT JOIN LATERAL (SELECT 'pg_catalog.pg_class'::regclass AS classid, w.ev_class AS objid,
+                              c.relnamespace = pg_catalog.to_regnamespace('proc') AS en_proc
+                         FROM pg_catalog.pg_rewrite w JOIN pg_catalog.pg_class c ON c.oid = w.ev_class
+                        WHERE d.classid = 'pg_catalog.pg_rewrite'::regclass AND w.oid = d.objid) v ON true
+   WHERE a.en_proc
+)
+SELECT count(*) > 0 AS arrastra_ajenos,
+       string_agg(DISTINCT (pg_catalog.pg_identify_object(a.classid, a.objid, 0)).type || ' '
+                       || (pg_catalog.pg_identify_object(a.classid, a.objid, 0)).identity, ', ')
+         AS ajenos_arrastrados
+  FROM arrastrados a WHERE NOT a.en_proc \gset
+\if :arrastra_ajenos
+  SELECT format('DO $d$BEGIN RAISE EXCEPTION ''%%'', %L; END $d$',
+                'server/load: ' || :'ajenos_arrastrados' || ' depends on procedures or views of proc that this '
+                || 'release changes (their result, parameters or columns) or no longer has, and would be '
+                || 'dropped with them; nothing was loaded. Save its definition, drop it, load, and make it '
+                || 'again over the new release') \gexec
+\endif
+
+-- What may not be replaced in place, dropped (with what depends on it in
+-- proc, as dropping the whole schema did: its file makes it again), each
+-- named by its identity before any is dropped.
 SELECT format('DROP ROUTINE IF EXISTS %s CASCADE', r::regprocedure)
   FROM unnest(:'rutinas_quitadas'::oid[]) r
 UNION ALL

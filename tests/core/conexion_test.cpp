@@ -293,14 +293,20 @@ TEST_F(ConexionTest, ReRunsAreBoundedWhenTheConnectionKeepsClosing)
 // written (and rolled back) is told with the general message.
 TEST_F(ConexionTest, ASessionTheServerEndsIsReconnectedAndTheHandlerRunsAgain)
 {
+    // Owned by the owner role, as server/load makes every procedure (the
+    // opening refuses a database where one would run as a superuser), and
+    // run as the login, which may end its own session.
     db_->exec(QStringLiteral(
+        "SET ROLE duroz_dueno;"
         "CREATE SEQUENCE public.corte_lectura;"
+        "GRANT USAGE ON SEQUENCE public.corte_lectura TO duroz;"
         "CREATE FUNCTION proc.lectura_cortada() RETURNS TABLE (n integer) LANGUAGE plpgsql STABLE"
-        " SECURITY DEFINER AS $$ BEGIN"
+        " AS $$ BEGIN"
         "  IF nextval('public.corte_lectura') % 2 = 1 THEN"
         "    PERFORM pg_terminate_backend(pg_backend_pid()); PERFORM pg_sleep(60);"
         "  END IF; RETURN QUERY SELECT 1; END $$;"
-        "GRANT EXECUTE ON FUNCTION proc.lectura_cortada() TO duroz"));
+        "GRANT EXECUTE ON FUNCTION proc.lectura_cortada() TO duroz;"
+        "RESET ROLE"));
     enum class Corte { Ocioso, Escribiendo, Leyendo };
     struct Caso {
         const char* nombre;

@@ -64,6 +64,43 @@ std::vector<Carga> cargaALaVez(const QStringList& databases, const QString& owne
     return hechas;
 }
 
+// A copy of the checkout's server folder, for a release with a file of the
+// test's own: server/load of the copy, run as the cluster's superuser.
+class CopiaDelServidor {
+public:
+    CopiaDelServidor()
+    {
+        EXPECT_TRUE(carpeta_.isValid());
+        EXPECT_EQ(QProcess::execute(
+                      QStringLiteral("cp"),
+                      {QStringLiteral("-R"), QStringLiteral(DUROZ_SOURCE_DIR "/server"), carpeta_.path()}),
+                  0);
+    }
+    // The path of a file of the copy (relative to its server folder).
+    QString ruta(const QString& archivo) const
+    {
+        return carpeta_.path() + QStringLiteral("/server/") + archivo;
+    }
+    bool escribe(const QString& archivo, const QByteArray& texto) const
+    {
+        QFile f(ruta(archivo));
+        return f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size();
+    }
+    bool quita(const QString& archivo) const { return QFile::remove(ruta(archivo)); }
+    Carga carga(const QStringList& argumentos) const
+    {
+        QProcess proceso;
+        proceso.setProcessChannelMode(QProcess::MergedChannels);
+        proceso.start(ruta(QStringLiteral("load")), argumentos);
+        const bool fin = proceso.waitForFinished(-1);
+        return Carga{fin && proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1,
+                     QString::fromUtf8(proceso.readAll())};
+    }
+
+private:
+    QTemporaryDir carpeta_;
+};
+
 } // namespace
 
 TEST(ServerLoadTest, SchemaAndDemoDataLoadTwiceIntoAnEmptyDatabase)
@@ -213,26 +250,20 @@ TEST(ServerLoadTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoadComm
          "$t$::text $f$;\n",
          0},
         {"a procedure", "CREATE OR REPLACE PROCEDURE proc.caso() LANGUAGE sql AS 'SELECT 1';\n", 0},
+        {"a temporary table and a pg_temp helper of its own, made at its top level",
+         "CREATE TEMPORARY TABLE caso_temporal (a integer);\n"
+         "CREATE FUNCTION pg_temp.caso_ayuda() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
+         "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n",
+         0},
         {"a block comment with a line that begins create view",
          "/*\ncreate view proc.no_es AS SELECT 1;\n*/\nCREATE OR REPLACE VIEW proc.caso AS SELECT 1 AS a;\n",
          0},
     };
     TestDatabase maintenance;
-    QTemporaryDir copia;
-    ASSERT_TRUE(copia.isValid());
-    ASSERT_EQ(
-        QProcess::execute(QStringLiteral("cp"),
-                          {QStringLiteral("-R"), QStringLiteral(DUROZ_SOURCE_DIR "/server"), copia.path()}),
-        0);
-    const QString nombre = copia.path() + QStringLiteral("/server/procedures/core/zz_caso.sql");
-    const auto carga = [&](const QString& base) {
-        QProcess proceso;
-        proceso.setProcessChannelMode(QProcess::MergedChannels);
-        proceso.start(copia.path() + QStringLiteral("/server/load"), {base});
-        const bool fin = proceso.waitForFinished(-1);
-        return Carga{fin && proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1,
-                     QString::fromUtf8(proceso.readAll())};
-    };
+    const CopiaDelServidor copia;
+    const QString archivo = QStringLiteral("procedures/core/zz_caso.sql");
+    const QString nombre = copia.ruta(archivo);
+    const auto carga = [&](const QString& base) { return copia.carga({base}); };
     // What the case's file made in proc: how many, and their identities.
     const QString hechos = QStringLiteral("SELECT (SELECT count(*) FROM pg_proc WHERE pronamespace = "
                                           "'proc'::regnamespace AND proname LIKE 'caso%')"
@@ -250,10 +281,7 @@ TEST(ServerLoadTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoadComm
 
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.porque);
-        QFile archivo(nombre);
-        ASSERT_TRUE(archivo.open(QIODevice::WriteOnly));
-        archivo.write(QByteArray("-- A file of the release.\n") + caso.texto);
-        archivo.close();
+        ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") + caso.texto));
         const serverscripts::EmptyDatabase vacia(maintenance, QStringLiteral("_vacia"));
         for (const QString& base : {vacia.name(), cargada.name()}) {
             SCOPED_TRACE(base.toStdString());
@@ -282,7 +310,7 @@ TEST(ServerLoadTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoadComm
                 EXPECT_EQ(serverscripts::query(base, hechos), QStringLiteral("0"));
             }
         }
-        ASSERT_TRUE(QFile::remove(nombre));
+        ASSERT_TRUE(copia.quita(archivo));
         // The database loaded before loads again without the file.
         const Carga sin = carga(cargada.name());
         ASSERT_EQ(sin.codigo, 0) << sin.salida.toStdString();
@@ -578,4 +606,222 @@ TEST(ServerLoadTest, ALoadOverAnEarlierReleaseLeavesProcAsALoadIntoAnEmptyDataba
                                      << hallado.toStdString() << "\n\nafter a load into an empty database:\n"
                                      << esperado.toStdString();
     EXPECT_EQ(serverscripts::query(anterior.name(), identidades), antes);
+}
+
+namespace {
+
+// Whether the login role may still open a session and call: schema proc
+// usable and the opening's procedure its to run; and no schema set aside.
+const char* const SesionesAbren =
+    "SELECT has_schema_privilege('duroz', 'proc', 'USAGE')"
+    " AND has_function_privilege('duroz', 'proc.limpia_ajustes_rol(text, integer, bigint)', 'EXECUTE')"
+    " AND to_regnamespace('proc_de_antes') IS NULL AND to_regprocedure('proc.caso()') IS NULL";
+
+} // namespace
+
+// A procedure file that ends the load's one transaction (its own BEGIN ...
+// COMMIT, a bare COMMIT or END, a ROLLBACK or ABORT, \connect, PREPARE
+// TRANSACTION), or plays with the load's savepoints, would commit part of the load, or run the rest of it
+// outside any transaction: it is refused, naming the file, and nothing is loaded; the database keeps what it
+// had, the program's sessions still open, and the release without the file loads.
+TEST(ServerLoadTest, AProcedureFileThatEndsTheLoadsTransactionIsRefusedBeforeAnythingCommits)
+{
+    REQUIRE_TEST_CLUSTER();
+    struct Caso {
+        const char* texto; // after a first line of comment
+        const char* dicho; // after the file's path
+    };
+    const char* const Definicion =
+        "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n";
+    const Caso casos[] = {
+        {"BEGIN;\n@COMMIT;\n", ":4: ends the load's transaction here"},
+        {"@COMMIT;\n", ":3: ends the load's transaction here"},
+        {"@END;\n", ":3: ends the load's transaction here"},
+        {"@COMMIT AND CHAIN;\n", ":3: ends the load's transaction here"},
+        {"@ROLLBACK;\n", ": ends the load's transaction, or rolls it back"},
+        {"@ROLLBACK TO SAVEPOINT procedimientos_a_prueba;\n",
+         ": ends the load's transaction, or rolls it back"},
+        {"@RELEASE SAVEPOINT carga_siguiente;\n", ":3: releases a savepoint of the load's"},
+        {"ABORT;\n@", ":3: runs outside the load's transaction"},
+        {"\\connect\n@", ":3: runs outside the load's transaction"},
+        {"@PREPARE TRANSACTION 'caso';\n", ":3:"},
+    };
+    TestDatabase maintenance;
+    const CopiaDelServidor copia;
+    const QString archivo = QStringLiteral("procedures/core/zz_caso.sql");
+    const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_partida"));
+    const Carga primera = copia.carga({base.name()});
+    ASSERT_EQ(primera.codigo, 0) << primera.salida.toStdString();
+    const QString antes = catalogoDeProc(base.name());
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") +
+                                               QByteArray(caso.texto).replace("@", Definicion)));
+        const Carga hecha = copia.carga({base.name()});
+        EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
+        EXPECT_TRUE(hecha.salida.contains(copia.ruta(archivo) + QLatin1String(caso.dicho)))
+            << hecha.salida.toStdString();
+        EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(SesionesAbren)), QStringLiteral("t"));
+        EXPECT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT count(*) FROM pg_prepared_xacts")),
+                  QStringLiteral("0"));
+        EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+    }
+    ASSERT_TRUE(copia.quita(archivo));
+    const Carga sin = copia.carga({base.name()});
+    EXPECT_EQ(sin.codigo, 0) << sin.salida.toStdString();
+    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+}
+
+// What a load split by a procedure file left before the load refused such
+// files (schema proc set aside as proc_de_antes, committed, and a new proc
+// part made without rights, which locks every session out) is mended by
+// the next load: the procedures the office used, with their identities,
+// loaded again.
+TEST(ServerLoadTest, WhatASplitLoadLeftIsMendedByTheNextLoad)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_partida"));
+    QString salida;
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
+        << salida.toStdString();
+    const QString identidades = QStringLiteral("SELECT string_agg(oid::text, ',' ORDER BY oid) FROM pg_proc "
+                                               "WHERE pronamespace = 'proc'::regnamespace");
+    const QString antes = serverscripts::query(base.name(), identidades);
+    const QString catalogo = catalogoDeProc(base.name());
+    serverscripts::query(
+        base.name(),
+        QStringLiteral("SET ROLE %1; ALTER SCHEMA proc RENAME TO proc_de_antes; CREATE SCHEMA proc;"
+                       " CREATE FUNCTION proc.xdsplot() RETURNS integer LANGUAGE sql AS 'SELECT 1'")
+            .arg(QLatin1String(testsupport::OwnerRole)));
+    ASSERT_EQ(serverscripts::query(base.name(),
+                                   QStringLiteral("SELECT has_schema_privilege('duroz', 'proc', 'USAGE')")),
+              QStringLiteral("f"));
+
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
+        << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("proc_de_antes"))) << salida.toStdString();
+    EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(SesionesAbren)), QStringLiteral("t"));
+    EXPECT_EQ(serverscripts::query(base.name(), identidades), antes);
+    EXPECT_TRUE(catalogoDeProc(base.name()) == catalogo);
+}
+
+// A load that would drop an administrator's object outside proc (his view
+// over a procedure whose result the release changes) refuses, naming it
+// and what to do, with nothing loaded; once he has dropped it, the release
+// loads.
+TEST(ServerLoadTest, ALoadThatWouldDropAnAdministratorsViewRefusesNamingIt)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_vista"));
+    QString salida;
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
+        << salida.toStdString();
+    // The earlier release's xDSPLOT answered one column; the view reads it.
+    serverscripts::query(
+        base.name(),
+        QStringLiteral("DROP FUNCTION proc.xdsplot(varchar, varchar);"
+                       "CREATE FUNCTION proc.xdsplot(xmodo varchar, xestado varchar) RETURNS TABLE"
+                       " (cod_lot varchar) LANGUAGE sql AS 'SELECT cod_lot FROM public.loterias';"
+                       "CREATE VIEW public.informe_loterias AS SELECT * FROM proc.xdsplot('4', 'A')"));
+    const QString resultado = QStringLiteral(
+        "SELECT pg_get_function_result('proc.xdsplot(varchar, varchar)'::regprocedure)");
+    const QString viejo = serverscripts::query(base.name(), resultado);
+
+    ASSERT_NE(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
+        << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("server/load: view public.informe_loterias depends on")))
+        << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("nothing was loaded"))) << salida.toStdString();
+    EXPECT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT to_regclass('public.informe_loterias')"
+                                                               " IS NOT NULL")),
+              QStringLiteral("t"));
+    EXPECT_EQ(serverscripts::query(base.name(), resultado), viejo);
+
+    serverscripts::query(base.name(), QStringLiteral("DROP VIEW public.informe_loterias"));
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
+        << salida.toStdString();
+    EXPECT_NE(serverscripts::query(base.name(), resultado), viejo);
+}
+
+// An object of schema public that another role owns (an administrator's
+// table and view for a report) is his: the load leaves it as it is, owner
+// and columns, and names it with the statement that gives it to the owner
+// role.
+TEST(ServerLoadTest, AnObjectOfPublicAnotherRoleOwnsIsLeftAsItIsAndNamed)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_ajenos"));
+    const QString otro = maintenance.name() + QStringLiteral("_informes");
+    maintenance.exec(QStringLiteral("CREATE ROLE %1").arg(otro));
+    const auto quitaOtro = qScopeGuard([&] {
+        maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base.name()));
+        maintenance.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(otro));
+    });
+    QString salida;
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
+        << salida.toStdString();
+    serverscripts::query(
+        base.name(),
+        QStringLiteral("CREATE TABLE public.informe_tabla (codigo varchar PRIMARY KEY, importe numeric);"
+                       "CREATE VIEW public.informe_vista AS SELECT count(*) AS n FROM loterias;"
+                       "ALTER TABLE public.informe_tabla OWNER TO %1;"
+                       "ALTER VIEW public.informe_vista OWNER TO %1")
+            .arg(otro));
+
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
+        << salida.toStdString();
+    for (const QString& orden : {QStringLiteral("ALTER TABLE public.informe_tabla OWNER TO duroz_dueno"),
+                                 QStringLiteral("ALTER VIEW public.informe_vista OWNER TO duroz_dueno")})
+        EXPECT_TRUE(salida.contains(orden)) << orden.toStdString() << " in:\n" << salida.toStdString();
+    EXPECT_EQ(serverscripts::query(
+                  base.name(),
+                  QStringLiteral("SELECT string_agg(DISTINCT pg_get_userbyid(relowner), ' ')"
+                                 " FROM pg_class WHERE relname IN ('informe_tabla', 'informe_vista')")),
+              otro);
+    EXPECT_EQ(serverscripts::query(base.name(),
+                                   QStringLiteral("SELECT count(*) FROM pg_constraint WHERE conrelid ="
+                                                  " 'public.informe_tabla'::regclass AND contype = 'c'")),
+              QStringLiteral("0"));
+}
+
+// The central server's load tries the next load as the house's does, and
+// keeps its one transaction whole: a file of server/master/procedures that
+// loads once but not twice, or that ends the load's transaction, is
+// refused, naming it, and nothing is loaded.
+TEST(ServerLoadTest, TheMasterLoadRefusesAProcedureFileTheNextLoadWouldFailOn)
+{
+    REQUIRE_TEST_CLUSTER();
+    struct Caso {
+        const char* texto;
+        const char* dicho; // after the file's path
+    };
+    const Caso casos[] = {
+        {"CREATE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n",
+         ":2: loads once but not twice"},
+        {"BEGIN;\nCREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT "
+         "1';\nCOMMIT;\n",
+         ":4: ends the load's transaction here"},
+    };
+    TestDatabase maintenance;
+    const CopiaDelServidor copia;
+    const QString archivo = QStringLiteral("master/procedures/zz_caso.sql");
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.texto);
+        ASSERT_TRUE(copia.quita(archivo) || !QFile::exists(copia.ruta(archivo)));
+        const serverscripts::EmptyDatabase central(maintenance, QStringLiteral("_central"));
+        const Carga primera = copia.carga({QStringLiteral("--master"), central.name()});
+        ASSERT_EQ(primera.codigo, 0) << primera.salida.toStdString();
+        ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") + caso.texto));
+        const Carga hecha = copia.carga({QStringLiteral("--master"), central.name()});
+        EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
+        EXPECT_TRUE(hecha.salida.contains(copia.ruta(archivo) + QLatin1String(caso.dicho)))
+            << hecha.salida.toStdString();
+        EXPECT_EQ(serverscripts::query(central.name(),
+                                       QStringLiteral("SELECT to_regprocedure('proc.caso()') IS NULL"
+                                                      " AND to_regnamespace('proc_de_antes') IS NULL")),
+                  QStringLiteral("t"));
+    }
 }

@@ -43,6 +43,34 @@ LANGUAGE sql STABLE AS $$
             LEFT JOIN debajo b ON b.clave = lower(s.name)) d
 $$;
 
+-- The role the procedures run as: the owner role of the load that made
+-- them (server/load's DUROZ_DB_OWNER).
+SELECT format('CREATE OR REPLACE FUNCTION proc.dueno_de_la_carga() RETURNS name LANGUAGE sql IMMUTABLE AS %L',
+              format('SELECT %L::name', :'owner'))
+\gexec
+
+-- How a procedure of proc would run otherwise than as that role, for the
+-- opening's refusal (limpia_ajustes_rol): as a superuser (the owner role
+-- one too), or as another role; NULL when every one runs as it.
+CREATE OR REPLACE FUNCTION proc.duenos_ajenos() RETURNS text
+LANGUAGE sql STABLE AS $$
+  -- One pass over the catalogue of routines, by oid (every opening runs it).
+  WITH dueno AS (
+    SELECT r.oid, r.rolsuper FROM pg_catalog.pg_roles r WHERE r.rolname = proc.dueno_de_la_carga()
+  ), ajeno AS (
+    SELECT p.proowner FROM pg_catalog.pg_proc p
+     WHERE p.pronamespace = pg_catalog.to_regnamespace('proc')
+       AND p.proowner IS DISTINCT FROM (SELECT d.oid FROM dueno d)
+     LIMIT 1
+  )
+  SELECT CASE WHEN r.rolsuper THEN format('con los derechos del superusuario %s', r.rolname)
+              ELSE format('como %s', r.rolname) END
+    FROM (SELECT a.proowner AS oid FROM ajeno a UNION ALL SELECT d.oid FROM dueno d WHERE d.rolsuper) o
+    JOIN pg_catalog.pg_roles r ON r.oid = o.oid
+   ORDER BY r.rolsuper DESC
+   LIMIT 1
+$$;
+
 -- `llave`: a random key the program made for this session, held as an
 -- advisory lock for the session's life, so that after losing the session
 -- the program tells its old server process apart from any other (one that
@@ -72,6 +100,16 @@ BEGIN
       'La base de datos %s no está lista para el programa: sus procedimientos no llegan a sus tablas (una '
       'copia de otra base que no se cargó, o que no pertenece a %s). El administrador la carga con '
       'server/load.', pg_catalog.current_database(), current_user);
+  END IF;
+  -- Every procedure runs as its owner: one restored without its owners
+  -- (pg_restore --no-owner), or by another role, belongs to whoever
+  -- restored it, a superuser perhaps, and would run every call with his
+  -- rights (proc.duenos_ajenos).
+  IF proc.duenos_ajenos() IS NOT NULL THEN
+    RAISE EXCEPTION USING ERRCODE = '55000', MESSAGE = format(
+      'La base de datos %s no está lista para el programa: sus procedimientos correrían %s y no como %s (una '
+      'copia restaurada sin sus dueños, o por otro usuario). El administrador la carga con server/load.',
+      pg_catalog.current_database(), proc.duenos_ajenos(), proc.dueno_de_la_carga());
   END IF;
   IF llave IS NOT NULL THEN
     PERFORM pg_catalog.pg_advisory_lock(llave);

@@ -158,16 +158,29 @@ QStringList quotedNames(const QString& message)
     return names;
 }
 
-// The program's sentence for a session the server let not in, then the
-// server's own reason: its SQLSTATE and the names its message quotes.
-QString openingDescription(const QString& sqlState, const QString& serverMessage)
+// The program's sentence for a session the server let not in (`words`,
+// else openingWords), then the server's own reason: its SQLSTATE and the
+// names its message quotes.
+QString openingDescription(const QString& sqlState, const QString& serverMessage,
+                           const QString& words = QString())
 {
     QString reason = QStringLiteral(" (código del servidor: ") + sqlState;
     const QStringList names = quotedNames(serverMessage);
     if (!names.isEmpty())
         reason += QStringLiteral("; ") + names.join(QStringLiteral(", "));
-    return openingWords(sqlState) + reason + QLatin1Char(')');
+    return (words.isEmpty() ? openingWords(sqlState) : words) + reason + QLatin1Char(')');
 }
+
+// A right a session already let in lacks for its opening's work (schema
+// proc, the opening's procedure, what that reads) is no right to connect:
+// the database was restored without its rights or its owners, or never
+// loaded.
+const QLatin1String InsufficientPrivilege("42501");
+const char* const NotReadyWords =
+    "La base de datos no está lista para el programa: el usuario de la base de "
+    "datos no tiene permiso para usar sus procedimientos (una copia restaurada "
+    "sin sus permisos o sin sus dueños, o que no se cargó). El administrador la "
+    "carga con server/load.";
 
 // The first line of the message after the server's severity and code.
 QString primaryLine(const QString& message, qsizetype from)
@@ -213,6 +226,9 @@ DbError openingRefusal(const PGresult* result)
     if (routine && QLatin1String(routine) == ProcedureRaise)
         return DbError::refusedAtOpening(message, QString::fromLatin1(state ? state : ""));
     const QString sqlState = QString::fromLatin1(state ? state : "");
+    if (sqlState == InsufficientPrivilege)
+        return DbError::refusedAtOpening(
+            openingDescription(sqlState, message, QString::fromUtf8(NotReadyWords)), sqlState);
     return DbError::refusedAtOpening(openingDescription(sqlState, message), sqlState);
 }
 

@@ -26,7 +26,9 @@ QString openingWords(const QString& sqlState);
 // The session's opening work (a function call on a session just let in)
 // failed: the session is refused (DbError::refusedAtOpening) in the
 // program's words with the server's reason, as connectError tells it; a
-// procedure's own refusal (its RAISE) keeps its text.
+// procedure's own refusal (its RAISE) keeps its text. A right the session
+// lacks there (42501) is no right to connect: the database is told not
+// ready for the program, which server/load mends.
 DbError openingRefusal(const PGresult* result);
 // The program's own words for a condition the operator meets in ordinary
 // work and can do something about (a time-out, a cancel, a row another
