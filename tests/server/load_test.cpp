@@ -202,6 +202,57 @@ TEST(ServerLoadTest, ADatabaseTheLoginRoleOwnedPassesToTheOwnerRole)
     maintenance.exec(QStringLiteral("DROP ROLE %1").arg(owner));
 }
 
+namespace {
+
+struct CasoDosVeces {
+    const char* porque;
+    const char* texto; // after a first line of comment
+    int linea;         // the line psql names, the statement's last; 0: sound
+};
+const CasoDosVeces CasosDosVeces[] = {
+    {"lowercase", "create function proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", 2},
+    {"indented, a blank more", "  CREATE  VIEW proc.caso AS SELECT 1 AS a;\n", 2},
+    {"the kind on the next line", "CREATE\n  PROCEDURE proc.caso() LANGUAGE sql AS 'SELECT 1';\n", 3},
+    {"a blank line between", "CREATE\n\nFUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n",
+     4},
+    {"a block comment between",
+     "CREATE /* OR REPLACE */ FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", 2},
+    {"a line comment between",
+     "CREATE -- OR REPLACE\nFUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", 3},
+    {"after another statement on its line",
+     "DROP FUNCTION IF EXISTS proc.caso_antes(); CREATE FUNCTION proc.caso() RETURNS integer LANGUAGE sql"
+     " AS 'SELECT 1';\n",
+     2},
+    {"a recursive view",
+     "CREATE RECURSIVE VIEW proc.caso (n) AS VALUES (1) UNION ALL SELECT n + 1 FROM caso WHERE n < 3;\n", 2},
+    {"an aggregate", "CREATE AGGREGATE proc.caso(numeric) (SFUNC = numeric_add, STYPE = numeric);\n", 2},
+    {"an EXECUTE over lines, one of which begins CREATE FUNCTION",
+     "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE plpgsql AS $f$\n"
+     "BEGIN\n"
+     "  EXECUTE '\n"
+     "CREATE FUNCTION pg_temp.caso_temporal() RETURNS integer LANGUAGE sql AS ''SELECT 1''';\n"
+     "  RETURN 1;\n"
+     "END $f$;\n",
+     0},
+    {"a dollar-quoted string with a line that begins CREATE VIEW",
+     "CREATE OR REPLACE FUNCTION proc.caso() RETURNS text LANGUAGE sql AS $f$ SELECT $t$\n"
+     "CREATE VIEW proc.no_es AS SELECT 1\n"
+     "$t$::text $f$;\n",
+     0},
+    {"a procedure", "CREATE OR REPLACE PROCEDURE proc.caso() LANGUAGE sql AS 'SELECT 1';\n", 0},
+    {"a temporary table and a pg_temp helper of its own, made at its top level",
+     "CREATE TEMPORARY TABLE caso_temporal (a integer);\n"
+     "CREATE FUNCTION pg_temp.caso_ayuda() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
+     "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n",
+     0},
+    {"a block comment with a line that begins create view",
+     "/*\ncreate view proc.no_es AS SELECT 1;\n*/\nCREATE OR REPLACE VIEW proc.caso AS SELECT 1 AS a;\n", 0},
+};
+
+class CargaDosVecesTest : public ::testing::TestWithParam<CasoDosVeces> {};
+
+} // namespace
+
 // Every load replaces the server procedures in place, so each file of
 // server/procedures must load again over what it made. The load tries the
 // next load before it commits: a file that loads once and would make the
@@ -210,55 +261,9 @@ TEST(ServerLoadTest, ADatabaseTheLoginRoleOwnedPassesToTheOwnerRole)
 // is rolled back; a sound file, whatever its text reads like line by line,
 // loads, and loads again, what it made replaced in place (a procedure as a
 // function).
-TEST(ServerLoadTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoadCommits)
+TEST_P(CargaDosVecesTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoadCommits)
 {
     REQUIRE_TEST_CLUSTER();
-    struct Caso {
-        const char* porque;
-        const char* texto; // after a first line of comment
-        int linea;         // the line psql names, the statement's last; 0: sound
-    };
-    const Caso casos[] = {
-        {"lowercase", "create function proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", 2},
-        {"indented, a blank more", "  CREATE  VIEW proc.caso AS SELECT 1 AS a;\n", 2},
-        {"the kind on the next line", "CREATE\n  PROCEDURE proc.caso() LANGUAGE sql AS 'SELECT 1';\n", 3},
-        {"a blank line between",
-         "CREATE\n\nFUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", 4},
-        {"a block comment between",
-         "CREATE /* OR REPLACE */ FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", 2},
-        {"a line comment between",
-         "CREATE -- OR REPLACE\nFUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", 3},
-        {"after another statement on its line",
-         "DROP FUNCTION IF EXISTS proc.caso_antes(); CREATE FUNCTION proc.caso() RETURNS integer LANGUAGE sql"
-         " AS 'SELECT 1';\n",
-         2},
-        {"a recursive view",
-         "CREATE RECURSIVE VIEW proc.caso (n) AS VALUES (1) UNION ALL SELECT n + 1 FROM caso WHERE n < 3;\n",
-         2},
-        {"an aggregate", "CREATE AGGREGATE proc.caso(numeric) (SFUNC = numeric_add, STYPE = numeric);\n", 2},
-        {"an EXECUTE over lines, one of which begins CREATE FUNCTION",
-         "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE plpgsql AS $f$\n"
-         "BEGIN\n"
-         "  EXECUTE '\n"
-         "CREATE FUNCTION pg_temp.caso_temporal() RETURNS integer LANGUAGE sql AS ''SELECT 1''';\n"
-         "  RETURN 1;\n"
-         "END $f$;\n",
-         0},
-        {"a dollar-quoted string with a line that begins CREATE VIEW",
-         "CREATE OR REPLACE FUNCTION proc.caso() RETURNS text LANGUAGE sql AS $f$ SELECT $t$\n"
-         "CREATE VIEW proc.no_es AS SELECT 1\n"
-         "$t$::text $f$;\n",
-         0},
-        {"a procedure", "CREATE OR REPLACE PROCEDURE proc.caso() LANGUAGE sql AS 'SELECT 1';\n", 0},
-        {"a temporary table and a pg_temp helper of its own, made at its top level",
-         "CREATE TEMPORARY TABLE caso_temporal (a integer);\n"
-         "CREATE FUNCTION pg_temp.caso_ayuda() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
-         "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n",
-         0},
-        {"a block comment with a line that begins create view",
-         "/*\ncreate view proc.no_es AS SELECT 1;\n*/\nCREATE OR REPLACE VIEW proc.caso AS SELECT 1 AS a;\n",
-         0},
-    };
     TestDatabase maintenance;
     const CopiaDelServidor copia;
     const QString archivo = QStringLiteral("procedures/core/zz_caso.sql");
@@ -279,43 +284,44 @@ TEST(ServerLoadTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoadComm
     const Carga primera = carga(cargada.name());
     ASSERT_EQ(primera.codigo, 0) << primera.salida.toStdString();
 
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.porque);
-        ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") + caso.texto));
-        const serverscripts::EmptyDatabase vacia(maintenance, QStringLiteral("_vacia"));
-        for (const QString& base : {vacia.name(), cargada.name()}) {
-            SCOPED_TRACE(base.toStdString());
-            const Carga hecha = carga(base);
-            if (caso.linea == 0) {
-                EXPECT_EQ(hecha.codigo, 0) << hecha.salida.toStdString();
-                EXPECT_EQ(serverscripts::query(base, hechos), QStringLiteral("1"));
-                const QString antes = serverscripts::query(base, identidades);
-                const Carga otra = carga(base);
-                EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString();
-                // Replaced in place: the same routine or view.
-                EXPECT_EQ(serverscripts::query(base, identidades), antes);
-                continue;
-            }
-            EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
-            EXPECT_TRUE(hecha.salida.contains(
-                QStringLiteral("server/load: %1:%2: loads once but not twice").arg(nombre).arg(caso.linea)))
-                << hecha.salida.toStdString();
-            // Rolled back: nothing of the load is there.
-            if (base == vacia.name()) {
-                EXPECT_EQ(
-                    serverscripts::query(base, QStringLiteral("SELECT to_regnamespace('proc') IS NULL AND "
-                                                              "to_regclass('public.loterias') IS NULL")),
-                    QStringLiteral("t"));
-            } else {
-                EXPECT_EQ(serverscripts::query(base, hechos), QStringLiteral("0"));
-            }
+    const CasoDosVeces& caso = GetParam();
+    SCOPED_TRACE(caso.porque);
+    ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") + caso.texto));
+    const serverscripts::EmptyDatabase vacia(maintenance, QStringLiteral("_vacia"));
+    for (const QString& base : {vacia.name(), cargada.name()}) {
+        SCOPED_TRACE(base.toStdString());
+        const Carga hecha = carga(base);
+        if (caso.linea == 0) {
+            EXPECT_EQ(hecha.codigo, 0) << hecha.salida.toStdString();
+            EXPECT_EQ(serverscripts::query(base, hechos), QStringLiteral("1"));
+            const QString antes = serverscripts::query(base, identidades);
+            const Carga otra = carga(base);
+            EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString();
+            // Replaced in place: the same routine or view.
+            EXPECT_EQ(serverscripts::query(base, identidades), antes);
+            continue;
         }
-        ASSERT_TRUE(copia.quita(archivo));
-        // The database loaded before loads again without the file.
-        const Carga sin = carga(cargada.name());
-        ASSERT_EQ(sin.codigo, 0) << sin.salida.toStdString();
+        EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
+        EXPECT_TRUE(hecha.salida.contains(
+            QStringLiteral("server/load: %1:%2: loads once but not twice").arg(nombre).arg(caso.linea)))
+            << hecha.salida.toStdString();
+        // Rolled back: nothing of the load is there.
+        if (base == vacia.name()) {
+            EXPECT_EQ(serverscripts::query(base, QStringLiteral("SELECT to_regnamespace('proc') IS NULL AND "
+                                                                "to_regclass('public.loterias') IS NULL")),
+                      QStringLiteral("t"));
+        } else {
+            EXPECT_EQ(serverscripts::query(base, hechos), QStringLiteral("0"));
+        }
     }
+    ASSERT_TRUE(copia.quita(archivo));
+    // The database loaded before loads again without the file.
+    const Carga sin = carga(cargada.name());
+    ASSERT_EQ(sin.codigo, 0) << sin.salida.toStdString();
 }
+
+// Each case its own entry: every one loads the release several times.
+INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaDosVecesTest, ::testing::ValuesIn(CasosDosVeces));
 
 // The central server's database keeps schema proc from one load to the
 // next as a house's does: a procedure of it that an earlier release wrote
@@ -617,6 +623,25 @@ const char* const SesionesAbren =
     " AND has_function_privilege('duroz', 'proc.limpia_ajustes_rol(text, integer, bigint)', 'EXECUTE')"
     " AND to_regnamespace('proc_de_antes') IS NULL AND to_regprocedure('proc.caso()') IS NULL";
 
+struct CasoPartida {
+    const char* texto; // after a first line of comment; @ stands for a sound definition
+    const char* dicho; // after the file's path
+};
+const CasoPartida CasosPartida[] = {
+    {"BEGIN;\n@COMMIT;\n", ":4: ends the load's transaction here"},
+    {"@COMMIT;\n", ":3: ends the load's transaction here"},
+    {"@END;\n", ":3: ends the load's transaction here"},
+    {"@COMMIT AND CHAIN;\n", ":3: ends the load's transaction here"},
+    {"@ROLLBACK;\n", ": ends the load's transaction, or rolls it back"},
+    {"@ROLLBACK TO SAVEPOINT procedimientos_a_prueba;\n", ": ends the load's transaction, or rolls it back"},
+    {"@RELEASE SAVEPOINT carga_siguiente;\n", ":3: releases a savepoint of the load's"},
+    {"ABORT;\n@", ":3: runs outside the load's transaction"},
+    {"\\connect\n@", ":3: runs outside the load's transaction"},
+    {"@PREPARE TRANSACTION 'caso';\n", ":3:"},
+};
+
+class CargaPartidaTest : public ::testing::TestWithParam<CasoPartida> {};
+
 } // namespace
 
 // A procedure file that ends the load's one transaction (its own BEGIN ...
@@ -624,28 +649,12 @@ const char* const SesionesAbren =
 // TRANSACTION), or plays with the load's savepoints, would commit part of the load, or run the rest of it
 // outside any transaction: it is refused, naming the file, and nothing is loaded; the database keeps what it
 // had, the program's sessions still open, and the release without the file loads.
-TEST(ServerLoadTest, AProcedureFileThatEndsTheLoadsTransactionIsRefusedBeforeAnythingCommits)
+TEST_P(CargaPartidaTest, AProcedureFileThatEndsTheLoadsTransactionIsRefusedBeforeAnythingCommits)
 {
     REQUIRE_TEST_CLUSTER();
-    struct Caso {
-        const char* texto; // after a first line of comment
-        const char* dicho; // after the file's path
-    };
+    const CasoPartida& caso = GetParam();
     const char* const Definicion =
         "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n";
-    const Caso casos[] = {
-        {"BEGIN;\n@COMMIT;\n", ":4: ends the load's transaction here"},
-        {"@COMMIT;\n", ":3: ends the load's transaction here"},
-        {"@END;\n", ":3: ends the load's transaction here"},
-        {"@COMMIT AND CHAIN;\n", ":3: ends the load's transaction here"},
-        {"@ROLLBACK;\n", ": ends the load's transaction, or rolls it back"},
-        {"@ROLLBACK TO SAVEPOINT procedimientos_a_prueba;\n",
-         ": ends the load's transaction, or rolls it back"},
-        {"@RELEASE SAVEPOINT carga_siguiente;\n", ":3: releases a savepoint of the load's"},
-        {"ABORT;\n@", ":3: runs outside the load's transaction"},
-        {"\\connect\n@", ":3: runs outside the load's transaction"},
-        {"@PREPARE TRANSACTION 'caso';\n", ":3:"},
-    };
     TestDatabase maintenance;
     const CopiaDelServidor copia;
     const QString archivo = QStringLiteral("procedures/core/zz_caso.sql");
@@ -653,24 +662,25 @@ TEST(ServerLoadTest, AProcedureFileThatEndsTheLoadsTransactionIsRefusedBeforeAny
     const Carga primera = copia.carga({base.name()});
     ASSERT_EQ(primera.codigo, 0) << primera.salida.toStdString();
     const QString antes = catalogoDeProc(base.name());
-    for (const Caso& caso : casos) {
-        SCOPED_TRACE(caso.texto);
-        ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") +
-                                               QByteArray(caso.texto).replace("@", Definicion)));
-        const Carga hecha = copia.carga({base.name()});
-        EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
-        EXPECT_TRUE(hecha.salida.contains(copia.ruta(archivo) + QLatin1String(caso.dicho)))
-            << hecha.salida.toStdString();
-        EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(SesionesAbren)), QStringLiteral("t"));
-        EXPECT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT count(*) FROM pg_prepared_xacts")),
-                  QStringLiteral("0"));
-        EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
-    }
+    SCOPED_TRACE(caso.texto);
+    ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") +
+                                           QByteArray(caso.texto).replace("@", Definicion)));
+    const Carga hecha = copia.carga({base.name()});
+    EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
+    EXPECT_TRUE(hecha.salida.contains(copia.ruta(archivo) + QLatin1String(caso.dicho)))
+        << hecha.salida.toStdString();
+    EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(SesionesAbren)), QStringLiteral("t"));
+    EXPECT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT count(*) FROM pg_prepared_xacts")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
     ASSERT_TRUE(copia.quita(archivo));
     const Carga sin = copia.carga({base.name()});
     EXPECT_EQ(sin.codigo, 0) << sin.salida.toStdString();
     EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
 }
+
+// Each case its own entry: every one loads the release three times.
+INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaPartidaTest, ::testing::ValuesIn(CasosPartida));
 
 // What a load split by a procedure file left before the load refused such
 // files (schema proc set aside as proc_de_antes, committed, and a new proc
