@@ -1,6 +1,7 @@
 #include "platform/db/pgerror.h"
 
 #include <QRegularExpression>
+#include <optional>
 #include <QStringList>
 
 namespace platform::db::detail {
@@ -184,6 +185,23 @@ QString hostAndPort(PGconn* connection)
         .arg(QString::fromUtf8(host ? host : ""), QString::fromUtf8(port ? port : ""));
 }
 
+// A pooler between the program and the server (pgbouncer) that refuses a
+// parameter of the session's startup, the options with which the program
+// fixes its settings: it ignores it once its administrator says so, and
+// the session's opening sets them itself.
+std::optional<DbError> startupParameterRefused(const QString& primary)
+{
+    static const QRegularExpression refused(QStringLiteral("^unsupported startup parameter: *([A-Za-z_]+)"));
+    const auto found = refused.match(primary);
+    if (!found.hasMatch())
+        return std::nullopt;
+    return DbError::refusedAtOpening(
+        QStringLiteral("El agrupador de conexiones entre el programa y el servidor no admite el parámetro de "
+                       "inicio %1 de la sesión: el administrador pone ignore_startup_parameters = %1 en su "
+                       "configuración (server/README.md).")
+            .arg(found.captured(1)));
+}
+
 } // namespace
 
 DbError connectError(PGconn* connection)
@@ -199,6 +217,8 @@ DbError connectError(PGconn* connection)
                     .arg(hostAndPort(connection)),
                 DbError::ServerSource};
     const QString sqlState = match.captured(2);
+    if (const auto refused = startupParameterRefused(primaryLine(message, match.capturedEnd())))
+        return *refused;
     return {err::LoginFailed, openingDescription(sqlState, primaryLine(message, match.capturedEnd())),
             DbError::ServerSource, sqlState};
 }
