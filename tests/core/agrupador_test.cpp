@@ -10,7 +10,9 @@
 
 #include "agrupador.h"
 #include "clusterpropio.h"
+#include "cortealesperar.h"
 #include "messagerecorder.h"
+#include "proxycorte.h"
 #include "sessiontest.h"
 #include "testdb.h"
 #include "ventanasprueba.h"
@@ -53,11 +55,11 @@ class Cliente {
 public:
     Cliente(const Agrupador& a, const QString& base, const char* usuario = testsupport::ProductRole,
             const char* clave = testsupport::ProductPassword)
-        : c_(PQconnectdb(QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5 sslmode=disable")
-                             .arg(Agrupador::host(), a.puerto(), base, QLatin1String(usuario),
-                                  QLatin1String(clave))
-                             .toUtf8()
-                             .constData()))
+        : c_(PQconnectdb(
+              QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5 sslmode=disable")
+                  .arg(Agrupador::host(), a.puerto(), base, QLatin1String(usuario), QLatin1String(clave))
+                  .toUtf8()
+                  .constData()))
     {
         if (PQstatus(c_) != CONNECTION_OK)
             throw std::runtime_error(std::string("cannot log in to the pooler: ") + PQerrorMessage(c_));
@@ -104,15 +106,18 @@ protected:
         ventanasprueba::limpiaVentanas();
         core::sesion() = core::Sesion();
         qunsetenv("DUROZ_PUERTO");
+        qunsetenv("DUROZ_SSLMODE");
     }
 
     // The shared session, and every window that opens its own, through
-    // the pooler, opened anew.
-    static bool conectaPorAgrupador(const Agrupador& a)
+    // the pooler (or through a proxy in front of it, at `puerto`), opened
+    // anew.
+    static bool conectaPorAgrupador(const Agrupador& a) { return conectaPor(a.puerto()); }
+    static bool conectaPor(const QString& puerto)
     {
-        qputenv("DUROZ_PUERTO", a.puerto().toLatin1());
+        qputenv("DUROZ_PUERTO", puerto.toLatin1());
         core::sesion().servidor = Agrupador::host();
-        core::sesion().puerto = a.puerto();
+        core::sesion().puerto = puerto;
         core::reconstruyecadenaconexion();
         return core::abreconexion(core::sesion().conexion, 0, 3);
     }
@@ -125,7 +130,8 @@ protected:
         try {
             c.open(QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
                                   "Initial Catalog=%3;User id=%4;Password=%5")
-                       .arg(Agrupador::host(), a.puerto(), db_->name(), QLatin1String(testsupport::ProductRole),
+                       .arg(Agrupador::host(), a.puerto(), db_->name(),
+                            QLatin1String(testsupport::ProductRole),
                             QLatin1String(testsupport::ProductPassword)));
         } catch (const platform::db::DbError& e) {
             return e.description();
@@ -238,7 +244,8 @@ TEST_P(AgrupadorEsperaTest, AMessageWaitingOnALockGoesOnceAndIsAnsweredAsSoonAsI
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
               QStringLiteral("30"));
-    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")), QStringLiteral("1"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),
+              QStringLiteral("1"));
     EXPECT_TRUE(w->Text1->text().isEmpty());
 }
 
@@ -246,6 +253,73 @@ INSTANTIATE_TEST_SUITE_P(Sala, AgrupadorEsperaTest, ::testing::Values(Sala::ConS
                          [](const auto& caso) {
                              return std::string(caso.param == Sala::ConSitio ? "ConSitio" : "Llena");
                          });
+
+// The same message behind the pooler, when only the program's side of its
+// connection is cut while it waits on a lock (a proxy between the program
+// and the pooler drops it; the pooler's side and the server's process go
+// on): the program ends that process, found by its key, before it sends
+// the message again, so every seller gets it once, in one transaction.
+TEST_F(AgrupadorTest, AMessageCutOnTheProgramsSideBehindThePoolerGoesOnceToEverySeller)
+{
+    const Agrupador agrupador;
+    testsupport::ProxyCorte proxy(Agrupador::host(), agrupador.puerto());
+    qputenv("DUROZ_SSLMODE", "disable"); // the proxy reads the wire protocol in the clear
+    ASSERT_TRUE(conectaPor(proxy.puerto()));
+    Form18* w = abreParaTodos();
+    ASSERT_NE(w, nullptr);
+    {
+        testsupport::CorteAlEsperar corte(*db_, proxy, QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"));
+        w->Command1->click();
+        corte.termina();
+    }
+    EXPECT_EQ(rec_.prompts(), (QStringList{testsupport::Reintento, Enviado}));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),
+              QStringLiteral("1"));
+    proxy.cortaTodas();
+}
+
+// The same message behind the pooler, when the path between the program and
+// the pooler freezes while the message waits on a lock (nothing passes
+// either way, nothing is closed; new connections pass). The program asks
+// after the call's process through the pooler, by its key, and waits while
+// it is at work; the lock goes once it has asked, the process commits and
+// its answers never arrive: the program learns that the message went and
+// says so, sending nothing again. Every seller gets it once.
+TEST_F(AgrupadorTest, AMessageWhosePathFreezesBehindThePoolerIsToldDoneAndGoesOnce)
+{
+    const Agrupador agrupador;
+    testsupport::ProxyCorte proxy(Agrupador::host(), agrupador.puerto());
+    qputenv("DUROZ_SSLMODE", "disable");
+    ASSERT_TRUE(conectaPor(proxy.puerto()));
+    Form18* w = abreParaTodos();
+    ASSERT_NE(w, nullptr);
+    db_->exec(QStringLiteral("BEGIN; LOCK TABLE mensajes IN SHARE MODE"));
+    // Each wait of the server's side also ends once the window's handler
+    // has returned, so that a window that went another way fails the test
+    // instead of holding it.
+    std::atomic<bool> terminado = false;
+    std::thread servidor([&] {
+        QString pid;
+        while (pid.isEmpty() && !terminado)
+            pid = db_->poll(
+                QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
+                               " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
+        const int antes = proxy.conexionesAceptadas();
+        proxy.congelaTodas();
+        while (proxy.conexionesAceptadas() == antes && !terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        db_->exec(QStringLiteral("COMMIT"));
+    });
+    EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [w] { w->Command1->click(); }));
+    terminado = true;
+    servidor.join();
+    proxy.cortaTodas();
+    EXPECT_EQ(rec_.prompts(), QStringList{core::HechaSinRespuesta});
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),
+              QStringLiteral("1"));
+}
 
 // Settings a holder of the login puts on it for the suite's database,
 // made before the pooler's first server connection: behind a pooler that
@@ -283,7 +357,8 @@ TEST_F(AgrupadorTest, SettingsPlantedOnTheLoginRoleDoNotReachTheSessionBehindThe
           "idle_session_timeout = '1h'", "default_transaction_read_only = on",
           "default_transaction_isolation = 'serializable'", "synchronous_commit = off",
           "extra_float_digits = -15", "plpgsql.extra_errors = 'all'"})
-        db_->exec(QStringLiteral("ALTER ROLE duroz IN DATABASE %1 SET %2").arg(db_->name(), QLatin1String(ajuste)));
+        db_->exec(
+            QStringLiteral("ALTER ROLE duroz IN DATABASE %1 SET %2").arg(db_->name(), QLatin1String(ajuste)));
     const Agrupador agrupador;
     ASSERT_TRUE(conectaPorAgrupador(agrupador));
     EXPECT_EQ(valores(), propios);
@@ -326,14 +401,16 @@ TEST_F(AgrupadorTest, APoolerSetOtherwiseIsRefusedAtLoginNamingWhatToSet)
         const Agrupador agrupador(caso.ajustes);
         if (caso.antesOtra) {
             platform::db::Connection antes;
-            EXPECT_NO_THROW(antes.open(QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
-                                                      "Initial Catalog=%3;User id=%4;Password=%5")
-                                           .arg(Agrupador::host(), agrupador.puerto(), db_->name(),
-                                                QLatin1String(testsupport::ProductRole),
-                                                QLatin1String(testsupport::ProductPassword))));
+            EXPECT_NO_THROW(
+                antes.open(QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
+                                          "Initial Catalog=%3;User id=%4;Password=%5")
+                               .arg(Agrupador::host(), agrupador.puerto(), db_->name(),
+                                    QLatin1String(testsupport::ProductRole),
+                                    QLatin1String(testsupport::ProductPassword))));
         }
         const QString dice = refusalThrough(agrupador);
-        EXPECT_TRUE(dice.startsWith(QStringLiteral("El agrupador de conexiones entre el programa y el servidor")))
+        EXPECT_TRUE(
+            dice.startsWith(QStringLiteral("El agrupador de conexiones entre el programa y el servidor")))
             << qPrintable(dice);
         EXPECT_TRUE(dice.contains(QLatin1String(caso.dice))) << qPrintable(dice);
     }

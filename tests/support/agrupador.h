@@ -70,7 +70,8 @@ public:
                                     "\"\n\"postgres\" \"postgres\"\n");
         QStringList orden{QStringLiteral("pgbouncer"), QStringLiteral("-d"), ruta("pgbouncer.ini")};
         if (::geteuid() == 0)
-            orden = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + orden;
+            orden = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} +
+                    orden;
         salida(::geteuid() == 0 ? QStringLiteral("runuser") : orden.takeFirst(), orden);
         const QByteArray conexion =
             QStringLiteral("host=127.0.0.1 port=%1 dbname=postgres user=postgres connect_timeout=5")
