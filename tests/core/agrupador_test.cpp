@@ -282,10 +282,13 @@ TEST_F(AgrupadorTest, AMessageCutOnTheProgramsSideBehindThePoolerGoesOnceToEvery
 // The same message behind the pooler, when the path between the program and
 // the pooler freezes while the message waits on a lock (nothing passes
 // either way, nothing is closed; new connections pass). The program asks
-// after the call's process through the pooler, by its key, and waits while
-// it is at work; the lock goes once it has asked, the process commits and
-// its answers never arrive: the program learns that the message went and
-// says so, sending nothing again. Every seller gets it once.
+// after the call's process through the pooler, by its key, every 15 s of
+// silence, and waits while it is at work; the lock goes 24 s after the
+// message began to wait on it, once the program has asked (or once the
+// message is sent again beside the waiting process, which must never be),
+// the process commits and its answers never arrive: the program learns
+// that the message went and says so, sending nothing again. Every seller
+// gets it once.
 TEST_F(AgrupadorTest, AMessageWhosePathFreezesBehindThePoolerIsToldDoneAndGoesOnce)
 {
     const Agrupador agrupador;
@@ -305,9 +308,15 @@ TEST_F(AgrupadorTest, AMessageWhosePathFreezesBehindThePoolerIsToldDoneAndGoesOn
             pid = db_->poll(
                 QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
                                " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
+        const QDeadlineTimer veinticuatro(std::chrono::seconds(24));
         const int antes = proxy.conexionesAceptadas();
         proxy.congelaTodas();
-        while (proxy.conexionesAceptadas() == antes && !terminado)
+        const QString otraEspera =
+            QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                           " AND usename = 'duroz' AND wait_event_type = 'Lock' AND pid <> %1")
+                .arg(pid.isEmpty() ? QStringLiteral("0") : pid);
+        while ((proxy.conexionesAceptadas() == antes || !veinticuatro.hasExpired()) &&
+               db_->poll(otraEspera) != QStringLiteral("1") && !terminado)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         db_->exec(QStringLiteral("COMMIT"));
     });
