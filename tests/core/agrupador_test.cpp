@@ -11,6 +11,7 @@
 #include "agrupador.h"
 #include "clusterpropio.h"
 #include "cortealesperar.h"
+#include "esperacorta.h"
 #include "messagerecorder.h"
 #include "proxycorte.h"
 #include "sessiontest.h"
@@ -325,6 +326,86 @@ TEST_F(AgrupadorTest, AMessageWhosePathFreezesBehindThePoolerIsToldDoneAndGoesOn
     servidor.join();
     proxy.cortaTodas();
     EXPECT_EQ(rec_.prompts(), QStringList{core::HechaSinRespuesta});
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),
+              QStringLiteral("1"));
+}
+
+// The same message behind the pooler, when its commit waits (for a
+// synchronous standby that never connects) and the server restarts: the
+// pooler loses its server connections and the program its session; the
+// program waits for the server through the pooler, learns that the message
+// went and says so as if its answer had come, sending nothing again.
+TEST_F(AgrupadorTest, AMessageCommittedAcrossARestartBehindThePoolerIsToldDoneAndGoesOnce)
+{
+    const Agrupador agrupador;
+    ASSERT_TRUE(conectaPorAgrupador(agrupador));
+    Form18* w = abreParaTodos();
+    ASSERT_NE(w, nullptr);
+    db_->exec(QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'nadie'"));
+    db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
+    // Taken by the server (a new process starts with what it took), so
+    // the program's process takes it before its next statement.
+    while (db_->poll(QStringLiteral("SELECT setting FROM pg_file_settings WHERE name = "
+                                    "'synchronous_standby_names' AND applied")) != QStringLiteral("nadie"))
+        std::this_thread::yield();
+    std::atomic<bool> terminado = false;
+    std::thread servidor([&] {
+        QString pid;
+        while (pid.isEmpty() && !terminado)
+            pid = db_->poll(QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE usename = 'duroz'"
+                                           " AND wait_event = 'SyncRep'"));
+        testsupport::ClusterPropio::reinicia();
+        db_->reconecta();
+        db_->exec(QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"));
+        db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
+    });
+    w->Command1->click();
+    terminado = true;
+    servidor.join();
+    EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),
+              QStringLiteral("1"));
+}
+
+// The same message behind the pooler, its commit waiting, when the server
+// stops and stays down past the program's wait (shortened here): through
+// the pooler, which takes the program's logins and cannot reach the
+// server, the program cannot tell what became of the message; it says the
+// connection was lost and sends nothing again. Once the server is back the
+// message is there, once.
+TEST_F(AgrupadorTest, AMessageWhoseServerStaysDownBehindThePoolerIsToldLostAndNotSentAgain)
+{
+    const Agrupador agrupador;
+    ASSERT_TRUE(conectaPorAgrupador(agrupador));
+    Form18* w = abreParaTodos();
+    ASSERT_NE(w, nullptr);
+    db_->exec(QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'nadie'"));
+    db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
+    while (db_->poll(QStringLiteral("SELECT setting FROM pg_file_settings WHERE name = "
+                                    "'synchronous_standby_names' AND applied")) != QStringLiteral("nadie"))
+        std::this_thread::yield();
+    std::atomic<bool> terminado = false;
+    std::thread servidor([&] {
+        QString pid;
+        while (pid.isEmpty() && !terminado)
+            pid = db_->poll(QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE usename = 'duroz'"
+                                           " AND wait_event = 'SyncRep'"));
+        testsupport::ClusterPropio::para();
+    });
+    {
+        const testsupport::EsperaCorta corta(std::chrono::seconds(3));
+        w->Command1->click();
+    }
+    terminado = true;
+    servidor.join();
+    testsupport::ClusterPropio::arranca();
+    db_->reconecta();
+    db_->exec(QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"));
+    db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
+    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::ConexionPerdidaNro});
+    EXPECT_EQ(w->Text1->text(), QStringLiteral("Cierre temprano"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),
               QStringLiteral("1"));
