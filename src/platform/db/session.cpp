@@ -48,8 +48,9 @@ constexpr qint64 SessionTimeoutMs = 15 * 60 * 1000;
 // length without checking it, and every read of the session's settings,
 // the opening's included, copies what the session received, megabytes if
 // the login put them there). Every other setting the role put on itself is
-// set back by the session's opening (clearRoleSettings). Values as the
-// options take them (a blank escaped).
+// set back by the session's opening (clearRoleSettings), which then sets
+// the kept ones again itself (settleSession): a pooler may never pass the
+// options on. Values as the options take them (a blank escaped).
 struct FixedSetting {
     const char* name;
     QByteArray value;
@@ -233,7 +234,8 @@ QByteArray holdsKey(qint64 key)
 // have reached the server (a pooler that ignores them, which logs in to the
 // server on its own), and asks the server what the program then relies
 // on. Refused when the role made the server load a library of its choosing
-// at login (which the options would have kept from loading), when the
+// at login (which the options would have kept from loading; one the
+// administrator's configuration names is the administrator's), when the
 // process running it does not hold the session's `key` (a pooler that
 // moves the session between the server's processes), or when it holds a
 // key of another (a pooler that hands on a session without clearing it:
@@ -242,7 +244,10 @@ QByteArray holdsKey(qint64 key)
 int settleSession(PGconn* c, qint64 key)
 {
     QByteArray sql =
-        "SELECT pg_catalog.pg_backend_pid(), pg_catalog.current_setting('local_preload_libraries'), " +
+        "SELECT pg_catalog.pg_backend_pid(), EXISTS (SELECT FROM pg_catalog.pg_settings s WHERE s.name "
+        "OPERATOR(pg_catalog.=) 'local_preload_libraries' AND s.setting OPERATOR(pg_catalog.<>) '' AND "
+        "s.source "
+        "OPERATOR(pg_catalog.=) ANY ('{user,\"database user\"}')), " +
         holdsKey(key) +
         ", EXISTS (SELECT FROM pg_catalog.pg_locks l WHERE l.pid OPERATOR(pg_catalog.=) "
         "pg_catalog.pg_backend_pid() AND l.locktype OPERATOR(pg_catalog.=) 'advisory' AND NOT (" +
@@ -259,7 +264,7 @@ int settleSession(PGconn* c, qint64 key)
             throw DbError(err::CannotConnect, error.description(), DbError::ServerSource);
         throw openingRefusal(r.get());
     }
-    if (PQgetlength(r.get(), 0, 1) != 0)
+    if (qstrcmp(PQgetvalue(r.get(), 0, 1), "t") == 0)
         throw DbError::roleSettings({QStringLiteral("local_preload_libraries")});
     if (qstrcmp(PQgetvalue(r.get(), 0, 2), "t") != 0)
         throw sessionNotKept();
