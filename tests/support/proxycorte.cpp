@@ -272,10 +272,12 @@ void escribe(Extremo& x)
 
 } // namespace
 
-ProxyCorte::ProxyCorte() : e_(std::make_unique<Estado>())
+ProxyCorte::ProxyCorte() : ProxyCorte(TestDatabase::host(), TestDatabase::port()) {}
+
+ProxyCorte::ProxyCorte(const QString& host, const QString& puerto) : e_(std::make_unique<Estado>())
 {
-    e_->host = TestDatabase::host().toStdString();
-    e_->puertoServidor = TestDatabase::port().toStdString();
+    e_->host = host.toStdString();
+    e_->puertoServidor = puerto.toStdString();
     if (::pipe2(e_->despertar, O_NONBLOCK | O_CLOEXEC) != 0)
         throw std::runtime_error("ProxyCorte: pipe2 failed");
     e_->escucha = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

@@ -58,6 +58,8 @@ public:
     // Listens on 127.0.0.1, on a free port, and forwards every connection
     // to the test cluster (TestDatabase::host() and port(), over TCP).
     ProxyCorte();
+    // The same in front of another server: `host`, port `puerto` (a pooler).
+    ProxyCorte(const QString& host, const QString& puerto);
     // Closes every connection and joins the proxy's thread.
     ~ProxyCorte();
     ProxyCorte(const ProxyCorte&) = delete;

@@ -40,8 +40,8 @@ constexpr qint64 ProbeRetryMs = 1000;
 constexpr qint64 LateAnswersMs = 1000;
 constexpr qint64 CallPathMs = 2000;
 
-// Whether the process of that pid holding that key (held as an advisory
-// lock on a 64-bit key: its high and low halves) is at work: running, or
+// Whether the process holding that key (held as an advisory lock on a
+// 64-bit key: its high and low halves; Session::Identity) is at work: running, or
 // waiting on anything but the program (a lock, a standby's confirmation);
 // no row when it is gone. The login reads these rows of its own sessions;
 // a state the server does not show (track_activities off) counts as at
@@ -50,8 +50,8 @@ const QByteArray AtWorkQuery =
     "SELECT CASE WHEN a.state IS NULL OR a.state = 'disabled' THEN true"
     "            ELSE a.state = 'active' AND a.wait_event_type IS DISTINCT FROM 'Client' END"
     "  FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid"
-    " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 AND l.pid = $1::pg_catalog.int4"
-    "   AND l.classid = $2::pg_catalog.oid AND l.objid = $3::pg_catalog.oid";
+    " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1"
+    "   AND l.classid = $1::pg_catalog.oid AND l.objid = $2::pg_catalog.oid";
 
 // Tells the hook once the wait has lasted a moment, and its end.
 class Shown {
@@ -163,8 +163,8 @@ public:
             took.start();
             side.bindAnswers(QDeadlineTimer(ProbeAnswerMs));
             const detail::PgResult r = side.exec(
-                AtWorkQuery, {QByteArray::number(who_.pid), QByteArray::number(qint64(key >> 32)),
-                              QByteArray::number(qint64(key & 0xffffffffu))});
+                AtWorkQuery,
+                {QByteArray::number(qint64(key >> 32)), QByteArray::number(qint64(key & 0xffffffffu))});
             const bool atWork = PQntuples(r.get()) == 1 && qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0;
             return {atWork ? Asked::AtWork : Asked::Idle, took.elapsed()};
         } catch (const DbError&) {

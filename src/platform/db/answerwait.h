@@ -7,8 +7,8 @@
 // and closes nothing. The session then waits as long as that process lives.
 //
 // So, while a call waits for answers and no byte has come for a while, a
-// second session asks after the call's server process, found by its pid
-// and the key it holds (Session::identity(), as WorkOutcome finds it):
+// second session asks after the call's server process, found by the key
+// it holds (Session::identity(), as WorkOutcome finds it):
 // - at work (running, or waiting on a lock or on a standby's confirmation):
 //   the call runs long, nothing is lost; the wait goes on and asks again,
 //   so that a lock wait or a 15-minute report is never cut;

@@ -1,6 +1,7 @@
 #include "platform/db/pgerror.h"
 
 #include <QRegularExpression>
+#include <optional>
 #include <QStringList>
 
 namespace platform::db::detail {
@@ -51,6 +52,17 @@ bool endsSession(const char* severity)
     return severity && (qstrcmp(severity, "FATAL") == 0 || qstrcmp(severity, "PANIC") == 0);
 }
 
+// A pooler between the program and the server (pgbouncer) tells of the
+// loss of the server connection it gave the session ("server conn
+// crashed?", a login or a wait that failed) as an error of class 08 of its
+// own, not the server's (no server routine raised it), and then closes the
+// session's connection: the session is gone, as when the server ends it.
+bool poolerLostServer(const PGresult* result)
+{
+    const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+    return state && qstrncmp(state, "08", 2) == 0 && !PQresultErrorField(result, PG_DIAG_SOURCE_FUNCTION);
+}
+
 } // namespace
 
 QString operatorWords(const QString& sqlState, const QString& message, const QString& routine)
@@ -93,7 +105,7 @@ bool connectionLost(PGconn* connection, const PGresult* result)
         return true;
     if (!result)
         return false;
-    return endsSession(PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED));
+    return endsSession(PQresultErrorField(result, PG_DIAG_SEVERITY_NONLOCALIZED)) || poolerLostServer(result);
 }
 
 QString openingWords(const QString& sqlState)
@@ -197,6 +209,35 @@ QString hostAndPort(PGconn* connection)
         .arg(QString::fromUtf8(host ? host : ""), QString::fromUtf8(port ? port : ""));
 }
 
+// What a pooler between the program and the server (pgbouncer) says at
+// login in words of its own. A parameter of the session's startup it
+// refuses (the options with which the program fixes its settings): told at
+// once, naming what its administrator sets (it ignores them once told to,
+// and the session's opening sets them itself). Its own login to the server
+// failing for the moment (a server restarting or stopped): a server that
+// does not answer, waited for as one.
+std::optional<DbError> poolerWords(const QString& primary, PGconn* connection)
+{
+    static const QRegularExpression refused(QStringLiteral("^unsupported startup parameter: *([A-Za-z_]+)"));
+    if (const auto found = refused.match(primary); found.hasMatch())
+        return DbError::refusedAtOpening(
+            QStringLiteral(
+                "El agrupador de conexiones entre el programa y el servidor no admite el parámetro "
+                "de inicio %1 de la sesión: el administrador pone ignore_startup_parameters = %1 en "
+                "su configuración (server/README.md).")
+                .arg(found.captured(1)));
+    for (const char* unreachable :
+         {"server login has been failing", "pgbouncer cannot connect to server", "server conn crashed"})
+        if (primary.startsWith(QLatin1String(unreachable)))
+            return DbError(
+                err::CannotConnect,
+                QStringLiteral("El agrupador de conexiones en %1 no llega al servidor de datos por el "
+                               "momento.")
+                    .arg(hostAndPort(connection)),
+                DbError::ServerSource);
+    return std::nullopt;
+}
+
 } // namespace
 
 DbError connectError(PGconn* connection)
@@ -212,6 +253,8 @@ DbError connectError(PGconn* connection)
                     .arg(hostAndPort(connection)),
                 DbError::ServerSource};
     const QString sqlState = match.captured(2);
+    if (const auto pooler = poolerWords(primaryLine(message, match.capturedEnd()), connection))
+        return *pooler;
     return {err::LoginFailed, openingDescription(sqlState, primaryLine(message, match.capturedEnd())),
             DbError::ServerSource, sqlState};
 }

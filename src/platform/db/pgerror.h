@@ -44,8 +44,11 @@ DbError connectTimeout(int seconds);
 // cannot be reached, or the server ended the session: its FATAL or PANIC
 // message, whatever the SQLSTATE (an administrator's termination or a
 // shutdown, 57P0x; a time-out, 25P03 or 57P05). That notice may come before
-// libpq sees the connection closed. An ERROR never ends the session, its
-// SQLSTATE whatever: a procedure's own refusal is never taken for a loss.
+// libpq sees the connection closed. An ERROR of the server's never ends the
+// session, its SQLSTATE whatever: a procedure's own refusal is never taken
+// for a loss. A pooler's own error of class 08, which no server routine
+// raised, does: the pooler lost the session's server connection and closes
+// the session's.
 bool connectionLost(PGconn* connection, const PGresult* result);
 // A statement that failed: CannotConnect when the session is gone
 // (connectionLost), Timeout for a cancelled statement, otherwise

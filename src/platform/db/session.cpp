@@ -12,13 +12,13 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstdio>
 #include <list>
-#include <mutex>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 #include <thread>
 
 namespace platform::db::detail {
@@ -48,8 +48,9 @@ constexpr qint64 SessionTimeoutMs = 15 * 60 * 1000;
 // length without checking it, and every read of the session's settings,
 // the opening's included, copies what the session received, megabytes if
 // the login put them there). Every other setting the role put on itself is
-// set back by the session's opening (clearRoleSettings). Values as the
-// options take them (a blank escaped).
+// set back by the session's opening (clearRoleSettings), which then sets
+// the kept ones again itself (settleSession): a pooler may never pass the
+// options on. Values as the options take them (a blank escaped).
 struct FixedSetting {
     const char* name;
     QByteArray value;
@@ -190,6 +191,91 @@ void clearRoleSettings(PGconn* c, qint64 key)
         throw DbError::roleSettings(left.split(QStringLiteral(", ")));
 }
 
+// The words of a session refused for how the pooler between the program
+// and the server is set, naming what its administrator sets.
+DbError poolerRefusal(const QString& what)
+{
+    return DbError::refusedAtOpening(QStringLiteral("El agrupador de conexiones entre el programa y el "
+                                                    "servidor %1 (server/README.md).")
+                                         .arg(what));
+}
+
+DbError sessionNotKept()
+{
+    return poolerRefusal(QStringLiteral(
+        "no deja la sesión en un mismo proceso del servidor (modo transaction o statement), y el programa "
+        "necesita que su sesión dure entera: el administrador pone pool_mode = session en su configuración"));
+}
+
+// The condition on pg_locks of the advisory lock on `key` (its high and low
+// halves), as the session's opening takes it.
+QByteArray keyLock(qint64 key)
+{
+    const quint64 k = quint64(key);
+    return "l.locktype OPERATOR(pg_catalog.=) 'advisory' AND l.granted AND l.objsubid OPERATOR(pg_catalog.=) "
+           "1"
+           " AND l.classid OPERATOR(pg_catalog.=) " +
+           QByteArray::number(k >> 32) + "::pg_catalog.oid AND l.objid OPERATOR(pg_catalog.=) " +
+           QByteArray::number(k & 0xffffffffu) + "::pg_catalog.oid";
+}
+
+// Whether the server process running the statement holds `key`.
+QByteArray holdsKey(qint64 key)
+{
+    return "EXISTS (SELECT FROM pg_catalog.pg_locks l WHERE l.pid OPERATOR(pg_catalog.=) "
+           "pg_catalog.pg_backend_pid() AND " +
+           keyLock(key) + ')';
+}
+
+// The opening's last piece of work, one statement once the role's settings
+// are set back (so that none of them acts on it but the fixed ones, against
+// which every name in it is qualified): it sets every fixed setting the
+// session keeps to the program's value, for the startup options may not
+// have reached the server (a pooler that ignores them, which logs in to the
+// server on its own), and asks the server what the program then relies
+// on. Refused when the role made the server load a library of its choosing
+// at login (which the options would have kept from loading; one the
+// administrator's configuration names is the administrator's), when the
+// process running it does not hold the session's `key` (a pooler that
+// moves the session between the server's processes), or when it holds a
+// key of another (a pooler that hands on a session without clearing it:
+// that other session's key would find this process). Returns the server's
+// own number for its process.
+int settleSession(PGconn* c, qint64 key)
+{
+    QByteArray sql =
+        "SELECT pg_catalog.pg_backend_pid(), EXISTS (SELECT FROM pg_catalog.pg_settings s WHERE s.name "
+        "OPERATOR(pg_catalog.=) 'local_preload_libraries' AND s.setting OPERATOR(pg_catalog.<>) '' AND "
+        "s.source "
+        "OPERATOR(pg_catalog.=) ANY ('{user,\"database user\"}')), " +
+        holdsKey(key) +
+        ", EXISTS (SELECT FROM pg_catalog.pg_locks l WHERE l.pid OPERATOR(pg_catalog.=) "
+        "pg_catalog.pg_backend_pid() AND l.locktype OPERATOR(pg_catalog.=) 'advisory' AND NOT (" +
+        keyLock(key) + "))";
+    for (const FixedSetting& s : fixedSettings())
+        if (s.kept && qstrcmp(s.name, "statement_timeout") != 0 &&
+            qstrcmp(s.name, "local_preload_libraries") != 0)
+            sql += ", pg_catalog.set_config('" + QByteArray(s.name) + "', '" +
+                   QByteArray(s.value).replace("\\ ", " ") + "', false)";
+    const PgResult r(PQexec(c, sql.constData()));
+    if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) {
+        const DbError error = statementError(c, r.get());
+        if (error.connectionLost())
+            throw DbError(err::CannotConnect, error.description(), DbError::ServerSource);
+        throw openingRefusal(r.get());
+    }
+    if (qstrcmp(PQgetvalue(r.get(), 0, 1), "t") == 0)
+        throw DbError::roleSettings({QStringLiteral("local_preload_libraries")});
+    if (qstrcmp(PQgetvalue(r.get(), 0, 2), "t") != 0)
+        throw sessionNotKept();
+    if (qstrcmp(PQgetvalue(r.get(), 0, 3), "t") == 0)
+        throw poolerRefusal(
+            QStringLiteral("entrega sesiones sin limpiar lo que dejó en ellas otro cliente: el "
+                           "administrador pone server_reset_query = DISCARD ALL en su "
+                           "configuración"));
+    return QByteArray(PQgetvalue(r.get(), 0, 0)).toInt();
+}
+
 // What the server tells the session beside its answers (notices and
 // warnings), which libpq would otherwise print whole on standard error.
 // During the opening they are of the login's making: the server applies
@@ -266,43 +352,55 @@ bool pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWatc
 }
 
 // Shuts the connection's socket down at `deadline` unless it is ended
-// before: what blocks on the socket meanwhile (a function call, which libpq
-// waits for without bound) then fails as a lost connection.
+// before, and at once when the `watched` socket has something to read (the
+// answers of the call a second session asks after): what blocks on the
+// socket meanwhile (a function call, which libpq waits for without bound,
+// as a pooler that logged the session in waits for a server connection
+// of its room) then fails as a lost connection, and end() tells why.
 class CutAtDeadline {
 public:
-    CutAtDeadline(int socket, const QDeadlineTimer& deadline)
-        : thread_([this, socket, deadline] {
-            std::unique_lock lock(mutex_);
-            if (!ended_.wait_for(lock,
-                                 std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)),
-                                 [this] { return done_; })) {
-                ::shutdown(socket, SHUT_RDWR);
-                cut_ = true;
-            }
-        })
+    enum class Cut { No, AtDeadline, Answered };
+    CutAtDeadline(int socket, const QDeadlineTimer& deadline, int watched = -1)
+        : wake_(::eventfd(0, EFD_CLOEXEC))
+        , thread_([this, socket, deadline, watched] { watch(socket, deadline, watched); })
     {
     }
     ~CutAtDeadline() { end(); }
     CutAtDeadline(const CutAtDeadline&) = delete;
     CutAtDeadline& operator=(const CutAtDeadline&) = delete;
-    // Ends the guard; true when it cut the socket.
-    bool end()
+    // Ends the guard; whether it cut the socket, and why.
+    Cut end()
     {
-        {
-            const std::lock_guard lock(mutex_);
-            done_ = true;
-        }
-        ended_.notify_one();
-        if (thread_.joinable())
+        if (thread_.joinable()) {
+            const std::uint64_t one = 1;
+            while (::write(wake_, &one, sizeof one) < 0 && errno == EINTR) {
+            }
             thread_.join();
+            ::close(wake_);
+        }
         return cut_;
     }
 
 private:
-    std::mutex mutex_;
-    std::condition_variable ended_;
-    bool done_ = false;
-    bool cut_ = false;
+    void watch(int socket, const QDeadlineTimer& deadline, int watched)
+    {
+        for (;;) {
+            pollfd fds[2] = {{wake_, POLLIN, 0}, {watched, POLLIN, 0}};
+            const int ready = ::poll(fds, 2, int(std::clamp<qint64>(deadline.remainingTime(), 0, 60'000)));
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (fds[0].revents != 0)
+                return;
+            if (fds[1].revents != 0 || (ready == 0 && deadline.hasExpired())) {
+                cut_ = fds[1].revents != 0 ? Cut::Answered : Cut::AtDeadline;
+                ::shutdown(socket, SHUT_RDWR);
+                return;
+            }
+        }
+    }
+
+    int wake_;
+    Cut cut_ = Cut::No;
     std::thread thread_;
 };
 
@@ -406,6 +504,43 @@ void throwFailure(const std::optional<DbError>& failure, bool changed)
         throw *failure;
 }
 
+// How long a check of the pooler's mode waits for its answer at most.
+constexpr qint64 ModeCheckMs = 5000;
+
+// Behind a pooler, whether a second connection of the login, opened
+// through it now with the connection's keywords (`keys`, `values`; no
+// startup options), runs its statement on the server process that holds
+// the session's `key`. In session mode it never does: the process is the
+// session's alone while the session lasts. A pooler that gives a server
+// process back to its room between transactions hands the idle one it
+// used last, the session's, to the next. A second connection the pooler
+// keeps waiting (its room full: the session holds its process), or that
+// fails, tells nothing of the kind: false.
+bool landsOnSessionProcess(const std::vector<const char*>& keys, const std::vector<const char*>& values,
+                           qint64 key, const QDeadlineTimer& bound)
+{
+    PGconn* c = PQconnectStartParams(keys.data(), values.data(), 0);
+    bool lands = false;
+    if (c && PQstatus(c) != CONNECTION_BAD) {
+        PQsetNoticeReceiver(c, noNotice, nullptr);
+        if (pollConnection(c, bound, {}) && PQstatus(c) == CONNECTION_OK &&
+            PQsendQuery(c, QByteArray("SELECT " + holdsKey(key)).constData()) == 1) {
+            while (PQisBusy(c) && !bound.hasExpired()) {
+                pollfd fd{PQsocket(c), POLLIN, 0};
+                if (::poll(&fd, 1, int(std::clamp<qint64>(bound.remainingTime(), 0, ModeCheckMs))) > 0 &&
+                    PQconsumeInput(c) == 0)
+                    break;
+            }
+            if (!PQisBusy(c))
+                while (const PgResult r{PQgetResult(c)})
+                    lands = lands || (PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 &&
+                                      qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0);
+        }
+    }
+    PQfinish(c);
+    return lands;
+}
+
 } // namespace
 
 Session::~Session()
@@ -494,25 +629,54 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
     PQsetErrorVerbosity(c, PQERRORS_DEFAULT);
     const qint64 key = WorkOutcome::randomKey();
     try {
-        // The session's first call is waited for within the opening's time
-        // as well: libpq would wait for its answer without bound.
-        CutAtDeadline guard(PQsocket(c), deadline);
+        // The session's first calls are waited for within the opening's
+        // time as well: libpq would wait for their answers without bound (a
+        // pooler logs the session in itself, and then keeps its first call
+        // waiting while its room is full). The watched call's answers end
+        // them too.
+        CutAtDeadline guard(PQsocket(c), deadline,
+                            watch.endedByAnswersOf ? PQsocket(watch.endedByAnswersOf) : -1);
+        int serverPid = 0;
         try {
             clearRoleSettings(c, key);
+            serverPid = settleSession(c, key);
         } catch (const DbError&) {
-            if (guard.end())
-                throw connectTimeout(timeoutSeconds);
-            throw;
+            if (guard.end() == CutAtDeadline::Cut::No)
+                throw;
         }
-        if (guard.end())
-            throw connectTimeout(timeoutSeconds);
+        switch (guard.end()) {
+        case CutAtDeadline::Cut::AtDeadline: throw connectTimeout(timeoutSeconds);
+        case CutAtDeadline::Cut::Answered: throw OpeningInterrupted();
+        case CutAtDeadline::Cut::No: break;
+        }
+        // A number of libpq's other than the server's own: a pooler stands
+        // between, which must keep the session on its process. A second
+        // session of this layer's, opened within a call's wait, leaves
+        // that to the session it asks after.
+        if (serverPid != PQbackendPID(c) && !watch.endedByAnswersOf) {
+            std::vector<const char*> checkKeys;
+            std::vector<const char*> checkValues;
+            for (std::size_t i = 0; keys[i]; ++i)
+                if (qstrcmp(keys[i], "options") != 0) {
+                    checkKeys.push_back(keys[i]);
+                    checkValues.push_back(values[i]);
+                }
+            checkKeys.push_back(nullptr);
+            checkValues.push_back(nullptr);
+            if (landsOnSessionProcess(checkKeys, checkValues, key,
+                                      QDeadlineTimer(std::min(deadline.remainingTime(), ModeCheckMs))))
+                throw sessionNotKept();
+        }
     } catch (const DbError&) {
+        PQfinish(c);
+        throw;
+    } catch (const OpeningInterrupted&) {
         PQfinish(c);
         throw;
     }
     PQsetNoticeReceiver(c, noticeLine, nullptr);
     connection_ = c;
-    identity_ = {PQbackendPID(c), key};
+    identity_ = {key};
     openTimeoutSeconds_ = timeoutSeconds;
     params_ = params;
     databaseKey_ = params.databaseKey();

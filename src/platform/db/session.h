@@ -147,11 +147,14 @@ public:
     void abandonTransaction();
 
     // What tells the session's server process apart from any other, kept
-    // after the session is lost: its pid and the key it holds as an advisory
-    // lock from its opening (a process that took the pid after a restart,
-    // or another session of the login, holds no such lock).
+    // after the session is lost: the random key it holds as an advisory
+    // lock from its opening, which the server shows beside the process's
+    // own pid (pg_locks). No other process holds it: not one that took the
+    // pid after a restart, nor another session of the login, nor, behind a
+    // pooler, the next client's session on the same process (the pooler
+    // clears a session it hands on, which the opening checks). The pid
+    // libpq reports is not the server's behind a pooler, and is never used.
     struct Identity {
-        int pid = 0;
         qint64 key = 0;
     };
     const Identity& identity() const { return identity_; }

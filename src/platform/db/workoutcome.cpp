@@ -21,14 +21,14 @@ QByteArray callOf(const char* procedure)
     return QByteArray("SELECT proc.") + procedure + "($1::pg_catalog.int8)";
 }
 
-// The old process, found by its pid and the key it holds, is ended and
-// waited for (at most $4 milliseconds): no row when it is gone already,
+// The old process, found by the key it holds (Session::Identity), is ended
+// and waited for (at most $3 milliseconds): no row when it is gone already,
 // false when it did not end in time. A lock on a 64-bit key shows its high
 // and low halves.
 const QByteArray EndOldProcessQuery =
-    "SELECT pg_catalog.pg_terminate_backend(l.pid, $4::pg_catalog.int8) FROM pg_catalog.pg_locks l"
-    " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1 AND l.pid = $1::pg_catalog.int4"
-    "   AND l.classid = $2::pg_catalog.oid AND l.objid = $3::pg_catalog.oid";
+    "SELECT pg_catalog.pg_terminate_backend(l.pid, $3::pg_catalog.int8) FROM pg_catalog.pg_locks l"
+    " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1"
+    "   AND l.classid = $1::pg_catalog.oid AND l.objid = $2::pg_catalog.oid";
 
 QByteArray number(qint64 n)
 {
@@ -142,10 +142,10 @@ bool WorkOutcome::endOldProcess() const
     const quint64 key = quint64(old_.key);
     const qint64 waitMs = std::max<qint64>(ActionWait::begin().remainingTime(), 1);
     try {
-        const PgResult ended = session_.execOne({EndOldProcessQuery,
-                                                 {number(old_.pid), number(qint64(key >> 32)),
-                                                  number(qint64(key & 0xffffffffu)), number(waitMs)}},
-                                                LostWork::NothingWritten);
+        const PgResult ended = session_.execOne(
+            {EndOldProcessQuery,
+             {number(qint64(key >> 32)), number(qint64(key & 0xffffffffu)), number(waitMs)}},
+            LostWork::NothingWritten);
         return PQntuples(ended.get()) == 0 || answerIs(ended, "t");
     } catch (const DbError&) {
         return false;

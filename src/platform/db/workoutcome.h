@@ -7,9 +7,11 @@
 // process goes on with the work. Which answers arrived never decides.
 //
 // - Every session holds, from its opening, a random key of its own as an
-//   advisory lock (proc.limpia_ajustes_rol): with its pid, it tells the
-//   session's server process apart from a process that took the pid after
-//   a restart and from another office's session of the same login.
+//   advisory lock (proc.limpia_ajustes_rol): the server shows it beside the
+//   process that holds it, which tells the session's server process apart
+//   from a process that took its pid after a restart, from another office's
+//   session of the same login and, behind a pooler, from the next client's
+//   session on the same process (Session::Identity).
 // - Every batch that commits what it wrote stores last in its transaction a
 //   random mark made for it (proc.anota_llamada, which answers whether the
 //   transaction wrote), and asks for every answer so far before the commit.

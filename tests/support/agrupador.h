@@ -1,0 +1,122 @@
+#pragma once
+// A real connection pooler (Debian's pgbouncer) of the test's own in front
+// of the test cluster: started on a free port with a configuration and a
+// list of logins of its own (the packaged service is never used), in session
+// mode, with room for three server connections to each database, the
+// startup parameter `options` ignored and the sessions it hands on cleared
+// (DISCARD ALL), as server/README.md tells an administrator to set it.
+// `ajustes` replace or add settings of its own ("pool_mode = transaction").
+// The program's login and the cluster's superuser log in to it with their
+// passwords. Stopped, and its folder removed, at its end.
+// Header-only; the suite defines DUROZ_SOURCE_DIR.
+
+#include "testdb.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <csignal>
+#include <libpq-fe.h>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+#include <unistd.h>
+
+namespace testsupport {
+
+class Agrupador {
+public:
+    explicit Agrupador(const QStringList& ajustes = {})
+        : carpeta_(std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/duroz-agrupador-XXXXXX")))
+    {
+        // It runs as the server's user where the suite runs as root.
+        QFile::setPermissions(carpeta_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                    QFile::ExeOther | QFile::WriteOther);
+        puerto_ = salida(QStringLiteral("bash"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("source " DUROZ_SOURCE_DIR "/scripts/puerto-libre && puerto_libre")})
+                      .trimmed();
+        QMap<QString, QString> valores{
+            {QStringLiteral("listen_addr"), QStringLiteral("127.0.0.1")},
+            {QStringLiteral("listen_port"), puerto_},
+            {QStringLiteral("unix_socket_dir"), QStringLiteral("")},
+            {QStringLiteral("auth_type"), QStringLiteral("scram-sha-256")},
+            {QStringLiteral("auth_file"), ruta("usuarios.txt")},
+            {QStringLiteral("admin_users"), QStringLiteral("postgres")},
+            {QStringLiteral("pool_mode"), QStringLiteral("session")},
+            {QStringLiteral("default_pool_size"), QStringLiteral("3")},
+            {QStringLiteral("max_client_conn"), QStringLiteral("100")},
+            {QStringLiteral("ignore_startup_parameters"), QStringLiteral("options")},
+            {QStringLiteral("server_reset_query"), QStringLiteral("DISCARD ALL")},
+            {QStringLiteral("logfile"), ruta("registro")},
+            {QStringLiteral("pidfile"), ruta("pid")},
+        };
+        for (const QString& a : ajustes) {
+            const qsizetype igual = a.indexOf(QLatin1Char('='));
+            valores[a.left(igual).trimmed()] = a.mid(igual + 1).trimmed();
+        }
+        QString ini = QStringLiteral("[databases]\n* = host=127.0.0.1 port=%1\n[pgbouncer]\n")
+                          .arg(TestDatabase::port());
+        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+            ini += it.key() + QStringLiteral(" = ") + it.value() + QLatin1Char('\n');
+        escribe("pgbouncer.ini", ini.toUtf8());
+        escribe("usuarios.txt", QByteArray("\"") + ProductRole + "\" \"" + ProductPassword +
+                                    "\"\n\"postgres\" \"postgres\"\n");
+        QStringList orden{QStringLiteral("pgbouncer"), QStringLiteral("-d"), ruta("pgbouncer.ini")};
+        if (::geteuid() == 0)
+            orden = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} +
+                    orden;
+        salida(::geteuid() == 0 ? QStringLiteral("runuser") : orden.takeFirst(), orden);
+        const QByteArray conexion =
+            QStringLiteral("host=127.0.0.1 port=%1 dbname=postgres user=postgres connect_timeout=5")
+                .arg(puerto_)
+                .toUtf8();
+        while (PQping(conexion.constData()) == PQPING_NO_RESPONSE)
+            std::this_thread::yield();
+    }
+    ~Agrupador()
+    {
+        QFile archivo(ruta("pid"));
+        if (archivo.open(QIODevice::ReadOnly)) {
+            const pid_t pid = pid_t(archivo.readAll().trimmed().toLong());
+            if (pid > 0 && ::kill(pid, SIGTERM) == 0)
+                while (::kill(pid, 0) == 0)
+                    std::this_thread::yield();
+        }
+    }
+    Agrupador(const Agrupador&) = delete;
+    Agrupador& operator=(const Agrupador&) = delete;
+
+    const QString& puerto() const { return puerto_; }
+    static QString host() { return QStringLiteral("127.0.0.1"); }
+
+private:
+    QString ruta(const char* nombre) const { return carpeta_->filePath(QString::fromLatin1(nombre)); }
+    void escribe(const char* nombre, const QByteArray& texto) const
+    {
+        QFile f(ruta(nombre));
+        if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size())
+            throw std::runtime_error("cannot write the pooler's files");
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    static QString salida(const QString& programa, const QStringList& argumentos)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(programa, argumentos);
+        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            throw std::runtime_error("cannot start the pooler: " + programa.toStdString());
+        return QString::fromUtf8(p.readAllStandardOutput());
+    }
+
+    std::unique_ptr<QTemporaryDir> carpeta_;
+    QString puerto_;
+};
+
+} // namespace testsupport
