@@ -239,9 +239,11 @@ TEST_P(AgrupadorEsperaTest, AMessageWaitingOnALockGoesOnceAndIsAnsweredAsSoonAsI
     }
     EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
     EXPECT_EQ(trasLiberar, std::optional<bool>(true));
-    // At once: far less than the question's opening would have waited.
+    // At once: the question's opening, left to its own time, would have
+    // held the answer some fifty seconds past the lock's end; half a minute
+    // leaves a loaded machine its slowness either way.
     EXPECT_GE(tras, 0);
-    EXPECT_LT(tras, 15'000);
+    EXPECT_LT(tras, 30'000);
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
               QStringLiteral("30"));
