@@ -20,6 +20,12 @@ ServerWaitHook& hook()
     return h;
 }
 
+WaitPaintHook& paintHook()
+{
+    static WaitPaintHook h;
+    return h;
+}
+
 std::chrono::milliseconds& bound()
 {
     static std::chrono::milliseconds b = DefaultServerWaitBound;
@@ -52,6 +58,11 @@ void setServerWaitHook(ServerWaitHook h)
 ServerWaitHook serverWaitHook()
 {
     return hook();
+}
+
+void setWaitPaintHook(WaitPaintHook h)
+{
+    paintHook() = std::move(h);
 }
 
 void setServerWaitBound(std::chrono::milliseconds b)
@@ -94,6 +105,22 @@ int ActionWait::trySeconds(const QDeadlineTimer& deadline, int timeoutSeconds)
     // A try ends by the deadline too, but never within less than a second.
     const qint64 left = (deadline.remainingTime() + 999) / 1000;
     return int(std::clamp<qint64>(left, 1, timeoutSeconds));
+}
+
+int pollPainting(pollfd* fds, nfds_t count, int timeoutMs)
+{
+    if (!paintHook())
+        return ::poll(fds, count, timeoutMs);
+    const QDeadlineTimer end = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                             : QDeadlineTimer(qint64(timeoutMs));
+    for (;;) {
+        const qint64 left = end.remainingTime();
+        const int slice = int(left < 0 ? PaintEvery.count() : std::min<qint64>(left, PaintEvery.count()));
+        const int ready = ::poll(fds, count, slice);
+        if (ready != 0 || end.hasExpired())
+            return ready;
+        paintHook()();
+    }
 }
 
 bool serverComingBack(const DbError& e)
