@@ -155,7 +155,9 @@ protected:
 // Asks an X window manager for a frame it may move by and nothing else: a
 // window that asks for no button still gets minimise, maximise and close
 // from a manager told nothing of what it may do with the window (Qt tells
-// the functions only with a button), and the notice would answer none.
+// the functions only with a button), and the notice would answer none. (A
+// manager that keeps its buttons whatever the window asks, as Openbox
+// does, gets a close the notice refuses.)
 void onlyMoved(QWidget* notice)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
@@ -174,6 +176,7 @@ void onlyMoved(QWidget* notice)
     const uint32_t hints[5] = {1 | 2, 4, 2 | 8, 0, 0};
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(notice->winId()), atom->atom, atom->atom, 32,
                         5, hints);
+    xcb_flush(c);
     std::free(atom);
 }
 
@@ -183,7 +186,6 @@ QWidget* makeNotice(const QString& what, QWidget* owner)
         owner = owner->window();
     auto* notice = new Notice(what, owner);
     placeBeside(notice, owner);
-    onlyMoved(notice);
     return notice;
 }
 
@@ -193,7 +195,11 @@ QWidget* makeNotice(const QString& what, QWidget* owner)
 // and goes with it, never reaching the window beneath once the work ends.
 void showNow(QWidget* notice)
 {
+    // Told before the window manager takes the window, and again once Qt
+    // has set the window's own hints as it shows it.
+    onlyMoved(notice);
     notice->show();
+    onlyMoved(notice);
     notice->activateWindow();
     paintWhileWaiting();
 }
