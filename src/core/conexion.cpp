@@ -3,6 +3,7 @@
 #include "core/rutinas.h"
 #include "core/sesion.h"
 #include "platform/db/dberror.h"
+#include "platform/db/outcomeunknown.h"
 #include "platform/db/serverwait.h"
 #include "platform/messages.h"
 #include "platform/ui/application.h"
@@ -52,6 +53,70 @@ bool sesionPerdida()
 {
     const Sesion& s = sesion();
     return !s.servidor.isEmpty() && !s.conexion.isOpen();
+}
+
+// What the operator is told of work sent when the connection was lost and
+// what became of it could not be learnt (the server could not be reached
+// to ask, platform::db::OutcomeUnknown): it may have been done, and a
+// repeat may do it twice.
+const QString QuizasHecha = QStringLiteral(
+    "Se perdió la conexión con el servidor y no se pudo saber si la operación se completó: puede haber "
+    "quedado hecha. Verifique el resultado antes de repetirla.");
+
+// The handlers under the trap running now, one inside another (one action
+// of the operator's), the window loads among them, and what the action
+// already told: that the server cannot be reached (the handler's fresh
+// connection, then the trap's reconnection, each failing, say it once),
+// and that the operation will be tried again (said once).
+int accionesEnCurso = 0;
+int cargasEnCurso = 0;
+bool sinConexionDicho = false;
+bool reintentoDicho = false;
+
+class UnaAccion {
+public:
+    UnaAccion() { ++accionesEnCurso; }
+    ~UnaAccion()
+    {
+        if (--accionesEnCurso > 0)
+            return;
+        sinConexionDicho = false;
+        reintentoDicho = false;
+    }
+    UnaAccion(const UnaAccion&) = delete;
+    UnaAccion& operator=(const UnaAccion&) = delete;
+};
+
+class UnaCarga {
+public:
+    UnaCarga() { ++cargasEnCurso; }
+    ~UnaCarga() { --cargasEnCurso; }
+    UnaCarga(const UnaCarga&) = delete;
+    UnaCarga& operator=(const UnaCarga&) = delete;
+};
+
+// Tells that the server cannot be reached, once within an action.
+void diceSinConexion(AlFallar alFallar)
+{
+    if (sinConexionDicho)
+        return;
+    sinConexionDicho = accionesEnCurso > 0;
+    cajacompartida(sinconexion(alFallar), QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
+}
+
+// Before work the operator asked runs again, says so once in the action:
+// a question the handler asks again is then not taken for a second click.
+// A read cut while it read left nothing undone the operator should hear
+// of, and a window's load is no operation the operator asked: both run
+// again without a word.
+void avisaReintento(LostWork trabajo)
+{
+    if (reintentoDicho || cargasEnCurso > 0 || trabajo == LostWork::NothingWritten)
+        return;
+    reintentoDicho = true;
+    platform::msgbox(QStringLiteral("Se perdió la conexión con el servidor y la operación no se "
+                                    "completó; se intentará de nuevo."),
+                     platform::msg::Information, QStringLiteral("Atención!"));
 }
 
 QString entornoOPorDefecto(const char* variable, const char* porDefecto)
@@ -187,7 +252,7 @@ bool abreconexion(Connection& conexion, int flag, int cursorlocation, AlFallar a
         // refusal of the server's own, or a setting of the program's no
         // server takes, says why.
         if (e.number() == err::CannotConnect && !e.badSetting())
-            cajacompartida(sinconexion(alFallar), QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
+            diceSinConexion(alFallar);
         else
             muestraaperturarechazada(e);
         return false;
@@ -266,12 +331,6 @@ bool Trampa::reabre() const
 
 bool Trampa::reejecutar(const std::function<void()>& manejador, int reejecuciones) const
 {
-    // Said once, before the first run again: a question the handler asks
-    // again is then not taken for a second click.
-    if (reejecuciones == 0)
-        platform::msgbox(QStringLiteral("Se perdió la conexión con el servidor y la operación no se "
-                                        "completó; se intentará de nuevo."),
-                         platform::msg::Information, QStringLiteral("Atención!"));
     return ejecutar(manejador, reejecuciones + 1);
 }
 
@@ -284,8 +343,8 @@ bool Trampa::reconectar(LostWork trabajo, const std::function<void()>& manejador
         return false;
     }
     switch (modo_) {
-    case Modo::Reejecuta: return reejecutar(manejador, reejecuciones);
-    case Modo::Ejecuta: return reejecutar(otro_, reejecuciones);
+    case Modo::Reejecuta: avisaReintento(trabajo); return reejecutar(manejador, reejecuciones);
+    case Modo::Ejecuta: avisaReintento(trabajo); return reejecutar(otro_, reejecuciones);
     case Modo::Simple:
         // The handler ends at once only when its work never started; work
         // cut that only read runs again, and work cut that may have written
@@ -315,6 +374,8 @@ void muestraErrorBd(const DbError& e, bool numerada)
         muestraRechazo(e);
     else if (e.connectionLost() && e.lostWork() == LostWork::CommittedUnanswered)
         platform::msgbox(HechaSinRespuesta, platform::msg::Information, QStringLiteral("Atención!"));
+    else if (platform::db::outcomeUnknown(e))
+        platform::msgbox(QuizasHecha, platform::msg::Information, QStringLiteral("Atención!"));
     else if (e.connectionLost())
         muestraMensajeGeneral(e.number(), numerada);
     else
@@ -341,6 +402,7 @@ bool manejoerrores(const Trampa& trampa, const std::function<void()>& manejador)
     // A handler whose opening waited for the server in vain does not wait
     // again at its reconnection: the operator waits once.
     const platform::db::OneServerWait unaEspera;
+    const UnaAccion accion;
     if (sesionPerdida() && !trampa.reabre())
         return false;
     return trampa.ejecutar(manejador, 0);
@@ -349,6 +411,7 @@ bool manejoerrores(const Trampa& trampa, const std::function<void()>& manejador)
 void installLoadTrap()
 {
     platform::ui::Window::setLoadRunner([](const std::function<void()>& carga) {
+        const UnaCarga enCarga;
         return manejoerrores(Trampa::reejecuta().numerada(), carga);
     });
 }

@@ -65,7 +65,9 @@ void cajacompartida(const QString& mensaje, const QString& titulo);
 // within the data layer's bound, the program showing that it waits
 // (Connection::openWaiting). When the opening fails, shows its own message
 // (sinconexion(alFallar) in the shared box for a server that cannot be
-// reached, the details box of muestraaperturarechazada for a refusal),
+// reached, once within one action under the trap, so that its
+// reconnection after a failed fresh connection does not say it again; the
+// details box of muestraaperturarechazada for a refusal),
 // leaves the new unopened connection in `conexion` and returns false; never
 // ends the program: `alFallar` says only what its caller then does.
 bool abreconexion(platform::db::Connection& conexion, int flag = 0, int cursorlocation = 3,
@@ -91,14 +93,17 @@ void fechaservidor();
 // again; in the plain variant work that only read runs again, work that
 // never started ends the handler, and work that rolled back is told with
 // the general message; work whose outcome could not be learnt is never run
-// again: the general message tells the lost connection; work known not
+// again, and is told as possibly done, to be checked before it is repeated
+// ("…no se pudo saber si la operación se completó: puede haber quedado
+// hecha. Verifique el resultado antes de repetirla."); work known not
 // done that cannot run again because the session cannot be opened anew is
 // told not done (NoCompletada) after the failed reconnection; work that
 // committed though its answers were lost is never run again, and is told
-// done (HechaSinRespuesta). Before the first
-// run again, the operator is told that the connection was lost and the
+// done (HechaSinRespuesta). Before work the operator asked runs again, the
+// operator is told once in the action that the connection was lost and the
 // operation will be tried again ("Se perdió la conexión con el servidor y
-// la operación no se completó; se intentará de nuevo."). Re-runs are
+// la operación no se completó; se intentará de nuevo."); a read cut while
+// it read, and a window's load, run again without a word. Re-runs are
 // bounded: past MaxReejecuciones the error is told instead, as a lost
 // connection. Any other error is told by muestraErrorBd, in the numbered
 // variant with the error number. platform::ProgramEnded always passes
@@ -171,7 +176,9 @@ inline const QString HechaSinRespuesta = QStringLiteral(
 // Tells the operator what a database error was: input a check refused
 // (the server's own checks, a value longer or finer than its parameter)
 // with the check's own text and "La operación no se realizó."; work done
-// though its answer was lost with HechaSinRespuesta; a lost
+// though its answer was lost with HechaSinRespuesta; work whose outcome
+// could not be learnt (platform::db::OutcomeUnknown) as possibly done, to
+// be checked before it is repeated; a lost
 // connection with the general message; anything else as "Ha ocurrido un
 // error: " and its description, with "ERROR NRO: " and its number when
 // `numerada`.

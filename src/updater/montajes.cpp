@@ -124,6 +124,20 @@ QString nadaMontado(const QString& ruta)
         .arg(entreComillas(ruta), entreComillas(legible(ruta)));
 }
 
+// A shell's test that holds only when the folder at `ruta` is gone: its
+// parent is a folder this user may pass (so that nothing else keeps the
+// folder from being seen) and holds nothing of that name, not even a link
+// that leads nowhere. A removal pasted again (the orders of a message
+// pasted twice) then says the folder is gone and succeeds, where its
+// unmounting and its check would fail for a folder they cannot find.
+QString yaNoEsta(const QString& ruta)
+{
+    const qsizetype barra = ruta.lastIndexOf(QLatin1Char('/'));
+    const QString padre = entreComillas(barra > 0 ? ruta.left(barra) : QStringLiteral("/"));
+    const QString carpeta = entreComillas(ruta);
+    return QStringLiteral("[ -d %1 ] && [ -x %1 ] && [ ! -e %2 ] && [ ! -L %2 ]").arg(padre, carpeta);
+}
+
 } // namespace
 
 QStringList montajesBajo(const QString& ruta)
@@ -163,7 +177,11 @@ QString ordenQuitar(const QString& ruta, const QStringList& montajes, bool porAd
     pasos << nadaMontado(ruta)
           << (porAdministrador ? QStringLiteral("sudo ") : QString()) +
                  QStringLiteral("rm -rf --one-file-system ") + entreComillas(ruta);
-    return pasos.join(QStringLiteral(" && "));
+    return QStringLiteral("if %1; then %2; else %3; fi")
+        .arg(yaNoEsta(ruta),
+             QStringLiteral("printf '%s ya no existe; no hay nada que borrar\\n' ") +
+                 entreComillas(legible(ruta)),
+             pasos.join(QStringLiteral(" && ")));
 }
 
 QString ordenesEnLineas(const QStringList& ordenes)

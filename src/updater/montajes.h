@@ -11,7 +11,9 @@
 // removal at its end checks the mount table again when it runs, so that it
 // removes nothing while anything is still mounted at or below the folder,
 // not even a mount made after the message was shown, and says so on the
-// shell, naming the folder kept and why.
+// shell, naming the folder kept and why. A removal whose folder is gone
+// already (the orders pasted a second time) says so and succeeds, running
+// none of its steps.
 
 #include <QString>
 #include <QStringList>
@@ -38,7 +40,8 @@ QString ordenDesmontar(const QStringList& montajes);
 // One line that unmounts each of `montajes`, in their order, then removes
 // the folder at the path `ruta` only while nothing is mounted at or below
 // it, all steps joined by "&&"; its removal by "sudo" when
-// `porAdministrador`.
+// `porAdministrador`. Where the folder is gone already, it says "<folder>
+// ya no existe; no hay nada que borrar" instead, and succeeds.
 QString ordenQuitar(const QString& ruta, const QStringList& montajes, bool porAdministrador);
 
 // Orders for a shell, each on a line of its own that begins with four

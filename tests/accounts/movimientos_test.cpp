@@ -9,6 +9,7 @@
 #include "capturas.h"
 #include "cortealesperar.h"
 #include "datoscuentas.h"
+#include "quizashecha.h"
 #include "textosnumero.h"
 
 #include "accounts/form27.h"
@@ -283,8 +284,9 @@ TEST_F(MovimientosTest, ASaveWithTheLineUpClosedOrOnAnotherSellerStoresOneRowAnd
 // used); the process is ended first, and the movement, saved again, is
 // stored once and told saved. Where the server refuses the new session
 // that would ask what became of it, the editor cannot tell: it says the
-// connection was lost, never that the movement was saved, does not save
-// again and stays open with what was typed; the old process stores the
+// movement may have been saved and is to be checked before saving again,
+// does not save again and stays open with what was typed; the old process
+// stores the
 // movement once the lock is free.
 TEST_F(MovimientosTest, ASaveCutOnTheProgramsSideWhileItWaitsIsStoredOnceAndToldSaved)
 {
@@ -313,7 +315,7 @@ TEST_F(MovimientosTest, ASaveCutOnTheProgramsSideWhileItWaitsIsStoredOnceAndTold
          "K1",
          {testsupport::Reintento, Grabado},
          false},
-        {"no new session to ask on", Sesiones::Rechazadas, "K2", {testsupport::ConexionPerdidaNro}, true},
+        {"no new session to ask on", Sesiones::Rechazadas, "K2", {testsupport::QuizasHecha}, true},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

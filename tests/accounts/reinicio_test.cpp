@@ -12,6 +12,7 @@
 #include "clusterpropio.h"
 #include "datoscuentas.h"
 #include "esperacorta.h"
+#include "quizashecha.h"
 
 #include "accounts/editagasto.h"
 #include "accounts/mastergastos.h"
@@ -45,9 +46,6 @@ namespace {
 
 const QString Grabado = QStringLiteral("Movimiento Grabado Correctamente");
 const QString Enviado = QStringLiteral("Mensaje enviado con exito!");
-const QString Perdida = QStringLiteral(
-    "Ha ocurrido un error probablemente por la perdida de conexión con el servidor por favor, salga de la "
-    "aplicacion y vuelva a ingresar si el error persiste, Gracias!");
 
 const QString ParametrosGrabados = QStringLiteral("Registro grabado sin Problemas!");
 const QString NoConecta = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...");
@@ -177,14 +175,22 @@ protected:
         });
     }
 
-    // Whether the wait's window showed, with its text, while `accion` ran;
-    // `alVerla` runs once it first shows.
+    // Whether the wait's window showed, with its text, while `accion` ran,
+    // looked at each time the wait tells it shows (nothing else of the
+    // program runs while it waits); `alVerla` runs once it first shows.
     static bool conVentanaDeEspera(const std::function<void()>& accion,
                                    const std::function<void()>& alVerla = {})
     {
         bool vista = false;
-        QTimer mira;
-        QObject::connect(&mira, &QTimer::timeout, [&vista, &alVerla] {
+        struct Gancho {
+            platform::db::ServerWaitHook antes = platform::db::serverWaitHook();
+            ~Gancho() { platform::db::setServerWaitHook(antes); }
+        } gancho;
+        platform::db::setServerWaitHook([&](bool esperando) {
+            if (gancho.antes)
+                gancho.antes(esperando);
+            if (!esperando)
+                return;
             if (QWidget* w = platform::ui::serverWaitWindow())
                 for (const QLabel* l : w->findChildren<QLabel*>()) {
                     const bool ahora = w->isVisible() &&
@@ -194,7 +200,6 @@ protected:
                     vista = vista || ahora;
                 }
         });
-        mira.start(0);
         accion();
         return vista;
     }
@@ -337,10 +342,10 @@ TEST_F(ReinicioTest, AServerKeptDownPastTheBoundIsToldLostAndNothingRunsAgain)
     const bool espera = conVentanaDeEspera([&] { abierto = grabaGasto(lista, QStringLiteral("D1")); });
     servidor.join();
     EXPECT_TRUE(espera);
-    // Told lost, never saved; what the list then meets with the server down
-    // follows.
+    // Told it may have been saved and is to be checked (no server to ask),
+    // never saved; what the list then meets with the server down follows.
     EXPECT_TRUE(abierto);
-    EXPECT_EQ(rec().prompts().value(0), Perdida + QChar(13) + QStringLiteral("ERROR NRO: -2147467259"));
+    EXPECT_EQ(rec().prompts().value(0), testsupport::QuizasHecha);
     EXPECT_FALSE(rec().prompts().contains(Grabado));
     testsupport::ClusterPropio::arranca();
     losCommitsSiguen();
@@ -454,13 +459,13 @@ TEST_F(ReinicioTest, ASaveWhileTheServerStaysDownIsToldTrulyAndStoresNothing)
         db().reconecta();
         // Form43 opens twice: its renewal waits the bound, its trap's
         // reconnection, in the same action, only tries once, shown as the
-        // wait it is. The editor opens once. Both failures are told, then
-        // the trap's failed reconnection, then that the save was not done.
+        // wait it is. The editor opens once. The server that cannot be
+        // reached is told once, then the trap's failed reconnection, then
+        // that the save was not done.
         // What the list meets afterwards with the server down follows, told
         // the same way.
         EXPECT_EQ(esperas, parametros ? 2 : 1);
-        const QStringList esperados = parametros ? QStringList{NoConecta, NoConecta, FallaConexion}
-                                                 : QStringList{NoConecta, FallaConexion};
+        const QStringList esperados = QStringList{NoConecta, FallaConexion};
         EXPECT_EQ(dichos.mid(0, esperados.size()), esperados) << dichos.join(QLatin1Char('|')).toStdString();
         // The save was not done, and the operator reads so.
         EXPECT_EQ(dichos.value(esperados.size()), core::NoCompletada);

@@ -13,6 +13,7 @@
 #include "platform/ui/windowregistry.h"
 #include "platform/ui/window.h"
 #include "sessiontest.h"
+#include "quizashecha.h"
 #include "recorridomenu.h"
 #include "ventanasprueba.h"
 #include "serverscripts.h"
@@ -164,10 +165,8 @@ TEST_F(MenuTest, AfterALossWhoseOutcomeCannotBeLearntTheNextWindowsOpenOnANewSes
         });
         proxy.esperaCorte();
         db_->exec(QStringLiteral("ALTER DATABASE %1 CONNECTION LIMIT -1").arg(db_->name()));
-        EXPECT_EQ(rec_->prompts(), QStringList{QStringLiteral(
-                                       "Ha ocurrido un error probablemente por la perdida de conexión con el "
-                                       "servidor por favor, salga de la aplicacion y vuelva a ingresar si el "
-                                       "error persiste, Gracias!\rERROR NRO: -2147467259")});
+        // It may have been sent: the operator is to check before sending again.
+        EXPECT_EQ(rec_->prompts(), QStringList{testsupport::QuizasHecha});
         EXPECT_EQ(
             db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes WHERE mensaje = '%1'").arg(mensaje)),
             QStringLiteral("1"));

@@ -10,12 +10,15 @@
 #include "loginrechazado.h"
 #include "proxycorte.h"
 #include "servidorenespera.h"
+#include "platform/ui/window.h"
+#include "quizashecha.h"
 #include "sessiontest.h"
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
 #include "platform/db/serverwait.h"
 #include "platform/messages.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 
 using namespace core;
@@ -244,6 +247,48 @@ TEST_F(ConexionTest, TrapReconnectsAndRunsTheHandlerAgainFromItsStart)
     EXPECT_EQ(rec_->boxes().value(0).title, QStringLiteral("Atención!"));
 }
 
+// Work the operator asked, cut after it may have written, is said before
+// it runs again, in an information box; a window's load that runs again
+// says nothing, whatever its work: opening a window is no operation the
+// operator asked.
+TEST_F(ConexionTest, AWindowsLoadRunAgainSaysNothingWorkTheOperatorAskedIsSaid)
+{
+    // Its work is cut once, after it may have written.
+    const auto cortaUnaVez = [](int& corridas) {
+        if (++corridas == 1)
+            sesion().conexion.execute(
+                QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid()), pg_sleep(60)"));
+        fechaservidor();
+    };
+    ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
+    int corridas = 0;
+    manejoerrores(Trampa::reejecuta().numerada(), [&] { cortaUnaVez(corridas); });
+    EXPECT_EQ(corridas, 2);
+    EXPECT_EQ(rec_->prompts(), QStringList{Reintento});
+    EXPECT_EQ(rec_->boxes().value(0).style, 64);
+    EXPECT_EQ(rec_->boxes().value(0).title, QStringLiteral("Atención!"));
+
+    class Cortada : public platform::ui::Window {
+    public:
+        explicit Cortada(const std::function<void()>& carga) : carga_(carga) {}
+
+    protected:
+        void onLoad() override { carga_(); }
+
+    private:
+        std::function<void()> carga_;
+    };
+    rec_->clear();
+    installLoadTrap();
+    corridas = 0;
+    const QPointer<Cortada> ventana = new Cortada([&] { cortaUnaVez(corridas); });
+    ventana->showModeless();
+    EXPECT_EQ(corridas, 2);
+    EXPECT_TRUE(rec_->boxes().isEmpty());
+    ASSERT_FALSE(ventana.isNull());
+    delete ventana.data();
+}
+
 TEST_F(ConexionTest, TrapVariantsAfterReconnecting)
 {
     ASSERT_TRUE(abreconexion(sesion().conexion, 0, 3));
@@ -315,7 +360,8 @@ TEST_F(ConexionTest, ASessionTheServerEndsIsReconnectedAndTheHandlerRunsAgain)
         int corridas;
         bool contado;
     };
-    // Every run again is said before it runs; a plain handler that ends
+    // A run again is said before it runs, but for a read cut while it
+    // read, which runs again without a word; a plain handler that ends
     // after reconnecting runs nothing again and says so only when its work
     // may have written.
     const Caso casos[] = {
@@ -351,9 +397,9 @@ TEST_F(ConexionTest, ASessionTheServerEndsIsReconnectedAndTheHandlerRunsAgain)
         });
         EXPECT_EQ(corridas, c.corridas);
         EXPECT_EQ(fecha.isEmpty(), c.corridas == 1);
-        EXPECT_EQ(rec_->prompts(), c.contado         ? QStringList{perdida}
-                                   : c.corridas == 2 ? QStringList{Reintento}
-                                                     : QStringList());
+        EXPECT_EQ(rec_->prompts(), c.contado                                      ? QStringList{perdida}
+                                   : c.corridas == 2 && c.corte != Corte::Leyendo ? QStringList{Reintento}
+                                                                                  : QStringList());
         EXPECT_EQ(sesion().conexion.state(), Connection::StateOpen);
         EXPECT_NE(backendPid(), pid);
     }
@@ -669,9 +715,10 @@ TEST_F(ConexionTest, AFailedRenewalLeavesAnUnopenedConnectionAndTheTrapReportsIt
 
 // A writing call cut on the program's side while it waits on a lock, when
 // the server refuses the new session that would ask what became of it: the
-// outcome cannot be learnt. Every variant of the trap says the connection
-// was lost, runs neither the handler nor another one again, and shows
-// nothing done; the old process, left waiting, writes once the lock is
+// outcome cannot be learnt. Every variant of the trap says the work may
+// have been done and is to be checked before it is repeated (never the
+// general lost-connection text), runs neither the handler nor another one
+// again; the old process, left waiting, writes once the lock is
 // free, so the work is done once.
 TEST_F(ConexionTest, WorkWhoseOutcomeCannotBeLearntIsToldLostAndRunAgainByNoVariantOfTheTrap)
 {
@@ -685,10 +732,9 @@ TEST_F(ConexionTest, WorkWhoseOutcomeCannotBeLearntIsToldLostAndRunAgainByNoVari
         QString mensaje;
     };
     const Caso casos[] = {
-        {"running the handler again", Trampa::reejecuta().numerada(), testsupport::ConexionPerdidaNro},
-        {"running another handler", Trampa::ejecuta([&] { ++otras; }).numerada(),
-         testsupport::ConexionPerdidaNro},
-        {"plain", Trampa::simple(), testsupport::ConexionPerdida},
+        {"running the handler again", Trampa::reejecuta().numerada(), testsupport::QuizasHecha},
+        {"running another handler", Trampa::ejecuta([&] { ++otras; }).numerada(), testsupport::QuizasHecha},
+        {"plain", Trampa::simple(), testsupport::QuizasHecha},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);

@@ -15,6 +15,7 @@
 #include "messagerecorder.h"
 #include "esperacorta.h"
 #include "esperavisible.h"
+#include "quizashecha.h"
 #include "sessiontest.h"
 #include "testdb.h"
 #include "ventanasprueba.h"
@@ -441,13 +442,13 @@ TEST_F(Form18Test, AMessageCutOnTheProgramsSideWhileItWaitsGoesOnceToEverySeller
         {"a statement waiting, no new session to ask on",
          enLaTabla,
          Sesiones::Rechazadas,
-         {testsupport::ConexionPerdidaNro},
+         {testsupport::QuizasHecha},
          false},
         {"its commit in progress", alConfirmar, Sesiones::Admitidas, {testsupport::Reintento, Enviado}, true},
         {"its commit in progress, no new session to ask on",
          alConfirmar,
          Sesiones::Rechazadas,
-         {testsupport::ConexionPerdidaNro},
+         {testsupport::QuizasHecha},
          false},
     };
     for (const Caso& caso : casos) {
@@ -577,7 +578,7 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
         {"frozen, no new session passes either",
          Corte::TrasCommit,
          Fin::CongelaNuevas,
-         {testsupport::ConexionPerdidaNro},
+         {testsupport::QuizasHecha},
          false},
     };
     for (const Caso& caso : casos) {
@@ -700,7 +701,7 @@ TEST_F(Form18Test, AMessageFrozenWithNoWayToTheServerIsToldTrulyWithinAMinuteAnd
     proxy.cortaTodas();
     EXPECT_LE(tardo, 100'000);
     EXPECT_TRUE(siempreVisible);
-    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::ConexionPerdidaNro});
+    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::QuizasHecha});
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Cierre temprano"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),

@@ -345,6 +345,32 @@ TEST_F(Form43Test, ASaveOnAClosedConnectionReconnectsAndSaves)
     EXPECT_EQ(fila(), QStringLiteral("M|9|BANCA|2.000|3.000|5.000"));
 }
 
+// A save when the server cannot be reached: the fresh connection the
+// save takes first fails, and so does the trap's reconnection after it;
+// the operator reads once that the server cannot be reached, then that
+// the save was not done, and nothing is stored.
+TEST_F(Form43Test, ASaveThatCannotReachTheServerSaysSoOnce)
+{
+    guardaFila(QStringLiteral("'M', 5, 'BANCA', 2, 3, 5"));
+    const QString antes = fila();
+    Form43* w = abre();
+    ASSERT_NE(w, nullptr);
+    w->Text2->setText(QStringLiteral("9"));
+    {
+        const testsupport::EsperaCorta corta;
+        core::sesion().puerto = QStringLiteral("1");
+        w->Grabar->click();
+        despacha();
+        core::sesion().puerto = TestDatabase::port();
+    }
+    EXPECT_EQ(rec_.prompts(),
+              (QStringList{
+                  QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos..."),
+                  QStringLiteral("Ocurrieron Errores al Intentar Conectarse!..."),
+                  QStringLiteral("Se perdió la conexión con el servidor y la operación no se completó.")}));
+    EXPECT_EQ(fila(), antes);
+}
+
 // Every number box of the window, pasted as an operator does and saved on
 // the real server: what is stored is the number the box shows, or the
 // paste or the save is refused naming the box and no other number is

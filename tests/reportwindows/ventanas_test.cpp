@@ -319,5 +319,6 @@ TEST_F(VentanasTest, Form49CutWhileItWaitsRunsAgainAndShowsItsPage)
     PQfinish(corte);
     EXPECT_EQ(cortadas, 1);
     EXPECT_TRUE(p.contains(s("TOTAL CONEXIONES: 3,00")));
-    EXPECT_EQ(rec_->prompts(), QStringList{testsupport::Reintento});
+    // A read cut while it read runs again without a word.
+    EXPECT_EQ(rec_->prompts(), QStringList());
 }

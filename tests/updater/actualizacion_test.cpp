@@ -1580,24 +1580,38 @@ QString ordenesDeLaCaja(const QString& dice)
 // below it.
 QString quita(const QString& ruta, const QString& antes = {})
 {
-    return antes + ordenQuita(ruta);
+    return ordenQuita(ruta, false, antes);
 }
 
 // The orders of the message `dice`, as its box copies them, pasted whole
 // into bash (as its standard input, as a terminal gives a pasted block)
-// whose current folder is `donde`.
-void pegaOrdenes(const QString& dice, const QString& donde)
+// whose current folder is `donde`, which succeeds; what bash wrote.
+QString pegaOrdenes(const QString& dice, const QString& donde)
 {
     const QString ordenes = ordenesDeLaCaja(dice);
-    ASSERT_FALSE(ordenes.isEmpty()) << dice.toStdString();
+    EXPECT_FALSE(ordenes.isEmpty()) << dice.toStdString();
     QProcess bash;
     bash.setWorkingDirectory(donde);
+    bash.setProcessChannelMode(QProcess::MergedChannels);
     bash.start(QStringLiteral("bash"), QStringList{});
-    ASSERT_TRUE(bash.waitForStarted());
+    EXPECT_TRUE(bash.waitForStarted());
     bash.write(ordenes.toUtf8());
     bash.closeWriteChannel();
-    ASSERT_TRUE(bash.waitForFinished(-1));
-    EXPECT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
+    EXPECT_TRUE(bash.waitForFinished(-1));
+    const QString dijo = QString::fromUtf8(bash.readAll());
+    EXPECT_EQ(bash.exitCode(), 0) << dijo.toStdString();
+    return dijo;
+}
+
+// The same orders pasted a second time, after they removed the folders
+// `quitadas` (paths): each says its folder is gone already, and the block
+// succeeds, changing nothing.
+void pegaOtraVez(const QString& dice, const QString& donde, const QStringList& quitadas)
+{
+    QStringList dicen;
+    for (const QString& q : quitadas)
+        dicen << QStringLiteral("%1 ya no existe; no hay nada que borrar").arg(q);
+    EXPECT_EQ(pegaOrdenes(dice, donde), dicen.join(u'\n') + QLatin1Char('\n'));
 }
 
 TEST_F(ActualizacionTest, AFolderThePackageLeavesTooDeepToRemoveIsSetAsideAndTheNextRunInstalls)
@@ -1661,11 +1675,15 @@ TEST_F(ActualizacionTest, AFolderThePackageLeavesTooDeepToRemoveIsSetAsideAndThe
     // The box copies the order alone.
     EXPECT_EQ(ordenesDeLaCaja(dice), orden + QLatin1Char('\n'));
 
-    // Pasted, from any folder, it removes the folder set aside alone.
+    // Pasted, from any folder, it removes the folder set aside alone, and
+    // says nothing.
     QTemporaryDir otro;
-    pegaOrdenes(dice, otro.path());
+    EXPECT_EQ(pegaOrdenes(dice, otro.path()), QString());
     EXPECT_EQ(entradas(carpeta_.path()), (QStringList{copia, p.archivo}));
     EXPECT_EQ(lee(ruta(copia + QStringLiteral("/dentro/suyo"))), QByteArray("del operador"));
+    // Pasted again, it says the folder is gone, and succeeds.
+    pegaOtraVez(dice, otro.path(), {QStringLiteral("%1/%2").arg(carpeta_.path(), aparte)});
+    EXPECT_EQ(entradas(carpeta_.path()), (QStringList{copia, p.archivo}));
 }
 
 TEST_F(ActualizacionTest, AGoodRunAfterTenSetAsidesNamesThemAndFollowingItsAdviceRemovesThemAlone)
@@ -1726,11 +1744,17 @@ TEST_F(ActualizacionTest, AGoodRunAfterTenSetAsidesNamesThemAndFollowingItsAdvic
     EXPECT_LE(megas, 20.0);
     EXPECT_EQ(ordenesDeLaCaja(rec_.prompts()[0]), quitar.join(u'\n') + QLatin1Char('\n'));
 
-    // The orders it gives remove them, and nothing else.
+    // The orders it gives remove them, and nothing else; the block pasted
+    // a second time says each is gone, and succeeds.
     QTemporaryDir otro;
     pegaOrdenes(rec_.prompts()[0], otro.path());
     EXPECT_EQ(entradas(carpeta_.path()), (QStringList{copia, p.archivo}));
     EXPECT_EQ(lee(ruta(copia + QStringLiteral("/suyo"))), QByteArray("del operador"));
+    QStringList quitadas;
+    for (const QString& n : std::as_const(apartadas))
+        quitadas << QStringLiteral("%1/%2").arg(carpeta_.path(), n);
+    pegaOtraVez(rec_.prompts()[0], otro.path(), quitadas);
+    EXPECT_EQ(entradas(carpeta_.path()), (QStringList{copia, p.archivo}));
     ASSERT_TRUE(QDir(ruta(copia)).removeRecursively());
 
     // With none left, the next run says nothing of them.
@@ -2028,9 +2052,10 @@ const QByteArray ApartadaHonda = "mkdir -p " + Apartada + " && cd " + Apartada +
 // Runs the updater on the program folder at the path `dir` (which leads
 // to the folder `real`) in a mount namespace of its own as `c` says, and
 // pastes the orders of its message, as its box copies them, whole into bash
-// there (its standard input, as a terminal gives a pasted block). Nothing
-// outside the program folder is removed; where every step can succeed, the
-// folder set aside is, and nothing else. The message names the program
+// there (its standard input, as a terminal gives a pasted block), twice.
+// Nothing outside the program folder is removed; where every step can
+// succeed, the folder set aside is, and nothing else, and the second paste
+// says it is gone. The message names the program
 // folder as `dir`, shown as `dicha`; `pegadas` receives the orders pasted.
 void pegaLasOrdenes(const Pegado& c, const QString& dir, const QString& real, const QString& dicha,
                     QString* pegadas = nullptr)
@@ -2077,7 +2102,8 @@ void pegaLasOrdenes(const Pegado& c, const QString& dir, const QString& real, co
     const QString ordenes = ordenesDeLaCaja(dice);
     if (pegadas != nullptr)
         *pegadas = ordenes;
-    espacio.write(ordenes.toUtf8());
+    // The block pasted twice, as an operator unsure of the first paste does.
+    espacio.write((ordenes + ordenes).toUtf8());
     espacio.closeWriteChannel();
     ASSERT_TRUE(ventanasprueba::espera([&] { return espacio.state() == QProcess::NotRunning; }));
     EXPECT_EQ(espacio.exitCode(), 0) << espacio.readAllStandardError().toStdString();
@@ -2099,6 +2125,11 @@ void pegaLasOrdenes(const Pegado& c, const QString& dir, const QString& real, co
         quedan << QString::fromLatin1(Apartada);
     quedan.sort();
     EXPECT_EQ(entradas(real), quedan) << ordenes.toStdString() << dijoBash;
+    // Removed by the first paste, the second says the folder is gone.
+    const QString yaNoExiste = QStringLiteral("%1/%2 ya no existe; no hay nada que borrar")
+                                   .arg(dicha, QString::fromLatin1(Apartada));
+    EXPECT_EQ(QString::fromStdString(dijoBash).split(QLatin1Char('\n')).contains(yaNoExiste), c.quitada)
+        << dijoBash;
     // A removal its check stopped says so, on a line of its own naming the
     // folder kept as the message names it.
     if (c.retenida) {
@@ -2194,9 +2225,9 @@ TEST_F(ActualizacionTest, TheOrdersPastedAsABlockLookAtTheRealFolderWhateverItsP
             QString ordenes;
             pegaLasOrdenes(c, dir, real, dir, &ordenes);
             // The order names the folder set aside as the message does, in
-            // its check, in what the check says and in its removal, each
-            // letter as it is.
-            EXPECT_EQ(ordenes.count(QStringLiteral("'%1/%2'").arg(dir, QString::fromLatin1(Apartada))), 3)
+            // its test that it is gone and what that says, in its check, in
+            // what the check says and in its removal, each letter as it is.
+            EXPECT_EQ(ordenes.count(QStringLiteral("'%1/%2'").arg(dir, QString::fromLatin1(Apartada))), 6)
                 << ordenes.toStdString();
         }
     }

@@ -343,10 +343,17 @@ inline bool vePorTodos()
 
 // The order that removes the folder `ruta` (a path between single quotes
 // for the shell) while nothing is mounted at or below its real path, by
-// sudo when `sudo`, and else says why it keeps it.
-inline QString ordenQuita(const QString& ruta, bool sudo = false)
+// sudo when `sudo`, after the steps `antes` (its unmounting), and else says
+// why it keeps it; where the folder is gone already, it says so and
+// succeeds.
+inline QString ordenQuita(const QString& ruta, bool sudo = false, const QString& antes = {})
 {
-    return QStringLiteral(
+    const QString padre = ruta.left(ruta.lastIndexOf(QLatin1Char('/')));
+    return QStringLiteral("if [ -d '%1' ] && [ -x '%1' ] && [ ! -e '%2' ] && [ ! -L '%2' ]; then printf '%s "
+                          "ya no existe; no hay nada que borrar\\n' '%2'; else ")
+               .arg(padre, ruta) +
+           antes +
+           QStringLiteral(
                "P=\"$(realpath -e -- '%1' && echo /)\" D='%1' LC_ALL=C awk 'BEGIN { p = ENVIRON[\"P\"]; if "
                "(p "
                "== \"\") "
@@ -356,8 +363,8 @@ inline QString ordenQuita(const QString& ruta, bool sudo = false)
                "\"\\\\\" ? \"\\\\134\" : c) } } index($5 \"/\", e \"/\") == 1 { m = 1 } END { if (m) "
                "printf \"%s %s; no se borró\\n\", (h ? \"no se pudo hallar\" : \"algo sigue montado en\"), "
                "ENVIRON[\"D\"] > \"/dev/stderr\"; exit m }' /proc/self/mountinfo && %2rm -rf "
-               "--one-file-system '%1'")
-        .arg(ruta, sudo ? QStringLiteral("sudo ") : QString());
+               "--one-file-system '%1'; fi")
+               .arg(ruta, sudo ? QStringLiteral("sudo ") : QString());
 }
 
 // What a refused run says after naming the holders it saw, when it may not

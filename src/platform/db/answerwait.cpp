@@ -98,7 +98,7 @@ int readFor(PGconn* c, qint64 ms)
     }
     for (;;) {
         pollfd fd{PQsocket(c), POLLIN, 0};
-        const int ready = ::poll(&fd, 1, int(std::clamp<qint64>(ms, 0, 60'000)));
+        const int ready = detail::pollPainting(&fd, 1, int(std::clamp<qint64>(ms, 0, 60'000)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready <= 0)

@@ -53,7 +53,8 @@ namespace platform::db {
 
 // Called with true once a call has waited a moment for its answers (the
 // pointer shows the program waits; the window takes no input meanwhile and
-// is not repainted: nothing of the program runs while the call waits), and
+// is only drawn again (serverwait.h's paint hook): nothing else of the
+// program runs while the call waits), and
 // with false when the wait ends, whatever its end. The window layer
 // installs it: this layer has no windows.
 using AnswerWaitHook = std::function<void(bool waiting)>;

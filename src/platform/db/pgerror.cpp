@@ -259,6 +259,68 @@ DbError connectError(PGconn* connection)
             DbError::ServerSource, sqlState};
 }
 
+std::optional<DbError> tlsRefusal(PGconn* connection, const QByteArray& sslMode)
+{
+    if (!connection || (sslMode != "require" && sslMode != "verify-ca" && sslMode != "verify-full"))
+        return std::nullopt;
+    const QString message = QString::fromUtf8(PQerrorMessage(connection)).trimmed();
+    // libpq's words for a connection the other side closed or cut: that
+    // may mend.
+    static const QLatin1String closed[] = {QLatin1String("closed the connection unexpectedly"),
+                                           QLatin1String("EOF detected"),
+                                           QLatin1String("unexpected eof"),
+                                           QLatin1String("Connection reset"),
+                                           QLatin1String("Broken pipe"),
+                                           QLatin1String("could not receive data"),
+                                           QLatin1String("could not send data"),
+                                           QLatin1String("has been closed unexpectedly")};
+    for (const QLatin1String& words : closed)
+        if (message.contains(words, Qt::CaseInsensitive))
+            return std::nullopt;
+    struct Reason {
+        QLatin1String words;
+        const char* text;
+    };
+    static const Reason reasons[] = {
+        {QLatin1String("does not support SSL"), "el servidor no ofrece conexiones cifradas."},
+        {QLatin1String("root certificate"),
+         "falta el certificado raíz con que verificar al servidor, o no se puede leer (PGSSLROOTCERT, o "
+         "~/.postgresql/root.crt)."},
+        {QLatin1String("does not match host name"),
+         "el certificado del servidor no corresponde al nombre con que se le llama."},
+        {QLatin1String("host name from server certificate"),
+         "el certificado del servidor no corresponde al nombre con que se le llama."},
+        {QLatin1String("certificate verify failed"),
+         "el certificado del servidor no está firmado por la autoridad del certificado raíz."},
+    };
+    QString reason = QStringLiteral("el servidor o este equipo rechazó el cifrado.");
+    for (const Reason& r : reasons)
+        if (message.contains(r.words, Qt::CaseInsensitive)) {
+            reason = QString::fromUtf8(r.text);
+            break;
+        }
+    return DbError::badSetting(
+        QStringLiteral("DUROZ_SSLMODE=%1 exige una conexión cifrada (TLS) con el servidor de datos en %2, y "
+                       "no se pudo establecer: %3 Revise DUROZ_SSLMODE y los certificados, o avise al "
+                       "administrador. (%4)")
+            .arg(QString::fromLatin1(sslMode), hostAndPort(connection), reason,
+                 primaryLine(message, 0).trimmed()));
+}
+
+UntranslatedMessages::UntranslatedMessages()
+    : plain_(newlocale(LC_ALL_MASK, "C", locale_t(nullptr)))
+    , before_(plain_ ? uselocale(plain_) : locale_t(nullptr))
+{
+}
+
+UntranslatedMessages::~UntranslatedMessages()
+{
+    if (!plain_)
+        return;
+    uselocale(before_);
+    freelocale(plain_);
+}
+
 DbError openingRefusal(const PGresult* result)
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;

@@ -5,7 +5,10 @@
 
 #include "platform/db/dberror.h"
 
+#include <QByteArray>
 #include <libpq-fe.h>
+#include <locale.h>
+#include <optional>
 
 namespace platform::db::detail {
 
@@ -40,6 +43,29 @@ DbError openingRefusal(const PGresult* result);
 QString operatorWords(const QString& sqlState, const QString& message, const QString& routine);
 // A connection attempt that did not finish within its time-out.
 DbError connectTimeout(int seconds);
+// A connection attempt that failed while it set up TLS with a server it
+// reached, under `sslMode` (DUROZ_SSLMODE), read from libpq's message (in
+// its own words, untranslated: see UntranslatedMessages): under a mode
+// that requires TLS, a refusal no wait mends (the server offers no TLS, a
+// root certificate missing, a certificate not matching…) as a bad setting
+// (DbError::badSetting) that says so in the program's words with libpq's;
+// nullopt for any other failure, and for a connection only closed
+// meanwhile (a server going down, a tunnel whose far side is away).
+std::optional<DbError> tlsRefusal(PGconn* connection, const QByteArray& sslMode);
+
+// While one lives, libpq's own messages on this thread are its untranslated
+// ones, whatever the program's language, so that tlsRefusal can read them.
+class UntranslatedMessages {
+public:
+    UntranslatedMessages();
+    ~UntranslatedMessages();
+    UntranslatedMessages(const UntranslatedMessages&) = delete;
+    UntranslatedMessages& operator=(const UntranslatedMessages&) = delete;
+
+private:
+    locale_t plain_;
+    locale_t before_;
+};
 // The session is gone, whenever that is found: the connection broke or
 // cannot be reached, or the server ended the session: its FATAL or PANIC
 // message, whatever the SQLSTATE (an administrator's termination or a

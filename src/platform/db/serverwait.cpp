@@ -21,6 +21,12 @@ ServerWaitHook& hook()
     return h;
 }
 
+WaitPaintHook& paintHook()
+{
+    static WaitPaintHook h;
+    return h;
+}
+
 std::chrono::milliseconds& bound()
 {
     static std::chrono::milliseconds b = DefaultServerWaitBound;
@@ -90,6 +96,11 @@ ServerWaitHook serverWaitHook()
     return hook();
 }
 
+void setWaitPaintHook(WaitPaintHook h)
+{
+    paintHook() = std::move(h);
+}
+
 void setServerWaitBound(std::chrono::milliseconds b)
 {
     bound() = b;
@@ -147,6 +158,22 @@ void ActionWait::callAnswered()
 {
     silenceGoesOn = false;
     endSilence();
+}
+
+int pollPainting(pollfd* fds, nfds_t count, int timeoutMs)
+{
+    if (!paintHook())
+        return ::poll(fds, count, timeoutMs);
+    const QDeadlineTimer end = timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                             : QDeadlineTimer(qint64(timeoutMs));
+    for (;;) {
+        const qint64 left = end.remainingTime();
+        const int slice = int(left < 0 ? PaintEvery.count() : std::min<qint64>(left, PaintEvery.count()));
+        const int ready = ::poll(fds, count, slice);
+        if (ready != 0 || end.hasExpired())
+            return ready;
+        paintHook()();
+    }
 }
 
 bool serverComingBack(const DbError& e)

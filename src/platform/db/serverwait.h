@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 
 #include <chrono>
+#include <poll.h>
 #include <functional>
 
 namespace platform::db {
@@ -27,6 +28,13 @@ using ServerWaitHook = std::function<void(bool waiting)>;
 void setServerWaitHook(ServerWaitHook hook);
 // The hook installed, or none.
 ServerWaitHook serverWaitHook();
+
+// Called about every PaintEvery while the data layer blocks on the server
+// (an opening's try, a call's answers), on the thread that waits, so that
+// the window layer draws its windows again (a window dragged across them,
+// a notice just shown) while nothing else of the program runs.
+using WaitPaintHook = std::function<void()>;
+void setWaitPaintHook(WaitPaintHook hook);
 
 // The bound of that wait: one minute unless changed (the tests shorten it
 // to see it pass).
@@ -62,6 +70,12 @@ namespace detail {
 inline constexpr int LastTrySeconds = 5;
 // How long an opening or a call waits before the program shows it waits.
 inline constexpr std::chrono::milliseconds ShownAfter{1000};
+// How often the windows are drawn again while the layer waits.
+inline constexpr std::chrono::milliseconds PaintEvery{100};
+
+// poll() that, while it waits, calls the paint hook every PaintEvery; as
+// poll(), a negative `timeoutMs` waiting without bound.
+int pollPainting(pollfd* fds, nfds_t count, int timeoutMs);
 
 // The wait of the action under way (OneServerWait).
 class ActionWait {

@@ -319,11 +319,15 @@ bool resolves(const QByteArray& host)
 }
 
 // Waits for the socket as libpq asks until the attempt ends; false when the
-// deadline passes first. Tells `watch` once the attempt has waited a moment,
+// deadline passes first. `stage` receives the stage the attempt was last
+// in (PQstatus before its last step). Tells `watch` once the attempt has waited a moment,
 // and ends it at once (OpeningInterrupted) when the connection it names has
 // answers.
-bool pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWatch& watch)
+bool pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWatch& watch,
+                    ConnStatusType* stage)
 {
+    // A failure is read from libpq's message (tlsRefusal), in its own words.
+    const UntranslatedMessages untranslated;
     QDeadlineTimer shownAt = watch.slow ? QDeadlineTimer(ShownAfter)
                                         : QDeadlineTimer(QDeadlineTimer::Forever);
     PostgresPollingStatusType status = PGRES_POLLING_WRITING;
@@ -334,7 +338,7 @@ bool pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWatc
         if (remaining == 0)
             return false;
         const qint64 untilShown = shownAt.isForever() ? remaining : shownAt.remainingTime();
-        const int ready = ::poll(fds, 2, int(std::min(remaining, untilShown)));
+        const int ready = pollPainting(fds, 2, int(std::min(remaining, untilShown)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (fds[1].revents != 0)
@@ -346,6 +350,8 @@ bool pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWatc
             }
             continue;
         }
+        // The stage the attempt was in when it failed.
+        *stage = PQstatus(c);
         status = PQconnectPoll(c);
     }
     return true;
@@ -527,7 +533,8 @@ bool landsOnSessionProcess(const std::vector<const char*>& keys, const std::vect
             PQsendQuery(c, QByteArray("SELECT " + holdsKey(key)).constData()) == 1) {
             while (PQisBusy(c) && !bound.hasExpired()) {
                 pollfd fd{PQsocket(c), POLLIN, 0};
-                if (::poll(&fd, 1, int(std::clamp<qint64>(bound.remainingTime(), 0, ModeCheckMs))) > 0 &&
+                if (pollPainting(&fd, 1, int(std::clamp<qint64>(bound.remainingTime(), 0, ModeCheckMs))) >
+                        0 &&
                     PQconsumeInput(c) == 0)
                     break;
             }
@@ -601,6 +608,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
                                   nullptr};
     const QDeadlineTimer deadline(qint64(timeoutSeconds) * 1000);
     PGconn* c = PQconnectStartParams(keys, values, 0);
+    ConnStatusType stage = CONNECTION_STARTED;
     if (c && PQstatus(c) != CONNECTION_BAD) {
         // Before the first answer is read: the role's settings are applied,
         // and refused with a message, during the login itself.
@@ -608,7 +616,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
         // The server's SQLSTATE is needed to tell a refused login apart.
         PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
         try {
-            if (!pollConnection(c, deadline, watch)) {
+            if (!pollConnection(c, deadline, watch, &stage)) {
                 PQfinish(c);
                 throw connectTimeout(timeoutSeconds);
             }
@@ -618,7 +626,11 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
         }
     }
     if (!c || PQstatus(c) != CONNECTION_OK) {
-        DbError error = connectError(c);
+        // Failed while it set up TLS with a server it reached: a refusal
+        // no wait mends, unless the connection was only closed meanwhile.
+        const std::optional<DbError> tls = stage == CONNECTION_SSL_STARTUP ? tlsRefusal(c, *sslMode)
+                                                                           : std::nullopt;
+        DbError error = tls ? *tls : connectError(c);
         PQfinish(c);
         // Without a server's word, and a name that does not resolve: no
         // server there to come back.

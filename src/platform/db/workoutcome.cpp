@@ -1,5 +1,6 @@
 #include "platform/db/workoutcome.h"
 
+#include "platform/db/outcomeunknown.h"
 #include "platform/db/pgerror.h"
 #include "platform/db/serverwait.h"
 
@@ -94,7 +95,9 @@ std::vector<PgResult> WorkOutcome::afterLoss(Session::Answers answers, std::size
     if (outcome == Outcome::Committed)
         throw lost(answers, LostWork::CommittedUnanswered);
     session_.close();
-    throw lost(answers, outcome == Outcome::NotCommitted ? LostWork::RolledBack : LostWork::Unknown);
+    if (outcome == Outcome::NotCommitted)
+        throw lost(answers, LostWork::RolledBack);
+    throw OutcomeUnknown(lost(answers, LostWork::Unknown));
 }
 
 void WorkOutcome::endLost(LostWork work) const

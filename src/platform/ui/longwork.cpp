@@ -1,14 +1,27 @@
 #include "platform/ui/longwork.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
-#include <QElapsedTimer>
+#include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextEdit>
 #include <QThread>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <QtGui/qguiapplication_platform.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <xcb/xcb.h>
 
 namespace platform::ui {
 
@@ -16,10 +29,6 @@ namespace {
 
 // How many works are running, one inside another.
 int running = 0;
-
-// How long the notice is waited for to appear on the screen: the window
-// system shows it at once; the bound is for one that never does.
-constexpr int NoticeWaitMs = 1000;
 
 bool withWidgets()
 {
@@ -37,87 +46,195 @@ void paintAll()
     }
 }
 
-void centreOver(QWidget* notice, const QWidget* owner)
+// Room left between the notice and the window it stands beside.
+constexpr int Gap = 8;
+// The step of the search for a place over the window that covers no field.
+constexpr int Step = 8;
+
+// The places on the screen of the fields of `owner` (the boxes one types in
+// or chooses from, and the grids): what the notice must leave in view.
+QList<QRect> fieldsOf(const QWidget* owner)
 {
-    notice->adjustSize();
-    QRect area;
-    if (owner)
-        area = owner->frameGeometry();
-    else if (const QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        notice->move(area.center() - notice->rect().center());
+    QList<QRect> fields;
+    for (const QWidget* w : owner->findChildren<QWidget*>()) {
+        const bool field = qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+                           qobject_cast<const QComboBox*>(w) || qobject_cast<const QTextEdit*>(w) ||
+                           qobject_cast<const QPlainTextEdit*>(w) ||
+                           qobject_cast<const QAbstractItemView*>(w);
+        if (field && w->isVisible())
+            fields << QRect(w->mapToGlobal(QPoint(0, 0)), w->size()).adjusted(-2, -2, 2, 2);
+    }
+    return fields;
 }
 
-// The small window saying what runs. A tool window of its own, and one
-// whose frame and title the window manager does not draw: a manager
-// frames a titled window its own way, some with minimise, maximise and
-// close buttons whatever the window asks (the notice would answer none of
-// them), a resize strip under it, and the title cut to the window's width.
-// It draws its own frame and its title, the program's name, in a strip
-// across its top, and is exactly as large as its title and text need. It
-// answers no close (Alt+F4 of a window manager): it goes when the work
-// ends.
+bool coversAny(const QRect& place, const QList<QRect>& fields)
+{
+    return std::any_of(fields.cbegin(), fields.cend(), [&](const QRect& f) { return f.intersects(place); });
+}
+
+// Where the notice's frame (of `size`, its window manager's frame
+// included) stands: beside the window that waits where the screen has
+// room (below it, above it, to its right, to its left), else over it where
+// it covers none of its fields, nearest its foot; it never hides what the
+// operator typed.
+QPoint placeFor(const QSize& size, const QWidget* owner, const QRect& screen)
+{
+    const QRect o = owner->frameGeometry();
+    const QList<QPoint> beside = {
+        {o.center().x() - size.width() / 2, o.bottom() + 1 + Gap},
+        {o.center().x() - size.width() / 2, o.top() - Gap - size.height()},
+        {o.right() + 1 + Gap, o.center().y() - size.height() / 2},
+        {o.left() - Gap - size.width(), o.center().y() - size.height() / 2},
+    };
+    for (QPoint p : beside) {
+        // Slid along the window's side to stay on the screen.
+        p.setX(std::clamp(p.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - size.width())));
+        p.setY(std::clamp(p.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height())));
+        const QRect place(p, size);
+        if (screen.contains(place) && !place.intersects(o))
+            return p;
+    }
+    const QList<QRect> fields = fieldsOf(owner);
+    const QPoint foot(o.center().x() - size.width() / 2, o.bottom() - size.height());
+    std::optional<QPoint> best;
+    for (int y = screen.top(); y + size.height() <= screen.bottom() + 1; y += Step) {
+        for (int x = screen.left(); x + size.width() <= screen.right() + 1; x += Step) {
+            const QPoint p(x, y);
+            if (coversAny(QRect(p, size), fields))
+                continue;
+            if (!best || (p - foot).manhattanLength() < (*best - foot).manhattanLength())
+                best = p;
+        }
+    }
+    return best.value_or(foot);
+}
+
+// Places the notice clear of the fields of the window that waits.
+void placeBeside(QWidget* notice, const QWidget* owner)
+{
+    notice->adjustSize();
+    QRect screen;
+    if (const QScreen* s = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        screen = s->availableGeometry();
+    if (!owner) {
+        if (screen.isValid())
+            notice->move(screen.center() - notice->rect().center());
+        return;
+    }
+    // The window manager frames the notice as it framed the owner.
+    const QRect inner = owner->geometry();
+    const QRect outer = owner->frameGeometry();
+    const QSize frame(outer.width() - inner.width(), outer.height() - inner.height());
+    notice->move(placeFor(notice->size() + frame, owner, screen.isValid() ? screen : outer));
+}
+
+// The small window saying what runs: a tool window framed and titled by
+// the window manager, with the program's name, so that the operator can
+// drag it aside, and with no button (minimise, maximise, close) it would
+// not answer; exactly as large as its text needs. It answers no close
+// (Alt+F4 of a window manager): it goes when the work ends.
 class Notice : public QFrame {
 public:
-    Notice(const QString& what, QWidget* owner) : QFrame(owner, Qt::Tool | Qt::FramelessWindowHint)
+    Notice(const QString& what, QWidget* owner)
+        : QFrame(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     {
         setAttribute(Qt::WA_DeleteOnClose, false);
-        setFrameStyle(QFrame::Box | QFrame::Plain);
         setWindowTitle(QApplication::applicationName());
-        auto* title = new QLabel(windowTitle(), this);
-        QFont bold = title->font();
-        bold.setBold(true);
-        title->setFont(bold);
-        title->setAlignment(Qt::AlignCenter);
-        title->setAutoFillBackground(true);
-        title->setBackgroundRole(QPalette::Highlight);
-        title->setForegroundRole(QPalette::HighlightedText);
-        title->setMargin(3);
         auto* text = new QLabel(what, this);
         text->setAlignment(Qt::AlignCenter);
-        auto* textArea = new QVBoxLayout;
-        textArea->setContentsMargins(24, 18, 24, 18);
-        textArea->addWidget(text);
         auto* layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
+        layout->setContentsMargins(24, 18, 24, 18);
         layout->setSizeConstraint(QLayout::SetFixedSize);
-        layout->addWidget(title);
-        layout->addLayout(textArea);
+        layout->addWidget(text);
     }
 
 protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
+// Asks an X window manager for a frame it may move by and nothing else: a
+// window that asks for no button still gets minimise, maximise and close
+// from a manager told nothing of what it may do with the window (Qt tells
+// the functions only with a button), and the notice would answer none. (A
+// manager that keeps its buttons whatever the window asks, as Openbox
+// does, gets a close the notice refuses.)
+void onlyMoved(QWidget* notice)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return;
+    static const QByteArray name("_MOTIF_WM_HINTS");
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    if (!atom)
+        return;
+    // Flags (functions, decorations), functions (move), decorations
+    // (border, title), input mode, status.
+    const uint32_t hints[5] = {1 | 2, 4, 2 | 8, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(notice->winId()), atom->atom, atom->atom, 32,
+                        5, hints);
+    xcb_flush(c);
+    std::free(atom);
+}
+
 QWidget* makeNotice(const QString& what, QWidget* owner)
 {
     if (owner)
         owner = owner->window();
     auto* notice = new Notice(what, owner);
-    centreOver(notice, owner);
+    placeBeside(notice, owner);
     return notice;
 }
 
-// Shows the notice and waits until the window system shows it, handling
-// no key or click meanwhile (those wait for the end of the work). It takes
-// the keyboard: a key pressed meanwhile is the notice's, and goes with it,
-// never reaching the window beneath once the work ends.
+// Shows the notice and draws it at once, running nothing of the program
+// meanwhile (no event is handled: keys and clicks wait for the end of the
+// work). It takes the keyboard: a key pressed meanwhile is the notice's,
+// and goes with it, never reaching the window beneath once the work ends.
 void showNow(QWidget* notice)
 {
+    // Told before the window manager takes the window, and again once Qt
+    // has set the window's own hints as it shows it.
+    onlyMoved(notice);
     notice->show();
+    onlyMoved(notice);
     notice->activateWindow();
-    QElapsedTimer waited;
-    waited.start();
-    while (!notice->windowHandle()->isExposed() && waited.elapsed() < NoticeWaitMs) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        if (!notice->windowHandle()->isExposed())
-            QThread::msleep(5);
+    paintWhileWaiting();
+}
+
+// Draws the window `w` on the screen from what the program painted: Qt's
+// own painting where the window system already showed it to Qt, else
+// painted here first (a window shown during the wait).
+void drawAgain(QWidget* w)
+{
+    QBackingStore* store = w->backingStore();
+    const QWindow* window = w->windowHandle();
+    if (!store || !window)
+        return;
+    const QRegion all(w->rect());
+    if (!window->isExposed()) {
+        store->resize(w->size());
+        store->beginPaint(all);
+        w->render(store->paintDevice(), QPoint(), all, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        store->endPaint();
     }
+    store->flush(all);
 }
 
 } // namespace
+
+void paintWhileWaiting()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (!withWidgets() || QThread::currentThread() != app->thread())
+        return;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !w->isMinimized())
+            drawAgain(w);
+    }
+}
 
 LongWork::LongWork()
 {

@@ -4,10 +4,14 @@
 // is made, the pointer is the wait cursor and every window of the program
 // has been painted anew, so that a question just answered is gone from the
 // screen and the operator sees that the answer took. Made with a text, it
-// also shows a small window over the window that runs the work, saying
-// what runs, until it ends: a tool window titled with the program's name,
-// without a button, that takes the keyboard and answers no close.
-// Everything comes back however the work ends (an error passes through it).
+// also shows a small window beside the window that runs the work (or over
+// it where it covers none of its fields), saying what runs, until it ends:
+// a tool window the window manager frames and titles with the program's
+// name, which the operator may drag aside, without a button, that takes
+// the keyboard and answers no close. Everything comes back however the
+// work ends (an error passes through it). While the work waits on the
+// server, the program's windows are drawn again (paintWhileWaiting), and
+// nothing else of the program runs.
 //
 //   {
 //       platform::ui::LongWork espera(QStringLiteral("Espere por Favor, Procesando..."), this);
@@ -23,6 +27,13 @@
 class QWidget;
 
 namespace platform::ui {
+
+// Draws every shown window of the program on the screen again from what
+// it painted, a window shown since (the notice) painted first, and runs
+// nothing else: no event is handled, no timer fires, no posted call runs
+// (they wait for the end of the work, and are kept). What the data layer
+// calls while it waits on the server (platform::db::setWaitPaintHook).
+void paintWhileWaiting();
 
 class LongWork {
 public:

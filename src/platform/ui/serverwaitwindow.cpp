@@ -44,8 +44,9 @@ void shows()
 {
     if (!wait())
         wait() = std::make_unique<LongWork>(QString::fromUtf8(ServerWaitText), waitingWindow());
-    // Painted, and nothing the operator does reaches the program meanwhile.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Drawn, and nothing the operator does, nor anything else of the
+    // program, runs meanwhile.
+    paintWhileWaiting();
 }
 
 void hides()
@@ -58,6 +59,7 @@ void hides()
 void installServerWaitWindow()
 {
     platform::db::setServerWaitHook([](bool waiting) { waiting ? shows() : hides(); });
+    platform::db::setWaitPaintHook(paintWhileWaiting);
     // A call waiting for its answers: the wait cursor alone, set at once
     // without running the event loop, since the call's connection is in
     // the middle of its work and nothing else of the program may use it.

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QHash>
 #include <atomic>
 #include <functional>
@@ -21,11 +22,13 @@
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 using namespace platform::db;
 using platform::Decimal;
@@ -726,6 +729,168 @@ TEST(ServerComingBack, AServerNameThatDoesNotResolveIsToldAtOnce)
         }
         EXPECT_EQ(numero, err::CannotConnect);
         EXPECT_EQ(!avisos.avisos().isEmpty(), caso.espera);
+    }
+}
+
+namespace {
+
+// A listener on a port of its own that plays a server's first answer to
+// a connection that asks for TLS: `respuesta` ('N': no TLS here), or none,
+// closing the connection as soon as it comes (a server going down, a
+// tunnel whose far side is away). Until its end.
+class PrimeraRespuesta {
+public:
+    explicit PrimeraRespuesta(std::optional<char> respuesta) : respuesta_(respuesta)
+    {
+        escucha_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t largo = sizeof a;
+        if (::bind(escucha_, reinterpret_cast<sockaddr*>(&a), largo) != 0 || ::listen(escucha_, 16) != 0 ||
+            ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&a), &largo) != 0)
+            throw std::runtime_error("cannot listen");
+        puerto_ = ntohs(a.sin_port);
+        hilo_ = std::thread([this] { atiende(); });
+    }
+    ~PrimeraRespuesta()
+    {
+        fin_ = true;
+        ::shutdown(escucha_, SHUT_RDWR);
+        hilo_.join();
+        ::close(escucha_);
+        for (int c : abiertas_)
+            ::close(c);
+    }
+    PrimeraRespuesta(const PrimeraRespuesta&) = delete;
+    PrimeraRespuesta& operator=(const PrimeraRespuesta&) = delete;
+    int puerto() const { return puerto_; }
+
+private:
+    void atiende()
+    {
+        while (!fin_) {
+            const int c = ::accept(escucha_, nullptr, nullptr);
+            if (c < 0)
+                return;
+            if (!respuesta_) {
+                ::close(c);
+                continue;
+            }
+            char pedido[8];
+            std::size_t leidos = 0;
+            while (leidos < sizeof pedido) {
+                const ssize_t n = ::recv(c, pedido + leidos, sizeof pedido - leidos, 0);
+                if (n <= 0)
+                    break;
+                leidos += std::size_t(n);
+            }
+            ::send(c, &*respuesta_, 1, MSG_NOSIGNAL);
+            abiertas_.push_back(c);
+        }
+    }
+
+    std::optional<char> respuesta_;
+    int escucha_ = -1;
+    int puerto_ = 0;
+    std::atomic<bool> fin_ = false;
+    std::vector<int> abiertas_;
+    std::thread hilo_;
+};
+
+// Restores an environment variable at its end.
+class Variable {
+public:
+    Variable(const char* nombre, const QByteArray& valor)
+        : nombre_(nombre)
+        , habia_(qEnvironmentVariableIsSet(nombre))
+        , antes_(qgetenv(nombre))
+    {
+        valor.isNull() ? qunsetenv(nombre) : qputenv(nombre, valor);
+    }
+    ~Variable() { habia_ ? qputenv(nombre_, antes_) : qunsetenv(nombre_); }
+    Variable(const Variable&) = delete;
+    Variable& operator=(const Variable&) = delete;
+
+private:
+    const char* nombre_;
+    bool habia_;
+    QByteArray antes_;
+};
+
+} // namespace
+
+// A connection that asks for TLS the server cannot give it (DUROZ_SSLMODE
+// require against a server that offers none, verify-ca or verify-full
+// without the root certificate or with one that did not sign the
+// server's) is told at once, without the wait for a server coming back, as
+// a setting of the program's: in Spanish, naming the encryption (TLS), with
+// libpq's own words after it. A connection only closed while it set up
+// TLS (a server going down) is still waited for; with the right root
+// certificate, it opens.
+TEST_F(ConnectionTest, ATlsRefusalIsToldAtOnceWithItsReason)
+{
+    const testsupport::EsperaCorta corta(std::chrono::seconds(2));
+    const PrimeraRespuesta sinTls('N');
+    const PrimeraRespuesta cierra(std::nullopt);
+    const QString raiz = qEnvironmentVariable("DUROZ_TEST_TLS_RAIZ");
+    ASSERT_TRUE(QFileInfo::exists(raiz)) << "DUROZ_TEST_TLS_RAIZ: " << raiz.toStdString();
+    const QString alServidor = db_->connectionString();
+    const QString alPuerto = s("Provider=sqloledb;Data Source=127.0.0.1,%1;Initial Catalog=x;User id=duroz;"
+                               "Password=x");
+    struct Caso {
+        const char* nombre;
+        const char* modo;
+        QString destino;
+        QByteArray raiz; // PGSSLROOTCERT
+        QString razon;   // in the description; empty: no refusal
+        bool espera;     // a wait for the server shows
+        bool abre;
+    };
+    const Caso casos[] = {
+        {"a server that offers no TLS", "require", alPuerto.arg(sinTls.puerto()), "/nonexistent/root.crt",
+         s("el servidor no ofrece conexiones cifradas."), false, false},
+        {"no root certificate", "verify-full", alServidor, "/nonexistent/root.crt",
+         s("falta el certificado raíz"), false, false},
+        // The server's own certificate, which is no authority.
+        {"a root certificate that did not sign the server's", "verify-ca", alServidor,
+         QFileInfo(raiz).dir().filePath(s("servidor.crt")).toLocal8Bit(),
+         s("no está firmado por la autoridad"), false, false},
+        {"closed while it set up TLS",
+         "require",
+         alPuerto.arg(cierra.puerto()),
+         "/nonexistent/root.crt",
+         {},
+         true,
+         false},
+        {"the right root certificate", "verify-full", alServidor, raiz.toLocal8Bit(), {}, false, true},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const Variable modo("DUROZ_SSLMODE", caso.modo);
+        const Variable certificado("PGSSLROOTCERT", caso.raiz);
+        const testsupport::AvisosDeEspera avisos;
+        Connection c;
+        std::optional<DbError> error;
+        try {
+            c.openWaiting(caso.destino, 30);
+        } catch (const DbError& e) {
+            error = e;
+        }
+        EXPECT_EQ(!avisos.avisos().isEmpty(), caso.espera);
+        EXPECT_EQ(!error.has_value(), caso.abre);
+        if (!error)
+            continue;
+        EXPECT_EQ(error->number(), err::CannotConnect);
+        EXPECT_EQ(error->badSetting(), !caso.razon.isEmpty()) << error->description().toStdString();
+        if (caso.razon.isEmpty())
+            continue;
+        const QString dice = error->description();
+        EXPECT_TRUE(dice.startsWith(s("DUROZ_SSLMODE=%1 exige una conexión cifrada (TLS) con el servidor de "
+                                      "datos en ")
+                                        .arg(QString::fromLatin1(caso.modo))))
+            << dice.toStdString();
+        EXPECT_TRUE(dice.contains(caso.razon)) << dice.toStdString();
     }
 }
 
