@@ -529,7 +529,8 @@ bool landsOnSessionProcess(const std::vector<const char*>& keys, const std::vect
     bool lands = false;
     if (c && PQstatus(c) != CONNECTION_BAD) {
         PQsetNoticeReceiver(c, noNotice, nullptr);
-        if (pollConnection(c, bound, {}) && PQstatus(c) == CONNECTION_OK &&
+        ConnStatusType stage = CONNECTION_STARTED;
+        if (pollConnection(c, bound, {}, &stage) && PQstatus(c) == CONNECTION_OK &&
             PQsendQuery(c, QByteArray("SELECT " + holdsKey(key)).constData()) == 1) {
             while (PQisBusy(c) && !bound.hasExpired()) {
                 pollfd fd{PQsocket(c), POLLIN, 0};
