@@ -9,6 +9,7 @@
 // what to set.
 
 #include "agrupador.h"
+#include "quizashecha.h"
 #include "clusterpropio.h"
 #include "cortealesperar.h"
 #include "esperacorta.h"
@@ -375,7 +376,8 @@ TEST_F(AgrupadorTest, AMessageCommittedAcrossARestartBehindThePoolerIsToldDoneAn
 // stops and stays down past the program's wait (shortened here): through
 // the pooler, which takes the program's logins and cannot reach the
 // server, the program cannot tell what became of the message; it says the
-// connection was lost and sends nothing again. Once the server is back the
+// message may have gone and is to be checked before it is sent again, and
+// sends nothing again. Once the server is back the
 // message is there, once.
 TEST_F(AgrupadorTest, AMessageWhoseServerStaysDownBehindThePoolerIsToldLostAndNotSentAgain)
 {
@@ -406,7 +408,7 @@ TEST_F(AgrupadorTest, AMessageWhoseServerStaysDownBehindThePoolerIsToldLostAndNo
     db_->reconecta();
     db_->exec(QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"));
     db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
-    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::ConexionPerdidaNro});
+    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::QuizasHecha});
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Cierre temprano"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),

@@ -1981,33 +1981,39 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
         QByteArray antes; // in the program folder, before the updater runs
         QByteArray orden; // the package's
         int veces;        // runs of the updater, one after the other
-        QString dice;     // the last message holds it; %1: the program folder
+        QStringList dice; // the last message holds each; %1: the program folder
     };
     const QString luego = QStringLiteral("\r\nluego ");
     const QString porque = QStringLiteral(
         "pues borrar sin desmontar borraría también los archivos montados, que no son de la carpeta de los "
         "programas; con esta orden:\r\n");
     const Caso casos[] = {
-        {"a bind mount at the unpacked file's name", "mkdir QT.exe && mount --bind \"$FUERA\" QT.exe",
-         "cp \"$0\" QT.exe", 1,
-         QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella, ") +
-             porque + QStringLiteral("    umount '%1/QT.exe'") + luego +
-             QStringLiteral("quítela o cámbiele el nombre.")},
-        {"a bind mount with a tmpfs over it at the unpacked file's name: two mounts at one point",
-         "mkdir QT.exe && mount --bind \"$FUERA\" QT.exe && mount -t tmpfs tmpfs QT.exe", "cp \"$0\" QT.exe",
+        {"a bind mount at the unpacked file's name",
+         "mkdir QT.exe && mount --bind \"$FUERA\" QT.exe",
+         "cp \"$0\" QT.exe",
          1,
-         QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella, ") +
-             porque + QStringLiteral("    umount '%1/QT.exe' && umount '%1/QT.exe'") + luego +
-             QStringLiteral("quítela o cámbiele el nombre.")},
+         {QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella, ") +
+          porque + QStringLiteral("    umount '%1/QT.exe'") + luego +
+          QStringLiteral("quítela o cámbiele el nombre.")}},
+        {"a bind mount with a tmpfs over it at the unpacked file's name: two mounts at one point",
+         "mkdir QT.exe && mount --bind \"$FUERA\" QT.exe && mount -t tmpfs tmpfs QT.exe",
+         "cp \"$0\" QT.exe",
+         1,
+         {QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella, ") +
+          porque + QStringLiteral("    umount '%1/QT.exe' && umount '%1/QT.exe'") + luego +
+          QStringLiteral("quítela o cámbiele el nombre.")}},
         {"a folder set aside holding a bind mount, named by the next run",
          {},
          "mkdir -p QT.exe/m && mount --bind \"$FUERA\" QT.exe/m",
          2,
-         QStringLiteral("El actualizador no la usa y, en cada actualización, borra de ella lo que puede; "
-                        "para quitarla, desmonte primero lo montado en ella, pues borrar sin desmontar "
-                        "borraría también los archivos montados, que no son de la carpeta de los programas; "
-                        "la orden lo hace y no la borra mientras algo siga montado en ella:\r\n    umount "
-                        "'%1/QT.exe.")},
+         // The order says a folder already gone is gone (a block pasted
+         // again), and otherwise unmounts first.
+         {QStringLiteral("El actualizador no la usa y, en cada actualización, borra de ella lo que puede; "
+                         "para quitarla, desmonte primero lo montado en ella, pues borrar sin desmontar "
+                         "borraría también los archivos montados, que no son de la carpeta de los programas; "
+                         "la orden lo hace y no la borra mientras algo siga montado en ella:\r\n    if [ -d "
+                         "'%1' ]"),
+          QStringLiteral("; else umount '%1/QT.exe.")}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -2023,7 +2029,8 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
             guion += "\"$UPDATER\"; ";
         const QStringList dice = enEspacioPropio(dir.path(), fuera.path(), QString::fromUtf8(guion));
         ASSERT_EQ(dice.size(), c.veces);
-        EXPECT_TRUE(dice.last().contains(c.dice.arg(dir.path()))) << dice.last().toStdString();
+        for (const QString& parte : c.dice)
+            EXPECT_TRUE(dice.last().contains(parte.arg(dir.path()))) << dice.last().toStdString();
         EXPECT_EQ(lee(dir.filePath(p.archivo)), QByteArray("viejo T"));
         EXPECT_EQ(entradas(fuera.path()), QStringList{QStringLiteral("suyo")});
     }
