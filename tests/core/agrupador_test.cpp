@@ -164,6 +164,28 @@ protected:
         return w;
     }
 
+    // Every commit waits for a synchronous standby that never connects;
+    // taken by the server (a new process starts with what it took), so the
+    // program's process takes it before its next statement.
+    void retieneLosCommits()
+    {
+        db_->exec(QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'nadie'"));
+        db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
+        while (db_->poll(QStringLiteral("SELECT setting FROM pg_file_settings WHERE name = "
+                                        "'synchronous_standby_names' AND applied")) !=
+               QStringLiteral("nadie"))
+            std::this_thread::yield();
+    }
+
+    // Until the program's commit waits for the standby, or `terminado`.
+    void esperaUnCommitRetenido(const std::atomic<bool>& terminado)
+    {
+        QString pid;
+        while (pid.isEmpty() && !terminado)
+            pid = db_->poll(QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE usename = 'duroz'"
+                                           " AND wait_event = 'SyncRep'"));
+    }
+
     std::unique_ptr<TestDatabase> db_;
     MessageRecorder rec_;
 };
@@ -345,19 +367,10 @@ TEST_F(AgrupadorTest, AMessageCommittedAcrossARestartBehindThePoolerIsToldDoneAn
     ASSERT_TRUE(conectaPorAgrupador(agrupador));
     Form18* w = abreParaTodos();
     ASSERT_NE(w, nullptr);
-    db_->exec(QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'nadie'"));
-    db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
-    // Taken by the server (a new process starts with what it took), so
-    // the program's process takes it before its next statement.
-    while (db_->poll(QStringLiteral("SELECT setting FROM pg_file_settings WHERE name = "
-                                    "'synchronous_standby_names' AND applied")) != QStringLiteral("nadie"))
-        std::this_thread::yield();
+    retieneLosCommits();
     std::atomic<bool> terminado = false;
     std::thread servidor([&] {
-        QString pid;
-        while (pid.isEmpty() && !terminado)
-            pid = db_->poll(QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE usename = 'duroz'"
-                                           " AND wait_event = 'SyncRep'"));
+        esperaUnCommitRetenido(terminado);
         testsupport::ClusterPropio::reinicia();
         db_->reconecta();
         db_->exec(QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"));
@@ -385,17 +398,10 @@ TEST_F(AgrupadorTest, AMessageWhoseServerStaysDownBehindThePoolerIsToldLostAndNo
     ASSERT_TRUE(conectaPorAgrupador(agrupador));
     Form18* w = abreParaTodos();
     ASSERT_NE(w, nullptr);
-    db_->exec(QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'nadie'"));
-    db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
-    while (db_->poll(QStringLiteral("SELECT setting FROM pg_file_settings WHERE name = "
-                                    "'synchronous_standby_names' AND applied")) != QStringLiteral("nadie"))
-        std::this_thread::yield();
+    retieneLosCommits();
     std::atomic<bool> terminado = false;
     std::thread servidor([&] {
-        QString pid;
-        while (pid.isEmpty() && !terminado)
-            pid = db_->poll(QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE usename = 'duroz'"
-                                           " AND wait_event = 'SyncRep'"));
+        esperaUnCommitRetenido(terminado);
         testsupport::ClusterPropio::para();
     });
     {

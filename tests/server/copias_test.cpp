@@ -74,6 +74,15 @@ QString deSuperusuario(const QString& base)
             .arg(QLatin1String(testsupport::ProductRole)));
 }
 
+// How many routines of proc belong to a role other than the owner role.
+QString deOtroDueno(const QString& base)
+{
+    return serverscripts::query(base, QStringLiteral("SELECT count(*) FROM pg_proc p"
+                                                     " WHERE p.pronamespace = 'proc'::regnamespace"
+                                                     " AND p.proowner <> '%1'::regrole")
+                                          .arg(QLatin1String(testsupport::OwnerRole)));
+}
+
 } // namespace
 
 TEST(ServerCopiesTest, ACopyOpensAsTheOwnerRoleOrIsRefusedNamingTheLoadWhichMakesItUsable)
@@ -138,11 +147,7 @@ TEST(ServerCopiesTest, ACopyOpensAsTheOwnerRoleOrIsRefusedNamingTheLoadWhichMake
         const QString antes = abre(base);
         if (antes.isEmpty()) {
             EXPECT_EQ(deSuperusuario(base), QString());
-            EXPECT_EQ(serverscripts::query(base, QStringLiteral("SELECT count(*) FROM pg_proc p"
-                                                                " WHERE p.pronamespace = 'proc'::regnamespace"
-                                                                " AND p.proowner <> '%1'::regrole")
-                                                     .arg(QLatin1String(testsupport::OwnerRole))),
-                      QStringLiteral("0"));
+            EXPECT_EQ(deOtroDueno(base), QStringLiteral("0"));
         } else {
             EXPECT_TRUE(antes.contains(QStringLiteral("server/load"))) << antes.toStdString();
             EXPECT_FALSE(antes.contains(QStringLiteral("permiso para conectarse"))) << antes.toStdString();
@@ -152,11 +157,7 @@ TEST(ServerCopiesTest, ACopyOpensAsTheOwnerRoleOrIsRefusedNamingTheLoadWhichMake
             << salida.toStdString();
         EXPECT_EQ(abre(base), QString());
         EXPECT_EQ(deSuperusuario(base), QString());
-        EXPECT_EQ(serverscripts::query(base, QStringLiteral("SELECT count(*) FROM pg_proc p"
-                                                            " WHERE p.pronamespace = 'proc'::regnamespace"
-                                                            " AND p.proowner <> '%1'::regrole")
-                                                 .arg(QLatin1String(testsupport::OwnerRole))),
-                  QStringLiteral("0"));
+        EXPECT_EQ(deOtroDueno(base), QStringLiteral("0"));
     }
 }
 
