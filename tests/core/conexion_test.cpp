@@ -526,8 +526,7 @@ TEST_F(ConexionTest, AnOpeningWaitsForAServerNotTakingSessionsWithinTheBound)
 {
     testsupport::ServidorEnEspera servidor;
     apuntaA(servidor);
-    const testsupport::EsperaCorta espera(std::chrono::milliseconds(300));
-    const testsupport::AvisosDeEspera aviso;
+    const testsupport::AvisosDeEspera aviso(2);
     const QList<bool>& avisos = aviso.avisos();
     const bool abierta = abreconexion(sesion().conexion, 0, 3);
     EXPECT_FALSE(abierta);
@@ -548,8 +547,7 @@ TEST_F(ConexionTest, TheLongRunsConnectionWaitsForAServerNotTakingSessionsToo)
 {
     testsupport::ServidorEnEspera servidor;
     apuntaA(servidor);
-    const testsupport::EsperaCorta espera(std::chrono::milliseconds(300));
-    const testsupport::AvisosDeEspera aviso;
+    const testsupport::AvisosDeEspera aviso(2);
     const QList<bool>& avisos = aviso.avisos();
     QString estado;
     try {

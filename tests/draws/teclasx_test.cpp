@@ -1,5 +1,5 @@
 // Number boxes, and a text box with a room, under real X key events
-// (xdotool through XTest, on the X screen xvfb-run gives the test), as an
+// (xdotool through XTest, on the X screen of the test's own), as an
 // operator's keyboard sends them: Ctrl+A selects the old value, the keys
 // typed replace it, and the real save stores what the whole text means or
 // refuses it naming the box.

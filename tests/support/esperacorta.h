@@ -4,7 +4,9 @@
 // sessions for about a minute before it gives up (platform/db/serverwait.h).
 // While an EsperaCorta lives that wait gives up after one try, or after the
 // bound it is given, so the test sees soon what the program tells past the
-// wait. While an AvisosDeEspera lives, what the wait tells its hook (true
+// wait; a test that must see the wait try again ends it by its tries
+// instead (AvisosDeEspera's `terminaTras`), which a slow try cannot
+// outlast. While an AvisosDeEspera lives, what the wait tells its hook (true
 // as it begins and before each new try, false at its end) is recorded;
 // while an AvisosDeRespuesta lives, what the wait for a call's answers
 // tells its own hook (platform/db/answerwait.h), and the hook installed
@@ -32,16 +34,30 @@ public:
 
 class AvisosDeEspera {
 public:
-    AvisosDeEspera()
+    // `terminaTras`, when given: once the wait has told its hook that many
+    // times that it waits (it showed, and tried again), its bound passes
+    // there and then, whatever the time each try took; the bound comes
+    // back to its default at the end.
+    explicit AvisosDeEspera(int terminaTras = 0) : terminaTras_(terminaTras)
     {
-        platform::db::setServerWaitHook([this](bool esperando) { avisos_ << esperando; });
+        platform::db::setServerWaitHook([this, terminaTras](bool esperando) {
+            avisos_ << esperando;
+            if (terminaTras > 0 && avisos_.count(true) == terminaTras)
+                platform::db::setServerWaitBound(std::chrono::milliseconds(0));
+        });
     }
-    ~AvisosDeEspera() { platform::db::setServerWaitHook({}); }
+    ~AvisosDeEspera()
+    {
+        platform::db::setServerWaitHook({});
+        if (terminaTras_ > 0)
+            platform::db::setServerWaitBound(platform::db::DefaultServerWaitBound);
+    }
     AvisosDeEspera(const AvisosDeEspera&) = delete;
     AvisosDeEspera& operator=(const AvisosDeEspera&) = delete;
     const QList<bool>& avisos() const { return avisos_; }
 
 private:
+    int terminaTras_;
     QList<bool> avisos_;
 };
 

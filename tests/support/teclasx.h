@@ -1,8 +1,9 @@
 #pragma once
 // Keys as an operator's keyboard sends them: real X key events (xdotool,
 // through the XTest extension) to the window that has the focus, on the X
-// screen the test runs on (xvfb-run), so that what the program sees of a
-// key (a Ctrl+letter as a control character too) is what a keyboard gives.
+// screen the test runs on (tests/support/pantalla-propia), so that what the
+// program sees of a key (a Ctrl+letter as a control character too) is what
+// a keyboard gives.
 // A test that cannot send them fails: it never passes without its keys.
 //
 // The X screen must run without auto-repeat (Xvfb -r): on a loaded machine

@@ -104,6 +104,8 @@ void setWaitPaintHook(WaitPaintHook h)
 void setServerWaitBound(std::chrono::milliseconds b)
 {
     bound() = b;
+    if (actionDeadline)
+        actionDeadline = QDeadlineTimer(b);
 }
 
 std::chrono::milliseconds serverWaitBound()
@@ -122,6 +124,11 @@ QDeadlineTimer ActionWait::begin()
     if (actionScopes > 0)
         actionDeadline = deadline;
     return deadline;
+}
+
+QDeadlineTimer ActionWait::current(const QDeadlineTimer& own)
+{
+    return actionDeadline ? *actionDeadline : own;
 }
 
 bool ActionWait::underWay()
@@ -197,16 +204,18 @@ void openWithin(int timeoutSeconds, const std::function<void(const OpeningTry&)>
         wait.show();
     for (;;) {
         try {
-            open({ActionWait::trySeconds(deadline, timeoutSeconds), [&wait] { wait.show(); }});
+            open({ActionWait::trySeconds(ActionWait::current(deadline), timeoutSeconds),
+                  [&wait] { wait.show(); }});
             ActionWait::answered();
             return;
         } catch (const DbError& e) {
-            if (!retrying || !serverComingBack(e) || deadline.hasExpired())
+            if (!retrying || !serverComingBack(e) || ActionWait::current(deadline).hasExpired())
                 throw;
         }
         wait.retrying();
         std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(
-            RetryInterval, std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0))));
+            RetryInterval,
+            std::chrono::milliseconds(std::max<qint64>(ActionWait::current(deadline).remainingTime(), 0))));
     }
 }
 

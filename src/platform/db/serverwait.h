@@ -37,7 +37,8 @@ using WaitPaintHook = std::function<void()>;
 void setWaitPaintHook(WaitPaintHook hook);
 
 // The bound of that wait: one minute unless changed (the tests shorten it
-// to see it pass).
+// to see it pass). Changed while an action's wait is under way, that wait
+// ends by the new bound, counted from now.
 inline constexpr std::chrono::milliseconds DefaultServerWaitBound{60'000};
 void setServerWaitBound(std::chrono::milliseconds bound);
 std::chrono::milliseconds serverWaitBound();
@@ -82,6 +83,9 @@ class ActionWait {
 public:
     // Its deadline, begun now when no wait is under way.
     static QDeadlineTimer begin();
+    // The deadline of the action's wait under way, or `own` outside every
+    // action.
+    static QDeadlineTimer current(const QDeadlineTimer& own);
     // Whether a wait is under way: begun, and the server has not answered
     // since.
     static bool underWay();

@@ -1,6 +1,6 @@
 // The small window a long work shows beside the window that runs it: the
 // server wait's ("Esperando al servidor de datos…", shown through the data
-// layer's wait hook) and a processing notice. On a real X screen (xvfb-run):
+// layer's wait hook) and a processing notice. On a real X screen of its own:
 // a tool window a window manager frames and titles (it can be dragged) and
 // gives no button, exactly as large as its text, beside the window that
 // waits or over it where it covers none of its fields, holding the
