@@ -63,6 +63,26 @@ SELECT format('GRANT EXECUTE ON ROUTINE %s TO %I', p.oid::regprocedure, :'login'
 RESET ROLE;
 REVOKE ALL ON ALL TABLES IN SCHEMA public FROM PUBLIC, :"login";
 REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM PUBLIC, :"login";
+-- No routine of public either, whoever made it and however the database
+-- came: PostgreSQL gives EXECUTE on every new function to PUBLIC, so an
+-- administrator's function there (a superuser's SECURITY DEFINER one
+-- among them), an extension's, or one of the program's whose migration
+-- took it from PUBLIC in a copy restored without its rights
+-- (pg_restore --no-privileges), would be the login's. The login runs only
+-- the routines of proc above. Each that it may run loses EXECUTE for
+-- PUBLIC, the login and any role whose rights the login inherits.
+SELECT format('REVOKE EXECUTE ON ROUTINE %s FROM %s CASCADE', p.oid::regprocedure,
+              (SELECT string_agg(DISTINCT g.rol, ', ')
+                 FROM (SELECT 'PUBLIC' AS rol
+                       UNION ALL SELECT quote_ident(:'login')
+                       UNION ALL SELECT a.grantee::regrole::text
+                                   FROM aclexplode(p.proacl) a
+                                  WHERE a.grantee NOT IN (0, p.proowner)
+                                    AND pg_has_role(:'login', a.grantee, 'USAGE')) g))
+  FROM pg_proc p
+ WHERE p.pronamespace = 'public'::regnamespace
+   AND has_function_privilege(:'login', p.oid, 'EXECUTE')
+\gexec
 -- Every role (PUBLIC) may by default make, read and write large objects in
 -- any database; the program keeps nothing in them. As the superuser, who
 -- owns those functions, the house database takes them from PUBLIC.

@@ -95,33 +95,49 @@ QString desmontador()
     return necesitaAdministrador() ? QStringLiteral("sudo umount ") : QStringLiteral("umount ");
 }
 
+// awk's statements that write the path in `p` as the mount table writes
+// a path, into `e`: blank, tab, line break and backslash as a backslash
+// and three octal digits, every other byte as it is (a letter outside
+// ASCII as its UTF-8 bytes, read byte by byte under LC_ALL=C).
+const char* const ComoLaTabla = "for (i = 1; i <= length(p); i++) { c = substr(p, i, 1); e = e ("
+                                "c == \" \" ? \"\\\\040\" : c == \"\\t\" ? \"\\\\011\" : "
+                                "c == \"\\n\" ? \"\\\\012\" : c == \"\\\\\" ? \"\\\\134\" : c) }";
+
 // A shell's test that fails while anything is mounted at the folder at
 // `ruta` or below it, as the mount table says when it runs. The table
-// holds real paths only, each with blank, tab, line break and backslash
-// written as a backslash and three octal digits and every other byte as it
-// is (a letter outside ASCII as its UTF-8 bytes): so the folder's real path
-// is taken when the test runs (realpath, through any link on the way) and
-// written the table's way before it is compared. A folder whose real path
-// cannot be told (gone, or behind a folder this user may not pass) fails
-// the test, as does a table that cannot be read. The shell cuts every line
-// break at the end of what realpath prints, a folder's own included, so a
-// "/" follows it there and awk takes both away; awk reads the path byte by
-// byte (LC_ALL=C), whatever its letters. A test that fails says so on the
-// shell, one line naming the folder (as the message names it, `D`, a line
-// break in it as "\n") and why it is kept: pasted among other lines, a
-// removal that stops is not taken for one done.
+// holds real paths only, each written its own way (ComoLaTabla): so the
+// folder's real path is taken when the test runs (realpath, through any
+// link on the way) and written the table's way before it is compared. A
+// folder whose real path cannot be told (gone, or behind a folder this
+// user may not pass) fails the test, as does a table that cannot be read.
+// The shell cuts every line break at the end of what realpath prints, a
+// folder's own included, so a "/" follows it there and awk takes both
+// away. A test that fails says so on the shell, one line naming the
+// folder (as the message names it, `D`, a line break in it as "\n") and
+// why it is kept: pasted among other lines, a removal that stops is not
+// taken for one done.
 QString nadaMontado(const QString& ruta)
 {
     return QStringLiteral(
-               "P=\"$(realpath -e -- %1 && echo /)\" D=%2 LC_ALL=C awk 'BEGIN { p = ENVIRON[\"P\"]; if (p "
-               "== \"\") "
-               "h = m = 1; else p = substr(p, 1, length(p) - 2); "
-               "for (i = 1; i <= length(p); i++) { c = substr(p, i, 1); e = e (c == \" \" ? "
-               "\"\\\\040\" : c == \"\\t\" ? \"\\\\011\" : c == \"\\n\" ? \"\\\\012\" : c == "
-               "\"\\\\\" ? \"\\\\134\" : c) } } index($5 \"/\", e \"/\") == 1 { m = 1 } END { if (m) "
+               "P=\"$(realpath -e -- %1 && echo /)\" D=%2 LC_ALL=C awk 'BEGIN { p = ENVIRON[\"P\"]; "
+               "if (p == \"\") h = m = 1; else p = substr(p, 1, length(p) - 2); %3 } "
+               "index($5 \"/\", e \"/\") == 1 { m = 1 } END { if (m) "
                "printf \"%s %s; no se borró\\n\", (h ? \"no se pudo hallar\" : \"algo sigue montado en\"), "
                "ENVIRON[\"D\"] > \"/dev/stderr\"; exit m }' /proc/self/mountinfo")
-        .arg(entreComillas(ruta), entreComillas(legible(ruta)));
+        .arg(entreComillas(ruta), entreComillas(legible(ruta)), QLatin1String(ComoLaTabla));
+}
+
+// A shell's step that unmounts the mount point `punto` (as the mount
+// table names it) only while the table, when the step runs, still lists a
+// mount there: pasted again after a cut, or after the administrator
+// unmounted it himself, the step passes without a word where umount would
+// fail ("not mounted") and stop its line. A busy or refused umount still
+// fails the step; a table that cannot be read leaves the umount to run.
+QString desmonta(const QString& punto)
+{
+    return QStringLiteral("{ P=%1 LC_ALL=C awk 'BEGIN { p = ENVIRON[\"P\"]; %2 } $5 == e { m = 1 } "
+                          "END { exit m }' /proc/self/mountinfo || %3%1; }")
+        .arg(entreComillas(punto), QLatin1String(ComoLaTabla), desmontador());
 }
 
 // A shell's test that holds only when the folder at `ruta` is gone: its
@@ -165,23 +181,22 @@ QString ordenDesmontar(const QStringList& montajes)
 {
     QStringList pasos;
     for (const QString& m : montajes)
-        pasos << desmontador() + entreComillas(m);
+        pasos << desmonta(m);
     return pasos.join(QStringLiteral(" && "));
 }
 
 QString ordenQuitar(const QString& ruta, const QStringList& montajes, bool porAdministrador)
 {
-    QStringList pasos;
-    if (!montajes.isEmpty())
-        pasos << ordenDesmontar(montajes);
-    pasos << nadaMontado(ruta)
-          << (porAdministrador ? QStringLiteral("sudo ") : QString()) +
-                 QStringLiteral("rm -rf --one-file-system ") + entreComillas(ruta);
-    return QStringLiteral("if %1; then %2; else %3; fi")
+    // Whatever the unmounting did, the check that follows it guards the
+    // removal, and says why it keeps the folder.
+    const QString desmontaAntes = montajes.isEmpty() ? QString()
+                                                     : ordenDesmontar(montajes) + QStringLiteral("; ");
+    return QStringLiteral("if %1; then %2; else %3%4 && %5rm -rf --one-file-system %6; fi")
         .arg(yaNoEsta(ruta),
              QStringLiteral("printf '%s ya no existe; no hay nada que borrar\\n' ") +
                  entreComillas(legible(ruta)),
-             pasos.join(QStringLiteral(" && ")));
+             desmontaAntes, nadaMontado(ruta), porAdministrador ? QStringLiteral("sudo ") : QString(),
+             entreComillas(ruta));
 }
 
 QString ordenesEnLineas(const QStringList& ordenes)

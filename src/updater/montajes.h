@@ -5,15 +5,18 @@
 // must be unmounted first, or removing it removes the files of the mounted
 // disk or folder too, which lie outside the program folder.
 //
-// Every order stands on a line of its own and is one chain of steps joined
-// by "&&": pasted into a shell with any other lines, a step that fails (a
-// busy or refused umount, sudo refused or missing) stops its line, and the
-// removal at its end checks the mount table again when it runs, so that it
-// removes nothing while anything is still mounted at or below the folder,
-// not even a mount made after the message was shown, and says so on the
-// shell, naming the folder kept and why. A removal whose folder is gone
-// already (the orders pasted a second time) says so and succeeds, running
-// none of its steps.
+// Every order stands on a line of its own. Each of its umount steps runs
+// only while the mount table still lists a mount at its point, so that a
+// line pasted again after a cut (or after the administrator unmounted by
+// hand) goes on where umount would fail for what is no longer mounted; the
+// steps are joined by "&&", so that one that fails (a busy or refused
+// umount, sudo refused or missing) stops the unmounting. A removal then
+// checks the mount table again, whatever the unmounting did, and removes
+// nothing while anything is still mounted at or below the folder, not even
+// a mount made after the message was shown, and says so on the shell,
+// naming the folder kept and why. A removal whose folder is gone already
+// (the orders pasted a second time) says so and succeeds, running none of
+// its steps.
 
 #include <QString>
 #include <QStringList>
@@ -32,14 +35,15 @@ QStringList montajesBajo(const QString& ruta);
 // "sudo".
 bool necesitaAdministrador();
 
-// One line that unmounts each of `montajes`, in their order:
-// "umount '/a/b' && umount '/a/b'" ("sudo umount" where needed); empty
-// when there is nothing to unmount.
+// One line that unmounts each of `montajes`, in their order, each only
+// while the mount table lists it: "{ P='/a/b' … awk … || umount '/a/b'; }
+// && …" ("sudo umount" where needed); empty when there is nothing to
+// unmount.
 QString ordenDesmontar(const QStringList& montajes);
 
-// One line that unmounts each of `montajes`, in their order, then removes
-// the folder at the path `ruta` only while nothing is mounted at or below
-// it, all steps joined by "&&"; its removal by "sudo" when
+// One line that unmounts each of `montajes`, in their order
+// (ordenDesmontar), then removes the folder at the path `ruta` only while
+// nothing is mounted at or below it; its removal by "sudo" when
 // `porAdministrador`. Where the folder is gone already, it says "<folder>
 // ya no existe; no hay nada que borrar" instead, and succeeds.
 QString ordenQuitar(const QString& ruta, const QStringList& montajes, bool porAdministrador);

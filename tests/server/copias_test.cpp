@@ -83,42 +83,81 @@ QString deOtroDueno(const QString& base)
                                           .arg(QLatin1String(testsupport::OwnerRole)));
 }
 
+// The routines of public the login role may run, by name.
+QString dePublicParaElLogin(const QString& base)
+{
+    return serverscripts::query(
+        base,
+        QStringLiteral("SELECT coalesce(string_agg(p.proname, ' ' ORDER BY p.proname), '') FROM pg_proc p"
+                       " WHERE p.pronamespace = 'public'::regnamespace"
+                       " AND has_function_privilege('%1', p.oid, 'EXECUTE')")
+            .arg(QLatin1String(testsupport::ProductRole)));
+}
+
+// The owners of the objects of public a copy's administrator made for his
+// reports, each as owner:name.
+const char* const DuenosDeLosInformes =
+    "SELECT coalesce(string_agg(pg_get_userbyid(c.relowner) || ':' || c.relname, ' ' ORDER BY c.relname), '')"
+    " FROM pg_class c WHERE c.relnamespace = 'public'::regnamespace AND c.relname LIKE 'informe\\_%'";
+
 } // namespace
 
+// A backup of the house database holds a superuser's SECURITY DEFINER
+// function an administrator made in public, which PostgreSQL lets every
+// role run. After the load, whatever way the copy came, the login runs no
+// routine of public (not that one, nor those of the program's a restore
+// without rights gave back to PUBLIC), and what a third role (the
+// administrator's reports) owns in public stays his beside the restorer's,
+// which the owner role takes. A database closed to the login before its
+// restore (CONNECT taken from PUBLIC, as server/README.md says) lets it in
+// only once loaded.
 TEST(ServerCopiesTest, ACopyOpensAsTheOwnerRoleOrIsRefusedNamingTheLoadWhichMakesItUsable)
 {
     REQUIRE_TEST_CLUSTER();
     TestDatabase maintenance;
-    const serverscripts::EmptyDatabase casa(maintenance, QStringLiteral("_casa"));
+    // The house database, as loaded, with no session on it.
+    const QString casa = maintenance.name() + QStringLiteral("_casa");
+    maintenance.exec(
+        QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 OWNER %3")
+            .arg(casa, qEnvironmentVariable("DUROZ_TEST_TEMPLATE"), QLatin1String(testsupport::OwnerRole)));
+    const auto quitaCasa = qScopeGuard(
+        [&] { maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(casa)); });
+    serverscripts::query(casa, QStringLiteral("CREATE FUNCTION public.quien_soy() RETURNS text LANGUAGE sql"
+                                              " SECURITY DEFINER AS 'SELECT current_user::text'"));
+    ASSERT_TRUE(dePublicParaElLogin(casa).split(QLatin1Char(' ')).contains(QStringLiteral("quien_soy")));
     QString salida;
-    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {casa.name()}, false, &salida), 0)
-        << salida.toStdString();
     QTemporaryDir carpeta;
     ASSERT_TRUE(carpeta.isValid());
     const QString copia = carpeta.filePath(QStringLiteral("casa.dump"));
-    ASSERT_EQ(corre(QStringLiteral("pg_dump"),
-                    {QStringLiteral("-Fc"), QStringLiteral("-f"), copia, casa.name()}, QString(), &salida),
+    ASSERT_EQ(corre(QStringLiteral("pg_dump"), {QStringLiteral("-Fc"), QStringLiteral("-f"), copia, casa},
+                    QString(), &salida),
               0)
         << salida.toStdString();
-    // An administrator's role that may make databases, not a superuser.
+    // An administrator's role that may make databases, not a superuser,
+    // and a role his reports belong to.
     const QString administrador = maintenance.name() + QStringLiteral("_admin");
-    maintenance.exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB PASSWORD '%2'")
-                         .arg(administrador, QLatin1String(ClaveAdministrador)));
-    const auto quitaAdministrador = qScopeGuard(
-        [&] { maintenance.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(administrador)); });
+    const QString informes = maintenance.name() + QStringLiteral("_informes");
+    maintenance.exec(QStringLiteral("CREATE ROLE %1 LOGIN CREATEDB PASSWORD '%2'; CREATE ROLE %3")
+                         .arg(administrador, QLatin1String(ClaveAdministrador), informes));
+    const auto quitaRoles = qScopeGuard(
+        [&] { maintenance.exec(QStringLiteral("DROP ROLE IF EXISTS %1, %2").arg(administrador, informes)); });
 
     struct Caso {
         const char* como;
         QStringList restaura; // pg_restore's options; empty: a copy by TEMPLATE
         bool porAdministrador;
+        bool cerrada; // CONNECT taken from PUBLIC before the restore
     };
     const Caso casos[] = {
-        {"restored without its owners", {QStringLiteral("--no-owner")}, false},
-        {"restored without its rights", {QStringLiteral("--no-privileges")}, false},
-        {"restored without either", {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")}, false},
-        {"restored whole", {QStringLiteral("--exit-on-error")}, false},
-        {"restored by the administrator's role", {QStringLiteral("--no-owner")}, true},
-        {"copied as a template", {}, false},
+        {"restored without its owners", {QStringLiteral("--no-owner")}, false, false},
+        {"restored without its rights", {QStringLiteral("--no-privileges")}, false, false},
+        {"restored without either, closed to the login until its load",
+         {QStringLiteral("--no-owner"), QStringLiteral("--no-privileges")},
+         false,
+         true},
+        {"restored whole", {QStringLiteral("--exit-on-error")}, false, false},
+        {"restored by the administrator's role", {QStringLiteral("--no-owner")}, true, false},
+        {"copied as a template", {}, false, false},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.como);
@@ -127,11 +166,13 @@ TEST(ServerCopiesTest, ACopyOpensAsTheOwnerRoleOrIsRefusedNamingTheLoadWhichMake
         // The administrator's role restores into a database of its own.
         maintenance.exec(
             caso.restaura.isEmpty()
-                ? QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(base, casa.name())
+                ? QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(base, casa)
                 : QStringLiteral("CREATE DATABASE %1 TEMPLATE template0%2")
                       .arg(base, dueno.isEmpty() ? QString() : QStringLiteral(" OWNER ") + dueno));
         const auto quitaBase = qScopeGuard(
             [&] { maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(base)); });
+        if (caso.cerrada)
+            maintenance.exec(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM PUBLIC").arg(base));
         if (!caso.restaura.isEmpty()) {
             // A role that may not set owners or rights is told so for each;
             // whatever it could restore is the copy.
@@ -143,9 +184,19 @@ TEST(ServerCopiesTest, ACopyOpensAsTheOwnerRoleOrIsRefusedNamingTheLoadWhichMake
                 QStringLiteral("t"))
                 << salida.toStdString();
         }
+        // The administrator's reports, made in the copy before its load.
+        serverscripts::query(base, QStringLiteral("CREATE TABLE public.informe_tabla (codigo varchar);"
+                                                  "CREATE VIEW public.informe_vista AS SELECT count(*) AS n"
+                                                  " FROM public.loterias;"
+                                                  "ALTER TABLE public.informe_tabla OWNER TO %1;"
+                                                  "ALTER VIEW public.informe_vista OWNER TO %1")
+                                       .arg(informes));
 
         const QString antes = abre(base);
-        if (antes.isEmpty()) {
+        if (caso.cerrada) {
+            EXPECT_TRUE(antes.contains(QStringLiteral("no tiene permiso para conectarse")))
+                << antes.toStdString();
+        } else if (antes.isEmpty()) {
             EXPECT_EQ(deSuperusuario(base), QString());
             EXPECT_EQ(deOtroDueno(base), QStringLiteral("0"));
         } else {
@@ -158,7 +209,48 @@ TEST(ServerCopiesTest, ACopyOpensAsTheOwnerRoleOrIsRefusedNamingTheLoadWhichMake
         EXPECT_EQ(abre(base), QString());
         EXPECT_EQ(deSuperusuario(base), QString());
         EXPECT_EQ(deOtroDueno(base), QStringLiteral("0"));
+        EXPECT_EQ(dePublicParaElLogin(base), QString());
+        EXPECT_EQ(serverscripts::query(base, QLatin1String(DuenosDeLosInformes)),
+                  QStringLiteral("%1:informe_tabla %1:informe_vista").arg(informes));
+        EXPECT_TRUE(salida.contains(QStringLiteral("ALTER VIEW public.informe_vista OWNER TO %1")
+                                        .arg(QLatin1String(testsupport::OwnerRole))))
+            << salida.toStdString();
     }
+}
+
+// A load whose owner role is a superuser (DUROZ_DB_OWNER naming one, or
+// the owner role made one since) would run every procedure with a
+// superuser's rights: every routine of proc belongs to the owner role, as
+// the load made it, and still the opening refuses the session, naming the
+// superuser and the load.
+TEST(ServerCopiesTest, AnOwnerRoleThatIsASuperuserIsRefusedAtTheOpening)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase base;
+    const QString dueno = base.name() + QStringLiteral("_superdueno");
+    base.exec(QStringLiteral("CREATE ROLE %1 SUPERUSER NOLOGIN").arg(dueno));
+    const auto quitaDueno = qScopeGuard(
+        [&] { base.exec(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(dueno)); });
+    // As a load with that owner role leaves proc: the role the load was
+    // made for, and every routine of proc its own.
+    base.exec(QStringLiteral(
+                  "CREATE OR REPLACE FUNCTION proc.dueno_de_la_carga() RETURNS name"
+                  " LANGUAGE sql IMMUTABLE AS 'SELECT ''%1''::name';"
+                  "DO $$DECLARE r regprocedure; BEGIN"
+                  "  FOR r IN SELECT p.oid FROM pg_proc p WHERE p.pronamespace = 'proc'::regnamespace LOOP"
+                  "    EXECUTE format('ALTER ROUTINE %s OWNER TO %I', r, '%1');"
+                  "  END LOOP;"
+                  " END$$")
+                  .arg(dueno));
+    ASSERT_EQ(
+        base.scalar(QStringLiteral("SELECT count(*) FROM pg_proc WHERE pronamespace = 'proc'::regnamespace"
+                                   " AND proowner <> '%1'::regrole")
+                        .arg(dueno)),
+        QStringLiteral("0"));
+    const QString dice = abre(base.name());
+    EXPECT_TRUE(dice.contains(QStringLiteral("con los derechos del superusuario %1").arg(dueno)))
+        << dice.toStdString();
+    EXPECT_TRUE(dice.contains(QStringLiteral("server/load"))) << dice.toStdString();
 }
 
 // The words for a refusal of the server's (a right the login lacks, 42501)

@@ -347,6 +347,16 @@ TEST_F(PrivilegeTest, TheLoginRoleHasNoRightOnAnyTable)
         QStringLiteral("NULL"));
 }
 
+// Nor any routine of public: the program's own there (which its tables'
+// checks and the procedures use, as the owner role) are the owner's alone.
+TEST_F(PrivilegeTest, TheLoginRoleRunsNoRoutineOfPublic)
+{
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT string_agg(p.oid::regprocedure::text, ' ') FROM pg_proc p"
+                                         " WHERE p.pronamespace = 'public'::regnamespace"
+                                         " AND has_function_privilege('duroz', p.oid, 'EXECUTE')")),
+              QStringLiteral("NULL"));
+}
+
 // Every row has a twin of another seller, lottery or special play, so that
 // a delete missing a condition of its key shows.
 TEST_F(PrivilegeTest, TheWindowsDeletesTakeOneRowByItsKey)

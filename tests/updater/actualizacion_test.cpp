@@ -1761,20 +1761,6 @@ TEST_F(ActualizacionTest, AGoodRunAfterTenSetAsidesNamesThemAndFollowingItsAdvic
     laSiguienteInstala(v, p);
 }
 
-// Whether a process of this machine may mount in a mount namespace of its
-// own, as root of a user namespace of its own.
-bool puedeMontar()
-{
-    QProcess prueba;
-    prueba.start(QStringLiteral("unshare"),
-                 {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
-                  QStringLiteral("sh"), QStringLiteral("-c"),
-                  QStringLiteral("d=$(mktemp -d) || exit 1; mount --bind \"$d\" \"$d\"; r=$?; umount \"$d\"; "
-                                 "rmdir \"$d\"; exit $r")});
-    return prueba.waitForFinished(-1) && prueba.exitStatus() == QProcess::NormalExit &&
-           prueba.exitCode() == 0;
-}
-
 // Runs the shell text `guion` in the program folder `carpeta`, in a mount
 // namespace of its own (as root of a user namespace of its own), where
 // $UPDATER is actualiza_una_vez and $FUERA the folder `fuera`; its mounts
@@ -1865,7 +1851,7 @@ TEST_F(ActualizacionTest, TheRemovalOfAFolderThePackageLeavesEntersNoMount)
                     "carpeta de los programas):\r\n    %1\r\nque no borra nada mientras algo siga "
                     "montado en ella.")
                     .arg(quita(dir.path() + QStringLiteral("/QT.exe"),
-                               QStringLiteral("umount '%1/QT.exe' && ").arg(dir.path())))))
+                               desmontaPaso(dir.path() + QStringLiteral("/QT.exe")) + QStringLiteral("; ")))))
                 << dice[0].toStdString();
             continue;
         }
@@ -1993,14 +1979,15 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
          "cp \"$0\" QT.exe",
          1,
          {QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella, ") +
-          porque + QStringLiteral("    umount '%1/QT.exe'") + luego +
+          porque + QStringLiteral("    ") + desmontaPaso(QStringLiteral("%1/QT.exe")) + luego +
           QStringLiteral("quítela o cámbiele el nombre.")}},
         {"a bind mount with a tmpfs over it at the unpacked file's name: two mounts at one point",
          "mkdir QT.exe && mount --bind \"$FUERA\" QT.exe && mount -t tmpfs tmpfs QT.exe",
          "cp \"$0\" QT.exe",
          1,
          {QStringLiteral("QT.exe es una carpeta, no un archivo: desmonte primero lo montado en ella, ") +
-          porque + QStringLiteral("    umount '%1/QT.exe' && umount '%1/QT.exe'") + luego +
+          porque + QStringLiteral("    ") + desmontaPaso(QStringLiteral("%1/QT.exe")) +
+          QStringLiteral(" && ") + desmontaPaso(QStringLiteral("%1/QT.exe")) + luego +
           QStringLiteral("quítela o cámbiele el nombre.")}},
         {"a folder set aside holding a bind mount, named by the next run",
          {},
@@ -2013,7 +2000,7 @@ TEST_F(ActualizacionTest, AFolderTheUserIsToldToRemoveIsToBeUnmountedFirstWhenIt
                          "borraría también los archivos montados, que no son de la carpeta de los programas; "
                          "la orden lo hace y no la borra mientras algo siga montado en ella:\r\n    if [ -d "
                          "'%1' ]"),
-          QStringLiteral("; else umount '%1/QT.exe.")}},
+          QStringLiteral("; else { P='%1/QT.exe.")}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.porque);
@@ -2091,7 +2078,7 @@ void pegaLasOrdenes(const Pegado& c, const QString& dir, const QString& real, co
     // what the box copies is pasted into bash there.
     const QByteArray guion = c.monta + " || exit 90\n" + c.updater +
                              " < /dev/null > \"$M/dice\" || exit 91\n" + c.despues + "\n: > \"$M/listo\"\n" +
-                             c.bash + " > \"$M/bash\" 2>&1\n" + c.fin + "\nexit 0\n";
+                             c.bash + " > \"$M/bash\" 2>&1; echo $? > \"$M/rc\"\n" + c.fin + "\nexit 0\n";
     QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
     entorno.insert(QStringLiteral("FUERA"), fuera.path());
     entorno.insert(QStringLiteral("M"), marcas.path());
@@ -2137,6 +2124,9 @@ void pegaLasOrdenes(const Pegado& c, const QString& dir, const QString& real, co
                                    .arg(dicha, QString::fromLatin1(Apartada));
     EXPECT_EQ(QString::fromStdString(dijoBash).split(QLatin1Char('\n')).contains(yaNoExiste), c.quitada)
         << dijoBash;
+    // The block's last line, the second paste's removal, succeeds where the
+    // folder is gone, and fails where it was kept.
+    EXPECT_EQ(lee(marcas.filePath(QStringLiteral("rc"))) == "0\n", c.quitada) << dijoBash;
     // A removal its check stopped says so, on a line of its own naming the
     // folder kept as the message names it.
     if (c.retenida) {

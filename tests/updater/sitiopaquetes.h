@@ -343,7 +343,8 @@ inline bool vePorTodos()
 
 // The order that removes the folder `ruta` (a path between single quotes
 // for the shell) while nothing is mounted at or below its real path, by
-// sudo when `sudo`, after the steps `antes` (its unmounting), and else says
+// sudo when `sudo`, after the steps `antes` (its unmounting, with "; "
+// after it), and else says
 // why it keeps it; where the folder is gone already, it says so and
 // succeeds.
 inline QString ordenQuita(const QString& ruta, bool sudo = false, const QString& antes = {})
@@ -365,6 +366,19 @@ inline QString ordenQuita(const QString& ruta, bool sudo = false, const QString&
                "ENVIRON[\"D\"] > \"/dev/stderr\"; exit m }' /proc/self/mountinfo && %2rm -rf "
                "--one-file-system '%1'; fi")
                .arg(ruta, sudo ? QStringLiteral("sudo ") : QString());
+}
+
+// The step of an order that unmounts the mount point `punto` (a path
+// between single quotes for the shell) only while the mount table lists a
+// mount there, by sudo when `sudo`.
+inline QString desmontaPaso(const QString& punto, bool sudo = false)
+{
+    return QStringLiteral(
+               "{ P='%1' LC_ALL=C awk 'BEGIN { p = ENVIRON[\"P\"]; for (i = 1; i <= length(p); i++) { "
+               "c = substr(p, i, 1); e = e (c == \" \" ? \"\\\\040\" : c == \"\\t\" ? \"\\\\011\" : c "
+               "== \"\\n\" ? \"\\\\012\" : c == \"\\\\\" ? \"\\\\134\" : c) } } $5 == e { m = 1 } END "
+               "{ exit m }' /proc/self/mountinfo || %2umount '%1'; }")
+        .arg(punto, sudo ? QStringLiteral("sudo ") : QString());
 }
 
 // What a refused run says after naming the holders it saw, when it may not
@@ -478,6 +492,20 @@ inline void apunta(const QTemporaryDir& carpeta, const Sitio& sitio)
 {
     qputenv("DUROZ_HOME", carpeta.path().toUtf8());
     qputenv("DUROZ_SERVIDOR_ACTUALIZACION", sitio.direccion().toLatin1());
+}
+
+// Whether a process of this machine may mount in a mount namespace of its
+// own, as root of a user namespace of its own.
+inline bool puedeMontar()
+{
+    QProcess prueba;
+    prueba.start(QStringLiteral("unshare"),
+                 {QStringLiteral("--user"), QStringLiteral("--map-root-user"), QStringLiteral("--mount"),
+                  QStringLiteral("sh"), QStringLiteral("-c"),
+                  QStringLiteral("d=$(mktemp -d) || exit 1; mount --bind \"$d\" \"$d\"; r=$?; umount \"$d\"; "
+                                 "rmdir \"$d\"; exit $r")});
+    return prueba.waitForFinished(-1) && prueba.exitStatus() == QProcess::NormalExit &&
+           prueba.exitCode() == 0;
 }
 
 // Every entry of a folder: hidden ones, links (dangling ones too), folders;
