@@ -191,12 +191,11 @@ QString ordenQuitar(const QString& ruta, const QStringList& montajes, bool porAd
     // removal, and says why it keeps the folder.
     const QString desmontaAntes = montajes.isEmpty() ? QString()
                                                      : ordenDesmontar(montajes) + QStringLiteral("; ");
-    return QStringLiteral("if %1; then %2; else %3%4 && %5rm -rf --one-file-system %6; fi")
-        .arg(yaNoEsta(ruta),
-             QStringLiteral("printf '%s ya no existe; no hay nada que borrar\\n' ") +
-                 entreComillas(legible(ruta)),
+    const QString nombre = entreComillas(legible(ruta));
+    return QStringLiteral("if %1; then %2; else %3%4 && %5rm -rf --one-file-system %6 && %7; fi")
+        .arg(yaNoEsta(ruta), QStringLiteral("printf '%s ya no existe; no hay nada que borrar\\n' ") + nombre,
              desmontaAntes, nadaMontado(ruta), porAdministrador ? QStringLiteral("sudo ") : QString(),
-             entreComillas(ruta));
+             entreComillas(ruta), QStringLiteral("printf '%s se borró\\n' ") + nombre);
 }
 
 QString ordenesEnLineas(const QStringList& ordenes)

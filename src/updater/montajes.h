@@ -44,8 +44,9 @@ QString ordenDesmontar(const QStringList& montajes);
 // One line that unmounts each of `montajes`, in their order
 // (ordenDesmontar), then removes the folder at the path `ruta` only while
 // nothing is mounted at or below it; its removal by "sudo" when
-// `porAdministrador`. Where the folder is gone already, it says "<folder>
-// ya no existe; no hay nada que borrar" instead, and succeeds.
+// `porAdministrador`. Once removed, it says "<folder> se borró"; where the
+// folder is gone already, "<folder> ya no existe; no hay nada que borrar"
+// instead, and succeeds.
 QString ordenQuitar(const QString& ruta, const QStringList& montajes, bool porAdministrador);
 
 // Orders for a shell, each on a line of its own that begins with four

@@ -1676,9 +1676,10 @@ TEST_F(ActualizacionTest, AFolderThePackageLeavesTooDeepToRemoveIsSetAsideAndThe
     EXPECT_EQ(ordenesDeLaCaja(dice), orden + QLatin1Char('\n'));
 
     // Pasted, from any folder, it removes the folder set aside alone, and
-    // says nothing.
+    // says so.
     QTemporaryDir otro;
-    EXPECT_EQ(pegaOrdenes(dice, otro.path()), QString());
+    EXPECT_EQ(pegaOrdenes(dice, otro.path()),
+              QStringLiteral("%1/%2 se borró\n").arg(carpeta_.path(), aparte));
     EXPECT_EQ(entradas(carpeta_.path()), (QStringList{copia, p.archivo}));
     EXPECT_EQ(lee(ruta(copia + QStringLiteral("/dentro/suyo"))), QByteArray("del operador"));
     // Pasted again, it says the folder is gone, and succeeds.
@@ -1744,15 +1745,18 @@ TEST_F(ActualizacionTest, AGoodRunAfterTenSetAsidesNamesThemAndFollowingItsAdvic
     EXPECT_LE(megas, 20.0);
     EXPECT_EQ(ordenesDeLaCaja(rec_.prompts()[0]), quitar.join(u'\n') + QLatin1Char('\n'));
 
-    // The orders it gives remove them, and nothing else; the block pasted
-    // a second time says each is gone, and succeeds.
+    // The orders it gives remove them, and nothing else, each saying so;
+    // the block pasted a second time says each is gone, and succeeds.
     QTemporaryDir otro;
-    pegaOrdenes(rec_.prompts()[0], otro.path());
+    QStringList quitadas;
+    QStringList borradas;
+    for (const QString& n : std::as_const(apartadas)) {
+        quitadas << QStringLiteral("%1/%2").arg(carpeta_.path(), n);
+        borradas << quitadas.constLast() + QStringLiteral(" se borró\n");
+    }
+    EXPECT_EQ(pegaOrdenes(rec_.prompts()[0], otro.path()), borradas.join(QString()));
     EXPECT_EQ(entradas(carpeta_.path()), (QStringList{copia, p.archivo}));
     EXPECT_EQ(lee(ruta(copia + QStringLiteral("/suyo"))), QByteArray("del operador"));
-    QStringList quitadas;
-    for (const QString& n : std::as_const(apartadas))
-        quitadas << QStringLiteral("%1/%2").arg(carpeta_.path(), n);
     pegaOtraVez(rec_.prompts()[0], otro.path(), quitadas);
     EXPECT_EQ(entradas(carpeta_.path()), (QStringList{copia, p.archivo}));
     ASSERT_TRUE(QDir(ruta(copia)).removeRecursively());
@@ -2223,8 +2227,9 @@ TEST_F(ActualizacionTest, TheOrdersPastedAsABlockLookAtTheRealFolderWhateverItsP
             pegaLasOrdenes(c, dir, real, dir, &ordenes);
             // The order names the folder set aside as the message does, in
             // its test that it is gone and what that says, in its check, in
-            // what the check says and in its removal, each letter as it is.
-            EXPECT_EQ(ordenes.count(QStringLiteral("'%1/%2'").arg(dir, QString::fromLatin1(Apartada))), 6)
+            // what the check says, in its removal and in what that says,
+            // each letter as it is.
+            EXPECT_EQ(ordenes.count(QStringLiteral("'%1/%2'").arg(dir, QString::fromLatin1(Apartada))), 7)
                 << ordenes.toStdString();
         }
     }
@@ -2234,7 +2239,7 @@ TEST_F(ActualizacionTest, TheOrdersPastedAsABlockLookAtTheRealFolderWhateverItsP
 // mount table writes otherwise or the shell reads otherwise (a line break
 // at the end, a backslash, a tab, a blank): with a bind mount of a folder
 // outside in it, it removes nothing, fails and says why, naming the
-// folder; with none, it removes the folder and says nothing.
+// folder; with none, it removes the folder and says so.
 TEST_F(ActualizacionTest, TheRemovalOrderSeesAMountWhateverTheFoldersNameEndsIn)
 {
     if (!puedeMontar())
@@ -2264,13 +2269,14 @@ TEST_F(ActualizacionTest, TheRemovalOrderSeesAMountWhateverTheFoldersNameEndsIn)
             ASSERT_TRUE(orden.waitForFinished(-1));
             const QString dijo = QString::fromUtf8(orden.readAllStandardError());
             EXPECT_EQ(orden.exitCode() != 0, montado) << dijo.toStdString();
-            // Kept, it says so: one line naming the folder (a line break in
-            // its name as "\n", a tab as "\t").
-            EXPECT_EQ(dijo, montado ? QStringLiteral("algo sigue montado en %1; no se borró\n")
-                                          .arg(QString(dir)
-                                                   .replace(u'\n', QStringLiteral("\\n"))
-                                                   .replace(u'\t', QStringLiteral("\\t")))
+            // Kept or removed, it says so: one line naming the folder (a
+            // line break in its name as "\n", a tab as "\t").
+            const QString nombrada =
+                QString(dir).replace(u'\n', QStringLiteral("\\n")).replace(u'\t', QStringLiteral("\\t"));
+            EXPECT_EQ(dijo, montado ? QStringLiteral("algo sigue montado en %1; no se borró\n").arg(nombrada)
                                     : QString());
+            EXPECT_EQ(QString::fromUtf8(orden.readAllStandardOutput()),
+                      montado ? QString() : QStringLiteral("%1 se borró\n").arg(nombrada));
             EXPECT_EQ(QFileInfo::exists(dir), montado);
             EXPECT_EQ(entradas(fuera.path()), (QStringList{QStringLiteral("honda"), QStringLiteral("suyo")}));
             EXPECT_EQ(lee(fuera.filePath(QStringLiteral("suyo"))), QByteArray("de otro"));

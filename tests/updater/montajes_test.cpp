@@ -120,8 +120,8 @@ TEST(MontajesTest, ABlockOfRemovalOrdersCutAndPastedAgainFinishesAndThenSaysTheF
             };
 
             // Pasted again, it unmounts what is left and removes the folder
-            // set aside, without a word, and succeeds.
-            EXPECT_EQ(marca("dijo1"), QString()) << bloque.toStdString();
+            // set aside, says so, and succeeds.
+            EXPECT_EQ(marca("dijo1"), QStringLiteral("%1 se borró\n").arg(aparte)) << bloque.toStdString();
             EXPECT_EQ(marca("rc1"), QStringLiteral("0\n"));
             EXPECT_EQ(entradas(real), QStringList{QStringLiteral("QT.exe")});
             EXPECT_EQ(marca("montado"), QStringLiteral("nada\n"));

@@ -344,9 +344,8 @@ inline bool vePorTodos()
 // The order that removes the folder `ruta` (a path between single quotes
 // for the shell) while nothing is mounted at or below its real path, by
 // sudo when `sudo`, after the steps `antes` (its unmounting, with "; "
-// after it), and else says
-// why it keeps it; where the folder is gone already, it says so and
-// succeeds.
+// after it), saying so, and else says why it keeps it; where the folder
+// is gone already, it says so and succeeds.
 inline QString ordenQuita(const QString& ruta, bool sudo = false, const QString& antes = {})
 {
     const QString padre = ruta.left(ruta.lastIndexOf(QLatin1Char('/')));
@@ -364,7 +363,7 @@ inline QString ordenQuita(const QString& ruta, bool sudo = false, const QString&
                "\"\\\\\" ? \"\\\\134\" : c) } } index($5 \"/\", e \"/\") == 1 { m = 1 } END { if (m) "
                "printf \"%s %s; no se borró\\n\", (h ? \"no se pudo hallar\" : \"algo sigue montado en\"), "
                "ENVIRON[\"D\"] > \"/dev/stderr\"; exit m }' /proc/self/mountinfo && %2rm -rf "
-               "--one-file-system '%1'; fi")
+               "--one-file-system '%1' && printf '%s se borró\\n' '%1'; fi")
                .arg(ruta, sudo ? QStringLiteral("sudo ") : QString());
 }
 
