@@ -191,14 +191,7 @@ TEST_F(AgrupadorTest, AMessageWhosePathFreezesBehindThePoolerIsToldDoneAndGoesOn
 // the message commits once and the window says so.
 TEST_F(AgrupadorTest, AMessageWhoseProcessLostItsKeyIsWaitedForAndGoesOnce)
 {
-    db_->exec(QStringLiteral(
-        "CREATE FUNCTION public.trabaja_sin_llaves() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-        "  PERFORM pg_catalog.pg_advisory_unlock_all();"
-        "  PERFORM pg_catalog.pg_advisory_lock_shared(104104);"
-        "  PERFORM pg_catalog.pg_advisory_unlock_shared(104104);"
-        "  RETURN NULL; END $$;"
-        "CREATE TRIGGER trabaja_sin_llaves AFTER INSERT ON mensajes"
-        "  FOR EACH STATEMENT EXECUTE FUNCTION public.trabaja_sin_llaves()"));
+    trabajaSinLlaves();
     const Agrupador agrupador;
     testsupport::ProxyCorte proxy(Agrupador::host(), agrupador.puerto());
     ASSERT_TRUE(conectaPor(proxy.puerto()));
@@ -207,11 +200,7 @@ TEST_F(AgrupadorTest, AMessageWhoseProcessLostItsKeyIsWaitedForAndGoesOnce)
     db_->exec(QStringLiteral("SELECT pg_advisory_lock(104104)"));
     std::atomic<bool> terminado = false;
     std::thread servidor([&] {
-        while (!terminado &&
-               db_->poll(QStringLiteral(
-                   "SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
-                   " AND usename = 'duroz' AND wait_event = 'advisory'")) != QStringLiteral("1"))
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        esperanLaLlave(1, terminado);
         const int antes = proxy.conexionesAceptadas();
         while (!terminado && proxy.conexionesAceptadas() < antes + 2)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -222,6 +211,49 @@ TEST_F(AgrupadorTest, AMessageWhoseProcessLostItsKeyIsWaitedForAndGoesOnce)
     servidor.join();
     db_->exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
     EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),
+              QStringLiteral("1"));
+}
+
+// The same trigger, when only the program's side of the message's
+// connection is cut while the trigger waits (the server's process goes on
+// without its key): the program cannot find its process by the key, finds
+// it by its pid and start at work still, and cannot tell whether it will
+// commit. It never takes it for gone: within its wait (shortened here) it
+// says the message may have gone, to be checked before it is sent again,
+// and sends nothing again. The lock goes once the program's handler has
+// returned (or once a second message waits on it, which must never be);
+// the message then commits, once.
+TEST_F(AgrupadorTest, AMessageCutWhileItsProcessHasNoKeyIsToldMaybeSentAndNotSentAgain)
+{
+    trabajaSinLlaves();
+    const Agrupador agrupador;
+    testsupport::ProxyCorte proxy(Agrupador::host(), agrupador.puerto());
+    ASSERT_TRUE(conectaPor(proxy.puerto()));
+    Form18* w = abreParaTodos();
+    ASSERT_NE(w, nullptr);
+    db_->exec(QStringLiteral("SELECT pg_advisory_lock(104104)"));
+    std::atomic<bool> terminado = false;
+    std::thread servidor([&] {
+        esperanLaLlave(1, terminado);
+        proxy.cortaLadoPrograma();
+        esperanLaLlave(2, terminado);
+        db_->exec(QStringLiteral("SELECT pg_advisory_unlock(104104)"));
+    });
+    {
+        const testsupport::EsperaCorta corta(std::chrono::seconds(3));
+        w->Command1->click();
+    }
+    terminado = true;
+    servidor.join();
+    db_->exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+    // Until the message's process has ended its transaction.
+    while (db_->poll(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                    " AND usename = 'duroz' AND state <> 'idle'")) != QStringLiteral("0"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    proxy.cortaTodas();
+    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::QuizasHecha});
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),
               QStringLiteral("1"));

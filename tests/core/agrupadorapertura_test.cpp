@@ -17,8 +17,9 @@ namespace {
 // (the program's shared session, straight to the server, holds its key).
 QString llavesRetenidas(TestDatabase& db)
 {
-    return db.scalar(QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
-                                    "(SELECT oid FROM pg_database WHERE datname = current_database())"));
+    return db.scalar(
+        QStringLiteral("SELECT count(*) FROM pg_locks WHERE locktype = 'advisory' AND database = "
+                       "(SELECT oid FROM pg_database WHERE datname = current_database())"));
 }
 
 bool refusedByThePooler(const QString& dice)

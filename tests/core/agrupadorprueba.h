@@ -187,6 +187,31 @@ protected:
         }
     }
 
+    // An administrator's trigger on the messages that takes every advisory
+    // lock of its process away, the session's key too, and then waits on
+    // the test's lock 104104 (held with pg_advisory_lock) before it ends.
+    void trabajaSinLlaves()
+    {
+        db_->exec(QStringLiteral(
+            "CREATE FUNCTION public.trabaja_sin_llaves() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+            "  PERFORM pg_catalog.pg_advisory_unlock_all();"
+            "  PERFORM pg_catalog.pg_advisory_lock_shared(104104);"
+            "  PERFORM pg_catalog.pg_advisory_unlock_shared(104104);"
+            "  RETURN NULL; END $$;"
+            "CREATE TRIGGER trabaja_sin_llaves AFTER INSERT ON mensajes"
+            "  FOR EACH STATEMENT EXECUTE FUNCTION public.trabaja_sin_llaves()"));
+    }
+
+    // Until `cuantos` of the program's processes wait on the test's lock,
+    // or `terminado`.
+    void esperanLaLlave(int cuantos, const std::atomic<bool>& terminado)
+    {
+        while (!terminado && db_->poll(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                                      "current_database() AND usename = 'duroz' AND "
+                                                      "wait_event = 'advisory'")) != QString::number(cuantos))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
     std::unique_ptr<TestDatabase> db_;
     MessageRecorder rec_;
 };

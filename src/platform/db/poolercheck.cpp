@@ -61,8 +61,8 @@ bool answersWithin(PGconn* c, const QDeadlineTimer& bound, const std::function<v
         if (bound.hasExpired())
             return false;
         pollfd fd{PQsocket(c), POLLIN, 0};
-        const qint64 wait = std::min(bound.remainingTime(), shownAt.isForever() ? ModeCheckMs
-                                                                                : shownAt.remainingTime());
+        const qint64 wait = std::min(bound.remainingTime(),
+                                     shownAt.isForever() ? ModeCheckMs : shownAt.remainingTime());
         const int ready = pollPainting(&fd, 1, int(std::clamp<qint64>(wait, 0, ModeCheckMs)));
         if (ready < 0 && errno != EINTR)
             return false;
@@ -85,8 +85,8 @@ bool loginWithin(PGconn* c, const QDeadlineTimer& bound, const std::function<voi
         if (bound.hasExpired())
             return false;
         pollfd fd{PQsocket(c), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0};
-        const qint64 wait = std::min(bound.remainingTime(), shownAt.isForever() ? ModeCheckMs
-                                                                                : shownAt.remainingTime());
+        const qint64 wait = std::min(bound.remainingTime(),
+                                     shownAt.isForever() ? ModeCheckMs : shownAt.remainingTime());
         const int ready = pollPainting(&fd, 1, int(std::clamp<qint64>(wait, 0, ModeCheckMs)));
         if (ready < 0 && errno == EINTR)
             continue;
@@ -121,8 +121,7 @@ Landing secondConnection(const std::vector<const char*>& keys, const std::vector
     if (c && PQstatus(c) != CONNECTION_BAD) {
         PQsetNoticeReceiver(c, noNotice, nullptr);
         const bool in = loginWithin(c, bound, slow);
-        if (!in && PQstatus(c) == CONNECTION_BAD &&
-            QByteArray(PQerrorMessage(c)).contains("max_client_conn"))
+        if (!in && PQstatus(c) == CONNECTION_BAD && QByteArray(PQerrorMessage(c)).contains("max_client_conn"))
             landing = Landing::TooManyClients;
         else if (in && PQsendQuery(c, unlock(key).constData()) == 1) {
             if (!answersWithin(c, bound, slow))
@@ -131,7 +130,7 @@ Landing secondConnection(const std::vector<const char*>& keys, const std::vector
                 while (const PgResult r{PQgetResult(c)})
                     if (PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1)
                         landing = qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0 ? Landing::OnSession
-                                                                                : Landing::Elsewhere;
+                                                                               : Landing::Elsewhere;
         }
     }
     PQfinish(c);
@@ -194,11 +193,12 @@ void checkPoolerAtLogin(const std::vector<const char*>& keys, const std::vector<
     switch (secondConnection(keys, values, key, bound, slow)) {
     case Landing::OnSession: throw sessionNotKept();
     case Landing::NoRoom:
-        throw poolerRefusal(QStringLiteral(
-            "no dio lugar en %1 segundos a la segunda sesión corta con que el programa pregunta por una "
-            "llamada que tarda: el administrador le da una conexión más por estación con "
-            "default_pool_size en su configuración")
-                                .arg(std::max<qint64>((boundMs + 500) / 1000, 1)));
+        throw poolerRefusal(
+            QStringLiteral(
+                "no dio lugar en %1 segundos a la segunda sesión corta con que el programa pregunta por una "
+                "llamada que tarda: el administrador le da una conexión más por estación con "
+                "default_pool_size en su configuración")
+                .arg(std::max<qint64>((boundMs + 500) / 1000, 1)));
     case Landing::TooManyClients:
         throw poolerRefusal(QStringLiteral(
             "no admite más clientes para la segunda sesión corta con que el programa pregunta por una "
