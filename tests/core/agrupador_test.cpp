@@ -1,5 +1,6 @@
 // The program behind a real connection pooler (pgbouncer, started by the
-// test on a cluster of the suite's own) set as server/README.md tells: a
+// test in front of the suite's shared cluster) set as server/README.md
+// tells: a
 // message to every seller that waits on a lock is never cut, with room in
 // the pooler or with its room full, and is answered as soon as it commits;
 // the settings the program fixes reach its session though the pooler
@@ -19,8 +20,9 @@ enum class Sala { ConSitio, Llena };
 
 class AgrupadorEsperaTest : public AgrupadorTest, public ::testing::WithParamInterface<Sala> {};
 
-// A message to every seller waits 24 s on a lock another session holds,
-// behind the pooler: the program asks after the call's server process
+// A message to every seller waits on a lock another session holds, behind
+// the pooler, until the program has asked after it: the program asks after
+// the call's server process
 // (found by the key it holds, not by the pooler's own number for it) and
 // finds it at work, so the call is never cut and never run again beside
 // it. With the pooler's room full (two other clients hold the rest), the
@@ -32,7 +34,9 @@ class AgrupadorEsperaTest : public AgrupadorTest, public ::testing::WithParamInt
 TEST_P(AgrupadorEsperaTest, AMessageWaitingOnALockGoesOnceAndIsAnsweredAsSoonAsItCommits)
 {
     const Agrupador agrupador;
-    ASSERT_TRUE(conectaPorAgrupador(agrupador));
+    // Through a proxy that counts the program's connections that ended.
+    testsupport::ProxyCorte proxy(Agrupador::host(), agrupador.puerto());
+    ASSERT_TRUE(conectaPor(proxy.puerto()));
     Form18* w = abreParaTodos();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Combo1->count(), 31);
@@ -52,15 +56,20 @@ TEST_P(AgrupadorEsperaTest, AMessageWaitingOnALockGoesOnceAndIsAnsweredAsSoonAsI
     QElapsedTimer desdeLiberado;
     std::thread servidor([&] {
         QString pid;
-        while (pid.isEmpty() && !terminado)
+        while (pid.isEmpty() && !terminado) {
             pid = db_->poll(
                 QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
                                " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
-        const QDeadlineTimer veinticuatro(std::chrono::seconds(24));
-        while (!veinticuatro.hasExpired() && !terminado)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        // With the room full, the lock goes once the program's question
-        // waits for a server connection.
+            if (pid.isEmpty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // With room, the lock goes once the program's question has been
+        // answered (the call at work) and its session closed; with the
+        // room full, once the question waits for a server connection.
+        const int cerradas = proxy.conexionesTerminadas();
+        if (GetParam() == Sala::ConSitio)
+            while (proxy.conexionesTerminadas() == cerradas && !terminado)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (GetParam() == Sala::Llena) {
             while (enEspera(agrupador) == 0 && !terminado)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -133,9 +142,9 @@ TEST_F(AgrupadorTest, AMessageCutOnTheProgramsSideBehindThePoolerGoesOnceToEvery
 // the pooler freezes while the message waits on a lock (nothing passes
 // either way, nothing is closed; new connections pass). The program asks
 // after the call's process through the pooler, by its key, every 15 s of
-// silence, and waits while it is at work; the lock goes 24 s after the
-// message began to wait on it, once the program has asked (or once the
-// message is sent again beside the waiting process, which must never be),
+// silence, and waits while it is at work; the lock goes once the program
+// has asked and closed its question's session (or once the message is
+// sent again beside the waiting process, which must never be),
 // the process commits and its answers never arrive: the program learns
 // that the message went and says so, sending nothing again. Every seller
 // gets it once.
@@ -154,19 +163,21 @@ TEST_F(AgrupadorTest, AMessageWhosePathFreezesBehindThePoolerIsToldDoneAndGoesOn
     std::atomic<bool> terminado = false;
     std::thread servidor([&] {
         QString pid;
-        while (pid.isEmpty() && !terminado)
+        while (pid.isEmpty() && !terminado) {
             pid = db_->poll(
                 QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
                                " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
-        const QDeadlineTimer veinticuatro(std::chrono::seconds(24));
-        const int antes = proxy.conexionesAceptadas();
+            if (pid.isEmpty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const int cerradas = proxy.conexionesTerminadas();
         proxy.congelaTodas();
         const QString otraEspera =
             QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
                            " AND usename = 'duroz' AND wait_event_type = 'Lock' AND pid <> %1")
                 .arg(pid.isEmpty() ? QStringLiteral("0") : pid);
-        while ((proxy.conexionesAceptadas() == antes || !veinticuatro.hasExpired()) &&
-               db_->poll(otraEspera) != QStringLiteral("1") && !terminado)
+        while (proxy.conexionesTerminadas() == cerradas && db_->poll(otraEspera) != QStringLiteral("1") &&
+               !terminado)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         db_->exec(QStringLiteral("COMMIT"));
     });

@@ -160,6 +160,7 @@ struct ProxyCorte::Estado {
     bool parar = false;
     std::list<Conexion> conexiones;
     int aceptadas = 0;
+    int terminadas = 0;   // connections ended, both sides closed
     bool rechaza = false; // new connections closed at once
     bool retiene = false; // new connections held: nothing passes, nothing closed
     std::vector<int> retenidas;
@@ -486,6 +487,12 @@ int ProxyCorte::conexionesAceptadas() const
     return e_->aceptadas;
 }
 
+int ProxyCorte::conexionesTerminadas() const
+{
+    std::lock_guard lock(e_->mutex);
+    return e_->terminadas;
+}
+
 int ProxyCorte::conexionesRetenidas() const
 {
     std::lock_guard lock(e_->mutex);
@@ -615,6 +622,7 @@ void ProxyCorte::Estado::bucle()
                 if (it->conCorte && it->paso != Paso::Hecho)
                     marcaCortado(it->generacion);
                 it = conexiones.erase(it);
+                ++terminadas;
                 sueltaRetenidos(ahora);
             } else {
                 ++it;

@@ -156,6 +156,9 @@ public:
     void retieneServidorDeLasAbiertasHastaOtroCierre(std::chrono::milliseconds retraso);
 
     int conexionesAceptadas() const;
+    // Connections ended so far (both sides closed): a second session the
+    // program opened and closed.
+    int conexionesTerminadas() const;
     // Connections held now (retieneNuevas, Fin::CongelaNuevas).
     int conexionesRetenidas() const;
     // Connections frozen now (congelaTodas, congelaTodasTras,
