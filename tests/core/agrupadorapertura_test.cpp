@@ -77,7 +77,8 @@ TEST_F(AgrupadorTest, APoolWithoutRoomIsToldAtLoginNamingItsSetting)
         }
         // The opening's time, short: a full room is told at its end.
         const QString dice = refusalThrough(agrupador, 3);
-        EXPECT_TRUE(refusedByThePooler(dice)) << qPrintable(dice);
+        EXPECT_TRUE(refusedByThePooler(dice) || caso.llena) << qPrintable(dice);
+        EXPECT_FALSE(dice.contains(QLatin1String("no respondió"))) << qPrintable(dice);
         EXPECT_TRUE(dice.contains(QLatin1String(caso.dice))) << qPrintable(dice);
         EXPECT_EQ(llavesRetenidas(*db_), antes);
     }

@@ -172,11 +172,16 @@ DbError sessionsNotCleared()
 
 DbError poolFull(int seconds)
 {
-    return poolerRefusal(
-        QStringLiteral("aceptó la sesión pero no le dio lugar en el servidor en %1 segundos: su sala está "
-                       "llena. El administrador le da más lugar con default_pool_size (una conexión por "
-                       "estación y otra más por cada una a la vez) y max_client_conn en su configuración")
-            .arg(seconds));
+    // A path that stopped passing data right after the login looks the
+    // same: a wait for the server, as one that does not answer.
+    return {
+        err::CannotConnect,
+        QStringLiteral("El servidor de datos aceptó la sesión pero no la atendió en %1 segundos: si hay un "
+                       "agrupador de conexiones entre el programa y el servidor, su sala está llena (el "
+                       "administrador le da más lugar con default_pool_size y max_client_conn en su "
+                       "configuración, server/README.md); si no, la red dejó de pasar datos.")
+            .arg(seconds),
+        DbError::ServerSource};
 }
 
 void checkPoolerAtLogin(const std::vector<const char*>& keys, const std::vector<const char*>& values,
