@@ -184,9 +184,18 @@ DbError poolFull(int seconds)
         DbError::ServerSource};
 }
 
-void checkPoolerAtLogin(const std::vector<const char*>& keys, const std::vector<const char*>& values,
-                        qint64 key, const QDeadlineTimer& deadline, const std::function<void()>& slow)
+void checkPoolerAtLogin(const char* const* allKeys, const char* const* allValues, qint64 key,
+                        const QDeadlineTimer& deadline, const std::function<void()>& slow)
 {
+    std::vector<const char*> keys;
+    std::vector<const char*> values;
+    for (std::size_t i = 0; allKeys[i]; ++i)
+        if (qstrcmp(allKeys[i], "options") != 0) {
+            keys.push_back(allKeys[i]);
+            values.push_back(allValues[i]);
+        }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
     const QByteArray login = loginOf(keys, values);
     {
         const QMutexLocker lock(&checkedMutex);

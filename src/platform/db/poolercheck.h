@@ -50,11 +50,11 @@ DbError sessionsNotCleared();
 DbError poolFull(int seconds);
 
 // Behind a pooler, the login's check of its mode and room (above), with
-// the connection's keywords (`keys`, `values`, null-ended, without the
-// startup options), within `deadline`; `slow` is called once it has waited
-// a moment, so that the wait shows. Throws the refusal.
-void checkPoolerAtLogin(const std::vector<const char*>& keys, const std::vector<const char*>& values,
-                        qint64 key, const QDeadlineTimer& deadline, const std::function<void()>& slow);
+// the connection's keywords (`keys`, `values`, null-ended; the startup
+// options are left out), within `deadline`; `slow` is called once it has
+// waited a moment, so that the wait shows. Throws the refusal.
+void checkPoolerAtLogin(const char* const* keys, const char* const* values, qint64 key,
+                        const QDeadlineTimer& deadline, const std::function<void()>& slow);
 
 // Releases `key` on the refused session's connection, waiting for the
 // answer until `bound` at most; never throws.

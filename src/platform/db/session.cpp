@@ -607,18 +607,8 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
         // between, which must keep the session on its process. A second
         // session of this layer's, opened within a call's wait, leaves
         // that to the session it asks after.
-        if (settled.identity.pid != PQbackendPID(c) && !watch.endedByAnswersOf) {
-            std::vector<const char*> checkKeys;
-            std::vector<const char*> checkValues;
-            for (std::size_t i = 0; keys[i]; ++i)
-                if (qstrcmp(keys[i], "options") != 0) {
-                    checkKeys.push_back(keys[i]);
-                    checkValues.push_back(values[i]);
-                }
-            checkKeys.push_back(nullptr);
-            checkValues.push_back(nullptr);
-            checkPoolerAtLogin(checkKeys, checkValues, key, deadline, watch.slow);
-        }
+        if (settled.identity.pid != PQbackendPID(c) && !watch.endedByAnswersOf)
+            checkPoolerAtLogin(keys, values, key, deadline, watch.slow);
         if (settled.othersKey)
             throw sessionsNotCleared();
     } catch (const DbError&) {
