@@ -1,5 +1,6 @@
 // The program behind a real connection pooler (pgbouncer, started by the
-// test on a cluster of the suite's own) set as server/README.md tells: a
+// test in front of the suite's shared cluster) set as server/README.md
+// tells: a
 // message to every seller that waits on a lock is never cut, with room in
 // the pooler or with its room full, and is answered as soon as it commits;
 // the settings the program fixes reach its session though the pooler
@@ -8,195 +9,20 @@
 // handed on without being cleared) is refused at login, in words that say
 // what to set.
 
-#include "agrupador.h"
-#include "quizashecha.h"
-#include "clusterpropio.h"
-#include "cortealesperar.h"
-#include "esperacorta.h"
-#include "messagerecorder.h"
-#include "proxycorte.h"
-#include "sessiontest.h"
-#include "testdb.h"
-#include "ventanasprueba.h"
+#include "agrupadorprueba.h"
 
-#include "core/conexion.h"
-#include "core/form18.h"
-#include "core/registerwindows.h"
-#include "core/sesion.h"
-#include "platform/db/connection.h"
-#include "platform/db/dberror.h"
-
-#include <QComboBox>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
-#include <QLineEdit>
-#include <QPushButton>
-#include <atomic>
-#include <chrono>
-#include <gtest/gtest.h>
-#include <libpq-fe.h>
-#include <optional>
-#include <thread>
-#include <vector>
-
-using core::Form18;
-using platform::ui::windowRegistry;
-using testsupport::Agrupador;
-using testsupport::MessageRecorder;
-using testsupport::TestDatabase;
+using namespace agrupadorprueba;
 
 namespace {
-
-[[maybe_unused]] const auto* const cluster = ::testing::AddGlobalTestEnvironment(
-    new testsupport::ClusterPropio);
-
-const QString Enviado = QStringLiteral("Mensaje enviado con exito!");
-
-// A connection of the test's own through the pooler, as `usuario`.
-class Cliente {
-public:
-    Cliente(const Agrupador& a, const QString& base, const char* usuario = testsupport::ProductRole,
-            const char* clave = testsupport::ProductPassword)
-        : c_(PQconnectdb(
-              QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5 sslmode=disable")
-                  .arg(Agrupador::host(), a.puerto(), base, QLatin1String(usuario), QLatin1String(clave))
-                  .toUtf8()
-                  .constData()))
-    {
-        if (PQstatus(c_) != CONNECTION_OK)
-            throw std::runtime_error(std::string("cannot log in to the pooler: ") + PQerrorMessage(c_));
-    }
-    ~Cliente() { PQfinish(c_); }
-    Cliente(const Cliente&) = delete;
-    Cliente& operator=(const Cliente&) = delete;
-    // Every row of the answer, its columns by name.
-    std::vector<QHash<QString, QString>> filas(const char* sql)
-    {
-        PGresult* r = PQexec(c_, sql);
-        std::vector<QHash<QString, QString>> filas;
-        for (int i = 0; i < PQntuples(r); ++i) {
-            QHash<QString, QString> fila;
-            for (int j = 0; j < PQnfields(r); ++j)
-                fila.insert(QString::fromUtf8(PQfname(r, j)), QString::fromUtf8(PQgetvalue(r, i, j)));
-            filas.push_back(fila);
-        }
-        PQclear(r);
-        return filas;
-    }
-
-private:
-    PGconn* c_;
-};
-
-class AgrupadorTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        REQUIRE_TEST_CLUSTER();
-        db_ = std::make_unique<TestDatabase>();
-        db_->exec(QStringLiteral(
-            "INSERT INTO vendedor (codvendedor, nombre_vend, estado_vend)"
-            " SELECT lpad(g::text, 5, '0'), 'VENDEDOR ' || g, '1' FROM generate_series(1, 30) g"));
-        testsupport::conectaSesion(*db_);
-        core::sesion().usuarioactual = QStringLiteral("ADMIN");
-        ventanasprueba::limpiaVentanas();
-        core::registerWindows(windowRegistry());
-    }
-
-    void TearDown() override
-    {
-        ventanasprueba::limpiaVentanas();
-        core::sesion() = core::Sesion();
-        qunsetenv("DUROZ_PUERTO");
-        qunsetenv("DUROZ_SSLMODE");
-    }
-
-    // The shared session, and every window that opens its own, through
-    // the pooler (or through a proxy in front of it, at `puerto`), opened
-    // anew.
-    static bool conectaPorAgrupador(const Agrupador& a) { return conectaPor(a.puerto()); }
-    static bool conectaPor(const QString& puerto)
-    {
-        qputenv("DUROZ_PUERTO", puerto.toLatin1());
-        core::sesion().servidor = Agrupador::host();
-        core::sesion().puerto = puerto;
-        core::reconstruyecadenaconexion();
-        return core::abreconexion(core::sesion().conexion, 0, 3);
-    }
-
-    // A session of the program through the pooler, or the words of its
-    // refusal.
-    QString refusalThrough(const Agrupador& a)
-    {
-        platform::db::Connection c;
-        try {
-            c.open(QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
-                                  "Initial Catalog=%3;User id=%4;Password=%5")
-                       .arg(Agrupador::host(), a.puerto(), db_->name(),
-                            QLatin1String(testsupport::ProductRole),
-                            QLatin1String(testsupport::ProductPassword)));
-        } catch (const platform::db::DbError& e) {
-            return e.description();
-        }
-        return {};
-    }
-
-    // The pooler's clients of the suite's database kept waiting for a
-    // server connection of its room.
-    int enEspera(const Agrupador& a)
-    {
-        Cliente admin(a, QStringLiteral("pgbouncer"), "postgres", "postgres");
-        int esperan = 0;
-        for (const auto& fila : admin.filas("SHOW POOLS"))
-            if (fila.value(QStringLiteral("database")) == db_->name())
-                esperan += fila.value(QStringLiteral("cl_waiting")).toInt();
-        return esperan;
-    }
-
-    Form18* abreParaTodos()
-    {
-        auto* w = windowRegistry().get<Form18>(QStringLiteral("Form18"));
-        if (!w)
-            return nullptr;
-        w->showModeless();
-        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
-        w->Text1->setText(QStringLiteral("Cierre temprano"));
-        return w;
-    }
-
-    // Every commit waits for a synchronous standby that never connects;
-    // taken by the server (a new process starts with what it took), so the
-    // program's process takes it before its next statement.
-    void retieneLosCommits()
-    {
-        db_->exec(QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'nadie'"));
-        db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
-        while (db_->poll(QStringLiteral("SELECT setting FROM pg_file_settings WHERE name = "
-                                        "'synchronous_standby_names' AND applied")) !=
-               QStringLiteral("nadie"))
-            std::this_thread::yield();
-    }
-
-    // Until the program's commit waits for the standby, or `terminado`.
-    void esperaUnCommitRetenido(const std::atomic<bool>& terminado)
-    {
-        QString pid;
-        while (pid.isEmpty() && !terminado)
-            pid = db_->poll(QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE usename = 'duroz'"
-                                           " AND wait_event = 'SyncRep'"));
-    }
-
-    std::unique_ptr<TestDatabase> db_;
-    MessageRecorder rec_;
-};
 
 // The room the pooler has when the message waits.
 enum class Sala { ConSitio, Llena };
 
 class AgrupadorEsperaTest : public AgrupadorTest, public ::testing::WithParamInterface<Sala> {};
 
-// A message to every seller waits 24 s on a lock another session holds,
-// behind the pooler: the program asks after the call's server process
+// A message to every seller waits on a lock another session holds, behind
+// the pooler, until the program has asked after it: the program asks after
+// the call's server process
 // (found by the key it holds, not by the pooler's own number for it) and
 // finds it at work, so the call is never cut and never run again beside
 // it. With the pooler's room full (two other clients hold the rest), the
@@ -208,7 +34,9 @@ class AgrupadorEsperaTest : public AgrupadorTest, public ::testing::WithParamInt
 TEST_P(AgrupadorEsperaTest, AMessageWaitingOnALockGoesOnceAndIsAnsweredAsSoonAsItCommits)
 {
     const Agrupador agrupador;
-    ASSERT_TRUE(conectaPorAgrupador(agrupador));
+    // Through a proxy that counts the program's connections that ended.
+    testsupport::ProxyCorte proxy(Agrupador::host(), agrupador.puerto());
+    ASSERT_TRUE(conectaPor(proxy.puerto()));
     Form18* w = abreParaTodos();
     ASSERT_NE(w, nullptr);
     ASSERT_EQ(w->Combo1->count(), 31);
@@ -228,15 +56,20 @@ TEST_P(AgrupadorEsperaTest, AMessageWaitingOnALockGoesOnceAndIsAnsweredAsSoonAsI
     QElapsedTimer desdeLiberado;
     std::thread servidor([&] {
         QString pid;
-        while (pid.isEmpty() && !terminado)
+        while (pid.isEmpty() && !terminado) {
             pid = db_->poll(
                 QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
                                " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
-        const QDeadlineTimer veinticuatro(std::chrono::seconds(24));
-        while (!veinticuatro.hasExpired() && !terminado)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        // With the room full, the lock goes once the program's question
-        // waits for a server connection.
+            if (pid.isEmpty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        // With room, the lock goes once the program's question has been
+        // answered (the call at work) and its session closed; with the
+        // room full, once the question waits for a server connection.
+        const int cerradas = proxy.conexionesTerminadas();
+        if (GetParam() == Sala::ConSitio)
+            while (proxy.conexionesTerminadas() == cerradas && !terminado)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (GetParam() == Sala::Llena) {
             while (enEspera(agrupador) == 0 && !terminado)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -309,9 +142,9 @@ TEST_F(AgrupadorTest, AMessageCutOnTheProgramsSideBehindThePoolerGoesOnceToEvery
 // the pooler freezes while the message waits on a lock (nothing passes
 // either way, nothing is closed; new connections pass). The program asks
 // after the call's process through the pooler, by its key, every 15 s of
-// silence, and waits while it is at work; the lock goes 24 s after the
-// message began to wait on it, once the program has asked (or once the
-// message is sent again beside the waiting process, which must never be),
+// silence, and waits while it is at work; the lock goes once the program
+// has asked and closed its question's session (or once the message is
+// sent again beside the waiting process, which must never be),
 // the process commits and its answers never arrive: the program learns
 // that the message went and says so, sending nothing again. Every seller
 // gets it once.
@@ -330,19 +163,21 @@ TEST_F(AgrupadorTest, AMessageWhosePathFreezesBehindThePoolerIsToldDoneAndGoesOn
     std::atomic<bool> terminado = false;
     std::thread servidor([&] {
         QString pid;
-        while (pid.isEmpty() && !terminado)
+        while (pid.isEmpty() && !terminado) {
             pid = db_->poll(
                 QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
                                " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
-        const QDeadlineTimer veinticuatro(std::chrono::seconds(24));
-        const int antes = proxy.conexionesAceptadas();
+            if (pid.isEmpty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        const int cerradas = proxy.conexionesTerminadas();
         proxy.congelaTodas();
         const QString otraEspera =
             QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
                            " AND usename = 'duroz' AND wait_event_type = 'Lock' AND pid <> %1")
                 .arg(pid.isEmpty() ? QStringLiteral("0") : pid);
-        while ((proxy.conexionesAceptadas() == antes || !veinticuatro.hasExpired()) &&
-               db_->poll(otraEspera) != QStringLiteral("1") && !terminado)
+        while (proxy.conexionesTerminadas() == cerradas && db_->poll(otraEspera) != QStringLiteral("1") &&
+               !terminado)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         db_->exec(QStringLiteral("COMMIT"));
     });
@@ -356,53 +191,66 @@ TEST_F(AgrupadorTest, AMessageWhosePathFreezesBehindThePoolerIsToldDoneAndGoesOn
               QStringLiteral("1"));
 }
 
-// The same message behind the pooler, when its commit waits (for a
-// synchronous standby that never connects) and the server restarts: the
-// pooler loses its server connections and the program its session; the
-// program waits for the server through the pooler, learns that the message
-// went and says so as if its answer had come, sending nothing again.
-TEST_F(AgrupadorTest, AMessageCommittedAcrossARestartBehindThePoolerIsToldDoneAndGoesOnce)
+// An administrator's trigger on the messages takes every advisory lock of
+// the process away (pg_advisory_unlock_all(): the session's key too) and
+// then works a while (here it waits on a lock the test holds). The message
+// goes silent; the program's question finds no process holding the
+// session's key, which tells nothing (the process is at work without it):
+// it is asked again within the action's wait, never taken for finished, and
+// nothing is sent again. The lock goes once the program has asked twice
+// (or has given up and opened a session to find out, which must never be):
+// the message commits once and the window says so.
+TEST_F(AgrupadorTest, AMessageWhoseProcessLostItsKeyIsWaitedForAndGoesOnce)
 {
+    trabajaSinLlaves();
     const Agrupador agrupador;
-    ASSERT_TRUE(conectaPorAgrupador(agrupador));
+    testsupport::ProxyCorte proxy(Agrupador::host(), agrupador.puerto());
+    ASSERT_TRUE(conectaPor(proxy.puerto()));
     Form18* w = abreParaTodos();
     ASSERT_NE(w, nullptr);
-    retieneLosCommits();
+    db_->exec(QStringLiteral("SELECT pg_advisory_lock(104104)"));
     std::atomic<bool> terminado = false;
     std::thread servidor([&] {
-        esperaUnCommitRetenido(terminado);
-        testsupport::ClusterPropio::reinicia();
-        db_->reconecta();
-        db_->exec(QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"));
-        db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
+        esperanLaLlave(1, terminado);
+        const int antes = proxy.conexionesAceptadas();
+        while (!terminado && proxy.conexionesAceptadas() < antes + 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        db_->exec(QStringLiteral("SELECT pg_advisory_unlock(104104)"));
     });
     w->Command1->click();
     terminado = true;
     servidor.join();
+    db_->exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
     EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),
               QStringLiteral("1"));
 }
 
-// The same message behind the pooler, its commit waiting, when the server
-// stops and stays down past the program's wait (shortened here): through
-// the pooler, which takes the program's logins and cannot reach the
-// server, the program cannot tell what became of the message; it says the
-// message may have gone and is to be checked before it is sent again, and
-// sends nothing again. Once the server is back the
-// message is there, once.
-TEST_F(AgrupadorTest, AMessageWhoseServerStaysDownBehindThePoolerIsToldLostAndNotSentAgain)
+// The same trigger, when only the program's side of the message's
+// connection is cut while the trigger waits (the server's process goes on
+// without its key): the program cannot find its process by the key, finds
+// it by its pid and start at work still, and cannot tell whether it will
+// commit. It never takes it for gone: within its wait (shortened here) it
+// says the message may have gone, to be checked before it is sent again,
+// and sends nothing again. The lock goes once the program's handler has
+// returned (or once a second message waits on it, which must never be);
+// the message then commits, once.
+TEST_F(AgrupadorTest, AMessageCutWhileItsProcessHasNoKeyIsToldMaybeSentAndNotSentAgain)
 {
+    trabajaSinLlaves();
     const Agrupador agrupador;
-    ASSERT_TRUE(conectaPorAgrupador(agrupador));
+    testsupport::ProxyCorte proxy(Agrupador::host(), agrupador.puerto());
+    ASSERT_TRUE(conectaPor(proxy.puerto()));
     Form18* w = abreParaTodos();
     ASSERT_NE(w, nullptr);
-    retieneLosCommits();
+    db_->exec(QStringLiteral("SELECT pg_advisory_lock(104104)"));
     std::atomic<bool> terminado = false;
     std::thread servidor([&] {
-        esperaUnCommitRetenido(terminado);
-        testsupport::ClusterPropio::para();
+        esperanLaLlave(1, terminado);
+        proxy.cortaLadoPrograma();
+        esperanLaLlave(2, terminado);
+        db_->exec(QStringLiteral("SELECT pg_advisory_unlock(104104)"));
     });
     {
         const testsupport::EsperaCorta corta(std::chrono::seconds(3));
@@ -410,12 +258,13 @@ TEST_F(AgrupadorTest, AMessageWhoseServerStaysDownBehindThePoolerIsToldLostAndNo
     }
     terminado = true;
     servidor.join();
-    testsupport::ClusterPropio::arranca();
-    db_->reconecta();
-    db_->exec(QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"));
-    db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
+    db_->exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+    // Until the message's process has ended its transaction.
+    while (db_->poll(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                    " AND usename = 'duroz' AND state <> 'idle'")) != QStringLiteral("0"))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    proxy.cortaTodas();
     EXPECT_EQ(rec_.prompts(), QStringList{testsupport::QuizasHecha});
-    EXPECT_EQ(w->Text1->text(), QStringLiteral("Cierre temprano"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),
               QStringLiteral("1"));
@@ -501,12 +350,7 @@ TEST_F(AgrupadorTest, APoolerSetOtherwiseIsRefusedAtLoginNamingWhatToSet)
         const Agrupador agrupador(caso.ajustes);
         if (caso.antesOtra) {
             platform::db::Connection antes;
-            EXPECT_NO_THROW(
-                antes.open(QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
-                                          "Initial Catalog=%3;User id=%4;Password=%5")
-                               .arg(Agrupador::host(), agrupador.puerto(), db_->name(),
-                                    QLatin1String(testsupport::ProductRole),
-                                    QLatin1String(testsupport::ProductPassword))));
+            EXPECT_NO_THROW(antes.open(cadenaPor(agrupador)));
         }
         const QString dice = refusalThrough(agrupador);
         EXPECT_TRUE(

@@ -20,8 +20,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
 #include <csignal>
 #include <libpq-fe.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -42,7 +45,7 @@ public:
                          {QStringLiteral("-c"),
                           QStringLiteral("source " DUROZ_SOURCE_DIR "/scripts/puerto-libre && puerto_libre")})
                       .trimmed();
-        QMap<QString, QString> valores{
+        valores_ = {
             {QStringLiteral("listen_addr"), QStringLiteral("127.0.0.1")},
             {QStringLiteral("listen_port"), puerto_},
             {QStringLiteral("unix_socket_dir"), QStringLiteral("")},
@@ -57,15 +60,7 @@ public:
             {QStringLiteral("logfile"), ruta("registro")},
             {QStringLiteral("pidfile"), ruta("pid")},
         };
-        for (const QString& a : ajustes) {
-            const qsizetype igual = a.indexOf(QLatin1Char('='));
-            valores[a.left(igual).trimmed()] = a.mid(igual + 1).trimmed();
-        }
-        QString ini = QStringLiteral("[databases]\n* = host=127.0.0.1 port=%1\n[pgbouncer]\n")
-                          .arg(TestDatabase::port());
-        for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-            ini += it.key() + QStringLiteral(" = ") + it.value() + QLatin1Char('\n');
-        escribe("pgbouncer.ini", ini.toUtf8());
+        escribeConfiguracion(ajustes);
         escribe("usuarios.txt", QByteArray("\"") + ProductRole + "\" \"" + ProductPassword +
                                     "\"\n\"postgres\" \"postgres\"\n");
         QStringList orden{QStringLiteral("pgbouncer"), QStringLiteral("-d"), ruta("pgbouncer.ini")};
@@ -73,22 +68,48 @@ public:
             orden = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} +
                     orden;
         salida(::geteuid() == 0 ? QStringLiteral("runuser") : orden.takeFirst(), orden);
-        const QByteArray conexion =
-            QStringLiteral("host=127.0.0.1 port=%1 dbname=postgres user=postgres connect_timeout=5")
-                .arg(puerto_)
-                .toUtf8();
-        while (PQping(conexion.constData()) == PQPING_NO_RESPONSE)
-            std::this_thread::yield();
+        // Listening once its console answers a login.
+        while (PQping(consola().constData()) == PQPING_NO_RESPONSE)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ~Agrupador()
     {
         QFile archivo(ruta("pid"));
-        if (archivo.open(QIODevice::ReadOnly)) {
-            const pid_t pid = pid_t(archivo.readAll().trimmed().toLong());
-            if (pid > 0 && ::kill(pid, SIGTERM) == 0)
+        if (!archivo.open(QIODevice::ReadOnly))
+            return;
+        const pid_t pid = pid_t(archivo.readAll().trimmed().toLong());
+        // Waited for until it has ended, without spinning: its process's
+        // descriptor becomes readable then.
+        const int fd = pid > 0 ? int(::syscall(SYS_pidfd_open, pid, 0)) : -1;
+        if (pid > 0 && ::kill(pid, SIGTERM) == 0) {
+            pollfd fin{fd, POLLIN, 0};
+            if (fd >= 0)
+                ::poll(&fin, 1, -1);
+            else
                 while (::kill(pid, 0) == 0)
-                    std::this_thread::yield();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    // Sets its settings anew (`ajustes` as the constructor takes them) and
+    // has it read them again (RELOAD on its console): the clients after
+    // take them, and its idle server connections stay.
+    void recarga(const QStringList& ajustes)
+    {
+        escribeConfiguracion(ajustes);
+        consolaOrden("RELOAD");
+    }
+    // Runs `orden` on its console (as the cluster's superuser).
+    void consolaOrden(const char* orden) const
+    {
+        PGconn* c = PQconnectdb(consola().constData());
+        PGresult* r = PQexec(c, orden);
+        const bool hecho = PQresultStatus(r) == PGRES_COMMAND_OK || PQresultStatus(r) == PGRES_TUPLES_OK;
+        PQclear(r);
+        PQfinish(c);
+        if (!hecho)
+            throw std::runtime_error(std::string("the pooler's console refused: ") + orden);
     }
     Agrupador(const Agrupador&) = delete;
     Agrupador& operator=(const Agrupador&) = delete;
@@ -97,6 +118,25 @@ public:
     static QString host() { return QStringLiteral("127.0.0.1"); }
 
 private:
+    QByteArray consola() const
+    {
+        return QStringLiteral("host=127.0.0.1 port=%1 dbname=pgbouncer user=postgres password=postgres "
+                              "connect_timeout=5")
+            .arg(puerto_)
+            .toUtf8();
+    }
+    void escribeConfiguracion(const QStringList& ajustes)
+    {
+        for (const QString& a : ajustes) {
+            const qsizetype igual = a.indexOf(QLatin1Char('='));
+            valores_[a.left(igual).trimmed()] = a.mid(igual + 1).trimmed();
+        }
+        QString ini = QStringLiteral("[databases]\n* = host=127.0.0.1 port=%1\n[pgbouncer]\n")
+                          .arg(TestDatabase::port());
+        for (auto it = valores_.cbegin(); it != valores_.cend(); ++it)
+            ini += it.key() + QStringLiteral(" = ") + it.value() + QLatin1Char('\n');
+        escribe("pgbouncer.ini", ini.toUtf8());
+    }
     QString ruta(const char* nombre) const { return carpeta_->filePath(QString::fromLatin1(nombre)); }
     void escribe(const char* nombre, const QByteArray& texto) const
     {
@@ -117,6 +157,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> carpeta_;
     QString puerto_;
+    QMap<QString, QString> valores_;
 };
 
 } // namespace testsupport

@@ -137,7 +137,14 @@ struct Conexion {
     // The delay of what the server sends on this connection alone, over
     // the proxy's own (retrasaServidorDeLasAbiertas).
     std::optional<Reloj::duration> retraso;
+    // What the server sends is held until another connection ends, and is
+    // due this much after that end (retieneServidorDeLasAbiertasHastaOtroCierre).
+    std::optional<Reloj::duration> hastaOtroCierre;
 };
+
+// Held "until another connection ends": due so late it never falls due
+// before.
+constexpr Reloj::duration Retenido = std::chrono::hours(24);
 
 } // namespace
 
@@ -153,6 +160,7 @@ struct ProxyCorte::Estado {
     bool parar = false;
     std::list<Conexion> conexiones;
     int aceptadas = 0;
+    int terminadas = 0;   // connections ended, both sides closed
     bool rechaza = false; // new connections closed at once
     bool retiene = false; // new connections held: nothing passes, nothing closed
     std::vector<int> retenidas;
@@ -172,6 +180,9 @@ struct ProxyCorte::Estado {
     void bucle();
     // Hands the server's bytes that are due to the connections.
     void entregaDemorados(Reloj::time_point ahora);
+    // Another connection ended at `ahora`: what the connections hold until
+    // then falls due their delay later, and so does what follows.
+    void sueltaRetenidos(Reloj::time_point ahora);
     // How long poll may wait for the next bytes to fall due (-1: none held).
     int esperaDemorados(Reloj::time_point ahora) const;
     void acepta();
@@ -450,6 +461,16 @@ void ProxyCorte::retrasaServidor(std::chrono::milliseconds retraso)
     e_->despierta();
 }
 
+void ProxyCorte::retieneServidorDeLasAbiertasHastaOtroCierre(std::chrono::milliseconds retraso)
+{
+    {
+        std::lock_guard lock(e_->mutex);
+        for (Conexion& c : e_->conexiones)
+            c.hastaOtroCierre = std::max(retraso, std::chrono::milliseconds(0));
+    }
+    e_->despierta();
+}
+
 void ProxyCorte::retrasaServidorDeLasAbiertas(std::chrono::milliseconds retraso)
 {
     {
@@ -464,6 +485,12 @@ int ProxyCorte::conexionesAceptadas() const
 {
     std::lock_guard lock(e_->mutex);
     return e_->aceptadas;
+}
+
+int ProxyCorte::conexionesTerminadas() const
+{
+    std::lock_guard lock(e_->mutex);
+    return e_->terminadas;
 }
 
 int ProxyCorte::conexionesRetenidas() const
@@ -579,7 +606,7 @@ void ProxyCorte::Estado::bucle()
             if (limite == 0)
                 continue;
             std::optional<Reloj::time_point> llega;
-            const Reloj::duration demora = c.retraso.value_or(retraso);
+            const Reloj::duration demora = c.hastaOtroCierre ? Retenido : c.retraso.value_or(retraso);
             if (delServidor && demora > Reloj::duration::zero())
                 llega = ahora + demora;
             const qint64 leidos = lee(x, llega, limite);
@@ -595,6 +622,8 @@ void ProxyCorte::Estado::bucle()
                 if (it->conCorte && it->paso != Paso::Hecho)
                     marcaCortado(it->generacion);
                 it = conexiones.erase(it);
+                ++terminadas;
+                sueltaRetenidos(ahora);
             } else {
                 ++it;
             }
@@ -620,6 +649,18 @@ void ProxyCorte::Estado::entregaDemorados(Reloj::time_point ahora)
                 x.entrada += x.demora.front().bytes;
             x.demora.pop_front();
         }
+    }
+}
+
+void ProxyCorte::Estado::sueltaRetenidos(Reloj::time_point ahora)
+{
+    for (Conexion& c : conexiones) {
+        if (!c.hastaOtroCierre)
+            continue;
+        for (auto& bytes : c.servidor.demora)
+            bytes.llega = ahora + *c.hastaOtroCierre;
+        c.retraso = *c.hastaOtroCierre;
+        c.hastaOtroCierre.reset();
     }
 }
 

@@ -148,8 +148,17 @@ public:
     // pass at once, as a call's own path slow one way (a lossy link
     // retransmitting) while a new session's handshake gets through.
     void retrasaServidorDeLasAbiertas(std::chrono::milliseconds retraso);
+    // On the connections open now, what the server sends from now on is
+    // held until another connection has ended (both its sides closed, as a
+    // second session the program closes), and reaches the client `retraso`
+    // after that end, as does what follows: a path slow one way by a fixed
+    // delay counted from a state, not from the clock.
+    void retieneServidorDeLasAbiertasHastaOtroCierre(std::chrono::milliseconds retraso);
 
     int conexionesAceptadas() const;
+    // Connections ended so far (both sides closed): a second session the
+    // program opened and closed.
+    int conexionesTerminadas() const;
     // Connections held now (retieneNuevas, Fin::CongelaNuevas).
     int conexionesRetenidas() const;
     // Connections frozen now (congelaTodas, congelaTodasTras,

@@ -40,18 +40,23 @@ constexpr qint64 ProbeRetryMs = 1000;
 constexpr qint64 LateAnswersMs = 1000;
 constexpr qint64 CallPathMs = 2000;
 
-// Whether the process holding that key (held as an advisory lock on a
-// 64-bit key: its high and low halves; Session::Identity) is at work: running, or
-// waiting on anything but the program (a lock, a standby's confirmation);
-// no row when it is gone. The login reads these rows of its own sessions;
-// a state the server does not show (track_activities off) counts as at
-// work, since nothing then tells that it is not.
+// How the process holding that key (held as an advisory lock on a 64-bit
+// key: its high and low halves, $1 and $2; Session::Identity) stands:
+// 'work' when at work (running, or waiting on anything but the program),
+// 'idle' otherwise. The login reads these rows of its own sessions; a state
+// the server does not show (track_activities off) counts as at work, since
+// nothing then tells that it is not. With no process holding the key, the
+// second column states the process found by its pid and start ($3, $4):
+// its state ('disabled' when not shown), NULL when it is gone.
 const QByteArray AtWorkQuery =
-    "SELECT CASE WHEN a.state IS NULL OR a.state = 'disabled' THEN true"
-    "            ELSE a.state = 'active' AND a.wait_event_type IS DISTINCT FROM 'Client' END"
-    "  FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid"
-    " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1"
-    "   AND l.classid = $1::pg_catalog.oid AND l.objid = $2::pg_catalog.oid";
+    "SELECT (SELECT CASE WHEN a.state IS NULL OR a.state = 'disabled' THEN 'work'"
+    "                    WHEN a.state = 'active' AND a.wait_event_type IS DISTINCT FROM 'Client' THEN 'work'"
+    "                    ELSE 'idle' END"
+    "          FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid"
+    "         WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1"
+    "           AND l.classid = $1::pg_catalog.oid AND l.objid = $2::pg_catalog.oid),"
+    "       (SELECT coalesce(a.state, 'disabled') FROM pg_catalog.pg_stat_get_activity($3::pg_catalog.int4) a"
+    "         WHERE EXTRACT(EPOCH FROM a.backend_start) = $4::pg_catalog.numeric)";
 
 // Tells the hook once the wait has lasted a moment, and its end.
 class Shown {
@@ -131,6 +136,8 @@ public:
         AtWork,     // running, or waiting on anything but the program
         Idle,       // no longer at work at the call: its answers are lost
         CannotTell, // a second session opened but cannot say: asked again
+        Unfound,    // its key is held by no process, and its process is at
+                    // work or cannot be told: asked again within the bound
         NoSession,  // no second session could be opened
         Answered,   // the call's own answers arrived meanwhile
     };
@@ -156,23 +163,39 @@ public:
             // held or slow to log in, or refused for want of room).
             return {Asked::NoSession};
         }
-        detail::ActionWait::answered();
         const quint64 key = quint64(who_.key);
         try {
             QElapsedTimer took;
             took.start();
             side.bindAnswers(QDeadlineTimer(ProbeAnswerMs));
-            const detail::PgResult r = side.exec(
-                AtWorkQuery,
-                {QByteArray::number(qint64(key >> 32)), QByteArray::number(qint64(key & 0xffffffffu))});
-            const bool atWork = PQntuples(r.get()) == 1 && qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0;
-            return {atWork ? Asked::AtWork : Asked::Idle, took.elapsed()};
+            const detail::PgResult r = side.exec(AtWorkQuery, {QByteArray::number(qint64(key >> 32)),
+                                                               QByteArray::number(qint64(key & 0xffffffffu)),
+                                                               QByteArray::number(who_.pid), who_.started});
+            const Asked asked = read(r.get());
+            // A process not found by its key leaves the action's wait
+            // running: it is waited for within its bound.
+            if (asked != Asked::Unfound)
+                detail::ActionWait::answered();
+            return {asked, took.elapsed()};
         } catch (const DbError&) {
+            detail::ActionWait::answered();
             return {Asked::CannotTell};
         }
     }
 
 private:
+    static Asked read(const PGresult* r)
+    {
+        if (PQntuples(r) != 1)
+            return Asked::CannotTell;
+        if (!PQgetisnull(r, 0, 0))
+            return qstrcmp(PQgetvalue(r, 0, 0), "work") == 0 ? Asked::AtWork : Asked::Idle;
+        // Gone, or idle: nothing of the call can follow.
+        if (PQgetisnull(r, 0, 1) || qstrcmp(PQgetvalue(r, 0, 1), "idle") == 0)
+            return Asked::Idle;
+        return Asked::Unfound;
+    }
+
     ConnectionParams params_;
     detail::Session::Identity who_;
     PGconn* call_;
@@ -269,6 +292,7 @@ void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadli
         case Probe::Asked::AtWork:
         case Probe::Asked::CannotTell:
         case Probe::Asked::Answered: silence.setRemainingTime(SilenceMs); continue;
+        case Probe::Asked::Unfound:
         case Probe::Asked::NoSession: silence.setRemainingTime(ProbeRetryMs); continue;
         case Probe::Asked::Idle: break;
         }

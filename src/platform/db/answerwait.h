@@ -21,6 +21,14 @@
 //   been cut, and what
 //   became of the work is found out the way every loss is (WorkOutcome:
 //   done, not done, or cannot tell);
+// - no process holds the key (released on it: an administrator's trigger
+//   calling pg_advisory_unlock_all()), and the process found by its pid
+//   and start (Session::Identity) is at work: that tells nothing; it is
+//   asked again a moment later, within the bound of the action's wait
+//   (which its question does not end), and past it the session is found
+//   lost, its work's outcome found out as every loss's (WorkOutcome, which
+//   never takes such a process for gone); found gone or idle instead, it
+//   is as above;
 // - a second session that opens but cannot say (its question fails or is
 //   not answered in time): the server answers and the path works, so
 //   nothing says the call is lost; the wait goes on and asks again next

@@ -218,6 +218,13 @@ QString hostAndPort(PGconn* connection)
 // does not answer, waited for as one.
 std::optional<DbError> poolerWords(const QString& primary, PGconn* connection)
 {
+    // Its number of clients reached: the program's session, or its short
+    // second one, finds no room.
+    if (primary.contains(QLatin1String("(max_client_conn)")))
+        return DbError::refusedAtOpening(QStringLiteral(
+            "El agrupador de conexiones entre el programa y el servidor no admite más clientes: el "
+            "administrador le da lugar para la sesión de cada estación y otra corta más por cada una con "
+            "max_client_conn en su configuración (server/README.md)."));
     static const QRegularExpression refused(QStringLiteral("^unsupported startup parameter: *([A-Za-z_]+)"));
     if (const auto found = refused.match(primary); found.hasMatch())
         return DbError::refusedAtOpening(
@@ -238,6 +245,26 @@ std::optional<DbError> poolerWords(const QString& primary, PGconn* connection)
     return std::nullopt;
 }
 
+// A library the server must load at every login and cannot: set on the
+// login role (local_preload_libraries, which the startup options keep out
+// straight to the server but a pooler does not pass on; or
+// session_preload_libraries), or in the server's configuration. Named, with
+// the file the server quotes, whoever tells it (the server, or a pooler
+// passing on its own login's failure).
+std::optional<DbError> libraryWords(const QString& primary, const QString& sqlState)
+{
+    if (!primary.contains(QLatin1String("could not access file")) &&
+        !primary.contains(QLatin1String("could not load library")))
+        return std::nullopt;
+    return DbError::refusedAtOpening(
+        QStringLiteral("El servidor de datos no carga una biblioteca que se le pide al iniciar cada sesión "
+                       "(%1): el administrador la quita de local_preload_libraries o "
+                       "session_preload_libraries, puestos en el usuario de la base de datos (ALTER ROLE … "
+                       "RESET) o en la configuración del servidor (código del servidor: %2).")
+            .arg(quotedNames(primary).join(QStringLiteral(", ")), sqlState),
+        sqlState);
+}
+
 } // namespace
 
 DbError connectError(PGconn* connection)
@@ -255,6 +282,8 @@ DbError connectError(PGconn* connection)
     const QString sqlState = match.captured(2);
     if (const auto pooler = poolerWords(primaryLine(message, match.capturedEnd()), connection))
         return *pooler;
+    if (const auto library = libraryWords(primaryLine(message, match.capturedEnd()), sqlState))
+        return *library;
     return {err::LoginFailed, openingDescription(sqlState, primaryLine(message, match.capturedEnd())),
             DbError::ServerSource, sqlState};
 }
@@ -321,6 +350,14 @@ UntranslatedMessages::~UntranslatedMessages()
     freelocale(plain_);
 }
 
+std::optional<DbError> libraryRefusal(const PGresult* result)
+{
+    const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    return libraryWords(QString::fromUtf8(primary ? primary : "").trimmed(),
+                        QString::fromLatin1(state ? state : ""));
+}
+
 DbError openingRefusal(const PGresult* result)
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
@@ -331,6 +368,8 @@ DbError openingRefusal(const PGresult* result)
     if (routine && QLatin1String(routine) == ProcedureRaise)
         return DbError::refusedAtOpening(message, QString::fromLatin1(state ? state : ""));
     const QString sqlState = QString::fromLatin1(state ? state : "");
+    if (const auto library = libraryRefusal(result))
+        return *library;
     if (sqlState == InsufficientPrivilege)
         return DbError::refusedAtOpening(
             openingDescription(sqlState, message, QString::fromUtf8(NotReadyWords)), sqlState);

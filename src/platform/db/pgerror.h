@@ -33,6 +33,10 @@ QString openingWords(const QString& sqlState);
 // lacks there (42501) is no right to connect: the database is told not
 // ready for the program, which server/load mends.
 DbError openingRefusal(const PGresult* result);
+// A failed answer that tells of a library the server must load at every
+// login and cannot (a pooler passes on its own login's failure so): the
+// refusal naming the settings that load it.
+std::optional<DbError> libraryRefusal(const PGresult* result);
 // The program's own words for a condition the operator meets in ordinary
 // work and can do something about (a time-out, a cancel, a row another
 // station holds, a deadlock, a server without room for another session),

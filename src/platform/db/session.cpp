@@ -3,6 +3,7 @@
 #include "platform/db/answerwait.h"
 #include "platform/db/dberror.h"
 #include "platform/db/pgerror.h"
+#include "platform/db/poolercheck.h"
 #include "platform/db/resultdecoder.h"
 #include "platform/db/serverwait.h"
 #include "platform/db/signatures.h"
@@ -114,6 +115,11 @@ constexpr Oid ToRegprocedureOid = 3479;
 // 8000 characters, of at most 4 bytes each.
 constexpr int RoleSettingsAnswerBytes = 64 * 1024;
 
+// How long a refused opening waits at most for its key's release (one
+// round trip on a session that has just answered), past its own time if
+// need be.
+constexpr qint64 KeyReleaseMs = 2000;
+
 // One call of a function by the protocol's function call: the server
 // neither parses nor plans it, so no setting of the login role acts on the
 // call itself (JIT, planner costs, debug output of parse trees and plans).
@@ -153,6 +159,8 @@ void callFunction(PGconn* c, Oid function, int* result, int* length, bool result
                                int(args.blocks.size())));
     if (!answer || PQresultStatus(answer.get()) != PGRES_COMMAND_OK) {
         const DbError error = statementError(c, answer.get());
+        if (const auto library = libraryRefusal(answer.get()))
+            throw *library;
         if (error.connectionLost())
             throw DbError(err::CannotConnect, error.description(), DbError::ServerSource);
         throw openingRefusal(answer.get());
@@ -164,8 +172,8 @@ void callFunction(PGconn* c, Oid function, int* result, int* length, bool result
 // and sets the session's statement time-out; a session whose role carried
 // settings the server cannot set back is refused, naming them. It also takes
 // the session's `key` as an advisory lock the session holds (WorkOutcome).
-// Two function calls, no statement.
-void clearRoleSettings(PGconn* c, qint64 key)
+// Two function calls, no statement; `answered` is set once the first is.
+void clearRoleSettings(PGconn* c, qint64 key, bool* answered)
 {
     const QByteArray signature =
         QByteArray("proc.").append(RoleSettingsProcedure).append("(text,integer,bigint)");
@@ -174,6 +182,7 @@ void clearRoleSettings(PGconn* c, qint64 key)
     int procedure = 0;
     int length = 0;
     callFunction(c, ToRegprocedureOid, &procedure, &length, true, find);
+    *answered = true;
     if (length < 0 || procedure == 0)
         throw DbError::refusedAtOpening(QStringLiteral("La base de datos no tiene el procedimiento %1: el "
                                                        "administrador la carga con server/load.")
@@ -191,42 +200,6 @@ void clearRoleSettings(PGconn* c, qint64 key)
         throw DbError::roleSettings(left.split(QStringLiteral(", ")));
 }
 
-// The words of a session refused for how the pooler between the program
-// and the server is set, naming what its administrator sets.
-DbError poolerRefusal(const QString& what)
-{
-    return DbError::refusedAtOpening(QStringLiteral("El agrupador de conexiones entre el programa y el "
-                                                    "servidor %1 (server/README.md).")
-                                         .arg(what));
-}
-
-DbError sessionNotKept()
-{
-    return poolerRefusal(QStringLiteral(
-        "no deja la sesión en un mismo proceso del servidor (modo transaction o statement), y el programa "
-        "necesita que su sesión dure entera: el administrador pone pool_mode = session en su configuración"));
-}
-
-// The condition on pg_locks of the advisory lock on `key` (its high and low
-// halves), as the session's opening takes it.
-QByteArray keyLock(qint64 key)
-{
-    const quint64 k = quint64(key);
-    return "l.locktype OPERATOR(pg_catalog.=) 'advisory' AND l.granted AND l.objsubid OPERATOR(pg_catalog.=) "
-           "1"
-           " AND l.classid OPERATOR(pg_catalog.=) " +
-           QByteArray::number(k >> 32) + "::pg_catalog.oid AND l.objid OPERATOR(pg_catalog.=) " +
-           QByteArray::number(k & 0xffffffffu) + "::pg_catalog.oid";
-}
-
-// Whether the server process running the statement holds `key`.
-QByteArray holdsKey(qint64 key)
-{
-    return "EXISTS (SELECT FROM pg_catalog.pg_locks l WHERE l.pid OPERATOR(pg_catalog.=) "
-           "pg_catalog.pg_backend_pid() AND " +
-           keyLock(key) + ')';
-}
-
 // The opening's last piece of work, one statement once the role's settings
 // are set back (so that none of them acts on it but the fixed ones, against
 // which every name in it is qualified): it sets every fixed setting the
@@ -235,13 +208,18 @@ QByteArray holdsKey(qint64 key)
 // server on its own), and asks the server what the program then relies
 // on. Refused when the role made the server load a library of its choosing
 // at login (which the options would have kept from loading; one the
-// administrator's configuration names is the administrator's), when the
+// administrator's configuration names is the administrator's), or when the
 // process running it does not hold the session's `key` (a pooler that
-// moves the session between the server's processes), or when it holds a
+// moves the session between the server's processes). Whether it holds a
 // key of another (a pooler that hands on a session without clearing it:
-// that other session's key would find this process). Returns the server's
-// own number for its process.
-int settleSession(PGconn* c, qint64 key)
+// that other session's key would find this process) is told only after
+// the pooler's mode is checked (poolercheck.h).
+struct Settled {
+    Session::Identity identity;
+    bool othersKey = false;
+};
+
+Settled settleSession(PGconn* c, qint64 key)
 {
     QByteArray sql =
         "SELECT pg_catalog.pg_backend_pid(), EXISTS (SELECT FROM pg_catalog.pg_settings s WHERE s.name "
@@ -251,7 +229,9 @@ int settleSession(PGconn* c, qint64 key)
         holdsKey(key) +
         ", EXISTS (SELECT FROM pg_catalog.pg_locks l WHERE l.pid OPERATOR(pg_catalog.=) "
         "pg_catalog.pg_backend_pid() AND l.locktype OPERATOR(pg_catalog.=) 'advisory' AND NOT (" +
-        keyLock(key) + "))";
+        keyLock(key) +
+        ")), (SELECT EXTRACT(EPOCH FROM a.backend_start)::pg_catalog.text FROM "
+        "pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) a)";
     for (const FixedSetting& s : fixedSettings())
         if (s.kept && qstrcmp(s.name, "statement_timeout") != 0 &&
             qstrcmp(s.name, "local_preload_libraries") != 0)
@@ -268,12 +248,8 @@ int settleSession(PGconn* c, qint64 key)
         throw DbError::roleSettings({QStringLiteral("local_preload_libraries")});
     if (qstrcmp(PQgetvalue(r.get(), 0, 2), "t") != 0)
         throw sessionNotKept();
-    if (qstrcmp(PQgetvalue(r.get(), 0, 3), "t") == 0)
-        throw poolerRefusal(
-            QStringLiteral("entrega sesiones sin limpiar lo que dejó en ellas otro cliente: el "
-                           "administrador pone server_reset_query = DISCARD ALL en su "
-                           "configuración"));
-    return QByteArray(PQgetvalue(r.get(), 0, 0)).toInt();
+    return {{key, QByteArray(PQgetvalue(r.get(), 0, 0)).toInt(), QByteArray(PQgetvalue(r.get(), 0, 4))},
+            qstrcmp(PQgetvalue(r.get(), 0, 3), "t") == 0};
 }
 
 // What the server tells the session beside its answers (notices and
@@ -510,45 +486,6 @@ void throwFailure(const std::optional<DbError>& failure, bool changed)
         throw *failure;
 }
 
-// How long a check of the pooler's mode waits for its answer at most.
-constexpr qint64 ModeCheckMs = 5000;
-
-// Behind a pooler, whether a second connection of the login, opened
-// through it now with the connection's keywords (`keys`, `values`; no
-// startup options), runs its statement on the server process that holds
-// the session's `key`. In session mode it never does: the process is the
-// session's alone while the session lasts. A pooler that gives a server
-// process back to its room between transactions hands the idle one it
-// used last, the session's, to the next. A second connection the pooler
-// keeps waiting (its room full: the session holds its process), or that
-// fails, tells nothing of the kind: false.
-bool landsOnSessionProcess(const std::vector<const char*>& keys, const std::vector<const char*>& values,
-                           qint64 key, const QDeadlineTimer& bound)
-{
-    PGconn* c = PQconnectStartParams(keys.data(), values.data(), 0);
-    bool lands = false;
-    if (c && PQstatus(c) != CONNECTION_BAD) {
-        PQsetNoticeReceiver(c, noNotice, nullptr);
-        ConnStatusType stage = CONNECTION_STARTED;
-        if (pollConnection(c, bound, {}, &stage) && PQstatus(c) == CONNECTION_OK &&
-            PQsendQuery(c, QByteArray("SELECT " + holdsKey(key)).constData()) == 1) {
-            while (PQisBusy(c) && !bound.hasExpired()) {
-                pollfd fd{PQsocket(c), POLLIN, 0};
-                if (pollPainting(&fd, 1, int(std::clamp<qint64>(bound.remainingTime(), 0, ModeCheckMs))) >
-                        0 &&
-                    PQconsumeInput(c) == 0)
-                    break;
-            }
-            if (!PQisBusy(c))
-                while (const PgResult r{PQgetResult(c)})
-                    lands = lands || (PQresultStatus(r.get()) == PGRES_TUPLES_OK && PQntuples(r.get()) == 1 &&
-                                      qstrcmp(PQgetvalue(r.get(), 0, 0), "t") == 0);
-        }
-    }
-    PQfinish(c);
-    return lands;
-}
-
 } // namespace
 
 Session::~Session()
@@ -641,6 +578,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
     }
     PQsetErrorVerbosity(c, PQERRORS_DEFAULT);
     const qint64 key = WorkOutcome::randomKey();
+    Settled settled;
     try {
         // The session's first calls are waited for within the opening's
         // time as well: libpq would wait for their answers without bound (a
@@ -649,16 +587,19 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
         // them too.
         CutAtDeadline guard(PQsocket(c), deadline,
                             watch.endedByAnswersOf ? PQsocket(watch.endedByAnswersOf) : -1);
-        int serverPid = 0;
+        bool answered = false;
         try {
-            clearRoleSettings(c, key);
-            serverPid = settleSession(c, key);
+            clearRoleSettings(c, key, &answered);
+            settled = settleSession(c, key);
         } catch (const DbError&) {
             if (guard.end() == CutAtDeadline::Cut::No)
                 throw;
         }
         switch (guard.end()) {
-        case CutAtDeadline::Cut::AtDeadline: throw connectTimeout(timeoutSeconds);
+        // The login answered and not one call since: a pooler keeps the
+        // session waiting for a server connection of its full room.
+        case CutAtDeadline::Cut::AtDeadline:
+            throw answered ? connectTimeout(timeoutSeconds) : poolFull(timeoutSeconds);
         case CutAtDeadline::Cut::Answered: throw OpeningInterrupted();
         case CutAtDeadline::Cut::No: break;
         }
@@ -666,21 +607,14 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
         // between, which must keep the session on its process. A second
         // session of this layer's, opened within a call's wait, leaves
         // that to the session it asks after.
-        if (serverPid != PQbackendPID(c) && !watch.endedByAnswersOf) {
-            std::vector<const char*> checkKeys;
-            std::vector<const char*> checkValues;
-            for (std::size_t i = 0; keys[i]; ++i)
-                if (qstrcmp(keys[i], "options") != 0) {
-                    checkKeys.push_back(keys[i]);
-                    checkValues.push_back(values[i]);
-                }
-            checkKeys.push_back(nullptr);
-            checkValues.push_back(nullptr);
-            if (landsOnSessionProcess(checkKeys, checkValues, key,
-                                      QDeadlineTimer(std::min(deadline.remainingTime(), ModeCheckMs))))
-                throw sessionNotKept();
-        }
+        if (settled.identity.pid != PQbackendPID(c) && !watch.endedByAnswersOf)
+            checkPoolerAtLogin(keys, values, key, deadline, watch.slow);
+        if (settled.othersKey)
+            throw sessionsNotCleared();
     } catch (const DbError&) {
+        // A refused session leaves nothing behind on the server process a
+        // pooler hands on.
+        releaseKey(c, key, QDeadlineTimer(KeyReleaseMs));
         PQfinish(c);
         throw;
     } catch (const OpeningInterrupted&) {
@@ -689,7 +623,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
     }
     PQsetNoticeReceiver(c, noticeLine, nullptr);
     connection_ = c;
-    identity_ = {key};
+    identity_ = settled.identity;
     openTimeoutSeconds_ = timeoutSeconds;
     params_ = params;
     databaseKey_ = params.databaseKey();

@@ -154,8 +154,16 @@ public:
     // pooler, the next client's session on the same process (the pooler
     // clears a session it hands on, which the opening checks). The pid
     // libpq reports is not the server's behind a pooler, and is never used.
+    // Beside it, the server's own pid of the process and the moment it
+    // started (seconds since 1970, as the server states them): a process
+    // whose key is not found is found by them alone when it is gone, or
+    // when it is idle (nothing of the session's work can follow); anything
+    // else of it is "cannot tell" (the key was released: another client's
+    // now, or the session's with its key taken away).
     struct Identity {
         qint64 key = 0;
+        int pid = 0;
+        QByteArray started;
     };
     const Identity& identity() const { return identity_; }
 

@@ -23,13 +23,24 @@ QByteArray callOf(const char* procedure)
 }
 
 // The old process, found by the key it holds (Session::Identity), is ended
-// and waited for (at most $3 milliseconds): no row when it is gone already,
-// false when it did not end in time. A lock on a 64-bit key shows its high
-// and low halves.
+// and waited for (at most $3 milliseconds): 'true' once it ended, 'false'
+// when it did not end in time. With no process holding the key, the process
+// found by its pid and start ($4, $5): 'gone', or its state ('disabled'
+// when not shown). A lock on a 64-bit key shows its high and low halves.
 const QByteArray EndOldProcessQuery =
-    "SELECT pg_catalog.pg_terminate_backend(l.pid, $3::pg_catalog.int8) FROM pg_catalog.pg_locks l"
-    " WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1"
-    "   AND l.classid = $1::pg_catalog.oid AND l.objid = $2::pg_catalog.oid";
+    "SELECT CASE WHEN k.pid IS NOT NULL THEN pg_catalog.pg_terminate_backend(k.pid, "
+    "$3::pg_catalog.int8)::text"
+    "            ELSE coalesce((SELECT coalesce(a.state, 'disabled')"
+    "                             FROM pg_catalog.pg_stat_get_activity($4::pg_catalog.int4) a"
+    "                            WHERE EXTRACT(EPOCH FROM a.backend_start) = $5::pg_catalog.numeric), "
+    "'gone') END"
+    "  FROM (SELECT (SELECT l.pid FROM pg_catalog.pg_locks l"
+    "                 WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1"
+    "                   AND l.classid = $1::pg_catalog.oid AND l.objid = $2::pg_catalog.oid LIMIT 1) AS pid) "
+    "k";
+
+// How often a process not found by its key is asked after again.
+constexpr int UnfoundRetryMs = 250;
 
 QByteArray number(qint64 n)
 {
@@ -111,13 +122,13 @@ void WorkOutcome::endLost(LostWork work) const
     if ((work != LostWork::RolledBack && work != LostWork::NothingWritten) || sideSession)
         return;
     if (reopen(false))
-        endOldProcess();
+        endOldProcess(false);
     session_.close();
 }
 
 WorkOutcome::Outcome WorkOutcome::findOut() const
 {
-    if (!reopen(true) || !endOldProcess())
+    if (!reopen(true) || !endOldProcess(true))
         return Outcome::Unknown;
     try {
         return markStored() ? Outcome::Committed : Outcome::NotCommitted;
@@ -140,18 +151,33 @@ bool WorkOutcome::reopen(bool waiting) const
     }
 }
 
-bool WorkOutcome::endOldProcess() const
+bool WorkOutcome::endOldProcess(bool waiting) const
 {
     const quint64 key = quint64(old_.key);
-    const qint64 waitMs = std::max<qint64>(ActionWait::begin().remainingTime(), 1);
-    try {
-        const PgResult ended = session_.execOne(
-            {EndOldProcessQuery,
-             {number(qint64(key >> 32)), number(qint64(key & 0xffffffffu)), number(waitMs)}},
-            LostWork::NothingWritten);
-        return PQntuples(ended.get()) == 0 || answerIs(ended, "t");
-    } catch (const DbError&) {
-        return false;
+    const QDeadlineTimer deadline = ActionWait::begin();
+    for (;;) {
+        const qint64 waitMs = std::max<qint64>(deadline.remainingTime(), 1);
+        QByteArray found;
+        try {
+            const PgResult ended = session_.execOne(
+                {EndOldProcessQuery,
+                 {number(qint64(key >> 32)), number(qint64(key & 0xffffffffu)), number(waitMs),
+                  number(old_.pid), old_.started}},
+                LostWork::NothingWritten);
+            if (PQntuples(ended.get()) == 1 && !PQgetisnull(ended.get(), 0, 0))
+                found = PQgetvalue(ended.get(), 0, 0);
+        } catch (const DbError&) {
+            return false;
+        }
+        // Ended, gone, or idle: nothing of its work can follow. Found
+        // otherwise without its key, it may still run the work (its key
+        // taken away from it) or run another client's: cannot tell, and
+        // never ended; asked again within the action's wait.
+        if (found == "true" || found == "gone" || found == "idle")
+            return true;
+        if (found == "false" || !waiting || deadline.hasExpired())
+            return false;
+        pollPainting(nullptr, 0, UnfoundRetryMs);
     }
 }
 

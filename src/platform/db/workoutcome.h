@@ -22,8 +22,14 @@
 //   gone, so its transaction has ended and nothing of it can follow. Then
 //   the mark tells: there, the work committed; missing, it did not (or it
 //   wrote nothing), and running it again does it once.
+// - A process its key no longer finds (the key released: by a trigger's
+//   pg_advisory_unlock_all(), or by a pooler's DISCARD ALL once it handed
+//   the process on) is found by its pid and start instead: gone, or idle,
+//   nothing of the work can follow, and the mark tells; at work, it may
+//   run the work still, or another client's: cannot tell, asked again
+//   within the action's wait, never ended.
 // - It stays unknown only while the server cannot be reached (or the old
-//   process does not end within the bound).
+//   process does not end, or cannot be told, within the bound).
 // Calls that only read pay nothing for this; a writing call pays the mark.
 
 #include "platform/db/session.h"
@@ -71,8 +77,11 @@ private:
     // again until its deadline, otherwise a single try.
     bool reopen(bool waiting) const;
     // Ends the old server process if it still runs and waits until it is
-    // gone; false when it is still there at the action's deadline.
-    bool endOldProcess() const;
+    // gone; false when it is still there at the action's deadline. A
+    // process its key no longer finds counts as ended only when it is gone
+    // or idle; otherwise, `waiting`, it is asked after again until the
+    // action's deadline, and never ended (it may be another's by now).
+    bool endOldProcess(bool waiting) const;
     bool markStored() const;
     DbError lost(const Session::Answers& answers, LostWork work) const;
 

@@ -424,6 +424,33 @@ INSTANTIATE_TEST_SUITE_P(
                                       true}),
     [](const ::testing::TestParamInfo<CasoSendaPropia>& caso) { return std::string(caso.param.nombre); });
 
+// The same path slow one way, its delay counted from a state instead of
+// the clock: the call's answer, sent at once (its process idle long before
+// the question), is held on its way until the second session that asks
+// after the call has ended, and arrives 2.2 s after that end. The question
+// found the process idle, quickly, and the session knows nothing of its
+// path's round trip: the answers on their way are still given two seconds
+// one way, and the call completes with its answer, whatever the machine's
+// load (a load that slows the question only leaves the answer more time).
+TEST_F(SendaSilenciosaTest, UnaRespuestaRetenidaHastaLaPreguntaLlegaPorSuSendaLenta)
+{
+    qputenv("DUROZ_SSLMODE", "disable");
+    ProxyCorte proxy;
+    Connection c;
+    c.open(porProxy(proxy));
+    proxy.retieneServidorDeLasAbiertasHastaOtroCierre(std::chrono::milliseconds(2200));
+    QString respuesta;
+    const Resultado fin = corre(proxy, Guardia,
+                                [&] { respuesta = c.execute(s("SELECT 7 AS n")).value(0).toString(); });
+    qunsetenv("DUROZ_SSLMODE");
+    EXPECT_FALSE(fin.cortada);
+    EXPECT_EQ(fin.error, QString());
+    EXPECT_EQ(respuesta, s("7"));
+    EXPECT_EQ(c.state(), Connection::StateOpen);
+    // One question, whose end let the answer go.
+    EXPECT_EQ(proxy.conexionesAceptadas(), 2);
+}
+
 // From the moment the layer begins asking after a silent call, the wait
 // for the server shows its words ("Esperando al servidor de datos…"), not
 // only the pointer, with no gap, until the call's wait ends: the call's

@@ -1,0 +1,219 @@
+#pragma once
+// The program behind a real connection pooler (pgbouncer, started by each
+// case, tests/support/agrupador.h): the suites' fixture. A case that
+// restarts or stops the server runs on a cluster of its own
+// (agrupadorreinicio_test.cpp); the others on the suite's shared cluster,
+// each on its own copy of the template.
+
+#include "agrupador.h"
+#include "quizashecha.h"
+#include "cortealesperar.h"
+#include "esperacorta.h"
+#include "messagerecorder.h"
+#include "proxycorte.h"
+#include "sessiontest.h"
+#include "testdb.h"
+#include "ventanasprueba.h"
+
+#include "core/conexion.h"
+#include "core/form18.h"
+#include "core/registerwindows.h"
+#include "core/sesion.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
+
+#include <QComboBox>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <libpq-fe.h>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace agrupadorprueba {
+
+using core::Form18;
+using platform::ui::windowRegistry;
+using testsupport::Agrupador;
+using testsupport::MessageRecorder;
+using testsupport::TestDatabase;
+
+inline const QString Enviado = QStringLiteral("Mensaje enviado con exito!");
+
+// A connection of the test's own through the pooler, as `usuario`.
+class Cliente {
+public:
+    Cliente(const Agrupador& a, const QString& base, const char* usuario = testsupport::ProductRole,
+            const char* clave = testsupport::ProductPassword)
+        : c_(PQconnectdb(
+              QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5 sslmode=disable")
+                  .arg(Agrupador::host(), a.puerto(), base, QLatin1String(usuario), QLatin1String(clave))
+                  .toUtf8()
+                  .constData()))
+    {
+        if (PQstatus(c_) != CONNECTION_OK)
+            throw std::runtime_error(std::string("cannot log in to the pooler: ") + PQerrorMessage(c_));
+    }
+    ~Cliente() { PQfinish(c_); }
+    Cliente(const Cliente&) = delete;
+    Cliente& operator=(const Cliente&) = delete;
+    // Every row of the answer, its columns by name.
+    std::vector<QHash<QString, QString>> filas(const char* sql)
+    {
+        PGresult* r = PQexec(c_, sql);
+        std::vector<QHash<QString, QString>> filas;
+        for (int i = 0; i < PQntuples(r); ++i) {
+            QHash<QString, QString> fila;
+            for (int j = 0; j < PQnfields(r); ++j)
+                fila.insert(QString::fromUtf8(PQfname(r, j)), QString::fromUtf8(PQgetvalue(r, i, j)));
+            filas.push_back(fila);
+        }
+        PQclear(r);
+        return filas;
+    }
+
+private:
+    PGconn* c_;
+};
+
+class AgrupadorTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_CLUSTER();
+        db_ = std::make_unique<TestDatabase>();
+        db_->exec(QStringLiteral(
+            "INSERT INTO vendedor (codvendedor, nombre_vend, estado_vend)"
+            " SELECT lpad(g::text, 5, '0'), 'VENDEDOR ' || g, '1' FROM generate_series(1, 30) g"));
+        testsupport::conectaSesion(*db_);
+        core::sesion().usuarioactual = QStringLiteral("ADMIN");
+        ventanasprueba::limpiaVentanas();
+        core::registerWindows(windowRegistry());
+    }
+
+    void TearDown() override
+    {
+        ventanasprueba::limpiaVentanas();
+        core::sesion() = core::Sesion();
+        qunsetenv("DUROZ_PUERTO");
+        qunsetenv("DUROZ_SSLMODE");
+    }
+
+    // The shared session, and every window that opens its own, through
+    // the pooler (or through a proxy in front of it, at `puerto`), opened
+    // anew.
+    static bool conectaPorAgrupador(const Agrupador& a) { return conectaPor(a.puerto()); }
+    static bool conectaPor(const QString& puerto)
+    {
+        qputenv("DUROZ_PUERTO", puerto.toLatin1());
+        core::sesion().servidor = Agrupador::host();
+        core::sesion().puerto = puerto;
+        core::reconstruyecadenaconexion();
+        return core::abreconexion(core::sesion().conexion, 0, 3);
+    }
+
+    // The program's connection-string text through the pooler.
+    QString cadenaPor(const Agrupador& a) const
+    {
+        return QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
+                              "Initial Catalog=%3;User id=%4;Password=%5")
+            .arg(Agrupador::host(), a.puerto(), db_->name(), QLatin1String(testsupport::ProductRole),
+                 QLatin1String(testsupport::ProductPassword));
+    }
+
+    // A session of the program through the pooler, opened within
+    // `segundos`, or the words of its refusal.
+    QString refusalThrough(const Agrupador& a, int segundos = 15)
+    {
+        platform::db::Connection c;
+        try {
+            c.open(cadenaPor(a), segundos);
+        } catch (const platform::db::DbError& e) {
+            return e.description();
+        }
+        return {};
+    }
+
+    // The pooler's clients of the suite's database kept waiting for a
+    // server connection of its room.
+    int enEspera(const Agrupador& a)
+    {
+        Cliente admin(a, QStringLiteral("pgbouncer"), "postgres", "postgres");
+        int esperan = 0;
+        for (const auto& fila : admin.filas("SHOW POOLS"))
+            if (fila.value(QStringLiteral("database")) == db_->name())
+                esperan += fila.value(QStringLiteral("cl_waiting")).toInt();
+        return esperan;
+    }
+
+    Form18* abreParaTodos()
+    {
+        auto* w = windowRegistry().get<Form18>(QStringLiteral("Form18"));
+        if (!w)
+            return nullptr;
+        w->showModeless();
+        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+        w->Text1->setText(QStringLiteral("Cierre temprano"));
+        return w;
+    }
+
+    // Every commit waits for a synchronous standby that never connects;
+    // taken by the server (a new process starts with what it took), so the
+    // program's process takes it before its next statement.
+    void retieneLosCommits()
+    {
+        db_->exec(QStringLiteral("ALTER SYSTEM SET synchronous_standby_names = 'nadie'"));
+        db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
+        while (db_->poll(QStringLiteral("SELECT setting FROM pg_file_settings WHERE name = "
+                                        "'synchronous_standby_names' AND applied")) !=
+               QStringLiteral("nadie"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    // Until the program's commit waits for the standby, or `terminado`.
+    void esperaUnCommitRetenido(const std::atomic<bool>& terminado)
+    {
+        QString pid;
+        while (pid.isEmpty() && !terminado) {
+            pid = db_->poll(QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE usename = 'duroz'"
+                                           " AND wait_event = 'SyncRep'"));
+            if (pid.isEmpty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    // An administrator's trigger on the messages that takes every advisory
+    // lock of its process away, the session's key too, and then waits on
+    // the test's lock 104104 (held with pg_advisory_lock) before it ends.
+    void trabajaSinLlaves()
+    {
+        db_->exec(QStringLiteral(
+            "CREATE FUNCTION public.trabaja_sin_llaves() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
+            "  PERFORM pg_catalog.pg_advisory_unlock_all();"
+            "  PERFORM pg_catalog.pg_advisory_lock_shared(104104);"
+            "  PERFORM pg_catalog.pg_advisory_unlock_shared(104104);"
+            "  RETURN NULL; END $$;"
+            "CREATE TRIGGER trabaja_sin_llaves AFTER INSERT ON mensajes"
+            "  FOR EACH STATEMENT EXECUTE FUNCTION public.trabaja_sin_llaves()"));
+    }
+
+    // Until `cuantos` of the program's processes wait on the test's lock,
+    // or `terminado`.
+    void esperanLaLlave(int cuantos, const std::atomic<bool>& terminado)
+    {
+        while (!terminado && db_->poll(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = "
+                                                      "current_database() AND usename = 'duroz' AND "
+                                                      "wait_event = 'advisory'")) != QString::number(cuantos))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+    std::unique_ptr<TestDatabase> db_;
+    MessageRecorder rec_;
+};
+
+} // namespace agrupadorprueba
