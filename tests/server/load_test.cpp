@@ -331,8 +331,14 @@ INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaDosVecesTest, ::testing::ValuesIn(
 TEST(ServerLoadTest, AMasterLoadOverAnEarlierReleaseReplacesWhatCannotBeReplacedInPlace)
 {
     REQUIRE_TEST_CLUSTER();
-    TestDatabase central(true);
+    // The one case that loads the central server's database from empty.
+    TestDatabase maintenance;
+    const serverscripts::EmptyDatabase central(maintenance, QStringLiteral("_central"));
     QString salida;
+    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {QStringLiteral("--master"), central.name()},
+                                 false, &salida),
+              0)
+        << salida.toStdString();
     serverscripts::query(
         central.name(),
         QStringLiteral("DROP FUNCTION proc.obternerip(varchar, varchar);"
@@ -487,21 +493,22 @@ TEST(ServerLoadTest, ALoadKeepsEveryMarkOfTheProgramsCalls)
         TestDatabase copia;
         const QString& base = caso.carga.isEmpty() ? copia.name() : vacia.name();
         QString salida;
-        if (!caso.carga.isEmpty())
+        if (!caso.carga.isEmpty()) {
             ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), QStringList{base} + caso.carga, false,
                                          &salida),
                       0)
                 << salida.toStdString();
+        }
         serverscripts::query(base, QLatin1String(caso.anota));
         ASSERT_EQ(serverscripts::query(base, QStringLiteral("SELECT count(*) FROM marcas_llamadas")),
                   QStringLiteral("50"));
         ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base}, false, &salida), 0)
             << salida.toStdString();
-        EXPECT_EQ(serverscripts::query(
-                      base,
-                      QStringLiteral("SELECT count(*) FILTER (WHERE proc.llamada_anotada(7000000000 + g))"
+        EXPECT_EQ(
+            serverscripts::query(
+                base, QStringLiteral("SELECT count(*) FILTER (WHERE proc.llamada_anotada(7000000000 + g))"
                                      " FROM generate_series(1, 50) g")),
-                  QStringLiteral("50"));
+            QStringLiteral("50"));
     }
 }
 
@@ -609,16 +616,19 @@ TEST(ServerLoadTest, ALoadOverAnEarlierReleaseLeavesProcAsALoadIntoAnEmptyDataba
                                            "pg_catalog.text[],pg_catalog.text[])");
     const QString login = QLatin1String(testsupport::ProductRole);
     for (const QString& derecho :
-         {QStringLiteral("USAGE on schema proc from %1").arg(otro), QStringLiteral("CREATE on schema proc from %1").arg(otro),
+         {QStringLiteral("USAGE on schema proc from %1").arg(otro),
+          QStringLiteral("CREATE on schema proc from %1").arg(otro),
           QStringLiteral("EXECUTE on %1 from PUBLIC").arg(escribe),
           QStringLiteral("EXECUTE (with grant option) on %1 from %2").arg(escribe, otro),
           QStringLiteral("SELECT on view proc.tasas_vigentes from %1").arg(login),
           QStringLiteral("SELECT on view proc.tasas_vigentes from PUBLIC"),
           QStringLiteral("SELECT (with grant option) on view proc.tasas_vigentes from %1").arg(otro)})
-        EXPECT_TRUE(salida.contains(QStringLiteral("rights on schema proc taken back")) && salida.contains(derecho))
+        EXPECT_TRUE(salida.contains(QStringLiteral("rights on schema proc taken back")) &&
+                    salida.contains(derecho))
             << derecho.toStdString() << " in:\n"
             << salida.toStdString();
-    EXPECT_FALSE(salida.contains(QStringLiteral("USAGE on schema proc from %1").arg(login))) << salida.toStdString();
+    EXPECT_FALSE(salida.contains(QStringLiteral("USAGE on schema proc from %1").arg(login)))
+        << salida.toStdString();
     const QString esperado = catalogoDeProc(nueva.name());
     const QString hallado = catalogoDeProc(anterior.name());
     EXPECT_EQ(hallado.count(QLatin1Char('\n')), esperado.count(QLatin1Char('\n')));
@@ -637,7 +647,8 @@ const char* const SesionesAbren =
     " AND has_function_privilege('duroz', 'proc.limpia_ajustes_rol(text, integer, bigint)', 'EXECUTE')"
     " AND to_regnamespace('proc_de_antes') IS NULL AND to_regprocedure('proc.caso()') IS NULL";
 
-const char* const Definicion = "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n";
+const char* const Definicion =
+    "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n";
 
 // What the load does not change in schema public: its routines, relations
 // and types.
@@ -663,8 +674,10 @@ void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos,
         ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") + texto));
     const Carga hecha = copia.carga({base.name()});
     EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
-    EXPECT_TRUE(hecha.salida.contains(copia.ruta(archivos.front().first) + dicho)) << hecha.salida.toStdString();
-    EXPECT_FALSE(hecha.salida.contains(QStringLiteral("loaded\n"))) << hecha.salida.toStdString();
+    EXPECT_TRUE(hecha.salida.contains(copia.ruta(archivos.front().first) + dicho))
+        << hecha.salida.toStdString();
+    EXPECT_FALSE(hecha.salida.contains(QStringLiteral("server/load: %1 loaded").arg(base.name())))
+        << hecha.salida.toStdString();
     EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(SesionesAbren)), QStringLiteral("t"));
     EXPECT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT count(*) FROM pg_prepared_xacts")),
               QStringLiteral("0"));
@@ -708,9 +721,9 @@ TEST_P(CargaPartidaTest, AProcedureFileThatEndsTheLoadsTransactionIsRefusedBefor
     REQUIRE_TEST_CLUSTER();
     const CasoPartida& caso = GetParam();
     SCOPED_TRACE(caso.texto);
-    cargaRechazada({{QStringLiteral("procedures/core/zz_caso.sql"),
-                     QByteArray(caso.texto).replace("@", Definicion)}},
-                   QLatin1String(caso.dicho));
+    cargaRechazada(
+        {{QStringLiteral("procedures/core/zz_caso.sql"), QByteArray(caso.texto).replace("@", Definicion)}},
+        QLatin1String(caso.dicho));
 }
 
 // Each case its own entry: every one loads the release twice.
@@ -733,15 +746,17 @@ const CasoSesion CasosSesion[] = {
      ": leaves search_path at its default, not proc, public (RESET, RESET ALL)"},
     {"a setting of its own", "@SET work_mem = '1MB';\n", nullptr, ": leaves work_mem set to 1MB (SET)"},
     {"the superuser's role, then a routine", "RESET ROLE;\n@", nullptr, ": leaves the role "},
-    {"the login's role", "RESET ROLE;\nSET ROLE duroz;\n", nullptr, ": leaves the role duroz, not duroz_dueno"},
+    {"the login's role", "RESET ROLE;\nSET ROLE duroz;\n", nullptr,
+     ": leaves the role duroz, not duroz_dueno"},
     {"psql's stop on error turned off, a later file that does not parse", "\\set ON_ERROR_STOP off\n@",
      "CREATE OR REPLACE FUNCTION proc.caso_roto( RETURNS integer;\n",
      ": turns psql's stop on error (ON_ERROR_STOP) off: "},
     {"psql's stop on error turned off around a statement that fails",
      "\\set ON_ERROR_STOP off\nSELECT 1/0;\n\\set ON_ERROR_STOP on\n@", nullptr,
      ": turns psql's stop on error (ON_ERROR_STOP) off, and a statement failed"},
-    {"a routine outside proc", "@CREATE OR REPLACE FUNCTION public.caso_fuera() RETURNS integer LANGUAGE sql"
-                               " AS 'SELECT 1';\n",
+    {"a routine outside proc",
+     "@CREATE OR REPLACE FUNCTION public.caso_fuera() RETURNS integer LANGUAGE sql"
+     " AS 'SELECT 1';\n",
      nullptr, ": makes function public.caso_fuera(), outside schema proc"},
     {"the savepoint of the load's trial released", "@RELEASE SAVEPOINT procedimientos_a_prueba;\n", nullptr,
      ": releases a savepoint of the load's"},
@@ -814,12 +829,13 @@ TEST(ServerLoadTest, ALoadThatWouldDropAnAdministratorsViewRefusesNamingIt)
     // The earlier release's xDSPLOT answered one column; the view reads it.
     serverscripts::query(
         base.name(),
-        QStringLiteral("DROP FUNCTION proc.xdsplot(varchar, varchar);"
-                       "CREATE FUNCTION proc.xdsplot(xmodo varchar, xestado varchar) RETURNS TABLE"
-                       " (cod_lot varchar) LANGUAGE sql AS 'SELECT cod_lot FROM public.loterias';"
-                       "CREATE VIEW public.informe_loterias AS SELECT * FROM proc.xdsplot('4', 'A');"
-                       "CREATE VIEW public.informe_activas AS SELECT * FROM proc.xdsplot('4', 'B');"
-                       "CREATE VIEW public.informe_resumen AS SELECT count(*) AS n FROM public.informe_loterias"));
+        QStringLiteral(
+            "DROP FUNCTION proc.xdsplot(varchar, varchar);"
+            "CREATE FUNCTION proc.xdsplot(xmodo varchar, xestado varchar) RETURNS TABLE"
+            " (cod_lot varchar) LANGUAGE sql AS 'SELECT cod_lot FROM public.loterias';"
+            "CREATE VIEW public.informe_loterias AS SELECT * FROM proc.xdsplot('4', 'A');"
+            "CREATE VIEW public.informe_activas AS SELECT * FROM proc.xdsplot('4', 'B');"
+            "CREATE VIEW public.informe_resumen AS SELECT count(*) AS n FROM public.informe_loterias"));
     const QString resultado = QStringLiteral(
         "SELECT pg_get_function_result('proc.xdsplot(varchar, varchar)'::regprocedure)");
     const QString viejo = serverscripts::query(base.name(), resultado);
@@ -827,8 +843,9 @@ TEST(ServerLoadTest, ALoadThatWouldDropAnAdministratorsViewRefusesNamingIt)
     ASSERT_NE(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
         << salida.toStdString();
     // Each named, the view over another among them.
-    EXPECT_TRUE(salida.contains(QStringLiteral("server/load: view public.informe_activas, view "
-                                               "public.informe_loterias, view public.informe_resumen depend on")))
+    EXPECT_TRUE(
+        salida.contains(QStringLiteral("server/load: view public.informe_activas, view "
+                                       "public.informe_loterias, view public.informe_resumen depend on")))
         << salida.toStdString();
     EXPECT_TRUE(salida.contains(QStringLiteral("nothing was loaded"))) << salida.toStdString();
     EXPECT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT to_regclass('public.informe_loterias')"
@@ -836,8 +853,9 @@ TEST(ServerLoadTest, ALoadThatWouldDropAnAdministratorsViewRefusesNamingIt)
               QStringLiteral("t"));
     EXPECT_EQ(serverscripts::query(base.name(), resultado), viejo);
 
-    serverscripts::query(base.name(),
-                         QStringLiteral("DROP VIEW public.informe_resumen, public.informe_loterias, public.informe_activas"));
+    serverscripts::query(
+        base.name(),
+        QStringLiteral("DROP VIEW public.informe_resumen, public.informe_loterias, public.informe_activas"));
     ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
         << salida.toStdString();
     EXPECT_NE(serverscripts::query(base.name(), resultado), viejo);
