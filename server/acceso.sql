@@ -20,7 +20,35 @@ REVOKE ALL ON SCHEMA proc FROM PUBLIC;
 -- Schema proc, its routines and its views are kept from one load to the
 -- next (server/procedimientos.sql): a right some role was given on them
 -- since is taken back, so that they carry the rights a load into an empty
--- database gives, and no other.
+-- database gives, and no other. Each such right is named first (an
+-- administrator's grant to a role of his own, or to PUBLIC): all but those
+-- this file gives the login again.
+SELECT count(*) > 0 AS toma_derechos, string_agg(d.derecho, '; ' ORDER BY d.derecho) AS derechos_tomados
+  FROM (SELECT format('%s%s on %s from %s', a.privilege_type,
+                      CASE WHEN a.is_grantable THEN ' (with grant option)' ELSE '' END,
+                      (pg_identify_object(o.catalogo, o.objid, 0)).type || ' '
+                        || (pg_identify_object(o.catalogo, o.objid, 0)).identity,
+                      CASE a.grantee WHEN 0 THEN 'PUBLIC' ELSE a.grantee::regrole::text END) AS derecho
+          FROM (SELECT 'pg_namespace'::regclass AS catalogo, n.oid AS objid, n.nspowner AS dueno, n.nspacl AS acl,
+                       NULL::name AS llamada
+                  FROM pg_namespace n WHERE n.nspname = 'proc'
+                UNION ALL
+                SELECT 'pg_proc'::regclass, p.oid, p.proowner, p.proacl, p.proname
+                  FROM pg_proc p WHERE p.pronamespace = 'proc'::regnamespace
+                UNION ALL
+                SELECT 'pg_class'::regclass, c.oid, c.relowner, c.relacl, NULL
+                  FROM pg_class c WHERE c.relnamespace = 'proc'::regnamespace) o
+          CROSS JOIN LATERAL aclexplode(o.acl) a
+         WHERE a.grantee <> o.dueno
+           AND NOT (a.grantee = :'login'::regrole AND NOT a.is_grantable
+                    AND CASE o.catalogo WHEN 'pg_namespace'::regclass THEN a.privilege_type = 'USAGE'
+                                        WHEN 'pg_proc'::regclass
+                                          THEN a.privilege_type = 'EXECUTE'
+                                               AND lower(o.llamada) = ANY (regexp_split_to_array(lower(btrim(:'llamadas')), '\s+'))
+                                        ELSE false END)) d \gset
+\if :toma_derechos
+  \echo server/load: rights on schema proc taken back, which the load does not give: :derechos_tomados
+\endif
 SELECT format('REVOKE ALL ON SCHEMA proc FROM %s CASCADE', a.grantee::regrole)
   FROM pg_namespace n CROSS JOIN LATERAL aclexplode(n.nspacl) a
  WHERE n.nspname = 'proc' AND a.grantee NOT IN (0, n.nspowner)

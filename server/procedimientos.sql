@@ -118,8 +118,9 @@ SELECT '{}' AS rutinas_quitadas, '{}' AS relaciones_quitadas, '{}' AS tipos_quit
 \endif
 
 -- What depends on what is dropped below, outside proc (an administrator's
--- view over a procedure whose result changed): a drop that cascades would
--- take it without a word. The load refuses instead, naming each, with
+-- view over a procedure whose result changed, and a view over that view):
+-- a drop that cascades would take it without a word. The load refuses
+-- instead, naming each, with
 -- nothing loaded: its owner saves its definition and drops it, loads, and
 -- makes it again over the new release.
 WITH RECURSIVE quitados (classid, objid) AS (
@@ -141,19 +142,21 @@ WITH RECURSIVE quitados (classid, objid) AS (
                               c.relnamespace = pg_catalog.to_regnamespace('proc') AS en_proc
                          FROM pg_catalog.pg_rewrite w JOIN pg_catalog.pg_class c ON c.oid = w.ev_class
                         WHERE d.classid = 'pg_catalog.pg_rewrite'::regclass AND w.oid = d.objid) v ON true
-   WHERE a.en_proc
 )
 SELECT count(*) > 0 AS arrastra_ajenos,
-       string_agg(DISTINCT (pg_catalog.pg_identify_object(a.classid, a.objid, 0)).type || ' '
-                       || (pg_catalog.pg_identify_object(a.classid, a.objid, 0)).identity, ', ')
-         AS ajenos_arrastrados
-  FROM arrastrados a WHERE NOT a.en_proc \gset
+       string_agg(o.nombre, ', ' ORDER BY o.nombre) AS ajenos_arrastrados,
+       CASE WHEN count(*) > 1 THEN 'depend' ELSE 'depends' END AS dependen,
+       CASE WHEN count(*) > 1 THEN 'each one''s definition, drop them' ELSE 'its definition, drop it' END AS guarda,
+       CASE WHEN count(*) > 1 THEN 'them' ELSE 'it' END AS los
+  FROM (SELECT DISTINCT (pg_catalog.pg_identify_object(a.classid, a.objid, 0)).type || ' '
+                        || (pg_catalog.pg_identify_object(a.classid, a.objid, 0)).identity AS nombre
+          FROM arrastrados a WHERE NOT a.en_proc) o \gset
 \if :arrastra_ajenos
   SELECT format('DO $d$BEGIN RAISE EXCEPTION ''%%'', %L; END $d$',
-                'server/load: ' || :'ajenos_arrastrados' || ' depends on procedures or views of proc that this '
-                || 'release changes (their result, parameters or columns) or no longer has, and would be '
-                || 'dropped with them; nothing was loaded. Save its definition, drop it, load, and make it '
-                || 'again over the new release') \gexec
+                'server/load: ' || :'ajenos_arrastrados' || ' ' || :'dependen' || ' on procedures or views of proc'
+                || ' that this release changes (their result, parameters or columns) or no longer has, and would be '
+                || 'dropped with them; nothing was loaded. Save ' || :'guarda' || ', load, and make ' || :'los'
+                || ' again over the new release') \gexec
 \endif
 
 -- What may not be replaced in place, dropped (with what depends on it in

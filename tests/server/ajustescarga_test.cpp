@@ -106,6 +106,18 @@ public:
                 .arg(login_));
     }
 
+    // The roles, their settings and the database as a load leaves them, so
+    // that the next load's first step has nothing to change in the
+    // cluster's catalogues of roles.
+    void rolesListos() const
+    {
+        maintenance_.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(owner_));
+        maintenance_.exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(base_, owner_));
+        for (const char* ajuste :
+             {"search_path = proc, public", "DateStyle = 'ISO, DMY'", "statement_timeout = '15min'"})
+            maintenance_.exec(QStringLiteral("ALTER ROLE %1 SET %2").arg(login_, QLatin1String(ajuste)));
+    }
+
     const QString& login() const { return login_; }
     const QString& base() const { return base_; }
 
@@ -693,6 +705,11 @@ TEST(ServerLoadLoginTest, ALoadStartsAtItsWatchdogsFirstLookAndNamesAHolderAsItI
     REQUIRE_TEST_CLUSTER();
     TestDatabase maintenance;
     const CargaYLogin prueba(maintenance);
+    // The roles as the load leaves them: its first step changes none, and
+    // takes no lock on the catalogues of roles, which the cluster shares:
+    // it waits for the holder's lock alone, never for another load's beside
+    // it.
+    prueba.rolesListos();
     const Retenedor retenedor(prueba, "LOCK TABLE pg_catalog.pg_description IN ACCESS EXCLUSIVE MODE");
     ASSERT_FALSE(HasFailure());
     PGconn* administrador = retenedor.sesion();

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 using testsupport::TestDatabase;
@@ -257,14 +258,13 @@ class CargaDosVecesTest : public ::testing::TestWithParam<CasoDosVeces> {};
 // server/procedures must load again over what it made. The load tries the
 // next load before it commits: a file that loads once and would make the
 // next load fail, however it is spelt, is refused, naming the file and the
-// line, into an empty database and into a loaded one alike, and the load
+// line, into a database at its first load and into a loaded one alike, and the load
 // is rolled back; a sound file, whatever its text reads like line by line,
 // loads, and loads again, what it made replaced in place (a procedure as a
 // function).
 TEST_P(CargaDosVecesTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoadCommits)
 {
     REQUIRE_TEST_CLUSTER();
-    TestDatabase maintenance;
     const CopiaDelServidor copia;
     const QString archivo = QStringLiteral("procedures/core/zz_caso.sql");
     const QString nombre = copia.ruta(archivo);
@@ -279,15 +279,16 @@ TEST_P(CargaDosVecesTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoa
         "'proc'::regnamespace AND proname LIKE 'caso%' UNION ALL SELECT oid FROM pg_class WHERE relnamespace "
         "= "
         "'proc'::regnamespace AND relname LIKE 'caso%') o");
-    // A database the release without the case's file loaded.
-    const serverscripts::EmptyDatabase cargada(maintenance, QStringLiteral("_cargada"));
-    const Carga primera = carga(cargada.name());
-    ASSERT_EQ(primera.codigo, 0) << primera.salida.toStdString();
+    // A database the release without the case's file loaded (a copy of the
+    // house template), and one at its first load's procedure step: its
+    // migrations applied, no schema proc yet.
+    TestDatabase cargada;
+    TestDatabase vacia;
+    vacia.exec(QStringLiteral("DROP SCHEMA proc CASCADE"));
 
     const CasoDosVeces& caso = GetParam();
     SCOPED_TRACE(caso.porque);
     ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") + caso.texto));
-    const serverscripts::EmptyDatabase vacia(maintenance, QStringLiteral("_vacia"));
     for (const QString& base : {vacia.name(), cargada.name()}) {
         SCOPED_TRACE(base.toStdString());
         const Carga hecha = carga(base);
@@ -307,8 +308,7 @@ TEST_P(CargaDosVecesTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoa
             << hecha.salida.toStdString();
         // Rolled back: nothing of the load is there.
         if (base == vacia.name()) {
-            EXPECT_EQ(serverscripts::query(base, QStringLiteral("SELECT to_regnamespace('proc') IS NULL AND "
-                                                                "to_regclass('public.loterias') IS NULL")),
+            EXPECT_EQ(serverscripts::query(base, QStringLiteral("SELECT to_regnamespace('proc') IS NULL")),
                       QStringLiteral("t"));
         } else {
             EXPECT_EQ(serverscripts::query(base, hechos), QStringLiteral("0"));
@@ -320,7 +320,8 @@ TEST_P(CargaDosVecesTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoa
     ASSERT_EQ(sin.codigo, 0) << sin.salida.toStdString();
 }
 
-// Each case its own entry: every one loads the release several times.
+// Each case its own entry: every one loads the release several times (the
+// procedure step, over copies of the house template).
 INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaDosVecesTest, ::testing::ValuesIn(CasosDosVeces));
 
 // The central server's database keeps schema proc from one load to the
@@ -330,6 +331,7 @@ INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaDosVecesTest, ::testing::ValuesIn(
 TEST(ServerLoadTest, AMasterLoadOverAnEarlierReleaseReplacesWhatCannotBeReplacedInPlace)
 {
     REQUIRE_TEST_CLUSTER();
+    // The one case that loads the central server's database from empty.
     TestDatabase maintenance;
     const serverscripts::EmptyDatabase central(maintenance, QStringLiteral("_central"));
     QString salida;
@@ -485,22 +487,28 @@ TEST(ServerLoadTest, ALoadKeepsEveryMarkOfTheProgramsCalls)
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.desde);
-        const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_marcas"));
+        // The earlier release's database loaded from empty; this release's, a
+        // copy of the house template.
+        const serverscripts::EmptyDatabase vacia(maintenance, QStringLiteral("_marcas"));
+        TestDatabase copia;
+        const QString& base = caso.carga.isEmpty() ? copia.name() : vacia.name();
         QString salida;
-        ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), QStringList{base.name()} + caso.carga,
-                                     false, &salida),
-                  0)
-            << salida.toStdString();
-        serverscripts::query(base.name(), QLatin1String(caso.anota));
-        ASSERT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT count(*) FROM marcas_llamadas")),
+        if (!caso.carga.isEmpty()) {
+            ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), QStringList{base} + caso.carga, false,
+                                         &salida),
+                      0)
+                << salida.toStdString();
+        }
+        serverscripts::query(base, QLatin1String(caso.anota));
+        ASSERT_EQ(serverscripts::query(base, QStringLiteral("SELECT count(*) FROM marcas_llamadas")),
                   QStringLiteral("50"));
-        ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
+        ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base}, false, &salida), 0)
             << salida.toStdString();
-        EXPECT_EQ(serverscripts::query(
-                      base.name(),
-                      QStringLiteral("SELECT count(*) FILTER (WHERE proc.llamada_anotada(7000000000 + g))"
+        EXPECT_EQ(
+            serverscripts::query(
+                base, QStringLiteral("SELECT count(*) FILTER (WHERE proc.llamada_anotada(7000000000 + g))"
                                      " FROM generate_series(1, 50) g")),
-                  QStringLiteral("50"));
+            QStringLiteral("50"));
     }
 }
 
@@ -557,8 +565,9 @@ TEST(ServerLoadTest, ALoadOverAnEarlierReleaseLeavesProcAsALoadIntoAnEmptyDataba
 {
     REQUIRE_TEST_CLUSTER();
     TestDatabase maintenance;
-    const serverscripts::EmptyDatabase nueva(maintenance, QStringLiteral("_nueva"));
-    const serverscripts::EmptyDatabase anterior(maintenance, QStringLiteral("_anterior"));
+    // Copies of the house template, which a load into an empty database made.
+    TestDatabase nueva;
+    TestDatabase anterior;
     const QString otro = maintenance.name() + QStringLiteral("_otro");
     maintenance.exec(QStringLiteral("CREATE ROLE %1").arg(otro));
     const auto quitaOtro = qScopeGuard([&] {
@@ -566,10 +575,6 @@ TEST(ServerLoadTest, ALoadOverAnEarlierReleaseLeavesProcAsALoadIntoAnEmptyDataba
         maintenance.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(otro));
     });
     QString salida;
-    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {nueva.name()}, false, &salida), 0)
-        << salida.toStdString();
-    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {anterior.name()}, false, &salida), 0)
-        << salida.toStdString();
     const QString identidades = QStringLiteral("SELECT string_agg(oid::text, ',' ORDER BY oid) FROM pg_proc "
                                                "WHERE pronamespace = 'proc'::regnamespace"
                                                " AND proname NOT IN ('xdsplot', 'lee_fecha')");
@@ -605,6 +610,25 @@ TEST(ServerLoadTest, ALoadOverAnEarlierReleaseLeavesProcAsALoadIntoAnEmptyDataba
 
     ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {anterior.name()}, false, &salida), 0)
         << salida.toStdString();
+    // The rights it took back, which the load does not give, named (those it
+    // gives the login again are not).
+    const QString escribe = QStringLiteral("function proc.parametros_escribe(pg_catalog.text,pg_catalog.text,"
+                                           "pg_catalog.text[],pg_catalog.text[])");
+    const QString login = QLatin1String(testsupport::ProductRole);
+    for (const QString& derecho :
+         {QStringLiteral("USAGE on schema proc from %1").arg(otro),
+          QStringLiteral("CREATE on schema proc from %1").arg(otro),
+          QStringLiteral("EXECUTE on %1 from PUBLIC").arg(escribe),
+          QStringLiteral("EXECUTE (with grant option) on %1 from %2").arg(escribe, otro),
+          QStringLiteral("SELECT on view proc.tasas_vigentes from %1").arg(login),
+          QStringLiteral("SELECT on view proc.tasas_vigentes from PUBLIC"),
+          QStringLiteral("SELECT (with grant option) on view proc.tasas_vigentes from %1").arg(otro)})
+        EXPECT_TRUE(salida.contains(QStringLiteral("rights on schema proc taken back")) &&
+                    salida.contains(derecho))
+            << derecho.toStdString() << " in:\n"
+            << salida.toStdString();
+    EXPECT_FALSE(salida.contains(QStringLiteral("USAGE on schema proc from %1").arg(login)))
+        << salida.toStdString();
     const QString esperado = catalogoDeProc(nueva.name());
     const QString hallado = catalogoDeProc(anterior.name());
     EXPECT_EQ(hallado.count(QLatin1Char('\n')), esperado.count(QLatin1Char('\n')));
@@ -622,6 +646,49 @@ const char* const SesionesAbren =
     "SELECT has_schema_privilege('duroz', 'proc', 'USAGE')"
     " AND has_function_privilege('duroz', 'proc.limpia_ajustes_rol(text, integer, bigint)', 'EXECUTE')"
     " AND to_regnamespace('proc_de_antes') IS NULL AND to_regprocedure('proc.caso()') IS NULL";
+
+const char* const Definicion =
+    "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n";
+
+// What the load does not change in schema public: its routines, relations
+// and types.
+const char* const CatalogoDePublic =
+    "SELECT (SELECT count(*) FROM pg_proc WHERE pronamespace = 'public'::regnamespace) || '/'"
+    " || (SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace) || '/'"
+    " || (SELECT count(*) FROM pg_type WHERE typnamespace = 'public'::regnamespace)";
+
+// A release with procedure files of the case's own (a path under the
+// server folder, and its text after a first line of comment), loaded over
+// a copy of the house template: refused, its output holding the first
+// file's path followed by `dicho`; nothing of it loaded (schema proc and
+// public as before, the program's sessions still open, no prepared
+// transaction left); and the release without them loads, leaving proc as
+// before.
+void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos, const QString& dicho)
+{
+    const CopiaDelServidor copia;
+    TestDatabase base;
+    const QString antes = catalogoDeProc(base.name());
+    const QString publico = serverscripts::query(base.name(), QLatin1String(CatalogoDePublic));
+    for (const auto& [archivo, texto] : archivos)
+        ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") + texto));
+    const Carga hecha = copia.carga({base.name()});
+    EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
+    EXPECT_TRUE(hecha.salida.contains(copia.ruta(archivos.front().first) + dicho))
+        << hecha.salida.toStdString();
+    EXPECT_FALSE(hecha.salida.contains(QStringLiteral("server/load: %1 loaded").arg(base.name())))
+        << hecha.salida.toStdString();
+    EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(SesionesAbren)), QStringLiteral("t"));
+    EXPECT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT count(*) FROM pg_prepared_xacts")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+    EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(CatalogoDePublic)), publico);
+    for (const auto& archivo : archivos)
+        ASSERT_TRUE(copia.quita(archivo.first));
+    const Carga sin = copia.carga({base.name()});
+    EXPECT_EQ(sin.codigo, 0) << sin.salida.toStdString();
+    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+}
 
 struct CasoPartida {
     const char* texto; // after a first line of comment; @ stands for a sound definition
@@ -653,34 +720,71 @@ TEST_P(CargaPartidaTest, AProcedureFileThatEndsTheLoadsTransactionIsRefusedBefor
 {
     REQUIRE_TEST_CLUSTER();
     const CasoPartida& caso = GetParam();
-    const char* const Definicion =
-        "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n";
-    TestDatabase maintenance;
-    const CopiaDelServidor copia;
-    const QString archivo = QStringLiteral("procedures/core/zz_caso.sql");
-    const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_partida"));
-    const Carga primera = copia.carga({base.name()});
-    ASSERT_EQ(primera.codigo, 0) << primera.salida.toStdString();
-    const QString antes = catalogoDeProc(base.name());
     SCOPED_TRACE(caso.texto);
-    ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") +
-                                           QByteArray(caso.texto).replace("@", Definicion)));
-    const Carga hecha = copia.carga({base.name()});
-    EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
-    EXPECT_TRUE(hecha.salida.contains(copia.ruta(archivo) + QLatin1String(caso.dicho)))
-        << hecha.salida.toStdString();
-    EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(SesionesAbren)), QStringLiteral("t"));
-    EXPECT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT count(*) FROM pg_prepared_xacts")),
-              QStringLiteral("0"));
-    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
-    ASSERT_TRUE(copia.quita(archivo));
-    const Carga sin = copia.carga({base.name()});
-    EXPECT_EQ(sin.codigo, 0) << sin.salida.toStdString();
-    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+    cargaRechazada(
+        {{QStringLiteral("procedures/core/zz_caso.sql"), QByteArray(caso.texto).replace("@", Definicion)}},
+        QLatin1String(caso.dicho));
 }
 
-// Each case its own entry: every one loads the release three times.
+// Each case its own entry: every one loads the release twice.
 INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaPartidaTest, ::testing::ValuesIn(CasosPartida));
+
+namespace {
+
+struct CasoSesion {
+    const char* porque;
+    const char* texto;   // first in the load's order, after a line of comment; @: a sound definition
+    const char* despues; // a later file (nullptr: none)
+    const char* dicho;   // after the first file's path
+};
+const CasoSesion CasosSesion[] = {
+    {"a search path of its own", "SET search_path = public;\n@", nullptr,
+     ": leaves search_path set to public, not proc, public (SET)"},
+    {"a search path of its own for the transaction", "SET LOCAL search_path = public, proc;\n@", nullptr,
+     ": leaves search_path set to public, proc, not proc, public (SET)"},
+    {"the search path reset with every setting", "RESET ALL;\n@", nullptr,
+     ": leaves search_path at its default, not proc, public (RESET, RESET ALL)"},
+    {"a setting of its own", "@SET work_mem = '1MB';\n", nullptr, ": leaves work_mem set to 1MB (SET)"},
+    {"the superuser's role, then a routine", "RESET ROLE;\n@", nullptr, ": leaves the role "},
+    {"the login's role", "RESET ROLE;\nSET ROLE duroz;\n", nullptr,
+     ": leaves the role duroz, not duroz_dueno"},
+    {"psql's stop on error turned off, a later file that does not parse", "\\set ON_ERROR_STOP off\n@",
+     "CREATE OR REPLACE FUNCTION proc.caso_roto( RETURNS integer;\n",
+     ": turns psql's stop on error (ON_ERROR_STOP) off: "},
+    {"psql's stop on error turned off around a statement that fails",
+     "\\set ON_ERROR_STOP off\nSELECT 1/0;\n\\set ON_ERROR_STOP on\n@", nullptr,
+     ": turns psql's stop on error (ON_ERROR_STOP) off, and a statement failed"},
+    {"a routine outside proc",
+     "@CREATE OR REPLACE FUNCTION public.caso_fuera() RETURNS integer LANGUAGE sql"
+     " AS 'SELECT 1';\n",
+     nullptr, ": makes function public.caso_fuera(), outside schema proc"},
+    {"the savepoint of the load's trial released", "@RELEASE SAVEPOINT procedimientos_a_prueba;\n", nullptr,
+     ": releases a savepoint of the load's"},
+};
+
+class CargaSesionTest : public ::testing::TestWithParam<CasoSesion> {};
+
+} // namespace
+
+// A procedure file that leaves the load's session otherwise than it found
+// it (a search path of its own would make the release in another schema; a
+// role of its own, routines of another role; psql's stop on error turned
+// off, a load that commits nothing said to have loaded), or that makes a
+// routine outside proc, is refused, naming it, the first in the load's
+// order; nothing is loaded, and the release without it loads.
+TEST_P(CargaSesionTest, AProcedureFileThatLeavesTheSessionOtherwiseIsRefusedNamingIt)
+{
+    REQUIRE_TEST_CLUSTER();
+    const CasoSesion& caso = GetParam();
+    SCOPED_TRACE(caso.porque);
+    std::vector<std::pair<QString, QByteArray>> archivos{
+        {QStringLiteral("procedures/00_caso.sql"), QByteArray(caso.texto).replace("@", Definicion)}};
+    if (caso.despues != nullptr)
+        archivos.emplace_back(QStringLiteral("procedures/zz_caso.sql"), QByteArray(caso.despues));
+    cargaRechazada(archivos, QLatin1String(caso.dicho));
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSesionTest, ::testing::ValuesIn(CasosSesion));
 
 // What a load split by a procedure file left before the load refused such
 // files (schema proc set aside as proc_de_antes, committed, and a new proc
@@ -690,11 +794,8 @@ INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaPartidaTest, ::testing::ValuesIn(C
 TEST(ServerLoadTest, WhatASplitLoadLeftIsMendedByTheNextLoad)
 {
     REQUIRE_TEST_CLUSTER();
-    TestDatabase maintenance;
-    const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_partida"));
+    TestDatabase base;
     QString salida;
-    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
-        << salida.toStdString();
     const QString identidades = QStringLiteral("SELECT string_agg(oid::text, ',' ORDER BY oid) FROM pg_proc "
                                                "WHERE pronamespace = 'proc'::regnamespace");
     const QString antes = serverscripts::query(base.name(), identidades);
@@ -723,25 +824,28 @@ TEST(ServerLoadTest, WhatASplitLoadLeftIsMendedByTheNextLoad)
 TEST(ServerLoadTest, ALoadThatWouldDropAnAdministratorsViewRefusesNamingIt)
 {
     REQUIRE_TEST_CLUSTER();
-    TestDatabase maintenance;
-    const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_vista"));
+    TestDatabase base;
     QString salida;
-    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
-        << salida.toStdString();
     // The earlier release's xDSPLOT answered one column; the view reads it.
     serverscripts::query(
         base.name(),
-        QStringLiteral("DROP FUNCTION proc.xdsplot(varchar, varchar);"
-                       "CREATE FUNCTION proc.xdsplot(xmodo varchar, xestado varchar) RETURNS TABLE"
-                       " (cod_lot varchar) LANGUAGE sql AS 'SELECT cod_lot FROM public.loterias';"
-                       "CREATE VIEW public.informe_loterias AS SELECT * FROM proc.xdsplot('4', 'A')"));
+        QStringLiteral(
+            "DROP FUNCTION proc.xdsplot(varchar, varchar);"
+            "CREATE FUNCTION proc.xdsplot(xmodo varchar, xestado varchar) RETURNS TABLE"
+            " (cod_lot varchar) LANGUAGE sql AS 'SELECT cod_lot FROM public.loterias';"
+            "CREATE VIEW public.informe_loterias AS SELECT * FROM proc.xdsplot('4', 'A');"
+            "CREATE VIEW public.informe_activas AS SELECT * FROM proc.xdsplot('4', 'B');"
+            "CREATE VIEW public.informe_resumen AS SELECT count(*) AS n FROM public.informe_loterias"));
     const QString resultado = QStringLiteral(
         "SELECT pg_get_function_result('proc.xdsplot(varchar, varchar)'::regprocedure)");
     const QString viejo = serverscripts::query(base.name(), resultado);
 
     ASSERT_NE(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
         << salida.toStdString();
-    EXPECT_TRUE(salida.contains(QStringLiteral("server/load: view public.informe_loterias depends on")))
+    // Each named, the view over another among them.
+    EXPECT_TRUE(
+        salida.contains(QStringLiteral("server/load: view public.informe_activas, view "
+                                       "public.informe_loterias, view public.informe_resumen depend on")))
         << salida.toStdString();
     EXPECT_TRUE(salida.contains(QStringLiteral("nothing was loaded"))) << salida.toStdString();
     EXPECT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT to_regclass('public.informe_loterias')"
@@ -749,7 +853,9 @@ TEST(ServerLoadTest, ALoadThatWouldDropAnAdministratorsViewRefusesNamingIt)
               QStringLiteral("t"));
     EXPECT_EQ(serverscripts::query(base.name(), resultado), viejo);
 
-    serverscripts::query(base.name(), QStringLiteral("DROP VIEW public.informe_loterias"));
+    serverscripts::query(
+        base.name(),
+        QStringLiteral("DROP VIEW public.informe_resumen, public.informe_loterias, public.informe_activas"));
     ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
         << salida.toStdString();
     EXPECT_NE(serverscripts::query(base.name(), resultado), viejo);
@@ -763,7 +869,7 @@ TEST(ServerLoadTest, AnObjectOfPublicAnotherRoleOwnsIsLeftAsItIsAndNamed)
 {
     REQUIRE_TEST_CLUSTER();
     TestDatabase maintenance;
-    const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_ajenos"));
+    TestDatabase base;
     const QString otro = maintenance.name() + QStringLiteral("_informes");
     maintenance.exec(QStringLiteral("CREATE ROLE %1").arg(otro));
     const auto quitaOtro = qScopeGuard([&] {
@@ -771,8 +877,6 @@ TEST(ServerLoadTest, AnObjectOfPublicAnotherRoleOwnsIsLeftAsItIsAndNamed)
         maintenance.exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(otro));
     });
     QString salida;
-    ASSERT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
-        << salida.toStdString();
     serverscripts::query(
         base.name(),
         QStringLiteral("CREATE TABLE public.informe_tabla (codigo varchar PRIMARY KEY, importe numeric);"
@@ -815,15 +919,12 @@ TEST(ServerLoadTest, TheMasterLoadRefusesAProcedureFileTheNextLoadWouldFailOn)
          "1';\nCOMMIT;\n",
          ":4: ends the load's transaction here"},
     };
-    TestDatabase maintenance;
     const CopiaDelServidor copia;
     const QString archivo = QStringLiteral("master/procedures/zz_caso.sql");
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.texto);
         ASSERT_TRUE(copia.quita(archivo) || !QFile::exists(copia.ruta(archivo)));
-        const serverscripts::EmptyDatabase central(maintenance, QStringLiteral("_central"));
-        const Carga primera = copia.carga({QStringLiteral("--master"), central.name()});
-        ASSERT_EQ(primera.codigo, 0) << primera.salida.toStdString();
+        TestDatabase central(true);
         ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") + caso.texto));
         const Carga hecha = copia.carga({QStringLiteral("--master"), central.name()});
         EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
