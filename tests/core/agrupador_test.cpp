@@ -25,6 +25,7 @@
 #include "core/sesion.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/serverwait.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -126,7 +127,8 @@ protected:
 
     // A session of the program through the pooler, or the words of its
     // refusal.
-    QString refusalThrough(const Agrupador& a)
+    QString refusalThrough(const Agrupador& a,
+                           int segundos = platform::db::Connection::DefaultConnectionTimeout)
     {
         platform::db::Connection c;
         try {
@@ -134,7 +136,8 @@ protected:
                                   "Initial Catalog=%3;User id=%4;Password=%5")
                        .arg(Agrupador::host(), a.puerto(), db_->name(),
                             QLatin1String(testsupport::ProductRole),
-                            QLatin1String(testsupport::ProductPassword)));
+                            QLatin1String(testsupport::ProductPassword)),
+                   segundos);
         } catch (const platform::db::DbError& e) {
             return e.description();
         }
@@ -279,6 +282,43 @@ INSTANTIATE_TEST_SUITE_P(Sala, AgrupadorEsperaTest, ::testing::Values(Sala::ConS
                          [](const auto& caso) {
                              return std::string(caso.param == Sala::ConSitio ? "ConSitio" : "Llena");
                          });
+
+// The pooler's room for the database is full (another client holds its one
+// server connection): the pooler takes the program's login at once and
+// holds the session's first call until the room frees. The wait for the
+// server shows while the pooler holds it (the room is freed only once it
+// shows), and the session then opens. Its opening is given the longest
+// time, which the action's wait does not outlast: a wait that showed only
+// at a new try (the first cut at its time) would show after the opening
+// ended.
+TEST_F(AgrupadorTest, AnOpeningThePoolerHoldsShowsTheWaitUntilTheSessionOpens)
+{
+    const Agrupador agrupador({QStringLiteral("default_pool_size = 1")});
+    auto otro = std::make_unique<Cliente>(agrupador, db_->name());
+    otro->filas("SELECT 1");
+    std::atomic<bool> mostrada = false;
+    std::atomic<bool> terminado = false;
+    bool retenidaAlMostrarse = false;
+    const platform::db::ServerWaitHook antes = platform::db::serverWaitHook();
+    platform::db::setServerWaitHook([&](bool esperando) {
+        if (esperando)
+            mostrada = true;
+    });
+    std::thread sala([&] {
+        while (enEspera(agrupador) == 0 && !terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!mostrada && !terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        retenidaAlMostrarse = mostrada && !terminado && enEspera(agrupador) > 0;
+        otro.reset();
+    });
+    const QString rechazo = refusalThrough(agrupador, platform::db::Connection::MaxConnectionTimeout);
+    terminado = true;
+    sala.join();
+    platform::db::setServerWaitHook(antes);
+    EXPECT_TRUE(retenidaAlMostrarse);
+    EXPECT_EQ(rechazo, QString());
+}
 
 // The same message behind the pooler, when only the program's side of its
 // connection is cut while it waits on a lock (a proxy between the program

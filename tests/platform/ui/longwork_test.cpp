@@ -7,6 +7,7 @@
 // keyboard and answering no close, Esc or Alt+F4. While the program waits
 // its windows are drawn again and nothing else of it runs.
 
+#include "otroclientex.h"
 #include "teclasx.h"
 
 #include "platform/db/serverwait.h"
@@ -35,6 +36,7 @@
 #include <ostream>
 #include <poll.h>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -289,6 +291,32 @@ TEST_P(NoticeTest, AWindowUncoveredWhileTheProgramWaitsIsDrawnAgain)
     esperaComoLaCapaDeDatos(300);
     EXPECT_EQ(enPantalla(dentro), verde);
     ends();
+}
+
+// The window manager's ping (_NET_WM_PING), sent by another client to the
+// window that waits, is answered while the program waits as the data layer
+// does: the wait ends only once the answer came (a program that answers
+// only after its wait never ends it; the test's time limit does).
+TEST_P(NoticeTest, TheWindowManagersPingIsAnsweredWhileTheProgramWaits)
+{
+    ASSERT_NE(shows(), nullptr);
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const uint32_t ventana = uint32_t(owner_->winId());
+    std::atomic<bool> basta = false;
+    bool contestado = false;
+    std::thread otro([&] {
+        testsupport::OtroClienteX x;
+        contestado = x.ping(ventana, 7, basta);
+        EXPECT_EQ(::write(tubo[1], "x", 1), 1);
+    });
+    pollfd fd{tubo[0], POLLIN, 0};
+    EXPECT_EQ(platform::db::detail::pollPainting(&fd, 1, -1), 1);
+    basta = true;
+    otro.join();
+    EXPECT_TRUE(contestado);
+    ::close(tubo[0]);
+    ::close(tubo[1]);
 }
 
 TEST_P(NoticeTest, AnswersNoCloseEscOrAltF4AndGoesWhenTheWorkEnds)
