@@ -126,18 +126,23 @@ protected:
     }
 
     // A session of the program through the pooler, or the words of its
-    // refusal.
-    QString refusalThrough(const Agrupador& a,
+    // refusal; `esperando`, opened as the program opens its own.
+    QString refusalThrough(const Agrupador& a, bool esperando = false,
                            int segundos = platform::db::Connection::DefaultConnectionTimeout)
     {
         platform::db::Connection c;
         try {
-            c.open(QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
-                                  "Initial Catalog=%3;User id=%4;Password=%5")
-                       .arg(Agrupador::host(), a.puerto(), db_->name(),
-                            QLatin1String(testsupport::ProductRole),
-                            QLatin1String(testsupport::ProductPassword)),
-                   segundos);
+            const QString datos =
+                QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
+                               "Initial Catalog=%3;User id=%4;Password=%5")
+                    .arg(Agrupador::host(), a.puerto(), db_->name(), QLatin1String(testsupport::ProductRole),
+                         QLatin1String(testsupport::ProductPassword));
+            // The program's own openings wait for a server that is not
+            // taking sessions yet, showing it.
+            if (esperando)
+                c.openWaiting(datos, segundos);
+            else
+                c.open(datos, segundos);
         } catch (const platform::db::DbError& e) {
             return e.description();
         }
@@ -312,7 +317,7 @@ TEST_F(AgrupadorTest, AnOpeningThePoolerHoldsShowsTheWaitUntilTheSessionOpens)
         retenidaAlMostrarse = mostrada && !terminado && enEspera(agrupador) > 0;
         otro.reset();
     });
-    const QString rechazo = refusalThrough(agrupador, platform::db::Connection::MaxConnectionTimeout);
+    const QString rechazo = refusalThrough(agrupador, true, platform::db::Connection::MaxConnectionTimeout);
     terminado = true;
     sala.join();
     platform::db::setServerWaitHook(antes);
