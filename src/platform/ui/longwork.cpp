@@ -205,9 +205,11 @@ void showNow(QWidget* notice)
     paintWhileWaiting();
 }
 
-// Draws the window `w` on the screen from what the program painted: Qt's
-// own painting where the window system already showed it to Qt, else
-// painted here first (a window shown during the wait).
+// Draws the window `w` on the screen again, painted anew into its backing
+// store first: what the store held may no longer be the window (the window
+// that waits, its handler under way, kept no good copy of itself once the
+// wait window was dragged across it), and a window shown during the wait
+// was never painted by Qt. Only the window's own painting runs.
 void drawAgain(QWidget* w)
 {
     QBackingStore* store = w->backingStore();
@@ -215,12 +217,10 @@ void drawAgain(QWidget* w)
     if (!store || !window)
         return;
     const QRegion all(w->rect());
-    if (!window->isExposed()) {
-        store->resize(w->size());
-        store->beginPaint(all);
-        w->render(store->paintDevice(), QPoint(), all, QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        store->endPaint();
-    }
+    store->resize(w->size());
+    store->beginPaint(all);
+    w->render(store->paintDevice(), QPoint(), all, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    store->endPaint();
     store->flush(all);
 }
 
