@@ -363,4 +363,45 @@ TEST_F(AgrupadorTest, APoolerSetOtherwiseIsRefusedAtLoginNamingWhatToSet)
     EXPECT_EQ(refusalThrough(agrupador), QString());
 }
 
+// The pooler's room for the database is full (other clients hold both its
+// server connections): the pooler takes the program's login at once and
+// holds the session's first call until the room frees. The wait for the
+// server shows while the pooler holds it (the room is freed only once it
+// shows), and the session then opens, its short second session at the
+// login finding room too. Its opening is given the longest time, which the
+// action's wait does not outlast: a wait that showed only at a new try (the
+// first cut at its time) would show after the opening ended.
+TEST_F(AgrupadorTest, AnOpeningThePoolerHoldsShowsTheWaitUntilTheSessionOpens)
+{
+    const Agrupador agrupador({QStringLiteral("default_pool_size = 2")});
+    auto uno = std::make_unique<Cliente>(agrupador, db_->name());
+    auto dos = std::make_unique<Cliente>(agrupador, db_->name());
+    uno->filas("BEGIN");
+    dos->filas("BEGIN");
+    std::atomic<bool> mostrada = false;
+    std::atomic<bool> terminado = false;
+    bool retenidaAlMostrarse = false;
+    const platform::db::ServerWaitHook antes = platform::db::serverWaitHook();
+    platform::db::setServerWaitHook([&](bool esperando) {
+        if (esperando)
+            mostrada = true;
+    });
+    std::thread sala([&] {
+        while (enEspera(agrupador) == 0 && !terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        while (!mostrada && !terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        retenidaAlMostrarse = mostrada && !terminado && enEspera(agrupador) > 0;
+        uno.reset();
+        dos.reset();
+    });
+    const QString rechazo =
+        refusalWaitingThrough(agrupador, platform::db::Connection::MaxConnectionTimeout);
+    terminado = true;
+    sala.join();
+    platform::db::setServerWaitHook(antes);
+    EXPECT_TRUE(retenidaAlMostrarse);
+    EXPECT_EQ(rechazo, QString());
+}
+
 } // namespace

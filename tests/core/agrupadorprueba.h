@@ -21,6 +21,7 @@
 #include "core/sesion.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
+#include "platform/db/serverwait.h"
 
 #include <QComboBox>
 #include <QDeadlineTimer>
@@ -133,6 +134,19 @@ protected:
         platform::db::Connection c;
         try {
             c.open(cadenaPor(a), segundos);
+        } catch (const platform::db::DbError& e) {
+            return e.description();
+        }
+        return {};
+    }
+
+    // The same, opened as the program opens its own sessions: waiting for
+    // a server that is not taking sessions yet, and showing it.
+    QString refusalWaitingThrough(const Agrupador& a, int segundos)
+    {
+        platform::db::Connection c;
+        try {
+            c.openWaiting(cadenaPor(a), segundos);
         } catch (const platform::db::DbError& e) {
             return e.description();
         }

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <exception>
+#include <functional>
 #include <list>
 #include <netdb.h>
 #include <poll.h>
@@ -333,6 +335,58 @@ bool pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWatc
     return true;
 }
 
+// Runs `work`, the session's first calls, on a thread of its own while
+// this one waits for it as every exchange with the server is waited for
+// (pollPainting: the program's windows are served meanwhile, and nothing
+// else of it runs), telling `watch` once it has waited a moment, so that
+// the wait shows whatever holds the answers: libpq blocks on a function
+// call until it is answered, and a pooler takes the login at once and then
+// keeps the first call waiting for a connection to the server. What `work`
+// throws is thrown here.
+void awaitedAside(const OpeningWatch& watch, const std::function<void()>& work)
+{
+    const int done = ::eventfd(0, EFD_CLOEXEC);
+    std::exception_ptr failure;
+    std::thread aside([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        const std::uint64_t one = 1;
+        while (::write(done, &one, sizeof one) < 0 && errno == EINTR) {
+        }
+    });
+    // However this thread leaves (watch.slow() may throw), the other ends first.
+    struct Joined {
+        std::thread& thread;
+        int done;
+        void operator()() const
+        {
+            if (thread.joinable()) {
+                thread.join();
+                ::close(done);
+            }
+        }
+        ~Joined() { (*this)(); }
+    } joined{aside, done};
+    const QDeadlineTimer shownAt(ShownAfter);
+    bool told = !watch.slow;
+    for (;;) {
+        pollfd fd{done, POLLIN, 0};
+        const int ready = pollPainting(&fd, 1, told ? -1 : int(std::max<qint64>(shownAt.remainingTime(), 0)));
+        if (ready > 0 || (ready < 0 && errno != EINTR))
+            break;
+        if (!told && shownAt.hasExpired()) {
+            told = true;
+            watch.slow();
+        }
+    }
+    joined();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
 // Shuts the connection's socket down at `deadline` unless it is ended
 // before, and at once when the `watched` socket has something to read (the
 // answers of the call a second session asks after): what blocks on the
@@ -589,8 +643,11 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
                             watch.endedByAnswersOf ? PQsocket(watch.endedByAnswersOf) : -1);
         bool answered = false;
         try {
-            clearRoleSettings(c, key, &answered);
-            settled = settleSession(c, key);
+            // What they learn is read once the thread that ran them ended.
+            awaitedAside(watch, [c, key, &answered, &settled] {
+                clearRoleSettings(c, key, &answered);
+                settled = settleSession(c, key);
+            });
         } catch (const DbError&) {
             if (guard.end() == CutAtDeadline::Cut::No)
                 throw;

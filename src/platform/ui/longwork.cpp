@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <QtGui/private/qtx11extras_p.h>
 #include <QtGui/qguiapplication_platform.h>
 
 #include <algorithm>
@@ -204,9 +205,11 @@ void showNow(QWidget* notice)
     paintWhileWaiting();
 }
 
-// Draws the window `w` on the screen from what the program painted: Qt's
-// own painting where the window system already showed it to Qt, else
-// painted here first (a window shown during the wait).
+// Draws the window `w` on the screen again, painted anew into its backing
+// store first: what the store held may no longer be the window (the window
+// that waits, its handler under way, kept no good copy of itself once the
+// wait window was dragged across it), and a window shown during the wait
+// was never painted by Qt. Only the window's own painting runs.
 void drawAgain(QWidget* w)
 {
     QBackingStore* store = w->backingStore();
@@ -214,13 +217,78 @@ void drawAgain(QWidget* w)
     if (!store || !window)
         return;
     const QRegion all(w->rect());
-    if (!window->isExposed()) {
-        store->resize(w->size());
-        store->beginPaint(all);
-        w->render(store->paintDevice(), QPoint(), all, QWidget::DrawWindowBackground | QWidget::DrawChildren);
-        store->endPaint();
-    }
+    store->resize(w->size());
+    store->beginPaint(all);
+    w->render(store->paintDevice(), QPoint(), all, QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    store->endPaint();
     store->flush(all);
+}
+
+// The atoms of the window manager's ping.
+struct PingAtoms {
+    xcb_connection_t* connection = nullptr;
+    xcb_atom_t protocols = XCB_ATOM_NONE;
+    xcb_atom_t ping = XCB_ATOM_NONE;
+};
+
+xcb_atom_t atomNamed(xcb_connection_t* c, const QByteArray& name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// Answers `event` when it is the window manager's ping (_NET_WM_PING), as
+// the window system's library answers it: sent back to the root window.
+bool answerIfPing(xcb_generic_event_t* event, void* data)
+{
+    const auto* atoms = static_cast<const PingAtoms*>(data);
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+        return false;
+    const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    if (message->format != 32 || message->type != atoms->protocols || message->data.data32[0] != atoms->ping)
+        return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(atoms->connection)).data->root;
+    if (message->window == root)
+        return false;
+    xcb_client_message_event_t reply = *message;
+    reply.response_type = XCB_CLIENT_MESSAGE;
+    reply.window = root;
+    xcb_send_event(atoms->connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&reply));
+    return false; // every ping is looked at
+}
+
+// Answers the window manager's pings that reached the program since it
+// last looked: a window manager takes a program that does not answer for
+// hung, and offers to end it, in the middle of a save. Qt reads the X
+// connection on a thread of its own but handles what it read only when
+// the program goes back to its event loop, which a wait does not: the
+// pings are read in Qt's queue, where they stay (Qt answers them again
+// once the wait ends, which a window manager ignores), and nothing else
+// of it is handled: no input, no close.
+void answerPings()
+{
+    if (!QX11Info::isPlatformX11())
+        return;
+    static const PingAtoms atoms = [] {
+        PingAtoms a;
+        a.connection = QX11Info::connection();
+        if (a.connection) {
+            a.protocols = atomNamed(a.connection, "WM_PROTOCOLS");
+            a.ping = atomNamed(a.connection, "_NET_WM_PING");
+        }
+        return a;
+    }();
+    static const qint32 peeker = QX11Info::generatePeekerId();
+    if (!atoms.connection || atoms.ping == XCB_ATOM_NONE)
+        return;
+    QX11Info::peekEventQueue(answerIfPing, const_cast<PingAtoms*>(&atoms), QX11Info::PeekFromCachedIndex,
+                             peeker);
+    xcb_flush(atoms.connection);
 }
 
 } // namespace
@@ -230,6 +298,7 @@ void paintWhileWaiting()
     const QCoreApplication* app = QCoreApplication::instance();
     if (!withWidgets() || QThread::currentThread() != app->thread())
         return;
+    answerPings();
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && !w->isMinimized())
             drawAgain(w);

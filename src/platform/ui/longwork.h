@@ -28,11 +28,13 @@ class QWidget;
 
 namespace platform::ui {
 
-// Draws every shown window of the program on the screen again from what
-// it painted, a window shown since (the notice) painted first, and runs
-// nothing else: no event is handled, no timer fires, no posted call runs
-// (they wait for the end of the work, and are kept). What the data layer
-// calls while it waits on the server (platform::db::setWaitPaintHook).
+// Serves the window system while the program waits: answers the window
+// manager's pings (a manager takes a program that does not answer for hung
+// and offers to end it) and draws every shown window of the program on the
+// screen again, each painted anew, and runs nothing else: no event is
+// handled, no timer fires, no posted call runs (they wait for the end of
+// the work, and are kept). What the data layer calls while it waits on the
+// server (platform::db::setWaitPaintHook).
 void paintWhileWaiting();
 
 class LongWork {

@@ -7,6 +7,7 @@
 // keyboard and answering no close, Esc or Alt+F4. While the program waits
 // its windows are drawn again and nothing else of it runs.
 
+#include "otroclientex.h"
 #include "teclasx.h"
 
 #include "platform/db/serverwait.h"
@@ -35,6 +36,7 @@
 #include <ostream>
 #include <poll.h>
 #include <stdexcept>
+#include <thread>
 #include <unistd.h>
 #include <xcb/xcb.h>
 
@@ -215,29 +217,39 @@ TEST_P(NoticeTest, IsAToolWindowTheWindowManagerFramesBesideTheWindowThatWaits)
 
 // A window that waits fills the screen, its fields all about it (as a
 // large editor on a small screen): the notice stands over it where it
-// covers none of its fields.
+// covers none of its fields, whether they lie at its head (the room left
+// at its foot) or at its foot, where the notice stands when it can.
 TEST_P(NoticeTest, OverAWindowThatFillsTheScreenItCoversNoField)
 {
     const QRect pantalla = QGuiApplication::primaryScreen()->availableGeometry();
-    auto* cajas = new QGridLayout;
-    for (int fila = 0; fila < 6; ++fila)
-        for (int columna = 0; columna < 3; ++columna)
-            cajas->addWidget(new QLineEdit, fila * 2, columna);
-    auto* texto = new QTextEdit;
-    cajas->addWidget(texto, 12, 0, 1, 3);
-    cajas->setRowStretch(13, 1);
-    delete owner_->layout();
-    owner_->setLayout(cajas);
-    owner_->setGeometry(pantalla);
-    QCoreApplication::processEvents();
-    QWidget* notice = shows();
-    ASSERT_NE(notice, nullptr);
-    EXPECT_TRUE(pantalla.contains(notice->frameGeometry()));
-    for (const QWidget* campo : owner_->findChildren<QWidget*>()) {
-        if (qobject_cast<const QLineEdit*>(campo) || qobject_cast<const QTextEdit*>(campo)) {
-            EXPECT_FALSE(
-                notice->frameGeometry().intersects(QRect(campo->mapToGlobal(QPoint()), campo->size())))
-                << campo->metaObject()->className();
+    for (const bool alPie : {false, true}) {
+        SCOPED_TRACE(alPie ? "fields at its foot" : "fields at its head");
+        ends();
+        auto* cajas = new QGridLayout;
+        const int primera = alPie ? 1 : 0;
+        for (int fila = 0; fila < 6; ++fila)
+            for (int columna = 0; columna < 3; ++columna)
+                cajas->addWidget(fila + columna == 0 ? box_ : new QLineEdit, primera + fila * 2, columna);
+        auto* texto = new QTextEdit;
+        cajas->addWidget(texto, primera + 12, 0, 1, 3);
+        cajas->setRowStretch(alPie ? 0 : 13, 1);
+        for (QWidget* viejo : owner_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (viejo != box_)
+                delete viejo;
+        delete owner_->layout();
+        owner_->setLayout(cajas);
+        owner_->setGeometry(pantalla);
+        cajas->activate();
+        QCoreApplication::processEvents();
+        QWidget* notice = shows();
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(pantalla.contains(notice->frameGeometry()));
+        for (const QWidget* campo : owner_->findChildren<QWidget*>()) {
+            if (qobject_cast<const QLineEdit*>(campo) || qobject_cast<const QTextEdit*>(campo)) {
+                EXPECT_FALSE(
+                    notice->frameGeometry().intersects(QRect(campo->mapToGlobal(QPoint()), campo->size())))
+                    << campo->metaObject()->className();
+            }
         }
     }
 }
@@ -289,6 +301,32 @@ TEST_P(NoticeTest, AWindowUncoveredWhileTheProgramWaitsIsDrawnAgain)
     esperaComoLaCapaDeDatos(300);
     EXPECT_EQ(enPantalla(dentro), verde);
     ends();
+}
+
+// The window manager's ping (_NET_WM_PING), sent by another client to the
+// window that waits, is answered while the program waits as the data layer
+// does: the wait ends only once the answer came (a program that answers
+// only after its wait never ends it; the test's time limit does).
+TEST_P(NoticeTest, TheWindowManagersPingIsAnsweredWhileTheProgramWaits)
+{
+    ASSERT_NE(shows(), nullptr);
+    int tubo[2];
+    ASSERT_EQ(::pipe(tubo), 0);
+    const uint32_t ventana = uint32_t(owner_->winId());
+    std::atomic<bool> basta = false;
+    bool contestado = false;
+    std::thread otro([&] {
+        testsupport::OtroClienteX x;
+        contestado = x.ping(ventana, 7, basta);
+        EXPECT_EQ(::write(tubo[1], "x", 1), 1);
+    });
+    pollfd fd{tubo[0], POLLIN, 0};
+    EXPECT_EQ(platform::db::detail::pollPainting(&fd, 1, -1), 1);
+    basta = true;
+    otro.join();
+    EXPECT_TRUE(contestado);
+    ::close(tubo[0]);
+    ::close(tubo[1]);
 }
 
 TEST_P(NoticeTest, AnswersNoCloseEscOrAltF4AndGoesWhenTheWorkEnds)
