@@ -395,7 +395,7 @@ TEST_F(AgrupadorTest, AnOpeningThePoolerHoldsShowsTheWaitUntilTheSessionOpens)
         uno.reset();
         dos.reset();
     });
-    const QString rechazo = refusalWaitingThrough(agrupador, platform::db::Connection::MaxConnectionTimeout);
+    const QString rechazo = refusalThrough(agrupador, platform::db::Connection::MaxConnectionTimeout, true);
     terminado = true;
     sala.join();
     platform::db::setServerWaitHook(antes);

@@ -128,25 +128,17 @@ protected:
     }
 
     // A session of the program through the pooler, opened within
-    // `segundos`, or the words of its refusal.
-    QString refusalThrough(const Agrupador& a, int segundos = 15)
+    // `segundos`, or the words of its refusal; `comoElPrograma`, opened as
+    // the program opens its own sessions: waiting for a server that is not
+    // taking sessions yet, and showing it.
+    QString refusalThrough(const Agrupador& a, int segundos = 15, bool comoElPrograma = false)
     {
         platform::db::Connection c;
         try {
-            c.open(cadenaPor(a), segundos);
-        } catch (const platform::db::DbError& e) {
-            return e.description();
-        }
-        return {};
-    }
-
-    // The same, opened as the program opens its own sessions: waiting for
-    // a server that is not taking sessions yet, and showing it.
-    QString refusalWaitingThrough(const Agrupador& a, int segundos)
-    {
-        platform::db::Connection c;
-        try {
-            c.openWaiting(cadenaPor(a), segundos);
+            if (comoElPrograma)
+                c.openWaiting(cadenaPor(a), segundos);
+            else
+                c.open(cadenaPor(a), segundos);
         } catch (const platform::db::DbError& e) {
             return e.description();
         }
