@@ -181,6 +181,19 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
+    // The program logged in through the pooler, Form18 open to every
+    // seller, and every commit held (retieneLosCommits): the window, or
+    // none when it could not log in or open.
+    Form18* abreConLosCommitsRetenidos(const Agrupador& a)
+    {
+        if (!conectaPorAgrupador(a))
+            return nullptr;
+        Form18* w = abreParaTodos();
+        if (w)
+            retieneLosCommits();
+        return w;
+    }
+
     // Until the program's commit waits for the standby, or `terminado`.
     void esperaUnCommitRetenido(const std::atomic<bool>& terminado)
     {

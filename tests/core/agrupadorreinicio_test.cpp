@@ -22,10 +22,8 @@ namespace {
 TEST_F(AgrupadorTest, AMessageCommittedAcrossARestartBehindThePoolerIsToldDoneAndGoesOnce)
 {
     const Agrupador agrupador;
-    ASSERT_TRUE(conectaPorAgrupador(agrupador));
-    Form18* w = abreParaTodos();
+    Form18* w = abreConLosCommitsRetenidos(agrupador);
     ASSERT_NE(w, nullptr);
-    retieneLosCommits();
     std::atomic<bool> terminado = false;
     std::thread servidor([&] {
         esperaUnCommitRetenido(terminado);
@@ -53,10 +51,8 @@ TEST_F(AgrupadorTest, AMessageCommittedAcrossARestartBehindThePoolerIsToldDoneAn
 TEST_F(AgrupadorTest, AMessageWhoseServerStaysDownBehindThePoolerIsToldLostAndNotSentAgain)
 {
     const Agrupador agrupador;
-    ASSERT_TRUE(conectaPorAgrupador(agrupador));
-    Form18* w = abreParaTodos();
+    Form18* w = abreConLosCommitsRetenidos(agrupador);
     ASSERT_NE(w, nullptr);
-    retieneLosCommits();
     std::atomic<bool> terminado = false;
     std::thread servidor([&] {
         esperaUnCommitRetenido(terminado);
