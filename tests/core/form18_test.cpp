@@ -32,6 +32,7 @@
 #include <chrono>
 #include <optional>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <thread>
 
 using core::Form18;
@@ -657,7 +658,18 @@ TEST_F(Form18Test, AMessageInDoubtIsAskedAfterByTheNextPressAndNeverGoesTwice)
          {QStringLiteral("El mensaje anterior no fue enviado."), Enviado},
          "Otro aviso:30/30"},
     };
-    const QString admite = QStringLiteral("ALTER DATABASE \"%1\" CONNECTION LIMIT -1").arg(db_->name());
+    // New sessions admitted again, the lock still held: said on a session of
+    // the test's own (the helper's thread asks on the database's meanwhile).
+    const auto admiteSesiones = [this] {
+        PGconn* c = PQconnectdb(QStringLiteral("dbname=%1").arg(db_->name()).toUtf8().constData());
+        PGresult* r = PQexec(c, QStringLiteral("ALTER DATABASE \"%1\" CONNECTION LIMIT -1")
+                                    .arg(db_->name())
+                                    .toUtf8()
+                                    .constData());
+        EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
+        PQclear(r);
+        PQfinish(c);
+    };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         paraTodos(w, proxy);
@@ -676,7 +688,7 @@ TEST_F(Form18Test, AMessageInDoubtIsAskedAfterByTheNextPressAndNeverGoesTwice)
         if (caso.enviadoAntes)
             corte.termina();
         else
-            db_->poll(admite);
+            admiteSesiones();
         rec_.clear();
         w->Text1->setText(caso.luego);
         w->Command1->click();
