@@ -13,6 +13,7 @@
 #include "platform/ui/serverwaitwindow.h"
 #include "cortealesperar.h"
 #include "messagerecorder.h"
+#include "quizashecha.h"
 #include "esperacorta.h"
 #include "esperavisible.h"
 #include "sessiontest.h"
@@ -47,10 +48,7 @@ const QString Enviado = QStringLiteral("Mensaje enviado con exito!");
 const QString Llenar = QStringLiteral("Debe llenar todos los campos");
 // What the window says of a message whose sending could not be learnt, and
 // what the next press learnt of it.
-const QString EnDuda = QStringLiteral(
-    "Se perdió la conexión con el servidor y no se pudo saber si el mensaje fue enviado. Cuando el "
-    "servidor responda, presione de nuevo Enviar Mensaje: primero se averiguará si el mensaje salió, y "
-    "no se enviará dos veces.");
+const QString EnDuda = testsupport::MensajeEnDuda;
 const QString SigueEnDuda = QStringLiteral(
     "Todavía no se puede saber si el mensaje anterior fue enviado, y no se envió nada. Presione de nuevo "
     "Enviar Mensaje más tarde: primero se averiguará si el mensaje salió, y no se enviará dos veces.");
