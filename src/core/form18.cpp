@@ -7,6 +7,7 @@
 #include "core/sesion.h"
 #include "platform/db/calltext.h"
 #include "platform/db/command.h"
+#include "platform/db/outcomeunknown.h"
 #include "platform/regional.h"
 #include "platform/messages.h"
 #include "platform/vbtext.h"
@@ -31,6 +32,19 @@ namespace {
 const QString TituloAviso = QStringLiteral("Atencion!");
 // mensajessp1's answer for a seller it does not know.
 const QString SinVendedor = QStringLiteral("6");
+
+// What the operator is told of a message whose sending could not be learnt,
+// and of what the next press learnt of it.
+const QString EnvioEnDuda = QStringLiteral(
+    "Se perdió la conexión con el servidor y no se pudo saber si el mensaje fue enviado. Cuando el "
+    "servidor responda, presione de nuevo Enviar Mensaje: primero se averiguará si el mensaje salió, y "
+    "no se enviará dos veces.");
+const QString SigueEnDuda = QStringLiteral(
+    "Todavía no se puede saber si el mensaje anterior fue enviado, y no se envió nada. Presione de nuevo "
+    "Enviar Mensaje más tarde: primero se averiguará si el mensaje salió, y no se enviará dos veces.");
+const QString AnteriorEnviado = QStringLiteral(
+    "El mensaje anterior sí fue enviado antes de perderse la conexión");
+const QString AnteriorNoEnviado = QStringLiteral("El mensaje anterior no fue enviado.");
 
 } // namespace
 
@@ -120,19 +134,57 @@ void Form18::enviar()
         msgbox(motivo, msg::Critical, TituloAviso);
         return;
     }
-    manejoerrores(Trampa::reejecuta().numerada(), [this, codigo] { envia(codigo); });
+    const bool hecho = manejoerrores(Trampa::reejecuta().numerada(), [this, codigo] { envia(codigo); });
+    // The press could not even ask after the message in doubt (the server
+    // still out of reach, told by the trap): nothing went.
+    if (!hecho && sesion().mensajeenduda)
+        msgbox(SigueEnDuda, msg::Information, TituloAtencion);
+}
+
+bool Form18::averiguaEnDuda(const QString& codigo)
+{
+    Sesion& s = sesion();
+    if (!s.mensajeenduda)
+        return true;
+    const bool mismo = s.mensajeenduda->codigo == codigo && s.mensajeenduda->mensaje == Text1->text();
+    switch (s.conexion.fateOf(s.mensajeenduda->trabajo)) {
+    case platform::db::WorkFate::Unknown: msgbox(SigueEnDuda, msg::Information, TituloAtencion); return false;
+    case platform::db::WorkFate::Committed:
+        s.mensajeenduda.reset();
+        msgbox(AnteriorEnviado + (mismo ? QStringLiteral("; no se envió otra vez.") : QStringLiteral(".")),
+               msg::Information, TituloAtencion);
+        if (mismo) {
+            Text1->clear();
+            Text1->setFocus();
+        }
+        return !mismo;
+    case platform::db::WorkFate::NotCommitted:
+        s.mensajeenduda.reset();
+        if (!mismo)
+            msgbox(AnteriorNoEnviado, msg::Information, TituloAtencion);
+        return true;
+    }
+    return false;
 }
 
 void Form18::envia(const QString& codigo)
 {
     renuevaconexion();
+    if (!averiguaEnDuda(codigo))
+        return;
     platform::db::Command cmd = comandoact(QStringLiteral("mensajessp1"));
     cmd.append(QStringLiteral("@xcodigo_vend"), DataType::VarChar, Direction::Input, LargoCodigo, codigo);
     cmd.append(QStringLiteral("@mensaje"), DataType::VarChar, Direction::Input, LargoMensaje, Text1->text());
     cmd.append(QStringLiteral("@vend_envia"), DataType::VarChar, Direction::Input, 5,
                QStringLiteral("*****"));
     cmd.append(QStringLiteral("@xmodo"), DataType::VarChar, Direction::Input, 1, QStringLiteral("0"));
-    cmd.execute();
+    try {
+        cmd.execute();
+    } catch (const platform::db::OutcomeUnknown& e) {
+        sesion().mensajeenduda = MensajeEnDuda{codigo, Text1->text(), e.work()};
+        msgbox(EnvioEnDuda, msg::Information, TituloAtencion);
+        return;
+    }
     const QString retorno = respuesta(cmd);
     if (retorno == SinVendedor) {
         msgbox(QStringLiteral("El vendedor ") + codigo + QStringLiteral(" no está registrado"), msg::Critical,

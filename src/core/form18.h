@@ -8,6 +8,15 @@
 // seller code or a message longer than its parameter is refused here (the
 // call would cut it and might reach another seller), and a code the server
 // does not know is reported; only a stored message is "sent".
+//
+// A send cut when the program cannot learn whether it was stored (the
+// server out of reach, platform::db::OutcomeUnknown) is kept in doubt
+// (Sesion::mensajeenduda), and the operator is told that the next press,
+// once the server answers, finds out first and never sends it twice: no
+// window shows sent messages, so the program asks after it itself. The
+// next press first learns what became of it (Connection::fateOf) and says
+// so: stored, the same message is not sent again (another one goes);
+// not stored, the message goes as asked; still unknown, nothing goes.
 
 #include "platform/ui/window.h"
 
@@ -47,6 +56,9 @@ private:
     // The reason the texts cannot go, or "" when they can.
     QString rechazo(const QString& codigo) const;
     void envia(const QString& codigo);
+    // What became of the message in doubt, if any, told; whether the
+    // message to `codigo` is to go now.
+    bool averiguaEnDuda(const QString& codigo);
 };
 
 } // namespace core

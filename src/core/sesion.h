@@ -3,9 +3,11 @@
 // values set at login and the few values windows hand to each other.
 
 #include "platform/db/connection.h"
+#include "platform/db/outcomeunknown.h"
 #include "platform/db/recordset.h"
 
 #include <QString>
+#include <optional>
 
 namespace core {
 
@@ -17,6 +19,14 @@ struct CajaCompartida {
     QString archivoayuda;
     int contextoayuda = 1000;
     int respuesta = 0;
+};
+
+// An instant message (Form18) whose sending was cut and could not be
+// learnt: to whom, what, and what identifies its work on the server.
+struct MensajeEnDuda {
+    QString codigo;
+    QString mensaje;
+    platform::db::UnknownWork trabajo;
 };
 
 struct Sesion {
@@ -66,6 +76,10 @@ struct Sesion {
     QString reportetipojugada;
 
     CajaCompartida caja;
+
+    // The last message in doubt, asked after before the next one goes; kept
+    // when its window closes, so that opening it again sends nothing twice.
+    std::optional<MensajeEnDuda> mensajeenduda;
 };
 
 Sesion& sesion();

@@ -232,8 +232,8 @@ TEST_F(AgrupadorTest, AMessageWhoseProcessLostItsKeyIsWaitedForAndGoesOnce)
 // without its key): the program cannot find its process by the key, finds
 // it by its pid and start at work still, and cannot tell whether it will
 // commit. It never takes it for gone: within its wait (shortened here) it
-// says the message may have gone, to be checked before it is sent again,
-// and sends nothing again. The lock goes once the program's handler has
+// says it cannot tell whether the message went (the next press finds out
+// first), and sends nothing again. The lock goes once the program's handler has
 // returned (or once a second message waits on it, which must never be);
 // the message then commits, once.
 TEST_F(AgrupadorTest, AMessageCutWhileItsProcessHasNoKeyIsToldMaybeSentAndNotSentAgain)
@@ -264,7 +264,7 @@ TEST_F(AgrupadorTest, AMessageCutWhileItsProcessHasNoKeyIsToldMaybeSentAndNotSen
                                     " AND usename = 'duroz' AND state <> 'idle'")) != QStringLiteral("0"))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     proxy.cortaTodas();
-    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::QuizasHecha});
+    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::MensajeEnDuda});
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),
               QStringLiteral("1"));

@@ -44,9 +44,9 @@ TEST_F(AgrupadorTest, AMessageCommittedAcrossARestartBehindThePoolerIsToldDoneAn
 // The same message behind the pooler, its commit waiting, when the server
 // stops and stays down past the program's wait (shortened here): through
 // the pooler, which takes the program's logins and cannot reach the
-// server, the program cannot tell what became of the message; it says the
-// message may have gone and is to be checked before it is sent again, and
-// sends nothing again. Once the server is back the
+// server, the program cannot tell what became of the message; it says so
+// (the next press, once the server answers, finds out first), and sends
+// nothing again. Once the server is back the
 // message is there, once.
 TEST_F(AgrupadorTest, AMessageWhoseServerStaysDownBehindThePoolerIsToldLostAndNotSentAgain)
 {
@@ -68,7 +68,7 @@ TEST_F(AgrupadorTest, AMessageWhoseServerStaysDownBehindThePoolerIsToldLostAndNo
     db_->reconecta();
     db_->exec(QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"));
     db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
-    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::QuizasHecha});
+    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::MensajeEnDuda});
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Cierre temprano"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),

@@ -13,9 +13,9 @@
 #include "platform/ui/serverwaitwindow.h"
 #include "cortealesperar.h"
 #include "messagerecorder.h"
+#include "quizashecha.h"
 #include "esperacorta.h"
 #include "esperavisible.h"
-#include "quizashecha.h"
 #include "sessiontest.h"
 #include "testdb.h"
 #include "ventanasprueba.h"
@@ -33,6 +33,7 @@
 #include <chrono>
 #include <optional>
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <thread>
 
 using core::Form18;
@@ -45,6 +46,14 @@ namespace {
 
 const QString Enviado = QStringLiteral("Mensaje enviado con exito!");
 const QString Llenar = QStringLiteral("Debe llenar todos los campos");
+// What the window says of a message whose sending could not be learnt, and
+// what the next press learnt of it.
+const QString EnDuda = testsupport::MensajeEnDuda;
+const QString SigueEnDuda = QStringLiteral(
+    "Todavía no se puede saber si el mensaje anterior fue enviado, y no se envió nada. Presione de nuevo "
+    "Enviar Mensaje más tarde: primero se averiguará si el mensaje salió, y no se enviará dos veces.");
+const QString AnteriorEnviado = QStringLiteral(
+    "El mensaje anterior sí fue enviado antes de perderse la conexión; no se envió otra vez.");
 const QString Mensajes = QStringLiteral(
     "SELECT coalesce(string_agg(concat_ws('|', codvendedor, mensaje, vend_envia, modo, leido), "
     "',' ORDER BY codvendedor, idmensaje), '') FROM mensajes");
@@ -114,12 +123,13 @@ protected:
     }
 
     // Before each case of a message to every seller through `proxy`: no
-    // message stored, nothing said, the shared session through the proxy
-    // anew, and the message typed.
+    // message stored nor in doubt, nothing said, the shared session through
+    // the proxy anew, and the message typed.
     void paraTodos(Form18* w, const testsupport::ProxyCorte& proxy)
     {
         rec_.clear();
         db_->exec(QStringLiteral("DELETE FROM mensajes"));
+        core::sesion().mensajeenduda.reset();
         testsupport::conectaPorProxy(proxy);
         w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
         w->Text1->setText(QStringLiteral("Cierre temprano"));
@@ -439,16 +449,12 @@ TEST_F(Form18Test, AMessageCutOnTheProgramsSideWhileItWaitsGoesOnceToEverySeller
     };
     const Caso casos[] = {
         {"a statement waiting", enLaTabla, Sesiones::Admitidas, {testsupport::Reintento, Enviado}, true},
-        {"a statement waiting, no new session to ask on",
-         enLaTabla,
-         Sesiones::Rechazadas,
-         {testsupport::QuizasHecha},
-         false},
+        {"a statement waiting, no new session to ask on", enLaTabla, Sesiones::Rechazadas, {EnDuda}, false},
         {"its commit in progress", alConfirmar, Sesiones::Admitidas, {testsupport::Reintento, Enviado}, true},
         {"its commit in progress, no new session to ask on",
          alConfirmar,
          Sesiones::Rechazadas,
-         {testsupport::QuizasHecha},
+         {EnDuda},
          false},
     };
     for (const Caso& caso : casos) {
@@ -575,11 +581,7 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
          Fin::Congela,
          {testsupport::Reintento, Enviado},
          true},
-        {"frozen, no new session passes either",
-         Corte::TrasCommit,
-         Fin::CongelaNuevas,
-         {testsupport::QuizasHecha},
-         false},
+        {"frozen, no new session passes either", Corte::TrasCommit, Fin::CongelaNuevas, {EnDuda}, false},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
@@ -607,6 +609,97 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
         EXPECT_EQ(w->Text1->text().isEmpty(), caso.limpia);
     }
     proxy.cortaTodas();
+    testsupport::dejaElProxy();
+}
+
+// A message to every seller cut on the program's side while it waits on a
+// lock, the server refusing new sessions: the window cannot learn what
+// became of it, says so, and says that the next press finds out first.
+// Pressed while sessions are still refused, nothing goes, and it says so
+// again. Once sessions pass, the next press asks after the old process's
+// work and tells what became of it, the lock freed first (the old process
+// sent it) or still held (the press ends the old process: not sent). Sent,
+// the same message is not sent again, and another one goes; not sent, the
+// message typed goes. Every seller holds each message once.
+TEST_F(Form18Test, AMessageInDoubtIsAskedAfterByTheNextPressAndNeverGoesTwice)
+{
+    testsupport::ProxyCorte proxy;
+    Form18* w = abreConTreintaPorProxy(proxy);
+    ASSERT_NE(w, nullptr);
+    const QString Otro = QStringLiteral("Otro aviso");
+    struct Caso {
+        const char* nombre;
+        bool enviadoAntes; // the lock freed, so the old process sent it, before the next press
+        QString luego;     // the message typed for the next press
+        QStringList dice;
+        const char* quedan;
+    };
+    const Caso casos[] = {
+        {"sent, the same message",
+         true,
+         QStringLiteral("Cierre temprano"),
+         {AnteriorEnviado},
+         "Cierre temprano:30/30"},
+        {"not sent, the same message",
+         false,
+         QStringLiteral("Cierre temprano"),
+         {Enviado},
+         "Cierre temprano:30/30"},
+        {"sent, another message",
+         true,
+         Otro,
+         {QStringLiteral("El mensaje anterior sí fue enviado antes de perderse la conexión."), Enviado},
+         "Cierre temprano:30/30,Otro aviso:30/30"},
+        {"not sent, another message",
+         false,
+         Otro,
+         {QStringLiteral("El mensaje anterior no fue enviado."), Enviado},
+         "Otro aviso:30/30"},
+    };
+    // New sessions admitted again, the lock still held: said on a session of
+    // the test's own (the helper's thread asks on the database's meanwhile).
+    const auto admiteSesiones = [this] {
+        PGconn* c = PQconnectdb(QStringLiteral("dbname=%1").arg(db_->name()).toUtf8().constData());
+        PGresult* r = PQexec(c, QStringLiteral("ALTER DATABASE \"%1\" CONNECTION LIMIT -1")
+                                    .arg(db_->name())
+                                    .toUtf8()
+                                    .constData());
+        EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
+        PQclear(r);
+        PQfinish(c);
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        paraTodos(w, proxy);
+        testsupport::CorteAlEsperar corte(*db_, proxy, QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"),
+                                          testsupport::CorteAlEsperar::Sesiones::Rechazadas);
+        w->Command1->click();
+        EXPECT_EQ(rec_.prompts(), QStringList{EnDuda});
+        EXPECT_EQ(w->Text1->text(), QStringLiteral("Cierre temprano"));
+
+        rec_.clear();
+        w->Command1->click();
+        ASSERT_FALSE(rec_.prompts().isEmpty());
+        EXPECT_EQ(rec_.prompts().last(), SigueEnDuda);
+        EXPECT_FALSE(rec_.prompts().contains(Enviado));
+
+        if (caso.enviadoAntes)
+            corte.termina();
+        else
+            admiteSesiones();
+        rec_.clear();
+        w->Text1->setText(caso.luego);
+        w->Command1->click();
+        corte.termina();
+        EXPECT_EQ(rec_.prompts(), caso.dice);
+        EXPECT_EQ(db_->scalar(QStringLiteral(
+                      "SELECT string_agg(mensaje || ':' || n || '/' || v, ',' ORDER BY mensaje) FROM "
+                      "(SELECT mensaje, count(*) n, count(DISTINCT codvendedor) v FROM mensajes GROUP BY "
+                      "mensaje) m")),
+                  QString::fromLatin1(caso.quedan));
+        EXPECT_TRUE(w->Text1->text().isEmpty());
+        EXPECT_FALSE(core::sesion().mensajeenduda.has_value());
+    }
     testsupport::dejaElProxy();
 }
 
@@ -701,7 +794,7 @@ TEST_F(Form18Test, AMessageFrozenWithNoWayToTheServerIsToldTrulyWithinAMinuteAnd
     proxy.cortaTodas();
     EXPECT_LE(tardo, 100'000);
     EXPECT_TRUE(siempreVisible);
-    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::QuizasHecha});
+    EXPECT_EQ(rec_.prompts(), QStringList{EnDuda});
     EXPECT_EQ(w->Text1->text(), QStringLiteral("Cierre temprano"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),

@@ -4,6 +4,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/serverwait.h"
 #include "platform/db/session.h"
+#include "platform/db/workoutcome.h"
 
 namespace platform::db {
 namespace {
@@ -100,6 +101,14 @@ void Connection::rollbackTrans()
 bool Connection::inTransaction() const
 {
     return d_->inTransaction();
+}
+
+WorkFate Connection::fateOf(const UnknownWork& work)
+{
+    if (!d_->isOpen())
+        throw DbError::closed();
+    const OneServerWait action;
+    return detail::WorkOutcome(*d_, work).askAfter();
 }
 
 Transaction::Transaction(Connection& connection) : connection_(connection)

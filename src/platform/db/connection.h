@@ -22,6 +22,7 @@
 //   is closed, so the error trap's next attempt sees 3704 and reconnects.
 
 #include "platform/db/connectionstring.h"
+#include "platform/db/outcomeunknown.h"
 #include "platform/db/recordset.h"
 
 #include <QList>
@@ -86,6 +87,16 @@ public:
     void commitTrans();
     void rollbackTrans();
     bool inTransaction() const;
+
+    // What became of work a lost session sent whose outcome could not be
+    // learnt then (OutcomeUnknown::work()), asked on this connection the
+    // way the loss itself is (workoutcome.h), within the action's wait:
+    // its old server process, still there, is ended and waited for (found
+    // by its pid and start without its key, only gone or idle will do);
+    // then its mark tells. Unknown while the old process does not end or
+    // cannot be told. Throws ConnectionClosed on a closed connection, and a
+    // lost connection (LostWork::NothingWritten) when it is lost meanwhile.
+    WorkFate fateOf(const UnknownWork& work);
 
 private:
     friend class Command;

@@ -6,14 +6,44 @@
 // operator that it may have been done and is to be checked before it is
 // repeated. An error that is Unknown only because nothing was learnt (a
 // failed opening, which sent nothing) is a plain DbError.
+//
+// It carries what identifies the work (UnknownWork), so that the program
+// can ask after it later, once the server answers again
+// (Connection::fateOf), instead of running it again blind.
 
 #include "platform/db/dberror.h"
 
+#include <QByteArray>
+#include <utility>
+
 namespace platform::db {
+
+// The work whose outcome is unknown: the random mark its batch stored last
+// in its transaction (proc.anota_llamada), and its session's server process
+// (its key, its pid and its start, as the server states them). The server
+// keeps marks a day: asked after later than that, work that committed is
+// found not committed.
+struct UnknownWork {
+    qint64 mark = 0;
+    qint64 key = 0;
+    int pid = 0;
+    QByteArray started;
+};
+
+// What became of such work, as far as it can be learnt now.
+enum class WorkFate { Committed, NotCommitted, Unknown };
 
 class OutcomeUnknown : public DbError {
 public:
-    explicit OutcomeUnknown(const DbError& lost) : DbError(lost.withLostWork(LostWork::Unknown)) {}
+    OutcomeUnknown(const DbError& lost, UnknownWork work)
+        : DbError(lost.withLostWork(LostWork::Unknown))
+        , work_(std::move(work))
+    {
+    }
+    const UnknownWork& work() const { return work_; }
+
+private:
+    UnknownWork work_;
 };
 
 // Whether `e` is such a loss (caught by reference, as thrown).

@@ -63,6 +63,13 @@ bool succeeded(const PGresult* result)
 
 WorkOutcome::WorkOutcome(Session& session) : session_(session), old_(session.identity()) {}
 
+WorkOutcome::WorkOutcome(Session& session, const UnknownWork& work)
+    : session_(session)
+    , old_{work.key, work.pid, work.started}
+    , mark_(work.mark)
+{
+}
+
 qint64 WorkOutcome::randomKey()
 {
     return qint64(QRandomGenerator::system()->generate64());
@@ -97,18 +104,18 @@ std::vector<PgResult> WorkOutcome::afterLoss(Session::Answers answers, std::size
         answers.results.resize(own);
         return std::move(answers.results);
     }
-    const Outcome outcome = findOut();
-    if (outcome == Outcome::Committed && answered) {
+    const WorkFate outcome = findOut();
+    if (outcome == WorkFate::Committed && answered) {
         answers.results.resize(own);
         return std::move(answers.results);
     }
     // Committed without its answers: done, told so, on the new session.
-    if (outcome == Outcome::Committed)
+    if (outcome == WorkFate::Committed)
         throw lost(answers, LostWork::CommittedUnanswered);
     session_.close();
-    if (outcome == Outcome::NotCommitted)
+    if (outcome == WorkFate::NotCommitted)
         throw lost(answers, LostWork::RolledBack);
-    throw OutcomeUnknown(lost(answers, LostWork::Unknown));
+    throw OutcomeUnknown(lost(answers, LostWork::Unknown), {mark_, old_.key, old_.pid, old_.started});
 }
 
 void WorkOutcome::endLost(LostWork work) const
@@ -126,15 +133,28 @@ void WorkOutcome::endLost(LostWork work) const
     session_.close();
 }
 
-WorkOutcome::Outcome WorkOutcome::findOut() const
+WorkFate WorkOutcome::findOut() const
 {
     if (!reopen(true) || !endOldProcess(true))
-        return Outcome::Unknown;
+        return WorkFate::Unknown;
     try {
-        return markStored() ? Outcome::Committed : Outcome::NotCommitted;
+        return markStored() ? WorkFate::Committed : WorkFate::NotCommitted;
     } catch (const DbError&) {
-        return Outcome::Unknown;
+        return WorkFate::Unknown;
     }
+}
+
+WorkFate WorkOutcome::askAfter() const
+{
+    if (!endOldProcess(true)) {
+        // The question's own session was lost: asked again on a new one.
+        if (!session_.isOpen())
+            throw DbError(err::CannotConnect, QStringLiteral("Se perdió la conexión con el servidor."),
+                          DbError::ServerSource)
+                .withLostWork(LostWork::NothingWritten);
+        return WorkFate::Unknown;
+    }
+    return markStored() ? WorkFate::Committed : WorkFate::NotCommitted;
 }
 
 bool WorkOutcome::reopen(bool waiting) const

@@ -29,9 +29,13 @@
 //   run the work still, or another client's: cannot tell, asked again
 //   within the action's wait, never ended.
 // - It stays unknown only while the server cannot be reached (or the old
-//   process does not end, or cannot be told, within the bound).
+//   process does not end, or cannot be told, within the bound). The loss
+//   then carries the mark and the old process's identity (UnknownWork), so
+//   that the program asks after the work the same way later, on a session
+//   of its own, once the server answers again (Connection::fateOf).
 // Calls that only read pay nothing for this; a writing call pays the mark.
 
+#include "platform/db/outcomeunknown.h"
 #include "platform/db/session.h"
 
 #include <QDeadlineTimer>
@@ -45,6 +49,9 @@ public:
     // For work about to be sent on `session`: keeps what identifies the
     // session's server process.
     explicit WorkOutcome(Session& session);
+    // For work lost before whose outcome was not learnt then, to be asked
+    // after on `session`, open.
+    WorkOutcome(Session& session, const UnknownWork& work);
 
     // A random key: a session's, or a batch's mark.
     static qint64 randomKey();
@@ -67,11 +74,15 @@ public:
     // again, or vacuum or a load, waiting. The session is left closed;
     // never throws.
     void endLost(LostWork work) const;
+    // What became of the work given at construction, asked on the open
+    // session: its old process is ended (or found gone, or idle) within the
+    // action's wait, then its mark tells. The session lost meanwhile throws
+    // (a lost connection, LostWork::NothingWritten): it only read.
+    WorkFate askAfter() const;
 
 private:
-    enum class Outcome { Committed, NotCommitted, Unknown };
     // Everything within the action's wait (ActionWait, serverwait.h).
-    Outcome findOut() const;
+    WorkFate findOut() const;
     // A new session with the old one's parameters, within the action's
     // wait; while the server is not taking sessions yet (`waiting`), asked
     // again until its deadline, otherwise a single try.
