@@ -6,6 +6,9 @@
 
 #include "agrupadorprueba.h"
 #include "clusterpropio.h"
+#include "esperavisible.h"
+
+#include "platform/ui/serverwaitwindow.h"
 
 using namespace agrupadorprueba;
 
@@ -14,16 +17,41 @@ namespace {
 [[maybe_unused]] const auto* const cluster = ::testing::AddGlobalTestEnvironment(
     new testsupport::ClusterPropio);
 
+// The longest an operator may look at the program after a press without
+// the wait cursor or the wait window saying that it waits.
+constexpr qint64 SinEsperaMs = 2000;
+
+// The program's wait cursor and window, installed for a case and taken
+// away at its end.
+struct EsperaDelPrograma {
+    EsperaDelPrograma() { platform::ui::installServerWaitWindow(); }
+    ~EsperaDelPrograma()
+    {
+        platform::db::setServerWaitHook({});
+        platform::db::setAnswerWaitHook({});
+        platform::db::setWaitPaintHook({});
+    }
+};
+
 // The same message behind the pooler, when its commit waits (for a
 // synchronous standby that never connects) and the server restarts: the
 // pooler loses its server connections and the program its session; the
 // program waits for the server through the pooler, learns that the message
-// went and says so as if its answer had come, sending nothing again.
+// went and says so as if its answer had come, sending nothing again. From
+// the press to that answer, no stretch of more than two seconds passes
+// without the wait cursor or the wait window.
 TEST_F(AgrupadorTest, AMessageCommittedAcrossARestartBehindThePoolerIsToldDoneAndGoesOnce)
 {
     const Agrupador agrupador;
     Form18* w = abreConLosCommitsRetenidos(agrupador);
     ASSERT_NE(w, nullptr);
+    const EsperaDelPrograma programa;
+    const testsupport::EsperaVisible visible([] { return 0; });
+    qint64 respuesta = -1;
+    rec_.onShow([&](const testsupport::RecordedBox&) {
+        if (respuesta < 0)
+            respuesta = visible.ahora();
+    });
     std::atomic<bool> terminado = false;
     std::thread servidor([&] {
         esperaUnCommitRetenido(terminado);
@@ -32,9 +60,12 @@ TEST_F(AgrupadorTest, AMessageCommittedAcrossARestartBehindThePoolerIsToldDoneAn
         db_->exec(QStringLiteral("ALTER SYSTEM RESET synchronous_standby_names"));
         db_->exec(QStringLiteral("SELECT pg_reload_conf()"));
     });
+    const qint64 pulsado = visible.ahora();
     w->Command1->click();
     terminado = true;
     servidor.join();
+    rec_.onShow({});
+    EXPECT_LE(visible.mayorTramoSinEspera(pulsado, respuesta < 0 ? visible.ahora() : respuesta), SinEsperaMs);
     EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),
@@ -73,6 +104,47 @@ TEST_F(AgrupadorTest, AMessageWhoseServerStaysDownBehindThePoolerIsToldLostAndNo
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT xmin::text) FROM mensajes")),
               QStringLiteral("1"));
+}
+
+// The operator logs in while the server restarts behind the pooler: the
+// server runs and refuses every login as one starting up (recovering)
+// until the program shows that it waits, and then takes sessions. The
+// pooler takes the program's login and holds its first calls until it
+// reaches the server. The login then opens; from its start to its end no
+// stretch of more than two seconds passes without the wait cursor or the
+// wait window.
+TEST_F(AgrupadorTest, ALoginWhileTheServerRestartsBehindThePoolerShowsTheWaitAllAlong)
+{
+    const Agrupador agrupador;
+    // The pooler has met the server once, as it has in an office.
+    ASSERT_TRUE(conectaPorAgrupador(agrupador));
+    core::sesion().conexion.close();
+    testsupport::ClusterPropio::reiniciaEnRecuperacion();
+    const EsperaDelPrograma programa;
+    const testsupport::EsperaVisible visible([] { return 0; });
+    std::atomic<bool> mostrada = false;
+    std::atomic<bool> terminado = false;
+    const platform::db::ServerWaitHook antes = platform::db::serverWaitHook();
+    platform::db::setServerWaitHook([&](bool esperando) {
+        mostrada = mostrada || esperando;
+        antes(esperando);
+    });
+    std::thread servidor([&] {
+        while (!mostrada && !terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        testsupport::ClusterPropio::promueve();
+    });
+    const qint64 desde = visible.ahora();
+    const bool abierta = conectaPorAgrupador(agrupador);
+    const qint64 hasta = visible.ahora();
+    terminado = true;
+    servidor.join();
+    platform::db::setServerWaitHook(antes);
+    db_->reconecta();
+    EXPECT_TRUE(abierta);
+    EXPECT_TRUE(mostrada);
+    EXPECT_LE(visible.mayorTramoSinEspera(desde, hasta), SinEsperaMs);
+    EXPECT_TRUE(rec_.prompts().isEmpty()) << qPrintable(rec_.prompts().join(QLatin1Char('\n')));
 }
 
 } // namespace

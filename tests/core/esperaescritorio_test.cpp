@@ -1,20 +1,29 @@
 // The program on an office desktop (an X screen that a window manager,
-// openbox, manages) while a save waits on its server: all through the
-// wait the window manager's pings are answered, so that it never takes the
-// program for hung and offers to end it in the middle of the save, and a
-// window laid over the window that waits and taken away leaves it drawn
-// again; the save then ends as it would have.
+// openbox, manages) while a save or a message waits on its server: all
+// through the wait the window manager's pings are answered, so that it
+// never takes the program for hung and offers to end it in the middle of
+// the save, and a window laid over the window that waits and taken away
+// (the wait window showing beside it) leaves it drawn again, its fields
+// too; the work then ends as it would have.
 
+#include "core/form18.h"
 #include "core/form43.h"
 #include "core/registerwindows.h"
 #include "core/sesion.h"
+#include "platform/db/serverwait.h"
+#include "platform/ui/longwork.h"
 #include "platform/ui/serverwaitwindow.h"
+#include "esperacorta.h"
 #include "messagerecorder.h"
 #include "otroclientex.h"
+#include "proxycorte.h"
+#include "quizashecha.h"
 #include "sessiontest.h"
 #include "testdb.h"
 #include "ventanasprueba.h"
 
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -27,6 +36,7 @@
 #include <limits>
 #include <thread>
 
+using core::Form18;
 using core::Form43;
 using platform::ui::windowRegistry;
 using testsupport::MessageRecorder;
@@ -39,6 +49,77 @@ const QString Grabado = QStringLiteral("Registro grabado sin Problemas!");
 // No deadline: the X server takes what the machine's load makes it take; a
 // wait for good ends with the test's time limit.
 constexpr int SinPlazo = std::numeric_limits<int>::max();
+
+constexpr uint32_t Magenta = 0xff00ff;
+
+// Whether the program's wait window has shown, told by the program's own
+// wait hook once it has shown and drawn it. Taken away at its end.
+class VentanaDeEspera {
+public:
+    VentanaDeEspera() : programa_(platform::db::serverWaitHook())
+    {
+        platform::db::setServerWaitHook([this](bool esperando) {
+            if (programa_)
+                programa_(esperando);
+            mostrada_ = mostrada_ || esperando;
+        });
+    }
+    ~VentanaDeEspera() { platform::db::setServerWaitHook(programa_); }
+    VentanaDeEspera(const VentanaDeEspera&) = delete;
+    VentanaDeEspera& operator=(const VentanaDeEspera&) = delete;
+    bool mostrada() const { return mostrada_; }
+    // Until it has shown, or `terminado`.
+    void esperaQueSeMuestre(const std::atomic<bool>& terminado) const
+    {
+        while (!mostrada_ && !terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
+private:
+    platform::db::ServerWaitHook programa_;
+    std::atomic<bool> mostrada_ = false;
+};
+
+// Counts the rounds in which the program draws its windows while it
+// waits (its paint hook, paintWhileWaiting, which it runs about ten times
+// a second); the program's own hook comes back at its end.
+class Rondas {
+public:
+    Rondas()
+    {
+        platform::db::setWaitPaintHook([this] {
+            platform::ui::paintWhileWaiting();
+            ++hechas_;
+        });
+    }
+    ~Rondas() { platform::db::setWaitPaintHook(platform::ui::paintWhileWaiting); }
+    Rondas(const Rondas&) = delete;
+    Rondas& operator=(const Rondas&) = delete;
+    int hechas() const { return hechas_; }
+
+private:
+    std::atomic<int> hechas_ = 0;
+};
+
+// Lays a magenta window over `area` (a window of the program's, on the
+// screen) and takes it away; true once the program has drawn the window
+// again, leaving at most 5 per mille of it magenta, within ten of its
+// drawing rounds (about a second of its wait), and before `terminado`
+// (the wait it draws in ended).
+bool descubreYRedibuja(OtroClienteX& lado, const QRect& area, const Rondas& rondas,
+                       const std::atomic<bool>& terminado)
+{
+    lado.pasaPorEncima(area, Magenta);
+    const int desde = rondas.hechas();
+    for (;;) {
+        const bool agotadas = rondas.hechas() >= desde + 10 || terminado;
+        if (lado.porMilDe(area, Magenta) <= 5)
+            return !terminado;
+        if (agotadas)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
 
 class EsperaEscritorioTest : public ::testing::Test {
 protected:
@@ -83,11 +164,13 @@ protected:
 
 // Form43's save waits on a lock another session holds, the program's
 // thread blocked in the call: meanwhile another client sends the window
-// the window manager's ping five times, each once the last was answered,
-// and lays a magenta window over its first box and takes it away. Every
-// ping is answered, and the box is drawn again, while the save still
-// waits (the lock is let go only after); the save then ends as it would
-// have.
+// the window manager's ping five times, each once the last was answered
+// (each within ten of the program's drawing rounds), and, once the
+// program shows its wait window (the call silent a while),
+// lays a magenta window over the whole of Form43 and takes it away. Every
+// ping is answered, and Form43 is drawn again, its fields too, leaving at
+// most 5 per mille of it magenta, while the save still waits (the lock is
+// let go only after); the save then ends as it would have.
 TEST_F(EsperaEscritorioTest, WhileASaveWaitsThePingsAreAnsweredAndAnUncoveredWindowIsDrawnAgain)
 {
     db_->exec(
@@ -99,9 +182,12 @@ TEST_F(EsperaEscritorioTest, WhileASaveWaitsThePingsAreAnsweredAndAnUncoveredWin
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w, SinPlazo));
     const uint32_t ventana = uint32_t(w->winId());
     const QPoint caja = w->Text1->mapToGlobal(w->Text1->rect().center());
+    const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
     OtroClienteX x;
     // The box as the program drew it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return x.color(caja.x(), caja.y()) == Qt::white; }, SinPlazo));
+    const VentanaDeEspera espera;
+    const Rondas rondas;
 
     db_->exec(QStringLiteral("BEGIN; LOCK TABLE parametrosbanca IN SHARE MODE"));
     std::atomic<bool> terminado = false;
@@ -110,17 +196,101 @@ TEST_F(EsperaEscritorioTest, WhileASaveWaitsThePingsAreAnsweredAndAnUncoveredWin
     std::thread otro([&] {
         esperaBloqueada(terminado);
         OtroClienteX lado;
-        for (uint32_t id = 1; id <= 5 && !terminado; ++id)
-            contestados += lado.ping(ventana, id, terminado) ? 1 : 0;
-        lado.pasaPorEncima(QRect(caja - QPoint(40, 15), QSize(80, 30)), 0xff00ff);
-        while (!terminado && !redibujada)
-            redibujada = lado.color(caja.x(), caja.y()) == Qt::white;
+        for (uint32_t id = 1; id <= 5 && !terminado; ++id) {
+            const int desde = rondas.hechas();
+            contestados += lado.ping(ventana, id, [&] { return terminado || rondas.hechas() >= desde + 10; })
+                               ? 1
+                               : 0;
+        }
+        espera.esperaQueSeMuestre(terminado);
+        redibujada = descubreYRedibuja(lado, area, rondas, terminado);
         db_->exec(QStringLiteral("COMMIT"));
     });
     w->Grabar->click();
     terminado = true;
     otro.join();
     EXPECT_EQ(contestados, 5);
+    EXPECT_TRUE(espera.mostrada());
     EXPECT_TRUE(redibujada);
     EXPECT_EQ(rec_.prompts(), QStringList{Grabado});
+}
+
+// A message to every seller waits on a lock when the path to the server
+// freezes both ways and holds every new connection (a forwarder that
+// stopped): the program waits for the frozen call, asks after it on second
+// sessions that never open, and at the end of its wait (shortened here)
+// says it cannot tell whether the message went. All through that wait,
+// from the press to the answer, another client sends Form18 the window
+// manager's ping again as soon as the last was answered: each is answered
+// within a second. Once the wait window shows, a magenta window is laid
+// over Form18 and taken away: Form18 is drawn again, its fields too,
+// leaving at most 5 per mille of it magenta, while the wait goes on.
+TEST_F(EsperaEscritorioTest, ThroughAFrozenMessageThePingsAreAnsweredAndTheWindowIsDrawnAgain)
+{
+    db_->exec(
+        QStringLiteral("INSERT INTO vendedor (codvendedor, nombre_vend, estado_vend)"
+                       " SELECT lpad(g::text, 5, '0'), 'VENDEDOR ' || g, '1' FROM generate_series(1, 30) g"));
+    core::sesion().usuarioactual = QStringLiteral("ADMIN");
+    testsupport::ProxyCorte proxy;
+    testsupport::conectaPorProxy(proxy);
+    auto* w = windowRegistry().get<Form18>(QStringLiteral("Form18"));
+    ASSERT_NE(w, nullptr);
+    w->showModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w, SinPlazo));
+    w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+    w->Text1->setText(QStringLiteral("Cierre temprano"));
+    const uint32_t ventana = uint32_t(w->winId());
+    const QRect area(w->mapToGlobal(QPoint(0, 0)), w->size());
+    db_->exec(QStringLiteral("BEGIN; LOCK TABLE mensajes IN SHARE MODE"));
+
+    const VentanaDeEspera espera;
+    const Rondas rondas;
+    std::atomic<bool> terminado = false;
+    std::atomic<bool> bloqueada = false;
+    std::thread servidor([&] {
+        esperaBloqueada(terminado);
+        bloqueada = true;
+        proxy.congelaTodas(true);
+        // The lock goes once the program asks after the frozen call.
+        const int antes = proxy.conexionesAceptadas();
+        while (proxy.conexionesAceptadas() == antes && !terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        db_->exec(QStringLiteral("COMMIT"));
+    });
+    int pings = 0;
+    qint64 masLento = 0;
+    std::thread pinger([&] {
+        while (!bloqueada && !terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        OtroClienteX lado;
+        for (uint32_t id = 1; !terminado; ++id) {
+            QElapsedTimer reloj;
+            reloj.start();
+            const bool contestado = lado.ping(ventana, id, terminado);
+            masLento = std::max(masLento, reloj.elapsed());
+            pings += contestado ? 1 : 0;
+        }
+    });
+    bool redibujada = false;
+    std::thread encima([&] {
+        espera.esperaQueSeMuestre(terminado);
+        OtroClienteX lado;
+        redibujada = descubreYRedibuja(lado, area, rondas, terminado);
+    });
+    {
+        const testsupport::EsperaCorta corta(std::chrono::seconds(3));
+        EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [w] { w->Command1->click(); }));
+    }
+    terminado = true;
+    servidor.join();
+    pinger.join();
+    encima.join();
+    proxy.cortaTodas();
+    testsupport::dejaElProxy();
+    EXPECT_GT(pings, 0);
+    EXPECT_LE(masLento, 1000);
+    EXPECT_TRUE(espera.mostrada());
+    EXPECT_TRUE(redibujada);
+    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::QuizasHecha});
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
 }

@@ -383,7 +383,8 @@ TEST_F(Form18Test, ALostConnectionIsToldAndNothingIsSent)
 // or the connection drops once the commit is through): the window learns
 // what became of it. Committed: "Mensaje enviado con exito!", as if the
 // answer had arrived, and it is not sent again. Not committed: it is sent
-// again, once. Either way every seller gets it once.
+// again, once. Either way every seller gets it once, and the wait for the
+// server shows from the loss on, however short.
 TEST_F(Form18Test, AMessageWhoseAnswerIsLostAroundItsCommitGoesOnceToEverySeller)
 {
     testsupport::ProxyCorte proxy;
@@ -398,7 +399,15 @@ TEST_F(Form18Test, AMessageWhoseAnswerIsLostAroundItsCommitGoesOnceToEverySeller
         proxy.arma(corte, QByteArrayLiteral("Cierre temprano"));
         w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
         w->Text1->setText(QStringLiteral("Cierre temprano"));
-        w->Command1->click();
+        const int antes = proxy.conexionesAceptadas();
+        {
+            const testsupport::EsperaVisible visible([&proxy] { return proxy.conexionesAceptadas(); });
+            w->Command1->click();
+            // Once the press's session (its one connection) is lost, the
+            // wait for the server shows at once, before the session that
+            // learns what became of the message is opened.
+            EXPECT_TRUE(visible.palabrasCon(antes + 1));
+        }
         EXPECT_TRUE(proxy.cortado());
         // Cut before its commit, the message is sent again, said first.
         const QStringList mensajes = corte == Corte::TrasCommit

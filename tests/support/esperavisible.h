@@ -5,13 +5,18 @@
 // wait for the server: platform/db/answerwait.h, serverwait.h), each time
 // with how many connections the path to the server had taken then. An
 // opening the program made while neither wait showed is a connection taken
-// between two notices that left none on. The hooks installed before (the
-// program's cursor and window) are called too, and come back at its end.
+// between two notices that left none on. Each notice keeps its time too
+// (on a monotonic clock of its own, from its making; ahora() reads it), so
+// that a test finds the longest stretch of an action during which neither
+// wait showed. The hooks installed before (the program's cursor and
+// window) are called too, and come back at its end.
 
 #include "platform/db/answerwait.h"
 #include "platform/db/serverwait.h"
 
+#include <QElapsedTimer>
 #include <QList>
+#include <algorithm>
 #include <functional>
 #include <mutex>
 
@@ -25,6 +30,7 @@ public:
         , respuestaAntes_(platform::db::answerWaitHook())
         , servidorAntes_(platform::db::serverWaitHook())
     {
+        reloj_.start();
         platform::db::setAnswerWaitHook([this](bool esperando) {
             anota(false, esperando);
             if (respuestaAntes_)
@@ -99,21 +105,62 @@ public:
         return vistas && !servidor && conexiones_() == tomadas;
     }
 
+    // Whether the wait for the server (its words) showed while the path
+    // had taken `conexiones` connections: before it took the next one.
+    bool palabrasCon(int conexiones) const
+    {
+        const std::lock_guard lock(m_);
+        return std::any_of(eventos_.cbegin(), eventos_.cend(), [conexiones](const Evento& e) {
+            return e.servidor && e.encendida && e.conexiones == conexiones;
+        });
+    }
+
+    // Milliseconds since its making, on the clock the notices are kept by.
+    qint64 ahora() const { return reloj_.elapsed(); }
+
+    // The longest stretch between `desde` and `hasta` (times of ahora(),
+    // such as an operator's press and the answer it gets) during which
+    // neither wait showed: neither the pointer nor the window said that
+    // the program waited.
+    qint64 mayorTramoSinEspera(qint64 desde, qint64 hasta) const
+    {
+        const std::lock_guard lock(m_);
+        bool respuesta = false;
+        bool servidor = false;
+        qint64 sinEsperaDesde = desde;
+        qint64 mayor = 0;
+        for (const Evento& e : eventos_) {
+            const bool antes = respuesta || servidor;
+            (e.servidor ? servidor : respuesta) = e.encendida;
+            const bool despues = respuesta || servidor;
+            const qint64 t = std::clamp(e.ms, desde, hasta);
+            if (antes && !despues)
+                sinEsperaDesde = t;
+            else if (!antes && despues)
+                mayor = std::max(mayor, t - sinEsperaDesde);
+        }
+        if (!respuesta && !servidor)
+            mayor = std::max(mayor, hasta - std::clamp(sinEsperaDesde, desde, hasta));
+        return mayor;
+    }
+
 private:
     struct Evento {
         bool servidor; // the wait for the server; otherwise for a call's answers
         bool encendida;
         int conexiones;
+        qint64 ms; // ahora() when it was told
     };
     void anota(bool servidor, bool encendida)
     {
         const std::lock_guard lock(m_);
-        eventos_ << Evento{servidor, encendida, conexiones_()};
+        eventos_ << Evento{servidor, encendida, conexiones_(), reloj_.elapsed()};
     }
 
     std::function<int()> conexiones_;
     platform::db::AnswerWaitHook respuestaAntes_;
     platform::db::ServerWaitHook servidorAntes_;
+    QElapsedTimer reloj_;
     mutable std::mutex m_;
     QList<Evento> eventos_;
 };

@@ -10,9 +10,11 @@
 #include <QColor>
 #include <QRect>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <poll.h>
 #include <stdexcept>
 #include <xcb/xcb.h>
@@ -54,6 +56,10 @@ public:
     // its answer, with no deadline, until `basta` holds: true when it came.
     bool ping(uint32_t ventana, uint32_t id, const std::atomic<bool>& basta)
     {
+        return ping(ventana, id, [&basta] { return basta.load(); });
+    }
+    bool ping(uint32_t ventana, uint32_t id, const std::function<bool()>& basta)
+    {
         xcb_client_message_event_t m{};
         m.response_type = XCB_CLIENT_MESSAGE;
         m.format = 32;
@@ -64,7 +70,7 @@ public:
         m.data.data32[2] = ventana;
         xcb_send_event(c_, 0, ventana, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&m));
         xcb_flush(c_);
-        while (!basta) {
+        while (!basta()) {
             pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
             ::poll(&fd, 1, 20);
             while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) {
@@ -111,6 +117,28 @@ public:
         }
         std::free(r);
         return c;
+    }
+
+    // How many of each thousand pixels of `area` (screen coordinates) show
+    // `color` (0xRRGGBB), as the X server holds them.
+    int porMilDe(const QRect& area, uint32_t color)
+    {
+        xcb_get_image_reply_t* r = xcb_get_image_reply(
+            c_,
+            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, pantalla_->root, int16_t(area.x()),
+                          int16_t(area.y()), uint16_t(area.width()), uint16_t(area.height()), ~0u),
+            nullptr);
+        const qint64 pixeles = qint64(area.width()) * area.height();
+        qint64 de = 0;
+        if (r && xcb_get_image_data_length(r) >= pixeles * 4) {
+            const auto* p = reinterpret_cast<const uint32_t*>(xcb_get_image_data(r));
+            for (qint64 i = 0; i < pixeles; ++i)
+                de += (p[i] & 0xffffff) == color ? 1 : 0;
+        } else {
+            de = pixeles;
+        }
+        std::free(r);
+        return int(de * 1000 / std::max<qint64>(pixeles, 1));
     }
 
 private:

@@ -43,8 +43,8 @@ std::optional<QDeadlineTimer> actionDeadline;
 // ends (0: no silent call shows it).
 int showing = 0;
 int silenceScope = 0;
-// A silent call's wait ended by an error: the action's next opening shows
-// the wait at once.
+// A silent call's wait ended by an error, or a session of the action was
+// found lost: the action's next opening shows the wait at once.
 bool silenceGoesOn = false;
 
 void tell(bool waiting)
@@ -165,6 +165,12 @@ void ActionWait::callAnswered()
 {
     silenceGoesOn = false;
     endSilence();
+}
+
+void ActionWait::sessionLost()
+{
+    if (actionScopes > 0)
+        silenceGoesOn = true;
 }
 
 int pollPainting(pollfd* fds, nfds_t count, int timeoutMs)

@@ -110,6 +110,12 @@ public:
     // The silent call whose wait began the showing got its answers: that
     // wait ends.
     static void callAnswered();
+    // A session of the action was found lost (a call's connection gone):
+    // the action's next opening (the outcome's check, the reconnection)
+    // shows the wait at once, so that the moment the lost call waited
+    // unshown and the moment that opening would wait unshown do not add
+    // up to a stretch in which the operator sees no wait.
+    static void sessionLost();
 };
 
 // The opening failed because the server is not taking sessions yet: it

@@ -784,6 +784,7 @@ PgResult Session::checked(PGconn* c, PgResult result, LostWork ifLost)
         return result;
     const DbError error = statementError(c, result.get());
     if (connectionLost(c, result.get())) {
+        ActionWait::sessionLost();
         WorkOutcome(*this).endLost(ifLost);
         throw error.withLostWork(ifLost);
     }
@@ -830,6 +831,7 @@ Session::Answers Session::transmit(const std::vector<Statement>& statements)
     }
     if (answers.lost || connectionLost(c, nullptr)) {
         answers.lost = true;
+        ActionWait::sessionLost();
         close();
         return answers;
     }

@@ -153,6 +153,21 @@ protected:
     void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
+// The notice's X window, made now when it has none yet, and made alone:
+// QWidget::winId() would otherwise make each widget of the window that
+// waits (the notice's parent) a window of the window system's own too,
+// which that window's drawing during a wait (paintWhileWaiting) never
+// reaches: its fields would keep whatever was laid over them until the
+// wait ends.
+xcb_window_t windowOf(QWidget* notice)
+{
+    const bool before = QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    const WId id = notice->winId();
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, before);
+    return xcb_window_t(id);
+}
+
 // Asks an X window manager for a frame it may move by and nothing else: a
 // window that asks for no button still gets minimise, maximise and close
 // from a manager told nothing of what it may do with the window (Qt tells
@@ -175,8 +190,7 @@ void onlyMoved(QWidget* notice)
     // Flags (functions, decorations), functions (move), decorations
     // (border, title), input mode, status.
     const uint32_t hints[5] = {1 | 2, 4, 2 | 8, 0, 0};
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, xcb_window_t(notice->winId()), atom->atom, atom->atom, 32,
-                        5, hints);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, windowOf(notice), atom->atom, atom->atom, 32, 5, hints);
     xcb_flush(c);
     std::free(atom);
 }
@@ -206,10 +220,12 @@ void showNow(QWidget* notice)
 }
 
 // Draws the window `w` on the screen again, painted anew into its backing
-// store first: what the store held may no longer be the window (the window
-// that waits, its handler under way, kept no good copy of itself once the
-// wait window was dragged across it), and a window shown during the wait
-// was never painted by Qt. Only the window's own painting runs.
+// store first: the handler under way may have changed what the window
+// shows since Qt last painted it (a button let go, a text set), and a
+// window shown during the wait was never painted by Qt. Only the window's
+// own painting runs. (What a window laid over it left on the screen goes
+// with the store's copy alone; each widget of the window is drawn through
+// it, none being a window of the window system's own: windowOf().)
 void drawAgain(QWidget* w)
 {
     QBackingStore* store = w->backingStore();
