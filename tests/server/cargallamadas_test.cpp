@@ -29,9 +29,11 @@ using testsupport::TestDatabase;
 
 namespace {
 
-// The sessions calling at once, the administrator's sessions that make
-// them plan their calls anew, and the loads made while they call.
-constexpr int Sesiones = 6;
+// The sessions calling at once (more than the machine has cores: a call
+// set aside between its two lookups widens the moment a commit can meet),
+// the administrator's sessions that make them plan their calls anew, and
+// the loads made while they call.
+constexpr int Sesiones = 16;
 constexpr int Replanificadoras = 3;
 constexpr int Cargas = 12;
 
