@@ -9,6 +9,8 @@
 #include "testdb.h"
 
 #include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QString>
 #include <QStringList>
@@ -16,6 +18,8 @@
 #include <libpq-fe.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <iostream>
 #include <mutex>
 #include <thread>
@@ -25,46 +29,131 @@ using testsupport::TestDatabase;
 
 namespace {
 
-// The sessions calling at once, the administrator's sessions that make
-// them plan their calls anew, and the loads made while they call.
-constexpr int Sesiones = 6;
+// The sessions calling at once (more than the machine has cores: a call
+// set aside between its two lookups widens the moment a commit can meet),
+// the administrator's sessions that make them plan their calls anew, and
+// the loads made while they call.
+constexpr int Sesiones = 16;
 constexpr int Replanificadoras = 3;
 constexpr int Cargas = 12;
+
+// The last change a load makes before its commit (server/acceso.sql),
+// after its trial of the next load: the test makes the same change in a
+// transaction of its own, which holds the load there until it is rolled
+// back.
+const char* const UltimoCambio =
+    "GRANT EXECUTE ON FUNCTION pg_catalog.pg_show_all_file_settings() TO duroz_dueno";
+
+// The threads' work, done only while a load commits: the threads wait,
+// idle, between one load's commit and the next. Each round is opened, the
+// test waits until every thread is at its work (a call that waits for the
+// load may not end before the load goes on), and closed, the test waiting
+// until every thread is idle again.
+class Compuerta {
+public:
+    explicit Compuerta(int hilos) : hilos_(hilos) {}
+
+    // A thread's life: its work done over and over in each round, until
+    // the end.
+    void trabaja(const std::function<void()>& trabajo)
+    {
+        int vista = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> l(m_);
+                ++parados_;
+                cambio_.notify_all();
+                cambio_.wait(l, [&] { return fin_ || (abierta_ && ronda_ != vista); });
+                --parados_;
+                if (fin_)
+                    return;
+                vista = ronda_;
+            }
+            {
+                const std::lock_guard<std::mutex> g(m_);
+                ++dentro_;
+                cambio_.notify_all();
+            }
+            while (abierta_)
+                trabajo();
+        }
+    }
+    // Opens a round; returns once every thread is at its work.
+    void abre()
+    {
+        std::unique_lock<std::mutex> l(m_);
+        ++ronda_;
+        dentro_ = 0;
+        abierta_ = true;
+        cambio_.notify_all();
+        cambio_.wait(l, [&] { return dentro_ == hilos_; });
+    }
+    // Closes the round; returns once every thread is idle.
+    void cierra()
+    {
+        std::unique_lock<std::mutex> l(m_);
+        abierta_ = false;
+        cambio_.wait(l, [&] { return parados_ == hilos_; });
+    }
+    void termina()
+    {
+        const std::lock_guard<std::mutex> g(m_);
+        fin_ = true;
+        cambio_.notify_all();
+    }
+
+private:
+    const int hilos_;
+    std::mutex m_;
+    std::condition_variable cambio_;
+    std::atomic<bool> abierta_{false};
+    bool fin_ = false;
+    int ronda_ = 0;
+    int dentro_ = 0;
+    int parados_ = 0;
+};
+
+// Waits until the database answers "t", or the load ends; whether it did.
+bool espera(TestDatabase& db, const QString& sql, QProcess& carga)
+{
+    for (;;) {
+        if (db.poll(sql) == QStringLiteral("t"))
+            return true;
+        if (carga.state() == QProcess::NotRunning)
+            return db.poll(sql) == QStringLiteral("t");
+        carga.waitForFinished(20);
+    }
+}
 
 } // namespace
 
 // Each session calls xDSPLOT '4', 'A' (the lotteries' list of the windows)
-// as fast as it can. Beside them, sessions of the administrator make and
-// drop a schema and a function of their own over and over: every session's
-// prepared call is then planned anew, its names resolved again, thousands
-// of times a second, so that a call resolving the schema's name just before
-// a load's commit and the procedure's just after it is likely (a load that
-// drops and makes schema proc anew has a few such calls refused in every
-// run, "function proc.xdsplot(...) does not exist"). None is refused.
+// as fast as it can while a load commits. Beside them, sessions of the
+// administrator make and drop a schema and a function of their own over
+// and over: every session's prepared call is then planned anew, its names
+// resolved again, thousands of times a second, so that a call resolving
+// the schema's name just before a load's commit and the procedure's just
+// after it is likely (a load that drops and makes schema proc anew has a
+// few such calls refused in every run, "function proc.xdsplot(...) does
+// not exist"). None is refused. Only a load's commit can refuse a call:
+// each load is held at its last change, past its trial of the next load,
+// until every thread is at work, and they work until its transaction has
+// ended; between loads they wait, idle, on the sessions they keep.
 TEST(ServerLoadCallsTest, CallsOnKeptSessionsAreNeverRefusedWhileLoadsCommit)
 {
     REQUIRE_TEST_CLUSTER();
-    TestDatabase maintenance;
-    const serverscripts::EmptyDatabase base(maintenance, QStringLiteral("_llamadas"));
-    QString salida;
-    ASSERT_EQ(serverscripts::loadDemo(base.name(), &salida), 0) << salida.toStdString();
-    const QString conexion = QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
-                                            "Initial Catalog=%3;User id=%4;Password=%5")
-                                 .arg(TestDatabase::host(), TestDatabase::port(), base.name(),
-                                      QLatin1String(testsupport::ProductRole),
-                                      QLatin1String(testsupport::ProductPassword));
+    TestDatabase db;
+    const QString conexion = db.connectionString();
 
-    std::atomic<bool> fin{false};
     std::atomic<long long> llamadas{0};
-    std::atomic<int> listas{0};
-    std::atomic<int> rechazadas{0};
+    std::atomic<int> abiertas{0};
     std::mutex cerrojo;
     QStringList rechazos;
     const auto rechazada = [&](const QString& como) {
         const std::lock_guard<std::mutex> guarda(cerrojo);
         rechazos << como;
-        ++rechazadas;
     };
+    Compuerta compuerta(Sesiones + Replanificadoras);
     std::vector<std::thread> hilos;
     for (int i = 0; i < Sesiones; ++i)
         hilos.emplace_back([&] {
@@ -73,22 +162,21 @@ TEST(ServerLoadCallsTest, CallsOnKeptSessionsAreNeverRefusedWhileLoadsCommit)
                 c.open(conexion);
             } catch (const platform::db::DbError& e) {
                 rechazada(QStringLiteral("the opening: ") + e.description());
-                fin = true;
             }
-            ++listas;
-            while (!fin) {
+            ++abiertas;
+            compuerta.trabaja([&] {
                 try {
                     c.execute(QStringLiteral("xDSPLOT '4', 'A'"));
                     ++llamadas;
                 } catch (const platform::db::DbError& e) {
                     rechazada(QString::number(e.number()) + QLatin1Char(' ') + e.description());
                 }
-            }
+            });
         });
     for (int i = 0; i < Replanificadoras; ++i)
         hilos.emplace_back([&, i] {
             PGconn* a = PQconnectdb(QStringLiteral("host=%1 port=%2 dbname=%3")
-                                        .arg(TestDatabase::host(), TestDatabase::port(), base.name())
+                                        .arg(TestDatabase::host(), TestDatabase::port(), db.name())
                                         .toUtf8()
                                         .constData());
             const QByteArray sql = QStringLiteral(
@@ -97,36 +185,67 @@ TEST(ServerLoadCallsTest, CallsOnKeptSessionsAreNeverRefusedWhileLoadsCommit)
                                        " CASCADE")
                                        .arg(i)
                                        .toUtf8();
-            while (!fin && PQstatus(a) == CONNECTION_OK)
-                PQclear(PQexec(a, sql.constData()));
+            compuerta.trabaja([&] {
+                if (PQstatus(a) == CONNECTION_OK)
+                    PQclear(PQexec(a, sql.constData()));
+            });
             PQfinish(a);
         });
-    // Every session open, and calling; a call refused ends the wait, and
-    // the test, at once (should every call be refused, none would count).
-    while (listas < Sesiones || (llamadas < Sesiones && !fin && rechazadas == 0))
+    const auto fin = qScopeGuard([&] {
+        compuerta.termina();
+        for (std::thread& t : hilos)
+            t.join();
+    });
+    while (abiertas < Sesiones)
         std::this_thread::yield();
-    if (rechazadas > 0)
-        fin = true;
+    ASSERT_TRUE(rechazos.isEmpty()) << rechazos.value(0).toStdString();
 
-    const long long antes = llamadas;
+    // The test's rollback ends the hold at once, however slow the machine;
+    // the load's lock time-out must not end it first.
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("DUROZ_LOAD_LOCK_TIMEOUT"), QStringLiteral("600"));
+    const QString retenedor = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
     int hechas = 0;
-    for (int i = 0; i < Cargas && !fin; ++i) {
-        QString carga;
-        const int codigo = serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &carga);
-        EXPECT_EQ(codigo, 0) << carga.toStdString();
-        hechas += codigo == 0;
+    for (int i = 0; i < Cargas; ++i) {
+        db.exec(QStringLiteral("BEGIN; %1").arg(QLatin1String(UltimoCambio)));
+        QProcess carga;
+        carga.setProcessEnvironment(entorno);
+        serverscripts::start(carga, QStringLiteral("server/load"), {db.name()});
+        ASSERT_TRUE(carga.waitForStarted());
+        const bool retenida = espera(
+            db,
+            QStringLiteral(
+                "SELECT EXISTS (SELECT FROM pg_stat_activity WHERE application_name = 'server/load %1'"
+                " AND %2 = ANY (pg_blocking_pids(pid)))")
+                .arg(carga.processId())
+                .arg(retenedor),
+            carga);
+        if (retenida)
+            compuerta.abre();
+        db.exec(QStringLiteral("ROLLBACK"));
+        // The threads work on until the load's transaction has ended
+        // (committed, or rolled back should the load fail).
+        espera(db,
+               QStringLiteral("SELECT NOT EXISTS (SELECT FROM pg_stat_activity WHERE application_name ="
+                              " 'server/load %1' AND backend_xid IS NOT NULL)")
+                   .arg(carga.processId()),
+               carga);
+        compuerta.cierra();
+        const bool terminada = carga.waitForFinished(-1);
+        const QString salida = QString::fromUtf8(carga.readAll());
+        ASSERT_TRUE(retenida) << "the load never reached its last change: " << salida.toStdString();
+        const bool bien = terminada && carga.exitStatus() == QProcess::NormalExit && carga.exitCode() == 0;
+        EXPECT_TRUE(bien) << salida.toStdString();
+        hechas += bien;
     }
-    const long long durante = llamadas - antes;
-    fin = true;
-    for (std::thread& t : hilos)
-        t.join();
 
     EXPECT_EQ(hechas, Cargas);
-    EXPECT_GT(durante, 0) << "no call was made during the loads";
-    EXPECT_TRUE(rechazos.isEmpty()) << rechazos.size() << " calls refused of " << durante + rechazos.size()
+    EXPECT_GT(llamadas.load(), 0) << "no call was made during the loads";
+    EXPECT_TRUE(rechazos.isEmpty()) << rechazos.size() << " calls refused of "
+                                    << llamadas.load() + rechazos.size()
                                     << ", the first: " << rechazos.value(0).toStdString();
-    std::cout << "calls made during " << hechas << " loads: " << durante << ", refused: " << rechazos.size()
-              << std::endl;
+    std::cout << "calls made during " << hechas << " loads: " << llamadas.load()
+              << ", refused: " << rechazos.size() << std::endl;
 }
 
 // A copy of the office's database made with CREATE DATABASE ... TEMPLATE
