@@ -87,7 +87,6 @@ constexpr Oid ToRegprocedureOid = 3479;
 // 8000 characters, of at most 4 bytes each.
 constexpr int RoleSettingsAnswerBytes = 64 * 1024;
 
-
 // One call of a function by the protocol's function call: the server
 // neither parses nor plans it, so no setting of the login role acts on the
 // call itself (JIT, planner costs, debug output of parse trees and plans).
