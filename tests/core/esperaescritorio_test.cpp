@@ -291,6 +291,6 @@ TEST_F(EsperaEscritorioTest, ThroughAFrozenMessageThePingsAreAnsweredAndTheWindo
     EXPECT_LE(masLento, 1000);
     EXPECT_TRUE(espera.mostrada());
     EXPECT_TRUE(redibujada);
-    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::QuizasHecha});
+    EXPECT_EQ(rec_.prompts(), QStringList{testsupport::MensajeEnDuda});
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
 }
