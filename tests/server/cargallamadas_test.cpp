@@ -113,18 +113,6 @@ private:
     int parados_ = 0;
 };
 
-// Waits until the database answers "t", or the load ends; whether it did.
-bool espera(TestDatabase& db, const QString& sql, QProcess& carga)
-{
-    for (;;) {
-        if (db.poll(sql) == QStringLiteral("t"))
-            return true;
-        if (carga.state() == QProcess::NotRunning)
-            return db.poll(sql) == QStringLiteral("t");
-        carga.waitForFinished(20);
-    }
-}
-
 } // namespace
 
 // Each session calls xDSPLOT '4', 'A' (the lotteries' list of the windows)
@@ -212,24 +200,25 @@ TEST(ServerLoadCallsTest, CallsOnKeptSessionsAreNeverRefusedWhileLoadsCommit)
         carga.setProcessEnvironment(entorno);
         serverscripts::start(carga, QStringLiteral("server/load"), {db.name()});
         ASSERT_TRUE(carga.waitForStarted());
-        const bool retenida = espera(
+        const bool retenida = serverscripts::waitFor(
             db,
             QStringLiteral(
                 "SELECT EXISTS (SELECT FROM pg_stat_activity WHERE application_name = 'server/load %1'"
                 " AND %2 = ANY (pg_blocking_pids(pid)))")
                 .arg(carga.processId())
                 .arg(retenedor),
-            carga);
+            &carga);
         if (retenida)
             compuerta.abre();
         db.exec(QStringLiteral("ROLLBACK"));
         // The threads work on until the load's transaction has ended
         // (committed, or rolled back should the load fail).
-        espera(db,
-               QStringLiteral("SELECT NOT EXISTS (SELECT FROM pg_stat_activity WHERE application_name ="
-                              " 'server/load %1' AND backend_xid IS NOT NULL)")
-                   .arg(carga.processId()),
-               carga);
+        serverscripts::waitFor(
+            db,
+            QStringLiteral("SELECT NOT EXISTS (SELECT FROM pg_stat_activity WHERE application_name ="
+                           " 'server/load %1' AND backend_xid IS NOT NULL)")
+                .arg(carga.processId()),
+            &carga);
         compuerta.cierra();
         const bool terminada = carga.waitForFinished(-1);
         const QString salida = QString::fromUtf8(carga.readAll());

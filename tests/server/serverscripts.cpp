@@ -4,6 +4,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -126,6 +127,20 @@ std::string outcome(testsupport::TestDatabase& db, const std::string& sql)
     }
     db.exec(QStringLiteral("ROLLBACK"));
     return result;
+}
+
+bool waitFor(testsupport::TestDatabase& db, const QString& sql, QProcess* process)
+{
+    for (;;) {
+        if (db.poll(sql) == QStringLiteral("t"))
+            return true;
+        if (process && process->state() == QProcess::NotRunning)
+            return db.poll(sql) == QStringLiteral("t");
+        if (process)
+            process->waitForFinished(20);
+        else
+            QThread::msleep(20);
+    }
 }
 
 } // namespace serverscripts

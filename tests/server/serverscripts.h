@@ -15,6 +15,12 @@ class TestDatabase;
 
 namespace serverscripts {
 
+// Asks `sql` of `db` until it answers "t", however long the machine takes;
+// whether it did. With a process (a script started with start()), it stops
+// asking once that has ended: what it was to bring about can then no
+// longer come.
+bool waitFor(testsupport::TestDatabase& db, const QString& sql, QProcess* process = nullptr);
+
 // Runs a script of the checkout (path relative to its root) with arguments;
 // as the product role when asProduct is true. Returns its exit code and puts
 // what it printed into output.

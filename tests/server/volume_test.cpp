@@ -54,23 +54,6 @@ int generate(const QString& database, const QString& seed, bool replace = false)
     return finish(corrida);
 }
 
-// Asks sql of db until it answers "t", however long the machine takes;
-// whether it did. With a run, it stops asking once the run has ended (what
-// the run was to bring about can then no longer come).
-bool espera(TestDatabase& db, const QString& sql, QProcess* corrida = nullptr)
-{
-    for (;;) {
-        if (db.poll(sql) == QStringLiteral("t"))
-            return true;
-        if (corrida && corrida->state() == QProcess::NotRunning)
-            return db.poll(sql) == QStringLiteral("t");
-        if (corrida)
-            corrida->waitForFinished(20);
-        else
-            QThread::msleep(20);
-    }
-}
-
 // A point where a run is stopped: once the database answers `alcanzado`
 // with "t" (before the run starts when empty), the test takes in a
 // transaction the lock `retencion` takes, which the run's next steps need,
@@ -112,14 +95,16 @@ TEST_P(VolumeGeneratorKilledTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatab
         QStringLiteral("FROM pg_stat_activity WHERE application_name = '%1' OR application_name LIKE '%1 %'")
             .arg(nombre);
     if (*punto.alcanzado) {
-        ASSERT_TRUE(espera(db, QLatin1String(punto.alcanzado), &corrida)) << corrida.readAll().toStdString();
+        ASSERT_TRUE(serverscripts::waitFor(db, QLatin1String(punto.alcanzado), &corrida))
+            << corrida.readAll().toStdString();
         db.exec(retiene);
     }
-    ASSERT_TRUE(espera(db,
-                       QStringLiteral("SELECT EXISTS (SELECT FROM pg_stat_activity "
-                                      "WHERE application_name = '%1' AND %2 = ANY (pg_blocking_pids(pid)))")
-                           .arg(nombre, retenedor),
-                       &corrida))
+    ASSERT_TRUE(serverscripts::waitFor(
+        db,
+        QStringLiteral("SELECT EXISTS (SELECT FROM pg_stat_activity "
+                       "WHERE application_name = '%1' AND %2 = ANY (pg_blocking_pids(pid)))")
+            .arg(nombre, retenedor),
+        &corrida))
         << corrida.readAll().toStdString();
     ::kill(static_cast<pid_t>(corrida.processId()), SIGKILL);
     corrida.waitForFinished(-1);
@@ -127,7 +112,7 @@ TEST_P(VolumeGeneratorKilledTest, ARunKilledHardEndsItsSessionsAndLeavesTheDatab
     EXPECT_TRUE(dicho.contains(QStringLiteral(" s  ") + QLatin1String(punto.paso))) << dicho.toStdString();
 
     // Every session of the run ends with it, even one that was waiting.
-    EXPECT_TRUE(espera(db, QStringLiteral("SELECT NOT EXISTS (SELECT %1)").arg(sesiones)))
+    EXPECT_TRUE(serverscripts::waitFor(db, QStringLiteral("SELECT NOT EXISTS (SELECT %1)").arg(sesiones)))
         << serverscripts::query(db.name(), QStringLiteral("SELECT string_agg(query, ' / ') %1").arg(sesiones))
                .toStdString();
     db.exec(QStringLiteral("ROLLBACK"));
