@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QUuid>
 #include <libpq-fe.h>
+#include <mutex>
 #include <stdexcept>
 
 namespace testsupport {
@@ -17,9 +18,11 @@ QString quoteIdent(const QString& name)
 PGconn* connectAdmin(const QString& db)
 {
     // The program's sessions' search path and date style (set on its login
-    // role alone), so that statements read here as they do there.
-    const QByteArray info = QStringLiteral(
-                                "dbname=%1 options='-c search_path=proc,public -c DateStyle=ISO,DMY'")
+    // role alone), so that statements read here as they do there. In the
+    // clear: the harness's own sessions check nothing of TLS, and a
+    // handshake is a good part of a short case's cost.
+    const QByteArray info = QStringLiteral("dbname=%1 sslmode=disable "
+                                           "options='-c search_path=proc,public -c DateStyle=ISO,DMY'")
                                 .arg(db)
                                 .toUtf8();
     PGconn* c = PQconnectdb(info.constData());
@@ -43,19 +46,57 @@ PGresult* run(PGconn* c, const QString& sql)
     return r;
 }
 
-// One session for all of `statements`, each its own transaction (CREATE
-// DATABASE may not share one).
+// The maintenance database's session of this process: made at the first
+// database it copies and kept for every other copy and drop, so that a case
+// costs the cluster one session fewer (a session's start is a process of
+// the server's). Opened again when the server ended it.
+class Maintenance {
+public:
+    ~Maintenance()
+    {
+        if (c_)
+            PQfinish(c_);
+    }
+    // Each of `statements` its own transaction (CREATE DATABASE may not share
+    // one).
+    void runAll(const QStringList& statements)
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        for (const QString& sql : statements) {
+            try {
+                PQclear(run(session(), sql));
+            } catch (const std::runtime_error&) {
+                // A session the server ended while it was kept (a case that
+                // ended the cluster's sessions) fails its next statement
+                // before running it: the statement goes once more, on a
+                // new one. CREATE and DROP run again at worst refuse.
+                if (PQstatus(c_) != CONNECTION_BAD)
+                    throw;
+                PQclear(run(session(), sql));
+            }
+        }
+    }
+
+private:
+    PGconn* session()
+    {
+        if (c_ && PQstatus(c_) != CONNECTION_OK) {
+            PQfinish(c_);
+            c_ = nullptr;
+        }
+        if (!c_)
+            c_ = connectAdmin(QStringLiteral("postgres"));
+        return c_;
+    }
+
+    std::mutex mutex_;
+    PGconn* c_ = nullptr;
+};
+
 void runOnMaintenance(const QStringList& statements)
 {
-    PGconn* c = connectAdmin(QStringLiteral("postgres"));
-    try {
-        for (const QString& sql : statements)
-            PQclear(run(c, sql));
-    } catch (...) {
-        PQfinish(c);
-        throw;
-    }
-    PQfinish(c);
+    static Maintenance maintenance;
+    maintenance.runAll(statements);
 }
 
 } // namespace
