@@ -679,7 +679,10 @@ void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos,
     EXPECT_FALSE(hecha.salida.contains(QStringLiteral("server/load: %1 loaded").arg(base.name())))
         << hecha.salida.toStdString();
     EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(SesionesAbren)), QStringLiteral("t"));
-    EXPECT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT count(*) FROM pg_prepared_xacts")),
+    // Of this database: the cases beside it hold transactions of their own
+    // prepared in theirs.
+    EXPECT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT count(*) FROM pg_prepared_xacts "
+                                                               "WHERE database = current_database()")),
               QStringLiteral("0"));
     EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
     EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(CatalogoDePublic)), publico);
