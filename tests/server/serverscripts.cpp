@@ -3,6 +3,7 @@
 #include "testdb.h"
 
 #include <QProcess>
+#include <libpq-fe.h>
 #include <QProcessEnvironment>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -47,45 +48,83 @@ int loadDemo(const QString& database, QString* output)
 
 namespace {
 
-struct Psql {
+struct Answer {
     bool ran;
     QString output;
     QString errors;
 };
 
-Psql psql(const QString& database, const QString& sql)
+void keepNotice(void* errors, const char* message)
 {
-    QProcess process;
-    process.start(QStringLiteral("psql"), {QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-At"),
-                                           QStringLiteral("-v"), QStringLiteral("ON_ERROR_STOP=1"),
-                                           QStringLiteral("-d"), database, QStringLiteral("-c"), sql});
-    const bool ended = process.waitForFinished(-1);
-    return {ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-            QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    *static_cast<QString*>(errors) += QString::fromUtf8(message);
+}
+
+// `sql` in a session of its own on `database`, as `psql -X -q -At -v
+// ON_ERROR_STOP=1 -c sql` runs it, without starting psql (a process costs
+// this machine far more than a session): the rows of every statement that
+// answers some, a line each, their columns joined by "|" (a null empty);
+// the server's notices and errors as psql writes them. In the clear: no
+// test asks these sessions for TLS.
+Answer ask(const QString& database, const QString& sql)
+{
+    Answer r{false, QString(), QString()};
+    const QByteArray info = "dbname='" + database.toUtf8().replace('\\', "\\\\").replace('\'', "\\'") +
+                            "' sslmode=disable";
+    PGconn* c = PQconnectdb(info.constData());
+    if (PQstatus(c) != CONNECTION_OK) {
+        r.errors = QStringLiteral("psql: error: ") + QString::fromUtf8(PQerrorMessage(c));
+        PQfinish(c);
+        return r;
+    }
+    PQsetNoticeProcessor(c, keepNotice, &r.errors);
+    bool failed = PQsendQuery(c, sql.toUtf8().constData()) != 1;
+    if (failed)
+        r.errors += QString::fromUtf8(PQerrorMessage(c));
+    while (PGresult* result = PQgetResult(c)) {
+        switch (PQresultStatus(result)) {
+        case PGRES_TUPLES_OK:
+            for (int i = 0; i < PQntuples(result); ++i) {
+                QStringList cells;
+                for (int j = 0; j < PQnfields(result); ++j)
+                    cells << QString::fromUtf8(PQgetvalue(result, i, j));
+                r.output += cells.join(QLatin1Char('|')) + QLatin1Char('\n');
+            }
+            break;
+        case PGRES_COMMAND_OK:
+        case PGRES_EMPTY_QUERY: break;
+        default:
+            failed = true;
+            r.errors += QString::fromUtf8(PQresultErrorMessage(result));
+            break;
+        }
+        PQclear(result);
+    }
+    PQfinish(c);
+    r.ran = !failed;
+    return r;
 }
 
 } // namespace
 
 QString query(const QString& database, const QString& sql)
 {
-    const Psql r = psql(database, sql);
+    const Answer r = ask(database, sql);
     // A query a test relies on must not fail unseen: the test fails with
-    // what psql said.
+    // what the server said.
     if (!r.ran)
-        ADD_FAILURE() << "psql on " << database.toStdString() << " failed (" << sql.toStdString() << "):\n"
+        ADD_FAILURE() << "SQL on " << database.toStdString() << " failed (" << sql.toStdString() << "):\n"
                       << r.errors.toStdString();
     return r.output.section(QLatin1Char('\n'), 0, 0);
 }
 
 QString answerIfAny(const QString& database, const QString& sql)
 {
-    return psql(database, sql).output.section(QLatin1Char('\n'), 0, 0);
+    return ask(database, sql).output.section(QLatin1Char('\n'), 0, 0);
 }
 
 QString refusal(const QString& database, const QString& sql)
 {
-    const Psql r = psql(database, sql);
+    const Answer r = ask(database, sql);
     return r.ran ? QString() : r.errors;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the project's server-side scripts (the loader, the volume generator)
-// and psql against databases of the test cluster, as its superuser.
+// and SQL against databases of the test cluster, as its superuser.
 
 #include <QString>
 #include <QStringList>
@@ -37,15 +37,17 @@ void start(QProcess& process, const QString& script, const QStringList& argument
 // DATABASE --demo): the loader's exit code, what it printed into output.
 int loadDemo(const QString& database, QString* output = nullptr);
 
-// First column of the first row of a query on a database ("" for no row);
-// a query psql refuses fails the calling test with psql's message.
+// The first row of a query on a database, its columns joined by "|" ("" for
+// no row), in a session of its own as psql -At gives it; a query the server
+// refuses fails the calling test with the server's message.
 QString query(const QString& database, const QString& sql);
 
 // As query, but a refusal answers "" and the test goes on: for a poll that
 // may ask before what it asks about exists.
 QString answerIfAny(const QString& database, const QString& sql);
 
-// What psql said when it refused SQL on a database; "" when it ran.
+// What the server said when it refused SQL on a database, as psql writes
+// it; "" when it ran.
 QString refusal(const QString& database, const QString& sql);
 
 // One text per table of schema public (but the migration bookkeeping):
