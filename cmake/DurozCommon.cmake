@@ -34,6 +34,14 @@ target_include_directories(duroz_common INTERFACE ${PROJECT_SOURCE_DIR}/src)
 # from running beside any other entry that names the same lock; COST puts
 # its cases early in a run that has no times of an earlier one (CTest
 # starts the costliest first, 0 for the others).
+#
+# A suite named in DUROZ_SUITES_EN_GRUPO (tests/CMakeLists.txt), of many
+# short cases, runs its cases DUROZ_CASOS_POR_GRUPO at a time instead, one
+# process and one entry ("name.grupoN") for each group: a case of such a
+# suite costs far less than the start of a test process, and the machine
+# starts processes one after another whatever its cores
+# (bench/README.md, "Test time"). Its cases must leave the process as they
+# found it.
 include(GoogleTest)
 function(duroz_add_test)
     cmake_parse_arguments(T "DATABASE" "NAME;RESOURCE_LOCK;COST" "SOURCES;LIBS;ENVIRONMENT;LAUNCHER" ${ARGN})
@@ -44,8 +52,16 @@ function(duroz_add_test)
     if(T_LAUNCHER)
         set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${T_LAUNCHER}")
     endif()
-    gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." TEST_LIST ${T_NAME}_CASOS
-        NO_PRETTY_TYPES NO_PRETTY_VALUES DISCOVERY_TIMEOUT 120)
+    set(en_grupo FALSE)
+    if(T_NAME IN_LIST DUROZ_SUITES_EN_GRUPO)
+        if(T_LAUNCHER)
+            message(FATAL_ERROR "${T_NAME}: a suite with a LAUNCHER runs case by case")
+        endif()
+        set(en_grupo TRUE)
+    else()
+        gtest_discover_tests(${T_NAME} TEST_PREFIX "${T_NAME}." TEST_LIST ${T_NAME}_CASOS
+            NO_PRETTY_TYPES NO_PRETTY_VALUES DISCOVERY_TIMEOUT 120)
+    endif()
     # The discovered entries get their properties in CTest, where the list of
     # cases exists (gtest_discover_tests passes no list-valued property).
     set(env "QT_QPA_PLATFORM=offscreen" "LC_ALL=C.UTF-8")
@@ -63,6 +79,32 @@ function(duroz_add_test)
     endif()
     if(T_COST)
         string(APPEND properties " COST ${T_COST}")
+    endif()
+    if(en_grupo)
+        # The build lists the cases once it has linked the executable and
+        # writes the groups' entries.
+        set(file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_grupos.cmake")
+        set(properties_file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_propiedades.txt")
+        # Written only when it changes, so that a build remakes the groups
+        # only for what changed.
+        file(CONFIGURE OUTPUT "${properties_file}" CONTENT "${properties}" @ONLY)
+        set(script "${PROJECT_SOURCE_DIR}/cmake/DurozTestGroups.cmake")
+        add_custom_command(OUTPUT ${file}
+            COMMAND ${CMAKE_COMMAND} -D EXE=$<TARGET_FILE:${T_NAME}> -D NAME=${T_NAME}
+                -D GROUP=${DUROZ_CASOS_POR_GRUPO} -D OUT=${file} -D PROPERTIES_FILE=${properties_file}
+                -D WORKING_DIRECTORY=${CMAKE_CURRENT_BINARY_DIR} -P ${script}
+            DEPENDS ${T_NAME} ${script} ${properties_file}
+            VERBATIM)
+        add_custom_target(${T_NAME}_grupos ALL DEPENDS ${file})
+        set(include "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_incluye_grupos.cmake")
+        file(WRITE "${include}"
+            "if(EXISTS \"${file}\")\n"
+            "  include(\"${file}\")\n"
+            "else()\n"
+            "  add_test(${T_NAME}_NOT_BUILT ${T_NAME}_NOT_BUILT)\n"
+            "endif()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include}")
+        return()
     endif()
     set(file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_propiedades.cmake")
     file(WRITE "${file}"
