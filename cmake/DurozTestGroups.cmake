@@ -1,12 +1,13 @@
-# Run by the build once a test executable of short cases is linked
-# (duroz_add_test's GROUP): asks it for its cases (--gtest_list_tests) and
-# writes the CTest entries that run them GROUP at a time, one process for
-# each group, into OUT. Each entry is named NAME.grupoN and runs its cases
-# with --gtest_filter; its properties are the text of PROPERTIES_FILE. A
-# case that skips leaves its entry passed (with one case's skip the
-# entry's other cases would not count).
+# Run by the build once a test executable of a suite named in
+# DUROZ_SUITES_EN_GRUPO is linked (duroz_add_test): asks it for its cases
+# (--gtest_list_tests) and writes the CTest entries that run them GROUP at
+# a time, one process for each group, into OUT. Each entry is named
+# NAME.grupoN and runs its cases with --gtest_filter; its properties are
+# the text of PROPERTIES_FILE. A case that skips leaves its entry passed,
+# so a grouped suite has none that skips.
 #   cmake -D EXE=... -D NAME=... -D GROUP=n -D OUT=... -D PROPERTIES_FILE=...
 #         -D WORKING_DIRECTORY=... -P DurozTestGroups.cmake
+cmake_minimum_required(VERSION 3.25)
 foreach(variable EXE NAME GROUP OUT PROPERTIES_FILE WORKING_DIRECTORY)
     if(NOT DEFINED ${variable})
         message(FATAL_ERROR "DurozTestGroups.cmake needs -D ${variable}=...")
@@ -38,6 +39,17 @@ list(LENGTH cases count)
 if(count EQUAL 0)
     message(FATAL_ERROR "${EXE} lists no case")
 endif()
+# Every case line read as a case: a line of another form would leave its
+# case out of every group, unseen.
+set(listed 0)
+foreach(line IN LISTS lines)
+    if(line MATCHES "^  ")
+        math(EXPR listed "${listed} + 1")
+    endif()
+endforeach()
+if(NOT listed EQUAL count)
+    message(FATAL_ERROR "${EXE} lists ${listed} cases, of which ${count} were read")
+endif()
 
 file(READ "${PROPERTIES_FILE}" properties)
 set(text "")
@@ -55,8 +67,11 @@ while(cases)
     endif()
     list(JOIN group ":" filter)
     set(entry "${NAME}.grupo${number}")
+    # The program fails unless the filter selects every case of the group
+    # (tests/support/testmain.cpp): a filter that selects fewer, or none,
+    # would pass unseen.
     string(APPEND text
-        "add_test([==[${entry}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==])\n"
+        "add_test([==[${entry}]==] [==[${EXE}]==] [==[--gtest_filter=${filter}]==] --casos-esperados=${taken})\n"
         "set_tests_properties([==[${entry}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==] "
         "${properties})\n")
 endwhile()

@@ -2,6 +2,7 @@
 // What main() of a test executable needs to know before it makes its
 // application object.
 
+#include <cstdlib>
 #include <cstring>
 
 namespace testsupport {
@@ -16,6 +17,26 @@ inline bool listsCases(int argc, char** argv)
         if (std::strcmp(argv[i], "--gtest_list_tests") == 0)
             return true;
     return false;
+}
+
+// The number of cases an entry of a grouped suite runs
+// (--casos-esperados=N, cmake/DurozTestGroups.cmake), taken out of the
+// arguments; -1 when none is given. main() fails unless its filter
+// selected that many.
+inline int takeExpectedCases(int& argc, char** argv)
+{
+    static const char prefix[] = "--casos-esperados=";
+    int expected = -1;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, sizeof prefix - 1) == 0)
+            expected = std::atoi(argv[i] + sizeof prefix - 1);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    argv[argc] = nullptr;
+    return expected;
 }
 
 } // namespace testsupport
