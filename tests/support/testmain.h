@@ -2,6 +2,7 @@
 // What main() of a test executable needs to know before it makes its
 // application object.
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -29,9 +30,18 @@ inline int takeExpectedCases(int& argc, char** argv)
     int expected = -1;
     int kept = 1;
     for (int i = 1; i < argc; ++i) {
-        if (std::strncmp(argv[i], prefix, sizeof prefix - 1) == 0)
-            expected = std::atoi(argv[i] + sizeof prefix - 1);
-        else
+        if (std::strncmp(argv[i], prefix, sizeof prefix - 1) == 0) {
+            // A number, whole, or the run refuses it: a count read by a
+            // guess would pass a group short of cases.
+            const char* text = argv[i] + sizeof prefix - 1;
+            char* end = nullptr;
+            const long n = std::strtol(text, &end, 10);
+            if (end == text || *end != '\0' || n < 0 || n > 100000) {
+                std::fprintf(stderr, "%s: not a number of cases\n", argv[i]);
+                std::exit(2);
+            }
+            expected = int(n);
+        } else
             argv[kept++] = argv[i];
     }
     argc = kept;
