@@ -208,7 +208,7 @@ namespace {
 struct CasoDosVeces {
     const char* porque;
     const char* texto; // after a first line of comment
-    int linea;         // the line psql names, the statement's last; 0: sound
+    int linea;         // the line psql names, the statement's last
 };
 const CasoDosVeces CasosDosVeces[] = {
     {"lowercase", "create function proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", 2},
@@ -227,28 +227,56 @@ const CasoDosVeces CasosDosVeces[] = {
     {"a recursive view",
      "CREATE RECURSIVE VIEW proc.caso (n) AS VALUES (1) UNION ALL SELECT n + 1 FROM caso WHERE n < 3;\n", 2},
     {"an aggregate", "CREATE AGGREGATE proc.caso(numeric) (SFUNC = numeric_add, STYPE = numeric);\n", 2},
+};
+
+// Sound files, whatever their text reads like line by line. Each makes one
+// routine or view named after its letter ("caso" stands for "casoa",
+// "casob"...), so that all load in one release.
+struct CasoSano {
+    const char* porque;
+    const char* texto; // after a first line of comment
+};
+const CasoSano CasosSanos[] = {
     {"an EXECUTE over lines, one of which begins CREATE FUNCTION",
      "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE plpgsql AS $f$\n"
      "BEGIN\n"
      "  EXECUTE '\n"
      "CREATE FUNCTION pg_temp.caso_temporal() RETURNS integer LANGUAGE sql AS ''SELECT 1''';\n"
      "  RETURN 1;\n"
-     "END $f$;\n",
-     0},
+     "END $f$;\n"},
     {"a dollar-quoted string with a line that begins CREATE VIEW",
      "CREATE OR REPLACE FUNCTION proc.caso() RETURNS text LANGUAGE sql AS $f$ SELECT $t$\n"
      "CREATE VIEW proc.no_es AS SELECT 1\n"
-     "$t$::text $f$;\n",
-     0},
-    {"a procedure", "CREATE OR REPLACE PROCEDURE proc.caso() LANGUAGE sql AS 'SELECT 1';\n", 0},
+     "$t$::text $f$;\n"},
+    {"a procedure", "CREATE OR REPLACE PROCEDURE proc.caso() LANGUAGE sql AS 'SELECT 1';\n"},
     {"a temporary table and a pg_temp helper of its own, made at its top level",
      "CREATE TEMPORARY TABLE caso_temporal (a integer);\n"
      "CREATE FUNCTION pg_temp.caso_ayuda() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"
-     "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n",
-     0},
+     "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n"},
     {"a block comment with a line that begins create view",
-     "/*\ncreate view proc.no_es AS SELECT 1;\n*/\nCREATE OR REPLACE VIEW proc.caso AS SELECT 1 AS a;\n", 0},
+     "/*\ncreate view proc.no_es AS SELECT 1;\n*/\nCREATE OR REPLACE VIEW proc.caso AS SELECT 1 AS a;\n"},
 };
+
+// What a case's file made in proc (its routines and views whose names
+// begin with `nombre`): how many, and their identities.
+QString hechosEnProc(const QString& base, const QString& nombre)
+{
+    return serverscripts::query(
+        base, QStringLiteral("SELECT (SELECT count(*) FROM pg_proc WHERE pronamespace = 'proc'::regnamespace"
+                             " AND proname LIKE '%1%')"
+                             " + (SELECT count(*) FROM pg_class WHERE relnamespace = 'proc'::regnamespace"
+                             " AND relname LIKE '%1%')")
+                  .arg(nombre));
+}
+QString identidadesEnProc(const QString& base, const QString& nombre)
+{
+    return serverscripts::query(
+        base, QStringLiteral("SELECT string_agg(oid::text, ',' ORDER BY oid) FROM (SELECT oid FROM pg_proc"
+                             " WHERE pronamespace = 'proc'::regnamespace AND proname LIKE '%1%' UNION ALL"
+                             " SELECT oid FROM pg_class WHERE relnamespace = 'proc'::regnamespace"
+                             " AND relname LIKE '%1%') o")
+                  .arg(nombre));
+}
 
 class CargaDosVecesTest : public ::testing::TestWithParam<CasoDosVeces> {};
 
@@ -258,27 +286,14 @@ class CargaDosVecesTest : public ::testing::TestWithParam<CasoDosVeces> {};
 // server/procedures must load again over what it made. The load tries the
 // next load before it commits: a file that loads once and would make the
 // next load fail, however it is spelt, is refused, naming the file and the
-// line, into a database at its first load and into a loaded one alike, and the load
-// is rolled back; a sound file, whatever its text reads like line by line,
-// loads, and loads again, what it made replaced in place (a procedure as a
-// function).
+// line, into a database at its first load and into a loaded one alike, and
+// the load is rolled back.
 TEST_P(CargaDosVecesTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoadCommits)
 {
     REQUIRE_TEST_CLUSTER();
     const CopiaDelServidor copia;
     const QString archivo = QStringLiteral("procedures/core/zz_caso.sql");
     const QString nombre = copia.ruta(archivo);
-    const auto carga = [&](const QString& base) { return copia.carga({base}); };
-    // What the case's file made in proc: how many, and their identities.
-    const QString hechos = QStringLiteral("SELECT (SELECT count(*) FROM pg_proc WHERE pronamespace = "
-                                          "'proc'::regnamespace AND proname LIKE 'caso%')"
-                                          " + (SELECT count(*) FROM pg_class WHERE relnamespace = "
-                                          "'proc'::regnamespace AND relname LIKE 'caso%')");
-    const QString identidades = QStringLiteral(
-        "SELECT string_agg(oid::text, ',' ORDER BY oid) FROM (SELECT oid FROM pg_proc WHERE pronamespace = "
-        "'proc'::regnamespace AND proname LIKE 'caso%' UNION ALL SELECT oid FROM pg_class WHERE relnamespace "
-        "= "
-        "'proc'::regnamespace AND relname LIKE 'caso%') o");
     // A database the release without the case's file loaded (a copy of the
     // house template), and one at its first load's procedure step: its
     // migrations applied, no schema proc yet.
@@ -291,17 +306,7 @@ TEST_P(CargaDosVecesTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoa
     ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") + caso.texto));
     for (const QString& base : {vacia.name(), cargada.name()}) {
         SCOPED_TRACE(base.toStdString());
-        const Carga hecha = carga(base);
-        if (caso.linea == 0) {
-            EXPECT_EQ(hecha.codigo, 0) << hecha.salida.toStdString();
-            EXPECT_EQ(serverscripts::query(base, hechos), QStringLiteral("1"));
-            const QString antes = serverscripts::query(base, identidades);
-            const Carga otra = carga(base);
-            EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString();
-            // Replaced in place: the same routine or view.
-            EXPECT_EQ(serverscripts::query(base, identidades), antes);
-            continue;
-        }
+        const Carga hecha = copia.carga({base});
         EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
         EXPECT_TRUE(hecha.salida.contains(
             QStringLiteral("server/load: %1:%2: loads once but not twice").arg(nombre).arg(caso.linea)))
@@ -311,18 +316,56 @@ TEST_P(CargaDosVecesTest, AProcedureFileThatCannotLoadTwiceIsRefusedBeforeTheLoa
             EXPECT_EQ(serverscripts::query(base, QStringLiteral("SELECT to_regnamespace('proc') IS NULL")),
                       QStringLiteral("t"));
         } else {
-            EXPECT_EQ(serverscripts::query(base, hechos), QStringLiteral("0"));
+            EXPECT_EQ(hechosEnProc(base, QStringLiteral("caso")), QStringLiteral("0"));
         }
     }
     ASSERT_TRUE(copia.quita(archivo));
     // The database loaded before loads again without the file.
-    const Carga sin = carga(cargada.name());
+    const Carga sin = copia.carga({cargada.name()});
     ASSERT_EQ(sin.codigo, 0) << sin.salida.toStdString();
 }
 
-// Each case its own entry: every one loads the release several times (the
+// Each case its own entry: every one loads the release three times (the
 // procedure step, over copies of the house template).
 INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaDosVecesTest, ::testing::ValuesIn(CasosDosVeces));
+
+// A sound file, whatever its text reads like line by line, loads, into a
+// database at its first load and into a loaded one alike, and loads
+// again, what it made replaced in place (a procedure as a function). The
+// sound files of the table load together, in one release.
+TEST(ServerLoadTest, SoundProcedureFilesLoadAndLoadAgainReplacedInPlace)
+{
+    REQUIRE_TEST_CLUSTER();
+    const CopiaDelServidor copia;
+    QStringList nombres;
+    for (const CasoSano& caso : CasosSanos) {
+        nombres << QStringLiteral("caso") + QChar(char16_t(u'a' + nombres.size()));
+        const QByteArray texto = QByteArray(caso.texto).replace("caso", nombres.back().toUtf8());
+        ASSERT_TRUE(copia.escribe(QStringLiteral("procedures/core/zz_%1.sql").arg(nombres.back()),
+                                  QByteArray("-- A file of the release.\n") + texto));
+    }
+    TestDatabase cargada;
+    TestDatabase vacia;
+    vacia.exec(QStringLiteral("DROP SCHEMA proc CASCADE"));
+    for (const QString& base : {vacia.name(), cargada.name()}) {
+        SCOPED_TRACE(base.toStdString());
+        const Carga hecha = copia.carga({base});
+        ASSERT_EQ(hecha.codigo, 0) << hecha.salida.toStdString();
+        QStringList antes;
+        for (int i = 0; i < nombres.size(); ++i) {
+            SCOPED_TRACE(CasosSanos[i].porque);
+            EXPECT_EQ(hechosEnProc(base, nombres[i]), QStringLiteral("1"));
+            antes << identidadesEnProc(base, nombres[i]);
+        }
+        const Carga otra = copia.carga({base});
+        ASSERT_EQ(otra.codigo, 0) << otra.salida.toStdString();
+        // Replaced in place: the same routine or view.
+        for (int i = 0; i < nombres.size(); ++i) {
+            SCOPED_TRACE(CasosSanos[i].porque);
+            EXPECT_EQ(identidadesEnProc(base, nombres[i]), antes[i]);
+        }
+    }
+}
 
 // The central server's database keeps schema proc from one load to the
 // next as a house's does: a procedure of it that an earlier release wrote

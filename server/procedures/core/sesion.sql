@@ -165,9 +165,10 @@ END $f$;
 -- function may set). A parameter a later release of PostgreSQL adds is in
 -- it once server/load runs again; until then the function's statements run
 -- with the value the session received for it, and set it back all the same.
-SELECT format('ALTER FUNCTION proc.limpia_ajustes_rol(text, integer, bigint) SET %I = %L', s.name, s.boot_val)
+-- One statement for all of them: each load runs this file several times.
+SELECT 'ALTER FUNCTION proc.limpia_ajustes_rol(text, integer, bigint) '
+       || string_agg(format('SET %I = %L', s.name, s.boot_val), ' ' ORDER BY s.name)
   FROM pg_catalog.pg_settings s
  WHERE s.context = 'user' AND s.boot_val IS NOT NULL
    AND NOT 'NO_RESET_ALL' = ANY (pg_catalog.pg_settings_get_flags(s.name))
- ORDER BY s.name
 \gexec
