@@ -810,6 +810,21 @@ const CasoSesion CasosSesion[] = {
 
 class CargaSesionTest : public ::testing::TestWithParam<CasoSesion> {};
 
+// The same, the file last in the load's order (`texto` there): after
+// files the check found sound, whose picture of the session it is checked
+// against, the names of the objects outside proc among it.
+const CasoSesion CasosSesionAlFinal[] = {
+    {"a search path of its own", "SET search_path = public;\n@", nullptr,
+     ": leaves search_path set to public, not proc, public (SET)"},
+    {"a table dropped outside proc", "@DROP TABLE public.migraciones;\n", nullptr,
+     ": drops table public.migraciones, outside schema proc"},
+    {"a routine made outside proc",
+     "@CREATE OR REPLACE FUNCTION public.caso_fuera() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", nullptr,
+     ": makes function public.caso_fuera(), outside schema proc"},
+};
+
+class CargaSesionAlFinalTest : public ::testing::TestWithParam<CasoSesion> {};
+
 } // namespace
 
 // A procedure file that leaves the load's session otherwise than it found
@@ -831,6 +846,18 @@ TEST_P(CargaSesionTest, AProcedureFileThatLeavesTheSessionOtherwiseIsRefusedNami
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSesionTest, ::testing::ValuesIn(CasosSesion));
+
+TEST_P(CargaSesionAlFinalTest, AProcedureFileAfterSoundOnesThatLeavesTheSessionOtherwiseIsRefusedNamingIt)
+{
+    REQUIRE_TEST_CLUSTER();
+    const CasoSesion& caso = GetParam();
+    SCOPED_TRACE(caso.porque);
+    cargaRechazada(
+        {{QStringLiteral("procedures/zz_ultimo.sql"), QByteArray(caso.texto).replace("@", Definicion)}},
+        QLatin1String(caso.dicho));
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSesionAlFinalTest, ::testing::ValuesIn(CasosSesionAlFinal));
 
 // What a load split by a procedure file left before the load refused such
 // files (schema proc set aside as proc_de_antes, committed, and a new proc
