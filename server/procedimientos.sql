@@ -63,7 +63,14 @@ SELECT format('ALTER VIEW %s OWNER TO %I', c.oid::regclass, :'owner')
 SET ROLE :"owner";
 
 -- A database without proc (a first load) has nothing to keep: no trial.
+-- Nor has the next load that server/load tries over what this one has
+-- just made (carga_sin_prueba set): its trial would make, once more in
+-- the same transaction, what this load's trial (or its first making) has
+-- made already.
 SELECT pg_catalog.to_regnamespace('proc') IS NOT NULL AS hay_proc \gset
+\if :{?carga_sin_prueba}
+\set hay_proc false
+\endif
 \if :hay_proc
 SAVEPOINT procedimientos_a_prueba;
 ALTER SCHEMA proc RENAME TO proc_de_antes;
