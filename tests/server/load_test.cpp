@@ -736,6 +736,13 @@ void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos,
     EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
 }
 
+// A procedure file of a case at `ruta` (under the server folder), its text
+// with each @ standing for a sound definition.
+std::pair<QString, QByteArray> archivoDelCaso(const char* ruta, const char* texto)
+{
+    return {QLatin1String(ruta), QByteArray(texto).replace("@", Definicion)};
+}
+
 struct CasoPartida {
     const char* texto; // after a first line of comment; @ stands for a sound definition
     const char* dicho; // after the file's path
@@ -767,9 +774,7 @@ TEST_P(CargaPartidaTest, AProcedureFileThatEndsTheLoadsTransactionIsRefusedBefor
     REQUIRE_TEST_CLUSTER();
     const CasoPartida& caso = GetParam();
     SCOPED_TRACE(caso.texto);
-    cargaRechazada(
-        {{QStringLiteral("procedures/core/zz_caso.sql"), QByteArray(caso.texto).replace("@", Definicion)}},
-        QLatin1String(caso.dicho));
+    cargaRechazada({archivoDelCaso("procedures/core/zz_caso.sql", caso.texto)}, QLatin1String(caso.dicho));
 }
 
 // Each case its own entry: every one loads the release twice.
@@ -839,7 +844,7 @@ TEST_P(CargaSesionTest, AProcedureFileThatLeavesTheSessionOtherwiseIsRefusedNami
     const CasoSesion& caso = GetParam();
     SCOPED_TRACE(caso.porque);
     std::vector<std::pair<QString, QByteArray>> archivos{
-        {QStringLiteral("procedures/00_caso.sql"), QByteArray(caso.texto).replace("@", Definicion)}};
+        archivoDelCaso("procedures/00_caso.sql", caso.texto)};
     if (caso.despues != nullptr)
         archivos.emplace_back(QStringLiteral("procedures/zz_caso.sql"), QByteArray(caso.despues));
     cargaRechazada(archivos, QLatin1String(caso.dicho));
@@ -852,9 +857,7 @@ TEST_P(CargaSesionAlFinalTest, AProcedureFileAfterSoundOnesThatLeavesTheSessionO
     REQUIRE_TEST_CLUSTER();
     const CasoSesion& caso = GetParam();
     SCOPED_TRACE(caso.porque);
-    cargaRechazada(
-        {{QStringLiteral("procedures/zz_ultimo.sql"), QByteArray(caso.texto).replace("@", Definicion)}},
-        QLatin1String(caso.dicho));
+    cargaRechazada({archivoDelCaso("procedures/zz_ultimo.sql", caso.texto)}, QLatin1String(caso.dicho));
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSesionAlFinalTest, ::testing::ValuesIn(CasosSesionAlFinal));
