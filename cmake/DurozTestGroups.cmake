@@ -3,8 +3,9 @@
 # (--gtest_list_tests) and writes the CTest entries that run them GROUP at
 # a time, one process for each group, into OUT. Each entry is named
 # NAME.grupoN and runs its cases with --gtest_filter; its properties are
-# the text of PROPERTIES_FILE. A case that skips leaves its entry passed,
-# so a grouped suite has none that skips.
+# the text of PROPERTIES_FILE. A case that skips fails its entry
+# (tests/support/testmain.cpp): one case's skip must not pass the others'
+# entry unseen.
 #   cmake -D EXE=... -D NAME=... -D GROUP=n -D OUT=... -D PROPERTIES_FILE=...
 #         -D WORKING_DIRECTORY=... -P DurozTestGroups.cmake
 cmake_minimum_required(VERSION 3.25)

@@ -16,9 +16,17 @@ int main(int argc, char** argv)
         app.emplace(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    const int selected = ::testing::UnitTest::GetInstance()->test_to_run_count();
-    if (expected >= 0 && selected != expected) {
-        std::fprintf(stderr, "the filter selected %d cases where the entry runs %d\n", selected, expected);
+    const ::testing::UnitTest& unidad = *::testing::UnitTest::GetInstance();
+    if (expected >= 0 && unidad.test_to_run_count() != expected) {
+        std::fprintf(stderr, "the filter selected %d cases where the entry runs %d\n",
+                     unidad.test_to_run_count(), expected);
+        return 1;
+    }
+    // A grouped entry passes only when every case of it ran and passed: a
+    // case's skip would otherwise leave the entry passed, unseen.
+    if (expected >= 0 && unidad.skipped_test_count() > 0) {
+        std::fprintf(stderr, "%d of the entry's cases skipped: a grouped entry runs every case\n",
+                     unidad.skipped_test_count());
         return 1;
     }
     return result;
