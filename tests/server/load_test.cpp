@@ -3,6 +3,7 @@
 // cluster's superuser and makes everything the owner role's, also in a
 // database an earlier load left to the login role.
 
+#include "cargaprueba.h"
 #include "serverscripts.h"
 #include "testdb.h"
 
@@ -18,6 +19,10 @@
 #include <utility>
 #include <vector>
 
+using cargaprueba::Carga;
+using cargaprueba::catalogoDeProc;
+using cargaprueba::CopiaDelServidor;
+using cargaprueba::SesionesAbren;
 using testsupport::TestDatabase;
 
 namespace {
@@ -36,10 +41,6 @@ const char* const Counts =
 
 // Starts server/load into each database at once, with the owner and login
 // roles named; waits for all. Each database's exit code and output.
-struct Carga {
-    int codigo;
-    QString salida;
-};
 std::vector<Carga> cargaALaVez(const QStringList& databases, const QString& owner, const QString& login)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -64,43 +65,6 @@ std::vector<Carga> cargaALaVez(const QStringList& databases, const QString& owne
     }
     return hechas;
 }
-
-// A copy of the checkout's server folder, for a release with a file of the
-// test's own: server/load of the copy, run as the cluster's superuser.
-class CopiaDelServidor {
-public:
-    CopiaDelServidor()
-    {
-        EXPECT_TRUE(carpeta_.isValid());
-        EXPECT_EQ(QProcess::execute(
-                      QStringLiteral("cp"),
-                      {QStringLiteral("-R"), QStringLiteral(DUROZ_SOURCE_DIR "/server"), carpeta_.path()}),
-                  0);
-    }
-    // The path of a file of the copy (relative to its server folder).
-    QString ruta(const QString& archivo) const
-    {
-        return carpeta_.path() + QStringLiteral("/server/") + archivo;
-    }
-    bool escribe(const QString& archivo, const QByteArray& texto) const
-    {
-        QFile f(ruta(archivo));
-        return f.open(QIODevice::WriteOnly) && f.write(texto) == texto.size();
-    }
-    bool quita(const QString& archivo) const { return QFile::remove(ruta(archivo)); }
-    Carga carga(const QStringList& argumentos) const
-    {
-        QProcess proceso;
-        proceso.setProcessChannelMode(QProcess::MergedChannels);
-        proceso.start(ruta(QStringLiteral("load")), argumentos);
-        const bool fin = proceso.waitForFinished(-1);
-        return Carga{fin && proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1,
-                     QString::fromUtf8(proceso.readAll())};
-    }
-
-private:
-    QTemporaryDir carpeta_;
-};
 
 } // namespace
 
@@ -555,47 +519,6 @@ TEST(ServerLoadTest, ALoadKeepsEveryMarkOfTheProgramsCalls)
     }
 }
 
-namespace {
-
-// Schema proc as the catalogue holds it: its owner and rights; every
-// routine (its signature, kind, owner, rights and whole definition: body,
-// settings, security), view (definition, owner, rights), other relation
-// and type of its own. One line each (its own line breaks read as blanks),
-// in order, joined by a record separator: psql's answer is one line, all
-// of which serverscripts::query returns.
-const char* const CatalogoDeProc = R"(
-SELECT string_agg(translate(l, E'\n', ' '), E'\x1e' ORDER BY l) FROM (
-SELECT format('schema %s %s', pg_get_userbyid(n.nspowner),
-              (SELECT string_agg(format('%s:%s:%s', a.grantee::regrole, a.privilege_type, a.grantor::regrole),
-                                 ',' ORDER BY 1)
-                 FROM aclexplode(n.nspacl) a)) AS l
-  FROM pg_namespace n WHERE n.nspname = 'proc'
-UNION ALL
-SELECT format('routine %s %s %s %s %s', p.oid::regprocedure, p.prokind, pg_get_userbyid(p.proowner),
-              (SELECT string_agg(format('%s:%s:%s', a.grantee::regrole, a.privilege_type, a.grantor::regrole),
-                                 ',' ORDER BY 1)
-                 FROM aclexplode(coalesce(p.proacl, acldefault('f', p.proowner))) a),
-              CASE WHEN p.prokind IN ('f', 'p') THEN pg_get_functiondef(p.oid) END)
-  FROM pg_proc p WHERE p.pronamespace = 'proc'::regnamespace
-UNION ALL
-SELECT format('relation %s %s %s %s %s', c.oid::regclass, c.relkind, pg_get_userbyid(c.relowner),
-              (SELECT string_agg(format('%s:%s:%s', a.grantee::regrole, a.privilege_type, a.grantor::regrole),
-                                 ',' ORDER BY 1)
-                 FROM aclexplode(c.relacl) a),
-              CASE WHEN c.relkind = 'v' THEN pg_get_viewdef(c.oid) END)
-  FROM pg_class c WHERE c.relnamespace = 'proc'::regnamespace
-UNION ALL
-SELECT format('type %s %s', format_type(t.oid, NULL), pg_get_userbyid(t.typowner))
-  FROM pg_type t WHERE t.typnamespace = 'proc'::regnamespace) x)";
-
-// Schema proc of a database as CatalogoDeProc reads it, one line each.
-QString catalogoDeProc(const QString& base)
-{
-    return serverscripts::query(base, QLatin1String(CatalogoDeProc)).replace(QChar(0x1e), QLatin1Char('\n'));
-}
-
-} // namespace
-
 // A load over a database an earlier release loaded leaves schema proc as a
 // load into an empty database makes it: the routines the earlier release
 // had and this one has not are gone (a function, a view, a sequence, a
@@ -680,187 +603,6 @@ TEST(ServerLoadTest, ALoadOverAnEarlierReleaseLeavesProcAsALoadIntoAnEmptyDataba
                                      << esperado.toStdString();
     EXPECT_EQ(serverscripts::query(anterior.name(), identidades), antes);
 }
-
-namespace {
-
-// Whether the login role may still open a session and call: schema proc
-// usable and the opening's procedure its to run; and no schema set aside.
-const char* const SesionesAbren =
-    "SELECT has_schema_privilege('duroz', 'proc', 'USAGE')"
-    " AND has_function_privilege('duroz', 'proc.limpia_ajustes_rol(text, integer, bigint)', 'EXECUTE')"
-    " AND to_regnamespace('proc_de_antes') IS NULL AND to_regprocedure('proc.caso()') IS NULL";
-
-const char* const Definicion =
-    "CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n";
-
-// What the load does not change in schema public: its routines, relations
-// and types.
-const char* const CatalogoDePublic =
-    "SELECT (SELECT count(*) FROM pg_proc WHERE pronamespace = 'public'::regnamespace) || '/'"
-    " || (SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace) || '/'"
-    " || (SELECT count(*) FROM pg_type WHERE typnamespace = 'public'::regnamespace)";
-
-// A release with procedure files of the case's own (a path under the
-// server folder, and its text after a first line of comment), loaded over
-// a copy of the house template: refused, its output holding the first
-// file's path followed by `dicho`; nothing of it loaded (schema proc and
-// public as before, the program's sessions still open, no prepared
-// transaction left); and the release without them loads, leaving proc as
-// before.
-void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos, const QString& dicho)
-{
-    const CopiaDelServidor copia;
-    TestDatabase base;
-    const QString antes = catalogoDeProc(base.name());
-    const QString publico = serverscripts::query(base.name(), QLatin1String(CatalogoDePublic));
-    for (const auto& [archivo, texto] : archivos)
-        ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") + texto));
-    const Carga hecha = copia.carga({base.name()});
-    EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
-    EXPECT_TRUE(hecha.salida.contains(copia.ruta(archivos.front().first) + dicho))
-        << hecha.salida.toStdString();
-    EXPECT_FALSE(hecha.salida.contains(QStringLiteral("server/load: %1 loaded").arg(base.name())))
-        << hecha.salida.toStdString();
-    EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(SesionesAbren)), QStringLiteral("t"));
-    // Of this database: the cases beside it hold transactions of their own
-    // prepared in theirs.
-    EXPECT_EQ(serverscripts::query(base.name(), QStringLiteral("SELECT count(*) FROM pg_prepared_xacts "
-                                                               "WHERE database = current_database()")),
-              QStringLiteral("0"));
-    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
-    EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(CatalogoDePublic)), publico);
-    for (const auto& archivo : archivos)
-        ASSERT_TRUE(copia.quita(archivo.first));
-    const Carga sin = copia.carga({base.name()});
-    EXPECT_EQ(sin.codigo, 0) << sin.salida.toStdString();
-    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
-}
-
-// A procedure file of a case at `ruta` (under the server folder), its text
-// with each @ standing for a sound definition.
-std::pair<QString, QByteArray> archivoDelCaso(const char* ruta, const char* texto)
-{
-    return {QLatin1String(ruta), QByteArray(texto).replace("@", Definicion)};
-}
-
-struct CasoPartida {
-    const char* texto; // after a first line of comment; @ stands for a sound definition
-    const char* dicho; // after the file's path
-};
-const CasoPartida CasosPartida[] = {
-    {"BEGIN;\n@COMMIT;\n", ":4: ends the load's transaction here"},
-    {"@COMMIT;\n", ":3: ends the load's transaction here"},
-    {"@END;\n", ":3: ends the load's transaction here"},
-    {"@COMMIT AND CHAIN;\n", ":3: ends the load's transaction here"},
-    {"@ROLLBACK;\n", ": ends the load's transaction, or rolls it back"},
-    {"@ROLLBACK TO SAVEPOINT procedimientos_a_prueba;\n", ": ends the load's transaction, or rolls it back"},
-    {"@RELEASE SAVEPOINT carga_siguiente;\n", ":3: releases a savepoint of the load's"},
-    {"ABORT;\n@", ":3: runs outside the load's transaction"},
-    {"\\connect\n@", ":3: runs outside the load's transaction"},
-    {"@PREPARE TRANSACTION 'caso';\n", ":3:"},
-};
-
-class CargaPartidaTest : public ::testing::TestWithParam<CasoPartida> {};
-
-} // namespace
-
-// A procedure file that ends the load's one transaction (its own BEGIN ...
-// COMMIT, a bare COMMIT or END, a ROLLBACK or ABORT, \connect, PREPARE
-// TRANSACTION), or plays with the load's savepoints, would commit part of the load, or run the rest of it
-// outside any transaction: it is refused, naming the file, and nothing is loaded; the database keeps what it
-// had, the program's sessions still open, and the release without the file loads.
-TEST_P(CargaPartidaTest, AProcedureFileThatEndsTheLoadsTransactionIsRefusedBeforeAnythingCommits)
-{
-    REQUIRE_TEST_CLUSTER();
-    const CasoPartida& caso = GetParam();
-    SCOPED_TRACE(caso.texto);
-    cargaRechazada({archivoDelCaso("procedures/core/zz_caso.sql", caso.texto)}, QLatin1String(caso.dicho));
-}
-
-// Each case its own entry: every one loads the release twice.
-INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaPartidaTest, ::testing::ValuesIn(CasosPartida));
-
-namespace {
-
-struct CasoSesion {
-    const char* porque;
-    const char* texto;   // first in the load's order, after a line of comment; @: a sound definition
-    const char* despues; // a later file (nullptr: none)
-    const char* dicho;   // after the first file's path
-};
-const CasoSesion CasosSesion[] = {
-    {"a search path of its own", "SET search_path = public;\n@", nullptr,
-     ": leaves search_path set to public, not proc, public (SET)"},
-    {"a search path of its own for the transaction", "SET LOCAL search_path = public, proc;\n@", nullptr,
-     ": leaves search_path set to public, proc, not proc, public (SET)"},
-    {"the search path reset with every setting", "RESET ALL;\n@", nullptr,
-     ": leaves search_path at its default, not proc, public (RESET, RESET ALL)"},
-    {"a setting of its own", "@SET work_mem = '1MB';\n", nullptr, ": leaves work_mem set to 1MB (SET)"},
-    {"the superuser's role, then a routine", "RESET ROLE;\n@", nullptr, ": leaves the role "},
-    {"the login's role", "RESET ROLE;\nSET ROLE duroz;\n", nullptr,
-     ": leaves the role duroz, not duroz_dueno"},
-    {"psql's stop on error turned off, a later file that does not parse", "\\set ON_ERROR_STOP off\n@",
-     "CREATE OR REPLACE FUNCTION proc.caso_roto( RETURNS integer;\n",
-     ": turns psql's stop on error (ON_ERROR_STOP) off: "},
-    {"psql's stop on error turned off around a statement that fails",
-     "\\set ON_ERROR_STOP off\nSELECT 1/0;\n\\set ON_ERROR_STOP on\n@", nullptr,
-     ": turns psql's stop on error (ON_ERROR_STOP) off, and a statement failed"},
-    {"a routine outside proc",
-     "@CREATE OR REPLACE FUNCTION public.caso_fuera() RETURNS integer LANGUAGE sql"
-     " AS 'SELECT 1';\n",
-     nullptr, ": makes function public.caso_fuera(), outside schema proc"},
-    {"the savepoint of the load's trial released", "@RELEASE SAVEPOINT procedimientos_a_prueba;\n", nullptr,
-     ": releases a savepoint of the load's"},
-};
-
-class CargaSesionTest : public ::testing::TestWithParam<CasoSesion> {};
-
-// The same, the file last in the load's order (`texto` there): after
-// files the check found sound, whose picture of the session it is checked
-// against, the names of the objects outside proc among it.
-const CasoSesion CasosSesionAlFinal[] = {
-    {"a search path of its own", "SET search_path = public;\n@", nullptr,
-     ": leaves search_path set to public, not proc, public (SET)"},
-    {"a table dropped outside proc", "@DROP TABLE public.migraciones;\n", nullptr,
-     ": drops table public.migraciones, outside schema proc"},
-    {"a routine made outside proc",
-     "@CREATE OR REPLACE FUNCTION public.caso_fuera() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", nullptr,
-     ": makes function public.caso_fuera(), outside schema proc"},
-};
-
-class CargaSesionAlFinalTest : public ::testing::TestWithParam<CasoSesion> {};
-
-} // namespace
-
-// A procedure file that leaves the load's session otherwise than it found
-// it (a search path of its own would make the release in another schema; a
-// role of its own, routines of another role; psql's stop on error turned
-// off, a load that commits nothing said to have loaded), or that makes a
-// routine outside proc, is refused, naming it, the first in the load's
-// order; nothing is loaded, and the release without it loads.
-TEST_P(CargaSesionTest, AProcedureFileThatLeavesTheSessionOtherwiseIsRefusedNamingIt)
-{
-    REQUIRE_TEST_CLUSTER();
-    const CasoSesion& caso = GetParam();
-    SCOPED_TRACE(caso.porque);
-    std::vector<std::pair<QString, QByteArray>> archivos{
-        archivoDelCaso("procedures/00_caso.sql", caso.texto)};
-    if (caso.despues != nullptr)
-        archivos.emplace_back(QStringLiteral("procedures/zz_caso.sql"), QByteArray(caso.despues));
-    cargaRechazada(archivos, QLatin1String(caso.dicho));
-}
-
-INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSesionTest, ::testing::ValuesIn(CasosSesion));
-
-TEST_P(CargaSesionAlFinalTest, AProcedureFileAfterSoundOnesThatLeavesTheSessionOtherwiseIsRefusedNamingIt)
-{
-    REQUIRE_TEST_CLUSTER();
-    const CasoSesion& caso = GetParam();
-    SCOPED_TRACE(caso.porque);
-    cargaRechazada({archivoDelCaso("procedures/zz_ultimo.sql", caso.texto)}, QLatin1String(caso.dicho));
-}
-
-INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSesionAlFinalTest, ::testing::ValuesIn(CasosSesionAlFinal));
 
 // What a load split by a procedure file left before the load refused such
 // files (schema proc set aside as proc_de_antes, committed, and a new proc
