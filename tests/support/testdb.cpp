@@ -150,9 +150,14 @@ TestDatabase::~TestDatabase()
 
 QString TestDatabase::connectionString() const
 {
+    return connectionStringAt(port());
+}
+
+QString TestDatabase::connectionStringAt(const QString& port) const
+{
     return QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
                           "Initial Catalog=%3;User id=%4;Password=%5")
-        .arg(host(), port(), name_, QLatin1String(ProductRole), QLatin1String(ProductPassword));
+        .arg(host(), port, name_, QLatin1String(ProductRole), QLatin1String(ProductPassword));
 }
 
 PGconn* TestDatabase::admin()

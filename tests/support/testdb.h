@@ -33,6 +33,9 @@ public:
 
     // The connection-string text (the settings' form) for this database.
     QString connectionString() const;
+    // The same through another port of the local machine (a proxy in
+    // front of the test cluster).
+    QString connectionStringAt(const QString& port) const;
 
     // Runs SQL as superuser on this database; throws std::runtime_error on failure.
     void exec(const QString& sql);

@@ -572,8 +572,7 @@ TEST_F(ConnectionTest, WorkWhoseAnswerIsLostAroundItsCommitIsKnownDoneOnceOrRoll
 {
     qputenv("DUROZ_SSLMODE", "disable");
     testsupport::ProxyCorte proxy;
-    QString porProxy = db_->connectionString();
-    porProxy.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
+    const QString porProxy = db_->connectionStringAt(proxy.puerto());
     struct Caso {
         const char* nombre;
         QByteArray marca;
@@ -655,8 +654,7 @@ TEST_F(ConnectionTest, ACallCutOnTheProgramsSideIsEndedOnTheServerBeforeItsOutco
 {
     qputenv("DUROZ_SSLMODE", "disable");
     testsupport::ProxyCorte proxy;
-    QString porProxy = db_->connectionString();
-    porProxy.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
+    const QString porProxy = db_->connectionStringAt(proxy.puerto());
     for (const bool sinSesiones : {false, true}) {
         SCOPED_TRACE(sinSesiones ? "new sessions refused" : "the server takes new sessions");
         db_->exec(s("DELETE FROM registro"));
@@ -741,8 +739,7 @@ TEST_F(ConnectionTest, ACallWhoseAnswersStopOnAFrozenPathIsToldAsEveryLoss)
         db_->exec(s("DELETE FROM registro"));
         espera.clear();
         testsupport::ProxyCorte proxy;
-        QString porProxy = db_->connectionString();
-        porProxy.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
+        const QString porProxy = db_->connectionStringAt(proxy.puerto());
         Connection c;
         c.open(porProxy);
         proxy.arma(caso.corte, "tipada", {}, caso.fin);
@@ -796,8 +793,7 @@ TEST_P(SegundaSesionSinRespuesta, ACallWhoseSecondSessionCannotTellIsNotCut)
     testsupport::AvisosDeRespuesta espera;
     // Through a proxy that passes everything: it counts the sessions opened.
     testsupport::ProxyCorte proxy;
-    QString porProxy = db_->connectionString();
-    porProxy.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
+    const QString porProxy = db_->connectionStringAt(proxy.puerto());
     Connection c;
     c.open(porProxy);
     const auto enLaBase = [](const char* sql) {
@@ -959,8 +955,7 @@ TEST_F(ConnectionTest, ASilentlyDroppedConnectionIsFoundLostWithinAMinute)
 {
     qputenv("DUROZ_SSLMODE", "disable");
     testsupport::ProxyCorte proxy;
-    QString porProxy = db_->connectionString();
-    porProxy.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
+    const QString porProxy = db_->connectionStringAt(proxy.puerto());
     Connection c;
     c.open(porProxy);
     const int fd = socketTo(quint16(proxy.puerto().toUInt()));

@@ -84,12 +84,7 @@ protected:
     void siembra(TestDatabase& db) override { db.exec(s(SetupSql)); }
 
     // The program's connection-string text, through the proxy.
-    QString porProxy(const ProxyCorte& proxy)
-    {
-        QString texto = db().connectionString();
-        texto.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
-        return texto;
-    }
+    QString porProxy(const ProxyCorte& proxy) { return db().connectionStringAt(proxy.puerto()); }
 
     static QString pidDe(Connection& c)
     {

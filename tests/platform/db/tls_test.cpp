@@ -301,8 +301,7 @@ void TlsTest::llamadaCongelada(const Congelada& caso)
         [&](bool esperando, const AnswerWaitHook&) { espera << (esperando ? s("espera") : s("fin")); });
     const testsupport::EsperaCorta corta(std::chrono::seconds(2));
     testsupport::ProxyCorte proxy;
-    QString porProxy = db_->connectionString();
-    porProxy.replace(s(",%1;").arg(TestDatabase::port()), s(",%1;").arg(proxy.puerto()));
+    const QString porProxy = db_->connectionStringAt(proxy.puerto());
     Connection c;
     c.open(porProxy);
     esCifrada(c);
