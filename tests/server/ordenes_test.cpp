@@ -88,15 +88,15 @@ QString abre(const QString& puerto, const QString& base)
 QString cargada(const QString& puerto, const QString& base)
 {
     return pide(puerto, base,
-                    QStringLiteral("SELECT count(*) > 100, count(*) FILTER (WHERE proowner <> '%1'::regrole)"
-                                   " FROM pg_proc WHERE pronamespace = to_regnamespace('proc')")
-                        .arg(QLatin1String(testsupport::OwnerRole)));
+                QStringLiteral("SELECT count(*) > 100, count(*) FILTER (WHERE proowner <> '%1'::regrole)"
+                               " FROM pg_proc WHERE pronamespace = to_regnamespace('proc')")
+                    .arg(QLatin1String(testsupport::OwnerRole)));
 }
 
 bool existe(const QString& puerto, const QString& base)
 {
     return pide(puerto, QStringLiteral("postgres"),
-                    QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(base)) ==
+                QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(base)) ==
            QStringLiteral("1");
 }
 
@@ -147,8 +147,8 @@ protected:
     static Salida restaura(const Copia& copia, const QString& puerto, const QStringList& entorno = {})
     {
         return ejecuta(enLinea(DelServidor, QStringLiteral("source scripts/db-roles && create_product_role &&"
-                                                         " createdb duroz_nueva")),
-                     copia, puerto, entorno);
+                                                           " createdb duroz_nueva")),
+                       copia, puerto, entorno);
     }
 
     static ServidorNuevo* viejo_;
@@ -173,14 +173,16 @@ TEST_F(OrdenesTest, AServerSetUpAsTheReadmeSaysTakesTheLoginAndItsCopiesOnceLoad
     const QString puerto = viejo_->puerto();
     EXPECT_EQ(abre(puerto, QStringLiteral("duroz")), QString());
     EXPECT_EQ(cargada(puerto, QStringLiteral("duroz")), QStringLiteral("t|0"));
-    EXPECT_EQ(pide(puerto, QStringLiteral("duroz"),
-                       QStringLiteral("SELECT p.name_duroz || '|' || o.permisooperador FROM parametrosbanca p,"
-                                      " operador o WHERE o.operador = 'ADMIN'")),
-              QStringLiteral("BANCA EJEMPLO|01-02-03-04-05-06-07-08-09-10-11-12-13-14-15-16-17-18-19-20-21-22-23-"
-                             "24-25-26-27-28-29-30-31-F1-"));
-    EXPECT_EQ(pide(puerto, QStringLiteral("master"),
-                       QStringLiteral("SELECT count(*) > 0 FROM pg_proc WHERE pronamespace = to_regnamespace('proc')")),
-              QStringLiteral("t"));
+    EXPECT_EQ(
+        pide(puerto, QStringLiteral("duroz"),
+             QStringLiteral("SELECT p.name_duroz || '|' || o.permisooperador FROM parametrosbanca p,"
+                            " operador o WHERE o.operador = 'ADMIN'")),
+        QStringLiteral("BANCA EJEMPLO|01-02-03-04-05-06-07-08-09-10-11-12-13-14-15-16-17-18-19-20-21-22-23-"
+                       "24-25-26-27-28-29-30-31-F1-"));
+    EXPECT_EQ(
+        pide(puerto, QStringLiteral("master"),
+             QStringLiteral("SELECT count(*) > 0 FROM pg_proc WHERE pronamespace = to_regnamespace('proc')")),
+        QStringLiteral("t"));
 
     struct Caso {
         const QString& archivo;
@@ -222,7 +224,7 @@ TEST_F(OrdenesTest, TheOneLineRestoreLoadsTheCopyOnTheSameServerAndOnANewOneWith
         EXPECT_EQ(cargada(puerto, QStringLiteral("duroz_nueva")), QStringLiteral("t|0"));
         EXPECT_EQ(abre(puerto, QStringLiteral("duroz_nueva")), QString());
         EXPECT_EQ(pide(puerto, QStringLiteral("duroz_nueva"),
-                           QStringLiteral("SELECT name_duroz FROM parametrosbanca")),
+                       QStringLiteral("SELECT name_duroz FROM parametrosbanca")),
                   QStringLiteral("BANCA EJEMPLO"));
     }
 }
@@ -237,8 +239,8 @@ TEST_F(OrdenesTest, TheOneLineRestoreOnANewServerTakesTheOldRolesOnceRestoredAnd
 {
     const QString puerto = viejo_->puerto();
     pide(puerto, QStringLiteral("duroz"),
-             QStringLiteral("CREATE ROLE informes_del_jefe; CREATE VIEW public.informe_ventas AS SELECT 1 AS n;"
-                            " ALTER VIEW public.informe_ventas OWNER TO informes_del_jefe"));
+         QStringLiteral("CREATE ROLE informes_del_jefe; CREATE VIEW public.informe_ventas AS SELECT 1 AS n;"
+                        " ALTER VIEW public.informe_ventas OWNER TO informes_del_jefe"));
     const Copia copia;
     const Salida respaldo = respalda(copia);
     ASSERT_EQ(respaldo.codigo, 0) << respaldo.texto.toStdString();
@@ -250,7 +252,8 @@ TEST_F(OrdenesTest, TheOneLineRestoreOnANewServerTakesTheOldRolesOnceRestoredAnd
         << sinRoles.texto.toStdString();
     EXPECT_FALSE(existe(nuevo.puerto(), QStringLiteral("duroz_nueva")));
 
-    const Salida roles = ejecuta(enLinea(DelServidor, QStringLiteral("psql -f roles.sql")), copia, nuevo.puerto());
+    const Salida roles = ejecuta(enLinea(DelServidor, QStringLiteral("psql -f roles.sql")), copia,
+                                 nuevo.puerto());
     EXPECT_EQ(roles.codigo, 0) << roles.texto.toStdString();
     EXPECT_TRUE(roles.texto.contains(QStringLiteral("ERROR:  role \"postgres\" already exists")))
         << roles.texto.toStdString();
@@ -258,8 +261,8 @@ TEST_F(OrdenesTest, TheOneLineRestoreOnANewServerTakesTheOldRolesOnceRestoredAnd
     ASSERT_EQ(hecha.codigo, 0) << hecha.texto.toStdString();
     EXPECT_EQ(cargada(nuevo.puerto(), QStringLiteral("duroz_nueva")), QStringLiteral("t|0"));
     EXPECT_EQ(pide(nuevo.puerto(), QStringLiteral("duroz_nueva"),
-                       QStringLiteral("SELECT pg_get_userbyid(relowner) FROM pg_class"
-                                      " WHERE oid = 'public.informe_ventas'::regclass")),
+                   QStringLiteral("SELECT pg_get_userbyid(relowner) FROM pg_class"
+                                  " WHERE oid = 'public.informe_ventas'::regclass")),
               QStringLiteral("informes_del_jefe"));
     EXPECT_EQ(abre(nuevo.puerto(), QStringLiteral("duroz_nueva")), QString());
 }
@@ -291,9 +294,10 @@ TEST_F(OrdenesTest, TheOneLineRestoreLeavesNothingWhenAStepFails)
     pide(nuevo.puerto(), QStringLiteral("duroz_nueva"), QStringLiteral("CREATE TABLE lo_que_habia (n int)"));
     const Salida hecha = restaura(*copia_, nuevo.puerto());
     EXPECT_NE(hecha.codigo, 0) << hecha.texto.toStdString();
-    EXPECT_EQ(pide(nuevo.puerto(), QStringLiteral("duroz_nueva"),
-                       QStringLiteral("SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace")),
-              QStringLiteral("1"));
+    EXPECT_EQ(
+        pide(nuevo.puerto(), QStringLiteral("duroz_nueva"),
+             QStringLiteral("SELECT count(*) FROM pg_class WHERE relnamespace = 'public'::regnamespace")),
+        QStringLiteral("1"));
 }
 
 // Over the database in use: the first command ends the login's session
@@ -306,18 +310,21 @@ TEST_F(OrdenesTest, TheRestoreOverTheDatabaseInUseEndsTheLoginsSessionsAndLetsIt
     platform::db::Connection abierta;
     abierta.open(cadena(puerto, QStringLiteral("duroz")));
     pide(puerto, QStringLiteral("duroz"), QStringLiteral("DELETE FROM operador"));
-    const QString cierra = enLinea(DelServidor, QStringLiteral("psql -d postgres -c 'REVOKE CONNECT ON DATABASE duroz"));
-    const QString restauraEncima =
-        enLinea(DelServidor, QStringLiteral("pg_restore --clean --if-exists -d duroz duroz.dump && server/load duroz"));
+    const QString cierra = enLinea(DelServidor,
+                                   QStringLiteral("psql -d postgres -c 'REVOKE CONNECT ON DATABASE duroz"));
+    const QString restauraEncima = enLinea(
+        DelServidor,
+        QStringLiteral("pg_restore --clean --if-exists -d duroz duroz.dump && server/load duroz"));
     const Salida cerrada = ejecuta(cierra, *copia_, puerto);
     ASSERT_EQ(cerrada.codigo, 0) << cerrada.texto.toStdString();
     EXPECT_EQ(pide(puerto, QStringLiteral("duroz"),
-                       QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'duroz'")),
+                   QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'duroz'")),
               QStringLiteral("0"));
     EXPECT_TRUE(abre(puerto, QStringLiteral("duroz")).contains(QStringLiteral("permiso para conectarse")));
     const Salida hecha = ejecuta(restauraEncima, *copia_, puerto);
     ASSERT_EQ(hecha.codigo, 0) << hecha.texto.toStdString();
-    EXPECT_EQ(pide(puerto, QStringLiteral("duroz"), QStringLiteral("SELECT string_agg(operador, ' ') FROM operador")),
+    EXPECT_EQ(pide(puerto, QStringLiteral("duroz"),
+                   QStringLiteral("SELECT string_agg(operador, ' ') FROM operador")),
               QStringLiteral("ADMIN"));
     EXPECT_EQ(cargada(puerto, QStringLiteral("duroz")), QStringLiteral("t|0"));
     EXPECT_EQ(abre(puerto, QStringLiteral("duroz")), QString());
@@ -337,7 +344,8 @@ TEST_F(OrdenesTest, TheLoginsPasswordIsGivenBackAndItsSessionsEndedAsTheReadmesS
     };
     const Caso casos[] = {
         {Principal, "psql -c \"ALTER ROLE duroz PASSWORD '...'\"", "..."},
-        {DelServidor, "psql -c \"ALTER ROLE duroz PASSWORD 'the program''s password'\"", "the program''s password"},
+        {DelServidor, "psql -c \"ALTER ROLE duroz PASSWORD 'the program''s password'\"",
+         "the program''s password"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.orden);
@@ -353,11 +361,11 @@ TEST_F(OrdenesTest, TheLoginsPasswordIsGivenBackAndItsSessionsEndedAsTheReadmesS
 
     platform::db::Connection abierta;
     abierta.open(cadena(puerto, QStringLiteral("duroz")));
-    const Salida hecha = ejecuta(enLinea(DelServidor, QStringLiteral("psql -c \"SELECT pg_terminate_backend(pid)")),
-                               *copia_, puerto);
+    const Salida hecha = ejecuta(
+        enLinea(DelServidor, QStringLiteral("psql -c \"SELECT pg_terminate_backend(pid)")), *copia_, puerto);
     ASSERT_EQ(hecha.codigo, 0) << hecha.texto.toStdString();
     EXPECT_EQ(pide(puerto, QStringLiteral("duroz"),
-                       QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'duroz'")),
+                   QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'duroz'")),
               QStringLiteral("0"));
 }
 
@@ -372,7 +380,7 @@ TEST_F(OrdenesTest, TheBlockThatRebuildsADaysSalesSumsRuns)
     f.write(sql.toUtf8());
     f.close();
     const Salida hecha = ejecuta(QStringLiteral("psql -X -v ON_ERROR_STOP=1 -d duroz < suma.sql"), *copia_,
-                               viejo_->puerto());
+                                 viejo_->puerto());
     ASSERT_EQ(hecha.codigo, 0) << hecha.texto.toStdString();
     EXPECT_TRUE(hecha.texto.contains(QStringLiteral("COMMIT"))) << hecha.texto.toStdString();
 }

@@ -44,14 +44,16 @@ TEST(OrdenesAgrupadorTest, TheLoginOpensThroughThePoolerWithTheLineStepOnePrints
     const QString linea = QString::fromUtf8(lista.readAll());
     EXPECT_TRUE(linea.startsWith(QStringLiteral("\"duroz\" \"SCRAM-SHA-256$4096:"))) << linea.toStdString();
 
-    const Agrupador agrupador({QStringLiteral("auth_type = scram-sha-256"),
-                               QStringLiteral("auth_file = ") + copia.archivo(QStringLiteral("userlist.txt"))});
+    const Agrupador agrupador(
+        {QStringLiteral("auth_type = scram-sha-256"),
+         QStringLiteral("auth_file = ") + copia.archivo(QStringLiteral("userlist.txt"))});
     platform::db::Connection c;
     QString rechazo;
     try {
         c.open(QStringLiteral("Provider=sqloledb;Network Library=DBMSSOCN;Data Source=%1,%2;"
                               "Initial Catalog=%3;User id=%4;Password=%5")
-                   .arg(Agrupador::host(), agrupador.puerto(), db.name(), QLatin1String(testsupport::ProductRole),
+                   .arg(Agrupador::host(), agrupador.puerto(), db.name(),
+                        QLatin1String(testsupport::ProductRole),
                         QLatin1String(testsupport::ProductPassword)));
     } catch (const platform::db::DbError& e) {
         rechazo = e.description() + QStringLiteral(" (refused)");

@@ -94,8 +94,7 @@ inline QString bloque(const QString& archivo, const QString& inicio)
 // they write (dumps, role lists) stays there.
 class Copia {
 public:
-    Copia()
-        : raiz_(std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/duroz-ordenes-XXXXXX")))
+    Copia() : raiz_(std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/duroz-ordenes-XXXXXX")))
     {
         const QString real = raiz_->filePath(QStringLiteral("Oficina Año nuevo"));
         ruta_ = raiz_->filePath(QStringLiteral("copia de trabajo ñandú"));
@@ -130,7 +129,8 @@ inline Salida corre(const QString& orden, const QString& carpeta, const QString&
                     const QStringList& entorno = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* v : {"PGDATABASE", "PGPASSWORD", "PGHOSTADDR", "PGSERVICE", "DUROZ_DB_OWNER", "DUROZ_DB_ROLE"})
+    for (const char* v :
+         {"PGDATABASE", "PGPASSWORD", "PGHOSTADDR", "PGSERVICE", "DUROZ_DB_OWNER", "DUROZ_DB_ROLE"})
         env.remove(QLatin1String(v));
     env.insert(QStringLiteral("PGHOST"), QStringLiteral("localhost"));
     env.insert(QStringLiteral("PGPORT"), puerto);
