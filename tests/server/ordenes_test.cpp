@@ -167,7 +167,8 @@ Salida* OrdenesTest::respaldo_ = nullptr;
 // The block leaves the house database loaded with the house and its first
 // operator, the central server's loaded, and the program's login opens its
 // session in the house's. A copy made as either README says is refused to
-// the program, naming server/load, until its load, and then opens.
+// the program, naming server/load, until its load, and then opens; one
+// made for the owner role opens at once.
 TEST_F(OrdenesTest, AServerSetUpAsTheReadmeSaysTakesTheLoginAndItsCopiesOnceLoaded)
 {
     const QString puerto = viejo_->puerto();
@@ -187,18 +188,25 @@ TEST_F(OrdenesTest, AServerSetUpAsTheReadmeSaysTakesTheLoginAndItsCopiesOnceLoad
     struct Caso {
         const QString& archivo;
         const char* hace;
-        const char* carga;
+        const char* carga; // nullptr: the copy opens before any load
         const char* base;
     };
     const Caso casos[] = {
         {Principal, "createdb -T duroz ensayo", "server/load ensayo", "ensayo"},
         {DelServidor, "createdb -T duroz copia", "server/load copia", "copia"},
+        {DelServidor, "createdb -O duroz_dueno -T duroz copia", nullptr, "copia"},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.hace);
+        pide(puerto, QStringLiteral("postgres"),
+             QStringLiteral("DROP DATABASE IF EXISTS %1").arg(QLatin1String(caso.base)));
         const Salida hecha = ejecuta(enLinea(caso.archivo, QLatin1String(caso.hace)), *copia_, puerto);
         ASSERT_EQ(hecha.codigo, 0) << hecha.texto.toStdString();
         const QString antes = abre(puerto, QLatin1String(caso.base));
+        if (!caso.carga) {
+            EXPECT_EQ(antes, QString());
+            continue;
+        }
         EXPECT_TRUE(antes.contains(QStringLiteral("server/load"))) << antes.toStdString();
         const Salida carga = ejecuta(enLinea(caso.archivo, QLatin1String(caso.carga)), *copia_, puerto);
         ASSERT_EQ(carga.codigo, 0) << carga.texto.toStdString();
@@ -332,9 +340,10 @@ TEST_F(OrdenesTest, TheRestoreOverTheDatabaseInUseEndsTheLoginsSessionsAndLetsIt
 
 // The login's password, changed by anyone who holds it, is given back by
 // either README's command (its placeholder the program's password): the
-// login opens again. The command that ends the login's sessions ends one
-// held open.
-TEST_F(OrdenesTest, TheLoginsPasswordIsGivenBackAndItsSessionsEndedAsTheReadmesSay)
+// login opens again. The statement that takes an administrator's routine
+// in public from every role takes it from the login. The command that ends
+// the login's sessions ends one held open.
+TEST_F(OrdenesTest, TheLoginsPasswordRightsAndSessionsAreSetAsTheReadmesSay)
 {
     const QString puerto = viejo_->puerto();
     struct Caso {
@@ -358,6 +367,20 @@ TEST_F(OrdenesTest, TheLoginsPasswordIsGivenBackAndItsSessionsEndedAsTheReadmesS
         ASSERT_EQ(hecha.codigo, 0) << hecha.texto.toStdString();
         EXPECT_EQ(abre(puerto, QStringLiteral("duroz")), QString());
     }
+
+    // A routine an administrator makes in public after the load, taken
+    // from every role as the README says.
+    pide(puerto, QStringLiteral("duroz"),
+         QStringLiteral("CREATE FUNCTION public.informe() RETURNS int LANGUAGE sql AS 'SELECT 1'"));
+    const QString informe = QStringLiteral(
+        "SELECT has_function_privilege('duroz', 'public.informe()', 'EXECUTE')");
+    ASSERT_EQ(pide(puerto, QStringLiteral("duroz"), informe), QStringLiteral("t"));
+    const Salida quitada = ejecuta(
+        QStringLiteral("psql -d duroz -c '%1'")
+            .arg(enLinea(DelServidor, QStringLiteral("REVOKE EXECUTE ON FUNCTION public.informe()"))),
+        *copia_, puerto);
+    ASSERT_EQ(quitada.codigo, 0) << quitada.texto.toStdString();
+    EXPECT_EQ(pide(puerto, QStringLiteral("duroz"), informe), QStringLiteral("f"));
 
     platform::db::Connection abierta;
     abierta.open(cadena(puerto, QStringLiteral("duroz")));
