@@ -112,10 +112,7 @@ protected:
         qputenv("DUROZ_SSLMODE", "require");
         viejo_ = new ServidorNuevo;
         copia_ = new Copia;
-        QString b = bloque(Principal, QStringLiteral("export PGHOST=db.example PGPORT=1756 PGUSER=postgres"));
-        b.replace(QStringLiteral("PGHOST=db.example PGPORT=1756"),
-                  QStringLiteral("PGHOST=localhost PGPORT=") + viejo_->puerto());
-        montaje_ = new Salida(ejecuta(b, *copia_, viejo_->puerto()));
+        montaje_ = new Salida(monta(viejo_->puerto()));
         respaldo_ = new Salida(respalda(*copia_));
     }
     static void TearDownTestSuite()
@@ -132,6 +129,16 @@ protected:
         ASSERT_EQ(respaldo_->codigo, 0) << respaldo_->texto.toStdString();
     }
 
+    // README.md's block that sets up a head office's server, pasted whole
+    // from the checkout's folder, with the name and port of the server at
+    // `puerto`.
+    static Salida monta(const QString& puerto, const QStringList& entorno = {})
+    {
+        QString b = bloque(Principal, QStringLiteral("export PGHOST=db.example PGPORT=1756 PGUSER=postgres"));
+        b.replace(QStringLiteral("PGHOST=db.example PGPORT=1756"),
+                  QStringLiteral("PGHOST=localhost PGPORT=") + puerto);
+        return ejecuta(b, *copia_, puerto, entorno);
+    }
     // server/README.md's three backups, run in `copia`'s folder.
     static Salida respalda(const Copia& copia)
     {
@@ -166,7 +173,8 @@ Salida* OrdenesTest::respaldo_ = nullptr;
 
 // The block leaves the house database loaded with the house and its first
 // operator, the central server's loaded, and the program's login opens its
-// session in the house's. A copy made as either README says is refused to
+// session in the house's; pasted again it changes nothing, and where a
+// load fails it leaves no database to trip its next paste. A copy made as either README says is refused to
 // the program, naming server/load, until its load, and then opens; one
 // made for the owner role opens at once.
 TEST_F(OrdenesTest, AServerSetUpAsTheReadmeSaysTakesTheLoginAndItsCopiesOnceLoaded)
@@ -184,6 +192,31 @@ TEST_F(OrdenesTest, AServerSetUpAsTheReadmeSaysTakesTheLoginAndItsCopiesOnceLoad
         pide(puerto, QStringLiteral("master"),
              QStringLiteral("SELECT count(*) > 0 FROM pg_proc WHERE pronamespace = to_regnamespace('proc')")),
         QStringLiteral("t"));
+
+    // Pasted again over the server that has both databases, it changes
+    // nothing there: the house and its operators stay as the office left
+    // them.
+    pide(puerto, QStringLiteral("duroz"),
+         QStringLiteral("UPDATE parametrosbanca SET name_duroz = 'BANCA REAL', tasa_venta = 16;"
+                        " UPDATE operador SET claveope = 'otra', permisooperador = '14-'"));
+    const QString casa = QStringLiteral(
+        "SELECT p.name_duroz || '|' || p.tasa_venta || '|' || o.claveope || '|' || o.permisooperador"
+        " FROM parametrosbanca p, operador o WHERE o.operador = 'ADMIN'");
+    const QString laCasa = pide(puerto, QStringLiteral("duroz"), casa);
+    const Salida otraVez = monta(puerto);
+    EXPECT_TRUE(otraVez.texto.contains(QStringLiteral("database \"duroz\" already exists")))
+        << otraVez.texto.toStdString();
+    EXPECT_EQ(pide(puerto, QStringLiteral("duroz"), casa), laCasa);
+    EXPECT_EQ(laCasa, QStringLiteral("BANCA REAL|16.000|otra|14-"));
+
+    // On a server where the loads fail, it leaves neither database.
+    {
+        const ServidorNuevo nuevo;
+        const Salida fallida = monta(nuevo.puerto(), {QStringLiteral("DUROZ_LOAD_LOCK_TIMEOUT=0")});
+        EXPECT_NE(fallida.codigo, 0) << fallida.texto.toStdString();
+        EXPECT_FALSE(existe(nuevo.puerto(), QStringLiteral("duroz")));
+        EXPECT_FALSE(existe(nuevo.puerto(), QStringLiteral("master")));
+    }
 
     struct Caso {
         const QString& archivo;
