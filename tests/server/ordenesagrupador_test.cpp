@@ -44,9 +44,11 @@ TEST(OrdenesAgrupadorTest, TheLoginOpensThroughThePoolerWithTheLineStepOnePrints
     const QString linea = QString::fromUtf8(lista.readAll());
     EXPECT_TRUE(linea.startsWith(QStringLiteral("\"duroz\" \"SCRAM-SHA-256$4096:"))) << linea.toStdString();
 
+    // Step 3's settings as the README writes them, the list being ours.
+    const QString tipo = enLinea(QStringLiteral("server/README.md"), QStringLiteral("auth_type = scram"));
+    ASSERT_EQ(tipo, QStringLiteral("auth_type = scram-sha-256"));
     const Agrupador agrupador(
-        {QStringLiteral("auth_type = scram-sha-256"),
-         QStringLiteral("auth_file = ") + copia.archivo(QStringLiteral("userlist.txt"))});
+        {tipo, QStringLiteral("auth_file = ") + copia.archivo(QStringLiteral("userlist.txt"))});
     platform::db::Connection c;
     QString rechazo;
     try {
