@@ -344,18 +344,44 @@ TEST_F(OrdenesTest, TheOneLineRestoreLeavesNothingWhenAStepFails)
 // Over the database in use: the first command ends the login's session
 // and closes the database to it, the second restores the backup over it
 // and loads it; the login then opens its session again, the data as the
-// backup held them.
+// backup held them. A backup cut short on its way to the server (its last
+// table's rows missing) is refused and changes nothing: every row stays,
+// and the load lets the login in again.
 TEST_F(OrdenesTest, TheRestoreOverTheDatabaseInUseEndsTheLoginsSessionsAndLetsItInAgain)
 {
     const QString puerto = viejo_->puerto();
+    const QString cierra = enLinea(DelServidor,
+                                   QStringLiteral("psql -d postgres -c 'REVOKE CONNECT ON DATABASE duroz"));
+    const QString restauraEncima = enLinea(DelServidor, QStringLiteral("pg_restore --clean --if-exists"));
+    ASSERT_TRUE(restauraEncima.contains(QStringLiteral(" duroz.dump && server/load duroz")))
+        << restauraEncima.toStdString();
+
+    // A backup whose last rows are its own table's (the last by name), cut
+    // a little before its end.
+    pide(puerto, QStringLiteral("duroz"),
+         QStringLiteral("CREATE TABLE public.zz_historial AS SELECT g AS n, md5(g::text) AS m"
+                        " FROM generate_series(1, 5000) g;"
+                        " ALTER TABLE public.zz_historial OWNER TO duroz_dueno"));
+    const Copia cortada;
+    ASSERT_EQ(respalda(cortada).codigo, 0);
+    QFile respaldo(cortada.archivo(QStringLiteral("duroz.dump")));
+    ASSERT_TRUE(respaldo.resize(respaldo.size() - 1000));
+    const QString filas = QStringLiteral("SELECT (SELECT count(*) FROM public.zz_historial) || '|' ||"
+                                         " (SELECT string_agg(operador, ' ') FROM operador)");
+    ASSERT_EQ(pide(puerto, QStringLiteral("duroz"), filas), QStringLiteral("5000|ADMIN"));
+    ASSERT_EQ(ejecuta(cierra, cortada, puerto).codigo, 0);
+    const Salida refusada = ejecuta(restauraEncima, cortada, puerto);
+    EXPECT_NE(refusada.codigo, 0) << refusada.texto.toStdString();
+    EXPECT_EQ(pide(puerto, QStringLiteral("duroz"), filas), QStringLiteral("5000|ADMIN"));
+    const Salida reabierta = ejecuta(enLinea(Principal, QStringLiteral("server/load duroz")), cortada,
+                                     puerto);
+    ASSERT_EQ(reabierta.codigo, 0) << reabierta.texto.toStdString();
+    EXPECT_EQ(abre(puerto, QStringLiteral("duroz")), QString());
+
+    // The whole backup, over the database in use.
     platform::db::Connection abierta;
     abierta.open(cadena(puerto, QStringLiteral("duroz")));
     pide(puerto, QStringLiteral("duroz"), QStringLiteral("DELETE FROM operador"));
-    const QString cierra = enLinea(DelServidor,
-                                   QStringLiteral("psql -d postgres -c 'REVOKE CONNECT ON DATABASE duroz"));
-    const QString restauraEncima = enLinea(
-        DelServidor,
-        QStringLiteral("pg_restore --clean --if-exists -d duroz duroz.dump && server/load duroz"));
     const Salida cerrada = ejecuta(cierra, *copia_, puerto);
     ASSERT_EQ(cerrada.codigo, 0) << cerrada.texto.toStdString();
     EXPECT_EQ(pide(puerto, QStringLiteral("duroz"),

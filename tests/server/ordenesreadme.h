@@ -34,7 +34,8 @@ inline QString texto(const QString& archivo)
 
 // The one command of `archivo` written in its running text (a code span,
 // its line breaks read as blanks, as the page shows it) that begins with
-// `inicio`; "" and a failure of the test when none or several do.
+// `inicio`; "" and a failure of the test when none or several different
+// ones do.
 inline QString enLinea(const QString& archivo, const QString& inicio)
 {
     // Fenced blocks are not running text.
@@ -51,7 +52,8 @@ inline QString enLinea(const QString& archivo, const QString& inicio)
     for (auto it = span.globalMatch(corrido); it.hasNext();) {
         QString orden = it.next().captured(1);
         orden.replace(QRegularExpression(QStringLiteral("\\n\\s*")), QStringLiteral(" "));
-        if (orden.startsWith(inicio))
+        // A command the text names again is the same command.
+        if (orden.startsWith(inicio) && !hallados.contains(orden))
             hallados << orden;
     }
     if (hallados.size() != 1) {
