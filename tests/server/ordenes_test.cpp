@@ -451,18 +451,23 @@ TEST_F(OrdenesTest, TheLoginsPasswordRightsAndSessionsAreSetAsTheReadmesSay)
               QStringLiteral("0"));
 }
 
-// The block that rebuilds a day's sales sums, pasted into psql on the house
-// database, runs whole.
-TEST_F(OrdenesTest, TheBlockThatRebuildsADaysSalesSumsRuns)
+// The statements server/README.md gives for the house database, pasted into
+// psql on it: the block that rebuilds a day's sales sums runs whole, the
+// vacuum after migration 210 runs, and the question whether a session is
+// encrypted answers that this one is.
+TEST_F(OrdenesTest, TheStatementsForTheHouseDatabaseRunInPsql)
 {
-    const QString sql = bloque(DelServidor, QStringLiteral("BEGIN;"));
-    ASSERT_FALSE(sql.isEmpty());
-    QFile f(copia_->archivo(QStringLiteral("suma.sql")));
+    const QString sql = bloque(DelServidor, QStringLiteral("BEGIN;")) +
+                        enLinea(DelServidor, QStringLiteral("VACUUM ANALYZE saldosdias")) +
+                        QStringLiteral(";\n") +
+                        enLinea(DelServidor, QStringLiteral("SELECT ssl FROM pg_stat_ssl")) +
+                        QStringLiteral(";\n");
+    QFile f(copia_->archivo(QStringLiteral("sentencias.sql")));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(sql.toUtf8());
     f.close();
-    const Salida hecha = ejecuta(QStringLiteral("psql -X -v ON_ERROR_STOP=1 -d duroz < suma.sql"), *copia_,
-                                 viejo_->puerto());
+    const Salida hecha = ejecuta(QStringLiteral("psql -X -At -v ON_ERROR_STOP=1 -d duroz < sentencias.sql"),
+                                 *copia_, viejo_->puerto());
     ASSERT_EQ(hecha.codigo, 0) << hecha.texto.toStdString();
-    EXPECT_TRUE(hecha.texto.contains(QStringLiteral("COMMIT"))) << hecha.texto.toStdString();
+    EXPECT_TRUE(hecha.texto.endsWith(QStringLiteral("COMMIT\nVACUUM\nt\n"))) << hecha.texto.toStdString();
 }

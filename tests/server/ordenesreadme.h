@@ -32,30 +32,37 @@ inline QString texto(const QString& archivo)
     return QString::fromUtf8(f.readAll());
 }
 
-// The one command of `archivo` written in its running text (a code span,
-// its line breaks read as blanks, as the page shows it) that begins with
-// `inicio`; "" and a failure of the test when none or several different
-// ones do.
+// The one command of `archivo` written in backquotes (a code span of its
+// running text, its line breaks read as blanks, as the page shows it; or
+// one written so on a line of a fenced block, such as the layout's list)
+// that begins with `inicio`; "" and a failure of the test when none or
+// several different ones do.
 inline QString enLinea(const QString& archivo, const QString& inicio)
 {
-    // Fenced blocks are not running text.
+    // The running text is read whole (a span may go on over a line break),
+    // a fenced block line by line.
     QString corrido;
+    QStringList trozos;
     bool enBloque = false;
     for (const QString& linea : texto(archivo).split(QLatin1Char('\n'))) {
         if (linea.startsWith(QStringLiteral("```")))
             enBloque = !enBloque;
-        else if (!enBloque)
+        else if (enBloque)
+            trozos << linea;
+        else
             corrido += linea + QLatin1Char('\n');
     }
+    trozos << corrido;
     QStringList hallados;
     static const QRegularExpression span(QStringLiteral("`([^`]+)`"));
-    for (auto it = span.globalMatch(corrido); it.hasNext();) {
-        QString orden = it.next().captured(1);
-        orden.replace(QRegularExpression(QStringLiteral("\\n\\s*")), QStringLiteral(" "));
-        // A command the text names again is the same command.
-        if (orden.startsWith(inicio) && !hallados.contains(orden))
-            hallados << orden;
-    }
+    for (const QString& trozo : trozos)
+        for (auto it = span.globalMatch(trozo); it.hasNext();) {
+            QString orden = it.next().captured(1);
+            orden.replace(QRegularExpression(QStringLiteral("\\n\\s*")), QStringLiteral(" "));
+            // A command the text names again is the same command.
+            if (orden.startsWith(inicio) && !hallados.contains(orden))
+                hallados << orden;
+        }
     if (hallados.size() != 1) {
         ADD_FAILURE() << archivo.toStdString() << " gives " << hallados.size()
                       << " commands that begin with: " << inicio.toStdString();
