@@ -1,12 +1,16 @@
 // The commands README.md and server/README.md give the administrator of a
 // head office's server, taken from the READMEs' text and run as he pastes
 // them, on servers of the test's own over TLS, from a checkout whose path
-// holds accents, blanks and a link: the server set up from nothing, its
+// holds accents, blanks and a link: the server set up from nothing (and the
+// same block pasted again, or failing), copies of the database, its
 // backups, the one-line restore on the same server and on a new one with
 // and without the old one's roles (all of it, or nothing when a step
-// fails), the restore over the database in use, the login's password given
-// back, its sessions ended, a day's sales sums rebuilt. After each the
-// program's login opens its session where the README says it does.
+// fails), the restore over the database in use (a backup cut short changes
+// nothing), the login's password given back, an administrator's routine
+// taken from it, its sessions ended, and the statements for the house
+// database (a day's sales sums rebuilt, the vacuum, the question whether a
+// session is encrypted). After each the program's login opens its session
+// where the README says it does.
 //
 // Not run here, and why:
 // - README.md's `scripts/run` and `scripts/test`: the set-up of a fresh
