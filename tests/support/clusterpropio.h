@@ -5,6 +5,7 @@
 // before the first case and removed after the last; meanwhile the suite's
 // test databases and the program's sessions reach it instead of the shared
 // cluster (PGHOST, PGPORT, PGUSER and DUROZ_TEST_TEMPLATE point at it).
+// ServidorNuevo: a server of the test's own with nothing of the house.
 // Header-only; the suite defines DUROZ_SOURCE_DIR.
 
 #include <QByteArray>
@@ -72,6 +73,52 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> carpeta_;
+};
+
+// A server as a new head office's is before anything of the house reaches
+// it (tests/support/cluster-propio crea-vacio): a cluster of the test's own,
+// started, with TLS, listening on localhost at puerto(), with none of the
+// house's roles or databases; its superuser postgres logs in over TCP with
+// the password ClaveDelSuperusuario. Removed with this object. The test's
+// own environment is left as it is.
+class ServidorNuevo {
+public:
+    static constexpr const char* ClaveDelSuperusuario = "postgres";
+
+    ServidorNuevo() : carpeta_(std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/duroz-cluster-XXXXXX")))
+    {
+        QFile::setPermissions(carpeta_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                    QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                                    QFile::ExeOther);
+        puerto_ = QString::fromLatin1(orden("crea-vacio").trimmed());
+    }
+    ~ServidorNuevo()
+    {
+        try {
+            orden("borra");
+        } catch (...) {
+            // Its folder goes with the temporary folder all the same.
+        }
+    }
+    ServidorNuevo(const ServidorNuevo&) = delete;
+    ServidorNuevo& operator=(const ServidorNuevo&) = delete;
+
+    const QString& puerto() const { return puerto_; }
+
+private:
+    QByteArray orden(const char* que) const
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(DUROZ_SOURCE_DIR "/tests/support/cluster-propio"),
+                {QString::fromLatin1(que), carpeta_->path() + QStringLiteral("/cluster")});
+        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            throw std::runtime_error(std::string("cluster-propio ") + que + " failed");
+        return p.readAllStandardOutput();
+    }
+
+    std::unique_ptr<QTemporaryDir> carpeta_;
+    QString puerto_;
 };
 
 } // namespace testsupport
