@@ -182,6 +182,10 @@ TEST_F(FechasXTest, AWholeDateTypedOverTheSelectionIsTheDateSent)
         {"Shift+Home from the end",
          {teclas("key", "End"), teclas("key", "shift+Home"), teclas("type", "03/01/2027")},
          "03/01/2027"},
+        {"Shift+Left within the entry",
+         {teclas("key", "ctrl+a"), teclas("type", "14/12/2025"), teclas("key", "shift+Left"),
+          teclas("type", "6")},
+         "14/12/2026"},
         {"a mouse selection", {arrastraTodo, teclas("type", "14/12/2026")}, "14/12/2026"},
         {"no date: refused, the old one kept",
          {teclas("key", "ctrl+a"), teclas("type", "14/13/2026")},
@@ -201,6 +205,9 @@ TEST_F(FechasXTest, AWholeDatePastedOverTheSelectionIsTheDateSent)
         {"Ctrl+V over Ctrl+A, with blanks and a line end",
          {copia(" 14/12/2026\n"), teclas("key", "ctrl+a"), teclas("key", "ctrl+v")},
          "14/12/2026"},
+        {"typed, the rest pasted with Ctrl+V",
+         {copia("2026"), teclas("key", "ctrl+a"), teclas("type", "14/12/"), teclas("key", "ctrl+v")},
+         "14/12/2026"},
         {"Shift+Insert over the day",
          {copia("14/11/2025"), diaSeleccionado, teclas("key", "shift+Insert")},
          "14/11/2025"},
@@ -214,4 +221,39 @@ TEST_F(FechasXTest, AWholeDatePastedOverTheSelectionIsTheDateSent)
          NoEsFecha},
         {"no date from the menu: refused", {copia("31/02/2026"), pegaDelMenu}, "16/12/2026", NoEsFecha},
     });
+}
+
+// The entry ended by a real click on Generar, the box still holding what
+// was typed: a whole date is sent; a text that is no date is refused and
+// the click runs no report.
+TEST_F(FechasXTest, AClickOnGenerarSendsTheTypedDateOrNothing)
+{
+    struct Clic {
+        const char* tecleado;
+        const char* enviada; // "" for no report
+        const char* mensaje;
+    };
+    auto* v = windowRegistry().get<Sonda>(s("Sonda"));
+    ASSERT_NE(v, nullptr);
+    v->showModeless();
+    for (const Clic& clic :
+         {Clic{"14/12/2026", "14/12/2026 - 16/12/2026", nullptr}, Clic{"14/12/20", "", NoEsFecha}}) {
+        SCOPED_TRACE(clic.tecleado);
+        v->Desdes->setDate(QDate(2026, 12, 16));
+        core::sesion().reportelinea1.clear();
+        rec_.clear();
+        ASSERT_NO_FATAL_FAILURE(testsupport::teclasX(v->Desdes, {s("key"), s("ctrl+a")}));
+        ASSERT_NO_FATAL_FAILURE(testsupport::teclasX(v->Desdes, {s("type"), s(clic.tecleado)}));
+        const QPoint centro = v->Command1->mapToGlobal(v->Command1->rect().center());
+        ASSERT_NO_FATAL_FAILURE(testsupport::xdotool(
+            {s("mousemove"), QString::number(centro.x()), QString::number(centro.y()), s("click"), s("1")}));
+        // What the click left: the report's heading, or the refusal told.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !core::sesion().reportelinea1.isEmpty() || !rec_.boxes().isEmpty(); },
+            std::numeric_limits<int>::max()));
+        EXPECT_EQ(core::sesion().reportelinea1, s(clic.enviada));
+        EXPECT_EQ(rec_.prompts(), clic.mensaje ? QStringList{s(clic.mensaje)} : QStringList());
+        EXPECT_EQ(v->Desdes->text(), clic.mensaje ? s("16/12/2026") : s("14/12/2026"));
+    }
+    v->close();
 }

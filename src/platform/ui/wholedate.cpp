@@ -46,6 +46,22 @@ bool isEditingKey(const QKeyEvent& key)
     return false;
 }
 
+// A key that only changes what the next one means: Shift held for a "/"
+// (Shift+7 on a Spanish keyboard), Ctrl held for Ctrl+V.
+bool isModifierKey(const QKeyEvent& key)
+{
+    switch (key.key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock: return true;
+    default: return false;
+    }
+}
+
 // A key that starts an entry: one that changes the text.
 bool startsEntry(const QKeyEvent& key)
 {
@@ -120,11 +136,15 @@ private:
     // a plain text box, the first one that changes it starting the entry.
     bool entryKey(QKeyEvent& key)
     {
-        if (entering_ ? !isEditingKey(key) : box_->isReadOnly() || !startsEntry(key))
+        if (entering_ ? !isEditingKey(key) && !isModifierKey(key) : box_->isReadOnly() || !startsEntry(key))
             return false;
+        if (forwarding_ || isModifierKey(key))
+            return true; // a key the text did not take comes back up to the box: it stays dropped
         if (!entering_)
             begin();
+        forwarding_ = true;
         QCoreApplication::sendEvent(edit_, &key);
+        forwarding_ = false;
         follow();
         return true;
     }
@@ -157,7 +177,10 @@ private:
     {
         switch (event.type()) {
         case QEvent::KeyPress:
-        case QEvent::ShortcutOverride: return !isEditingKey(static_cast<const QKeyEvent&>(event));
+        case QEvent::ShortcutOverride: {
+            const auto& key = static_cast<const QKeyEvent&>(event);
+            return !isEditingKey(key) && !isModifierKey(key);
+        }
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
         case QEvent::Wheel:
@@ -287,6 +310,7 @@ private:
     bool tracking_ = true;
     bool entering_ = false;
     bool inMenu_ = false;
+    bool forwarding_ = false;
     bool swallowing_ = false;
     bool watching_ = false;
 };
