@@ -154,6 +154,8 @@ protected:
                 ASSERT_NO_FATAL_FAILURE(paso(v->Desdes));
             ASSERT_NO_FATAL_FAILURE(testsupport::teclasX(v->Desdes, {s("key"), s("Tab")}));
             EXPECT_EQ(rec_.prompts(), caso.mensaje ? QStringList{s(caso.mensaje)} : QStringList());
+            // Tab leaves a box that took the date; a refused one keeps the focus.
+            EXPECT_EQ(v->Desdes->hasFocus(), caso.mensaje != nullptr);
             EXPECT_EQ(v->Desdes->text(), s(caso.enviada));
             v->Command1->click();
             EXPECT_EQ(core::sesion().reportelinea1, s(caso.enviada) + s(" - 16/12/2026"));

@@ -125,7 +125,13 @@ public:
             event->accept();
             return true;
         }
-        if (!entering_ || !endsEntry(watched, *event) || finish() || !isPress(*event))
+        if (!entering_ || !endsEntry(watched, *event))
+            return false;
+        if (finish()) {
+            leaveBy(*event);
+            return false;
+        }
+        if (!isPress(*event))
             return false;
         event->accept(); // a shortcut's key too: no shortcut runs on it
         return true;
@@ -165,8 +171,8 @@ private:
             return true;
         if (edit_->text() == before)
             end(previous_);
-        else
-            finish();
+        else if (finish()) // the cursor after what was pasted, as in a text box: Tab leaves
+            box_->setCurrentSection(box_->sectionAt(box_->sectionCount() - 1));
         return true;
     }
 
@@ -193,6 +199,19 @@ private:
         }
         default: return false;
         }
+    }
+
+    // Tab after a whole date leaves the box, as Shift+Tab does, instead of
+    // moving to the date's next part.
+    void leaveBy(const QEvent& event)
+    {
+        if (event.type() != QEvent::KeyPress && event.type() != QEvent::ShortcutOverride)
+            return;
+        const int key = static_cast<const QKeyEvent&>(event).key();
+        if (key == Qt::Key_Tab)
+            box_->setCurrentSection(box_->sectionAt(box_->sectionCount() - 1));
+        else if (key == Qt::Key_Backtab)
+            box_->setCurrentSection(box_->sectionAt(0));
     }
 
     void begin()
