@@ -5,12 +5,12 @@
 
 #include "platform/messages.h"
 #include "platform/regional.h"
+#include "platform/ui/boxcaption.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QList>
 #include <QTimer>
@@ -169,13 +169,7 @@ public:
     {
         if (!campo_.isEmpty())
             return campo_;
-        const QWidget* caja = representante();
-        if (!caja->accessibleName().isEmpty())
-            return caja->accessibleName();
-        for (const QLabel* etiqueta : caja->window()->findChildren<QLabel*>())
-            if (etiqueta->buddy() == caja)
-                return etiqueta->text().remove(QLatin1Char('&')).trimmed();
-        return {};
+        return platform::ui::boxCaption(*representante());
     }
 
     // Whether the whole text may stand in the box. A refused text is

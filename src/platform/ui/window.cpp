@@ -3,6 +3,7 @@
 #include "platform/ui/filledbox.h"
 #include "platform/ui/placement.h"
 #include "platform/ui/textwidth.h"
+#include "platform/ui/wholedate.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -227,6 +228,7 @@ void Window::applyFrameGeometry()
 {
     frameApplied_ = true;
     showStartOfFilledBoxes(this); // and the boxes its load made
+    takeWholeDates(this);
     askedSize_ = testAttribute(Qt::WA_Resized);
     // Sizes as shown: styles and fonts are applied to controls at their first
     // showing, which may make them larger than they were asked before.
@@ -379,6 +381,7 @@ void Window::ensureLoaded()
         return;
     loaded_ = true;
     showStartOfFilledBoxes(this);
+    takeWholeDates(this);
     if (!loadRunner() || loadErrorsGoToCaller()) {
         onLoad();
         return;

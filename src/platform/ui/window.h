@@ -19,7 +19,8 @@
 // activation's list), and is never narrower than its whole title, which the
 // desktop would otherwise cut in the title bar; a title set later widens it
 // too. It grows about its centre and stays inside the screen. Its text
-// boxes show the start of the values it fills them with (filledbox.h).
+// boxes show the start of the values it fills them with (filledbox.h), and
+// its date boxes take a whole date typed or pasted over them (wholedate.h).
 
 #include <QPointer>
 #include <QWidget>
