@@ -7,7 +7,8 @@
 // session, the next press asks on that very process, learns that the
 // message went, and says so: every seller holds it once. So too after the
 // program was quit and started again, the doubt read from where it was
-// kept.
+// kept. Straight to the server: a doubt is asked after on its own database
+// alone, and one the program folder cannot keep is told so.
 
 #include "agrupadorprueba.h"
 #include "esperavisible.h"
@@ -257,6 +258,35 @@ TEST_F(AgrupadorDudaTest, AMessageInDoubtIsAskedAfterOnItsOwnDatabaseAlone)
     rec_.clear();
     w = entra(db_->name());
     ASSERT_NE(w, nullptr);
+    w->Command1->click();
+    EXPECT_EQ(rec_.prompts(), QStringList{AnteriorEnviado});
+    EXPECT_EQ(filas(), QStringLiteral("30/30/1"));
+    core::sesion().conexion.close();
+}
+
+// The same doubt where the program folder cannot be written: the window
+// says that only this run of the program remembers it, and it does: the
+// next press, once the message's process has sent it, says it went and
+// sends nothing again.
+TEST_F(AgrupadorDudaTest, ADoubtThatCannotBeKeptInTheProgramFolderIsToldAndRememberedByThisRun)
+{
+    qputenv("DUROZ_HOME", "/dev/null/duroz");
+    testsupport::ProxyCorte proxy;
+    testsupport::conectaPorProxy(proxy);
+    Form18* w = abreParaTodos();
+    ASSERT_NE(w, nullptr);
+    {
+        testsupport::CorteAlEsperar corte(*db_, proxy, QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"),
+                                          testsupport::CorteAlEsperar::Sesiones::Rechazadas);
+        w->Command1->click();
+        corte.termina();
+    }
+    EXPECT_EQ(
+        rec_.prompts(),
+        QStringList{testsupport::MensajeEnDuda +
+                    QStringLiteral(" No se pudo guardar esta duda en la carpeta del programa: no cierre "
+                                   "el programa antes de presionar de nuevo Enviar Mensaje.")});
+    rec_.clear();
     w->Command1->click();
     EXPECT_EQ(rec_.prompts(), QStringList{AnteriorEnviado});
     EXPECT_EQ(filas(), QStringLiteral("30/30/1"));
