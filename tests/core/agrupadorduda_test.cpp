@@ -83,7 +83,8 @@ protected:
 // connection closed and the pooler holds it for the next client, the same
 // text pressed again (on that process) is told sent, within the action's
 // bound and showing its wait, and not sent again. With the program quit and
-// started again between (its state and the window made anew), the same.
+// started again between (its state and the window made anew, another
+// operator logged in), the same.
 TEST_F(AgrupadorDudaTest, AMessageInDoubtIsDecidedOnTheProcessThePoolerHandsOnAndGoesOnce)
 {
     trabajaSinLlaves();
@@ -149,9 +150,10 @@ TEST_F(AgrupadorDudaTest, AMessageInDoubtIsDecidedOnTheProcessThePoolerHandsOnAn
         proxy.cortaTodas();
         esperaEnElPool(agrupador, pid);
         if (caso.reinicia) {
-            // Started again and logged in: the window made anew.
+            // Started again, another operator logged in: the window made
+            // anew.
             core::sesion().basedatos = db_->name();
-            core::sesion().usuarioactual = QStringLiteral("ADMIN");
+            core::sesion().usuarioactual = QStringLiteral("OTRO");
             core::registerWindows(windowRegistry());
             ASSERT_TRUE(conectaPor(proxy.puerto()));
             w = abreParaTodos();
