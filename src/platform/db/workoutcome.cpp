@@ -183,7 +183,11 @@ bool WorkOutcome::endOldProcess(bool waiting) const
 {
     const quint64 key = quint64(old_.key);
     const QDeadlineTimer deadline = ActionWait::begin();
+    // Asked within the action's wait, the wait for the server shows from
+    // the first question, however long it takes.
     ServerWaitScope wait;
+    if (waiting)
+        wait.show();
     for (;;) {
         const qint64 waitMs = std::max<qint64>(deadline.remainingTime(), 1);
         QByteArray found;
@@ -201,13 +205,11 @@ bool WorkOutcome::endOldProcess(bool waiting) const
         // Ended, gone, idle, or the question's own: nothing of its work can
         // follow. Found otherwise without its key, it may still run the
         // work (its key taken away from it) or run another client's: cannot
-        // tell, and never ended; asked again within the action's wait,
-        // which shows from the first question on.
+        // tell, and never ended; asked again within the action's wait.
         if (found == "true" || found == "gone" || found == "idle" || found == "self")
             return true;
         if (found == "false" || !waiting || deadline.hasExpired())
             return false;
-        wait.show();
         pollPainting(nullptr, 0, UnfoundRetryMs);
     }
 }
