@@ -161,17 +161,18 @@ void installLoadTrap();
 // For a lost connection only.
 void muestraMensajeGeneral(int numero, bool numerada);
 
-// What the operator is told of work that was done on the server though
-// the connection was lost before its answer arrived.
 // What the operator is told of work known not done (it never started, or
 // rolled back) when the session cannot be opened again to run it: after
 // the failed reconnection's own words.
 inline const QString NoCompletada = QStringLiteral(
     "Se perdió la conexión con el servidor y la operación no se completó.");
 
+// What the operator is told of work that was done on the server though
+// the connection was lost before its answer arrived: known done, so
+// nothing is left to check before going on.
 inline const QString HechaSinRespuesta = QStringLiteral(
     "Se perdió la conexión con el servidor cuando la operación ya se había completado: quedó hecha, "
-    "pero su respuesta no llegó. Verifique el resultado antes de repetirla.");
+    "pero su respuesta no llegó.");
 
 // Tells the operator what a database error was: input a check refused
 // (the server's own checks, a value longer or finer than its parameter)

@@ -1,6 +1,7 @@
 #include "core/form18.h"
 
 #include "core/conexion.h"
+#include "core/enduda.h"
 #include "core/filtros.h"
 #include "core/masteredita.h"
 #include "core/rutinas.h"
@@ -39,6 +40,11 @@ const QString EnvioEnDuda = QStringLiteral(
     "Se perdió la conexión con el servidor y no se pudo saber si el mensaje fue enviado. Cuando el "
     "servidor responda, presione de nuevo Enviar Mensaje: primero se averiguará si el mensaje salió, y "
     "no se enviará dos veces.");
+// Said after EnvioEnDuda when the doubt could not be kept in the program
+// folder: only this run of the program remembers it.
+const QString DudaSinGuardar = QStringLiteral(
+    " No se pudo guardar esta duda en la carpeta del programa: no cierre el programa antes de presionar "
+    "de nuevo Enviar Mensaje.");
 const QString SigueEnDuda = QStringLiteral(
     "Todavía no se puede saber si el mensaje anterior fue enviado, y no se envió nada. Presione de nuevo "
     "Enviar Mensaje más tarde: primero se averiguará si el mensaje salió, y no se enviará dos veces.");
@@ -137,20 +143,20 @@ void Form18::enviar()
     const bool hecho = manejoerrores(Trampa::reejecuta().numerada(), [this, codigo] { envia(codigo); });
     // The press could not even ask after the message in doubt (the server
     // still out of reach, told by the trap): nothing went.
-    if (!hecho && sesion().mensajeenduda)
+    if (!hecho && mensajeEnDuda())
         msgbox(SigueEnDuda, msg::Information, TituloAtencion);
 }
 
 bool Form18::averiguaEnDuda(const QString& codigo)
 {
-    Sesion& s = sesion();
-    if (!s.mensajeenduda)
+    const std::optional<MensajeEnDuda> duda = mensajeEnDuda();
+    if (!duda)
         return true;
-    const bool mismo = s.mensajeenduda->codigo == codigo && s.mensajeenduda->mensaje == Text1->text();
-    switch (s.conexion.fateOf(s.mensajeenduda->trabajo)) {
+    const bool mismo = duda->codigo == codigo && duda->mensaje == Text1->text();
+    switch (sesion().conexion.fateOf(duda->trabajo)) {
     case platform::db::WorkFate::Unknown: msgbox(SigueEnDuda, msg::Information, TituloAtencion); return false;
     case platform::db::WorkFate::Committed:
-        s.mensajeenduda.reset();
+        olvidaEnDuda();
         msgbox(AnteriorEnviado + (mismo ? QStringLiteral("; no se envió otra vez.") : QStringLiteral(".")),
                msg::Information, TituloAtencion);
         if (mismo) {
@@ -159,7 +165,7 @@ bool Form18::averiguaEnDuda(const QString& codigo)
         }
         return !mismo;
     case platform::db::WorkFate::NotCommitted:
-        s.mensajeenduda.reset();
+        olvidaEnDuda();
         if (!mismo)
             msgbox(AnteriorNoEnviado, msg::Information, TituloAtencion);
         return true;
@@ -181,8 +187,8 @@ void Form18::envia(const QString& codigo)
     try {
         cmd.execute();
     } catch (const platform::db::OutcomeUnknown& e) {
-        sesion().mensajeenduda = MensajeEnDuda{codigo, Text1->text(), e.work()};
-        msgbox(EnvioEnDuda, msg::Information, TituloAtencion);
+        const bool guardada = guardaEnDuda(MensajeEnDuda{codigo, Text1->text(), e.work()});
+        msgbox(EnvioEnDuda + (guardada ? QString() : DudaSinGuardar), msg::Information, TituloAtencion);
         return;
     }
     const QString retorno = respuesta(cmd);

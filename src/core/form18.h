@@ -11,7 +11,8 @@
 //
 // A send cut when the program cannot learn whether it was stored (the
 // server out of reach, platform::db::OutcomeUnknown) is kept in doubt
-// (Sesion::mensajeenduda), and the operator is told that the next press,
+// (enduda.h: beside DUROZ.INI, for the next session of this workstation
+// too), and the operator is told that the next press,
 // once the server answers, finds out first and never sends it twice: no
 // window shows sent messages, so the program asks after it itself. The
 // next press first learns what became of it (Connection::fateOf) and says

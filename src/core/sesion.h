@@ -2,11 +2,13 @@
 // Program-wide state of the back office: the one shared connection, the
 // values set at login and the few values windows hand to each other.
 
+#include "core/enduda.h"
 #include "platform/db/connection.h"
 #include "platform/db/outcomeunknown.h"
 #include "platform/db/recordset.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <optional>
 
 namespace core {
@@ -19,14 +21,6 @@ struct CajaCompartida {
     QString archivoayuda;
     int contextoayuda = 1000;
     int respuesta = 0;
-};
-
-// An instant message (Form18) whose sending was cut and could not be
-// learnt: to whom, what, and what identifies its work on the server.
-struct MensajeEnDuda {
-    QString codigo;
-    QString mensaje;
-    platform::db::UnknownWork trabajo;
 };
 
 struct Sesion {
@@ -77,9 +71,10 @@ struct Sesion {
 
     CajaCompartida caja;
 
-    // The last message in doubt, asked after before the next one goes; kept
-    // when its window closes, so that opening it again sends nothing twice.
+    // The message in doubt of the server, port and database in `lugarenduda`,
+    // as enduda.h keeps and reads it: read through mensajeEnDuda() alone.
     std::optional<MensajeEnDuda> mensajeenduda;
+    QVariantMap lugarenduda;
 };
 
 Sesion& sesion();

@@ -6,6 +6,7 @@
 // each on its own copy of the template.
 
 #include "agrupador.h"
+#include "carpetaprograma.h"
 #include "quizashecha.h"
 #include "cortealesperar.h"
 #include "esperacorta.h"
@@ -231,6 +232,7 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 
+    const testsupport::CarpetaPrograma carpeta_;
     std::unique_ptr<TestDatabase> db_;
     MessageRecorder rec_;
 };

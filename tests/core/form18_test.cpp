@@ -11,6 +11,7 @@
 #include "platform/db/answerwait.h"
 #include "platform/db/serverwait.h"
 #include "platform/ui/serverwaitwindow.h"
+#include "carpetaprograma.h"
 #include "cortealesperar.h"
 #include "messagerecorder.h"
 #include "quizashecha.h"
@@ -129,7 +130,7 @@ protected:
     {
         rec_.clear();
         db_->exec(QStringLiteral("DELETE FROM mensajes"));
-        core::sesion().mensajeenduda.reset();
+        core::olvidaEnDuda();
         testsupport::conectaPorProxy(proxy);
         w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
         w->Text1->setText(QStringLiteral("Cierre temprano"));
@@ -147,6 +148,7 @@ protected:
         return pid;
     }
 
+    const testsupport::CarpetaPrograma carpeta_;
     std::unique_ptr<TestDatabase> db_;
     MessageRecorder rec_;
 };
@@ -518,6 +520,9 @@ TEST_F(Form18Test, AMessageSentOnTheServerAfterItsConnectionWasCutIsToldDoneAndN
     terminado = true;
     servidor.join();
     EXPECT_EQ(rec_.prompts(), QStringList{core::HechaSinRespuesta});
+    // Known done: the box asks for no check the operator cannot make.
+    EXPECT_TRUE(rec_.prompts().join(QLatin1Char(' ')).contains(QStringLiteral("quedó hecha")));
+    EXPECT_FALSE(rec_.prompts().join(QLatin1Char(' ')).contains(QStringLiteral("Verifique")));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(DISTINCT codvendedor) FROM mensajes")),
               QStringLiteral("30"));
@@ -707,7 +712,7 @@ TEST_F(Form18Test, AMessageInDoubtIsAskedAfterByTheNextPressAndNeverGoesTwice)
                       "mensaje) m")),
                   QString::fromLatin1(caso.quedan));
         EXPECT_TRUE(w->Text1->text().isEmpty());
-        EXPECT_FALSE(core::sesion().mensajeenduda.has_value());
+        EXPECT_FALSE(core::mensajeEnDuda().has_value());
     }
     testsupport::dejaElProxy();
 }

@@ -144,6 +144,30 @@ public:
         return mayor;
     }
 
+    // The same for the wait for the server alone (its window and words):
+    // the longest stretch between `desde` and `hasta` during which it did
+    // not show, whatever the pointer said.
+    qint64 mayorTramoSinPalabras(qint64 desde, qint64 hasta) const
+    {
+        const std::lock_guard lock(m_);
+        bool servidor = false;
+        qint64 sinPalabrasDesde = desde;
+        qint64 mayor = 0;
+        for (const Evento& e : eventos_) {
+            if (!e.servidor)
+                continue;
+            const qint64 t = std::clamp(e.ms, desde, hasta);
+            if (servidor && !e.encendida)
+                sinPalabrasDesde = t;
+            else if (!servidor && e.encendida)
+                mayor = std::max(mayor, t - sinPalabrasDesde);
+            servidor = e.encendida;
+        }
+        if (!servidor)
+            mayor = std::max(mayor, hasta - std::clamp(sinPalabrasDesde, desde, hasta));
+        return mayor;
+    }
+
 private:
     struct Evento {
         bool servidor; // the wait for the server; otherwise for a call's answers

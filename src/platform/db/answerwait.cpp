@@ -47,15 +47,20 @@ constexpr qint64 CallPathMs = 2000;
 // the server does not show (track_activities off) counts as at work, since
 // nothing then tells that it is not. With no process holding the key, the
 // second column states the process found by its pid and start ($3, $4):
-// its state ('disabled' when not shown), NULL when it is gone.
+// its state ('disabled' when not shown), NULL when it is gone. The
+// question's own process is never the call's at work (a pooler handed it
+// on): 'idle', found by the key or by the pid.
 const QByteArray AtWorkQuery =
-    "SELECT (SELECT CASE WHEN a.state IS NULL OR a.state = 'disabled' THEN 'work'"
+    "SELECT (SELECT CASE WHEN l.pid = pg_catalog.pg_backend_pid() THEN 'idle'"
+    "                    WHEN a.state IS NULL OR a.state = 'disabled' THEN 'work'"
     "                    WHEN a.state = 'active' AND a.wait_event_type IS DISTINCT FROM 'Client' THEN 'work'"
     "                    ELSE 'idle' END"
     "          FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_stat_activity a ON a.pid = l.pid"
     "         WHERE l.locktype = 'advisory' AND l.granted AND l.objsubid = 1"
     "           AND l.classid = $1::pg_catalog.oid AND l.objid = $2::pg_catalog.oid),"
-    "       (SELECT coalesce(a.state, 'disabled') FROM pg_catalog.pg_stat_get_activity($3::pg_catalog.int4) a"
+    "       (SELECT CASE WHEN a.pid = pg_catalog.pg_backend_pid() THEN 'idle' ELSE coalesce(a.state, "
+    "'disabled') END"
+    "          FROM pg_catalog.pg_stat_get_activity($3::pg_catalog.int4) a"
     "         WHERE EXTRACT(EPOCH FROM a.backend_start) = $4::pg_catalog.numeric)";
 
 // Tells the hook once the wait has lasted a moment, and its end.
@@ -248,9 +253,13 @@ void awaitAnswers(PGconn* c, const Session& session, const std::optional<QDeadli
     // Whether this wait began showing the wait for the server (at its
     // silence), which its answers end.
     bool silent = false;
-    const auto answered = [&silent, &session] {
+    // The answers of a second session's question are the layer's own: what
+    // they tell decides whether the server answered (Probe::ask), so that a
+    // process not found by its key never renews the action's deadline.
+    const auto answered = [&silent, &session, &bound] {
         session.answerTimes().answered();
-        ActionWait::answered();
+        if (!bound)
+            ActionWait::answered();
         if (silent)
             ActionWait::callAnswered();
         silent = false;

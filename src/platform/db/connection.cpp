@@ -108,6 +108,10 @@ WorkFate Connection::fateOf(const UnknownWork& work)
     if (!d_->isOpen())
         throw DbError::closed();
     const OneServerWait action;
+    // Asked after work lost before: a wait for the server, shown from its
+    // start, however short.
+    detail::ServerWaitScope wait;
+    wait.show();
     return detail::WorkOutcome(*d_, work).askAfter();
 }
 

@@ -93,8 +93,10 @@ public:
     // way the loss itself is (workoutcome.h), within the action's wait:
     // its old server process, still there, is ended and waited for (found
     // by its pid and start without its key, only gone or idle will do);
-    // then its mark tells. Unknown while the old process does not end or
-    // cannot be told. Throws ConnectionClosed on a closed connection, and a
+    // then its mark tells; a process that is the question's own (a pooler
+    // handed it on) has ended that work. The wait for the server shows
+    // from the question's start (serverwait.h). Unknown while the old
+    // process does not end or cannot be told. Throws ConnectionClosed on a closed connection, and a
     // lost connection (LostWork::NothingWritten) when it is lost meanwhile.
     WorkFate fateOf(const UnknownWork& work);
 

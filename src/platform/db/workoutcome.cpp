@@ -27,8 +27,14 @@ QByteArray callOf(const char* procedure)
 // when it did not end in time. With no process holding the key, the process
 // found by its pid and start ($4, $5): 'gone', or its state ('disabled'
 // when not shown). A lock on a 64-bit key shows its high and low halves.
+// The question's own process is never the one at work: when the key, or
+// (no process holding it) the pid, is this process's (a pooler handed the
+// old session's process on to the question's session), the old session's
+// work has ended: 'self'.
 const QByteArray EndOldProcessQuery =
-    "SELECT CASE WHEN k.pid IS NOT NULL THEN pg_catalog.pg_terminate_backend(k.pid, "
+    "SELECT CASE WHEN k.pid = pg_catalog.pg_backend_pid()"
+    "              OR (k.pid IS NULL AND $4::pg_catalog.int4 = pg_catalog.pg_backend_pid()) THEN 'self'"
+    "            WHEN k.pid IS NOT NULL THEN pg_catalog.pg_terminate_backend(k.pid, "
     "$3::pg_catalog.int8)::text"
     "            ELSE coalesce((SELECT coalesce(a.state, 'disabled')"
     "                             FROM pg_catalog.pg_stat_get_activity($4::pg_catalog.int4) a"
@@ -148,10 +154,12 @@ WorkFate WorkOutcome::askAfter() const
 {
     if (!endOldProcess(true)) {
         // The question's own session was lost: asked again on a new one.
-        if (!session_.isOpen())
+        if (!session_.isOpen()) {
+            ActionWait::sessionLost();
             throw DbError(err::CannotConnect, QStringLiteral("Se perdió la conexión con el servidor."),
                           DbError::ServerSource)
                 .withLostWork(LostWork::NothingWritten);
+        }
         return WorkFate::Unknown;
     }
     return markStored() ? WorkFate::Committed : WorkFate::NotCommitted;
@@ -175,6 +183,11 @@ bool WorkOutcome::endOldProcess(bool waiting) const
 {
     const quint64 key = quint64(old_.key);
     const QDeadlineTimer deadline = ActionWait::begin();
+    // Asked within the action's wait, the wait for the server shows from
+    // the first question, however long it takes.
+    ServerWaitScope wait;
+    if (waiting)
+        wait.show();
     for (;;) {
         const qint64 waitMs = std::max<qint64>(deadline.remainingTime(), 1);
         QByteArray found;
@@ -189,11 +202,11 @@ bool WorkOutcome::endOldProcess(bool waiting) const
         } catch (const DbError&) {
             return false;
         }
-        // Ended, gone, or idle: nothing of its work can follow. Found
-        // otherwise without its key, it may still run the work (its key
-        // taken away from it) or run another client's: cannot tell, and
-        // never ended; asked again within the action's wait.
-        if (found == "true" || found == "gone" || found == "idle")
+        // Ended, gone, idle, or the question's own: nothing of its work can
+        // follow. Found otherwise without its key, it may still run the
+        // work (its key taken away from it) or run another client's: cannot
+        // tell, and never ended; asked again within the action's wait.
+        if (found == "true" || found == "gone" || found == "idle" || found == "self")
             return true;
         if (found == "false" || !waiting || deadline.hasExpired())
             return false;

@@ -27,7 +27,11 @@
 //   the process on) is found by its pid and start instead: gone, or idle,
 //   nothing of the work can follow, and the mark tells; at work, it may
 //   run the work still, or another client's: cannot tell, asked again
-//   within the action's wait, never ended.
+//   within the action's wait, never ended, the wait for the server showing
+//   from the first question found so. A question is never answered by the
+//   process it asks about: found to be the question's own (behind a pooler
+//   that handed the old process on to the new session), the old session's
+//   work has ended, and the mark tells.
 // - It stays unknown only while the server cannot be reached (or the old
 //   process does not end, or cannot be told, within the bound). The loss
 //   then carries the mark and the old process's identity (UnknownWork), so
