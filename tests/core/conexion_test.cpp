@@ -13,6 +13,7 @@
 #include "platform/ui/window.h"
 #include "quizashecha.h"
 #include "sessiontest.h"
+#include "sinconexion.h"
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
 #include "platform/db/serverwait.h"
@@ -30,10 +31,11 @@ namespace {
 
 // What a failed opening tells where the program goes on, and where it
 // then ends.
-const QString NoConecta = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...");
+// Nothing listens at port 1, where the cases that cannot connect point.
+const QString NoConecta = testsupport::noConecta(testsupport::nadieEscuchaEn(QStringLiteral("1")));
 const QString FallaReconexion = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
-const QString NoConectaYTermina = QStringLiteral(
-    "No se puede Conectar con el Servidor de Datos Remotos... Finalizando");
+const QString NoConectaYTermina = testsupport::noConecta(testsupport::nadieEscuchaEn(QStringLiteral("1")),
+                                                         true);
 const QString FallaReconexionYTermina = QStringLiteral(
     "Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema");
 const QString MensajeGeneral = QStringLiteral(

@@ -61,8 +61,7 @@ public:
             {QStringLiteral("pidfile"), ruta("pid")},
         };
         escribeConfiguracion(ajustes);
-        escribe("usuarios.txt", QByteArray("\"") + ProductRole + "\" \"" + ProductPassword +
-                                    "\"\n\"postgres\" \"postgres\"\n");
+        escribeUsuarios(ProductPassword);
         QStringList orden{QStringLiteral("pgbouncer"), QStringLiteral("-d"), ruta("pgbouncer.ini")};
         if (::geteuid() == 0)
             orden = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} +
@@ -98,6 +97,15 @@ public:
     void recarga(const QStringList& ajustes)
     {
         escribeConfiguracion(ajustes);
+        consolaOrden("RELOAD");
+    }
+    // Keeps `clave` as the program's login's password in its list of
+    // logins, and reads the list again: with another than the login's
+    // own (an old one, left after the login's password changed) it refuses
+    // the program's login itself.
+    void claveDelPrograma(const char* clave)
+    {
+        escribeUsuarios(clave);
         consolaOrden("RELOAD");
     }
     // Runs `orden` on its console (as the cluster's superuser).
@@ -136,6 +144,11 @@ private:
         for (auto it = valores_.cbegin(); it != valores_.cend(); ++it)
             ini += it.key() + QStringLiteral(" = ") + it.value() + QLatin1Char('\n');
         escribe("pgbouncer.ini", ini.toUtf8());
+    }
+    void escribeUsuarios(const char* claveDelPrograma) const
+    {
+        escribe("usuarios.txt", QByteArray("\"") + ProductRole + "\" \"" + claveDelPrograma +
+                                    "\"\n\"postgres\" \"postgres\"\n");
     }
     QString ruta(const char* nombre) const { return carpeta_->filePath(QString::fromLatin1(nombre)); }
     void escribe(const char* nombre, const QByteArray& texto) const

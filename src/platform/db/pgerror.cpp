@@ -13,6 +13,7 @@ const QLatin1String LockNotAvailable("55P03");
 const QLatin1String DeadlockDetected("40P01");
 const QLatin1String TooManyConnections("53300");
 const QLatin1String FeatureNotSupported("0A000");
+const QLatin1String RefusedPassword("28P01");
 // A server procedure dropped and created anew while a call that had
 // already found it was running (an elog message: never translated).
 const QLatin1String InternalError("XX000");
@@ -121,9 +122,8 @@ QString openingWords(const QString& sqlState)
          "El servidor de datos se está iniciando, se está deteniendo o se está recuperando, y todavía no "
          "acepta conexiones. Intente de nuevo en unos momentos."},
         {TooManyConnections, NoRoomWords},
-        {QLatin1String("28P01"),
-         "El servidor de datos no aceptó el usuario o la clave con que el programa se "
-         "conecta a la base de datos. Avise al administrador."},
+        {RefusedPassword, "El servidor de datos no aceptó el usuario o la clave con que el programa se "
+                          "conecta a la base de datos. Avise al administrador."},
         {QLatin1String("55000"),
          "La base de datos no acepta conexiones en este momento. Avise al administrador."},
         {QLatin1String("42501"),
@@ -216,8 +216,17 @@ QString hostAndPort(PGconn* connection)
 // and the session's opening sets them itself). Its own login to the server
 // failing for the moment (a server restarting or stopped): a server that
 // does not answer, waited for as one.
-std::optional<DbError> poolerWords(const QString& primary, PGconn* connection)
+std::optional<DbError> poolerWords(const QString& primary, const QString& sqlState, PGconn* connection)
 {
+    // Its own check of the program's password failed (with SQLSTATE 08P01,
+    // a protocol violation's): a password its list of logins does not
+    // take, as an old one left there after the role's password changed.
+    // Told as the server's refusal of the password, which it is.
+    for (const char* refusedPassword : {"password authentication failed", "SASL authentication failed"})
+        if (primary.startsWith(QLatin1String(refusedPassword)))
+            return DbError(err::LoginFailed,
+                           openingDescription(sqlState, primary, openingWords(RefusedPassword)),
+                           DbError::ServerSource, sqlState);
     // Its number of clients reached: the program's session, or its short
     // second one, finds no room.
     if (primary.contains(QLatin1String("(max_client_conn)")))
@@ -280,7 +289,7 @@ DbError connectError(PGconn* connection)
                     .arg(hostAndPort(connection)),
                 DbError::ServerSource};
     const QString sqlState = match.captured(2);
-    if (const auto pooler = poolerWords(primaryLine(message, match.capturedEnd()), connection))
+    if (const auto pooler = poolerWords(primaryLine(message, match.capturedEnd()), sqlState, connection))
         return *pooler;
     if (const auto library = libraryWords(primaryLine(message, match.capturedEnd()), sqlState))
         return *library;

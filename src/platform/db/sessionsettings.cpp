@@ -120,6 +120,17 @@ struct FunctionArgs {
     std::list<QByteArray> kept;
 };
 
+// The session let in and lost before its opening's work was answered (the
+// server ended it, or the path broke): a server that cannot be reached,
+// waited for as one, told in the program's words (the server's and
+// libpq's are in their own language).
+DbError lostWhileOpening()
+{
+    return {err::CannotConnect,
+            QStringLiteral("Se perdió la conexión con el servidor de datos mientras se abría la sesión."),
+            DbError::ServerSource};
+}
+
 void callFunction(PGconn* c, Oid function, int* result, int* length, bool resultIsInt, FunctionArgs& args)
 {
     const PgResult answer(PQfn(c, int(function), result, length, resultIsInt ? 1 : 0, args.blocks.data(),
@@ -129,7 +140,7 @@ void callFunction(PGconn* c, Oid function, int* result, int* length, bool result
         if (const auto library = libraryRefusal(answer.get()))
             throw *library;
         if (error.connectionLost())
-            throw DbError(err::CannotConnect, error.description(), DbError::ServerSource);
+            throw lostWhileOpening();
         throw openingRefusal(answer.get());
     }
 }
@@ -200,7 +211,7 @@ Settled settleSession(PGconn* c, qint64 key)
     if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) {
         const DbError error = statementError(c, r.get());
         if (error.connectionLost())
-            throw DbError(err::CannotConnect, error.description(), DbError::ServerSource);
+            throw lostWhileOpening();
         throw openingRefusal(r.get());
     }
     if (qstrcmp(PQgetvalue(r.get(), 0, 1), "t") == 0)

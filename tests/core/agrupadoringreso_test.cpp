@@ -1,0 +1,111 @@
+// The login window (Form21) behind a real connection pooler (pgbouncer,
+// tests/support/agrupador.h): what the data layer learnt of a login the
+// pooler held or refused is what the operator reads in the window's boxes,
+// never a bare "cannot connect" nor a communication fault.
+
+#include "agrupadorprueba.h"
+#include "loginrechazado.h"
+
+#include "core/form21.h"
+
+#include <QTemporaryDir>
+
+using namespace agrupadorprueba;
+using core::Form21;
+
+namespace {
+
+const QString NoConecta = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...");
+const QString FallaConexion = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
+const QString TituloBackOffice = QStringLiteral("Quorvelin 2007 - BACK OFFICE");
+
+class AgrupadorIngresoTest : public AgrupadorTest {
+protected:
+    void SetUp() override
+    {
+        AgrupadorTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(home_.isValid());
+        qputenv("DUROZ_HOME", home_.path().toUtf8());
+    }
+
+    void TearDown() override
+    {
+        AgrupadorTest::TearDown();
+        qunsetenv("DUROZ_HOME");
+    }
+
+    // The login window, opened with the pooler's port as the program's,
+    // the operator's login typed in and "Conectar" pressed.
+    Form21* ingresaPor(const Agrupador& a)
+    {
+        qputenv("DUROZ_PUERTO", a.puerto().toLatin1());
+        auto* login = qobject_cast<Form21*>(windowRegistry().show(QStringLiteral("Form21")));
+        if (!login)
+            return nullptr;
+        login->Text1->setText(QStringLiteral("ADMIN"));
+        login->Text2->setText(QStringLiteral("admin2007"));
+        login->Text3->setEditText(Agrupador::host());
+        login->Text4->setText(db_->name());
+        login->Command1->click();
+        return login;
+    }
+
+    QTemporaryDir home_;
+};
+
+} // namespace
+
+// A login into a pool of one whose server connection another station
+// holds: the pooler takes the login and keeps its first call waiting. Once
+// the wait (shortened here) is over, the window's box says it cannot
+// connect and, beneath, what the data layer learnt: the pooler's room is
+// full, naming the settings that give it more (not a server that does not
+// answer); then the window's own message. The window stays for another try.
+TEST_F(AgrupadorIngresoTest, ALoginIntoAFullPoolNamesTheSettingsThatGiveItRoom)
+{
+    const Agrupador agrupador({QStringLiteral("default_pool_size = 1")});
+    Cliente otraEstacion(agrupador, db_->name());
+    otraEstacion.filas("BEGIN");
+    Form21* login = nullptr;
+    {
+        const testsupport::EsperaCorta corta(std::chrono::seconds(3));
+        login = ingresaPor(agrupador);
+    }
+    ASSERT_NE(login, nullptr);
+    ASSERT_EQ(rec_.boxes().size(), 2) << rec_.prompts().join(QLatin1Char('|')).toStdString();
+    const QString dice = rec_.prompts()[0];
+    EXPECT_TRUE(
+        dice.startsWith(NoConecta + QStringLiteral("\r\nEl servidor de datos aceptó la sesión pero no "
+                                                   "la atendió en ")))
+        << dice.toStdString();
+    for (const char* ajuste : {"default_pool_size", "max_client_conn"})
+        EXPECT_TRUE(dice.contains(QLatin1String(ajuste))) << dice.toStdString();
+    EXPECT_EQ(rec_.boxes()[0].title, TituloBackOffice);
+    EXPECT_EQ(rec_.prompts()[1], FallaConexion);
+    EXPECT_EQ(rec_.programEnds(), 0);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
+}
+
+// The pooler's list of logins holds an old password of the program's
+// login (the login's password was changed on the server and not in the
+// list): the pooler refuses the login itself. The window tells a refused
+// password, as the server's own refusal of one is told, with the pooler's
+// code, never a communication fault; no wait for the server comes first.
+TEST_F(AgrupadorIngresoTest, APasswordThePoolersListRefusesIsToldAsARefusedPassword)
+{
+    Agrupador agrupador;
+    agrupador.claveDelPrograma("una clave vieja");
+    Form21* login = ingresaPor(agrupador);
+    ASSERT_NE(login, nullptr);
+    testsupport::esRechazoYFallaDeConexion(
+        rec_,
+        QStringLiteral(
+            "Descripción:El servidor de datos no aceptó el usuario o la clave con que el programa se "
+            "conecta a la base de datos. Avise al administrador. (código del servidor: 08P01"),
+        QStringLiteral("08P01"));
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
+}
