@@ -109,3 +109,25 @@ TEST_F(AgrupadorIngresoTest, APasswordThePoolersListRefusesIsToldAsARefusedPassw
     EXPECT_TRUE(login->isVisible());
     EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
 }
+
+// The pooler leads only another database to the server (its list of
+// databases names no other, as server/README.md sets it for the house's
+// own): a login to a database it does not know is refused by the pooler
+// itself. The window names the database and what to check, never a
+// communication fault.
+TEST_F(AgrupadorIngresoTest, ADatabaseThePoolerDoesNotKnowIsNamed)
+{
+    const Agrupador agrupador({}, QStringLiteral("otra_base"));
+    Form21* login = ingresaPor(agrupador);
+    ASSERT_NE(login, nullptr);
+    testsupport::esRechazoYFallaDeConexion(
+        rec_,
+        QStringLiteral(
+            "Descripción:El agrupador de conexiones entre el programa y el servidor no conoce la base "
+            "de datos pedida (\"%1\"): verifique su nombre; si es la correcta, el administrador la "
+            "agrega en [databases] de su configuración (server/README.md). (código del servidor: "
+            "08P01)")
+            .arg(db_->name()),
+        QStringLiteral("08P01"));
+    EXPECT_TRUE(login->isVisible());
+}

@@ -5,7 +5,9 @@
 // mode, with room for three server connections to each database, the
 // startup parameter `options` ignored and the sessions it hands on cleared
 // (DISCARD ALL), as server/README.md tells an administrator to set it.
-// `ajustes` replace or add settings of its own ("pool_mode = transaction").
+// `ajustes` replace or add settings of its own ("pool_mode = transaction");
+// `bases`, the databases it leads to the cluster (every one, "*", unless
+// told).
 // The program's login and the cluster's superuser log in to it with their
 // passwords. Stopped, and its folder removed, at its end.
 // Header-only; the suite defines DUROZ_SOURCE_DIR.
@@ -34,8 +36,9 @@ namespace testsupport {
 
 class Agrupador {
 public:
-    explicit Agrupador(const QStringList& ajustes = {})
+    explicit Agrupador(const QStringList& ajustes = {}, const QString& bases = QStringLiteral("*"))
         : carpeta_(std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/duroz-agrupador-XXXXXX")))
+        , bases_(bases)
     {
         // It runs as the server's user where the suite runs as root.
         QFile::setPermissions(carpeta_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -139,8 +142,8 @@ private:
             const qsizetype igual = a.indexOf(QLatin1Char('='));
             valores_[a.left(igual).trimmed()] = a.mid(igual + 1).trimmed();
         }
-        QString ini = QStringLiteral("[databases]\n* = host=127.0.0.1 port=%1\n[pgbouncer]\n")
-                          .arg(TestDatabase::port());
+        QString ini = QStringLiteral("[databases]\n%1 = host=127.0.0.1 port=%2\n[pgbouncer]\n")
+                          .arg(bases_, TestDatabase::port());
         for (auto it = valores_.cbegin(); it != valores_.cend(); ++it)
             ini += it.key() + QStringLiteral(" = ") + it.value() + QLatin1Char('\n');
         escribe("pgbouncer.ini", ini.toUtf8());
@@ -169,6 +172,7 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> carpeta_;
+    QString bases_;
     QString puerto_;
     QMap<QString, QString> valores_;
 };

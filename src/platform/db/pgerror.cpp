@@ -234,6 +234,17 @@ std::optional<DbError> poolerWords(const QString& primary, const QString& sqlSta
             "El agrupador de conexiones entre el programa y el servidor no admite más clientes: el "
             "administrador le da lugar para la sesión de cada estación y otra corta más por cada una con "
             "max_client_conn en su configuración (server/README.md)."));
+    // A database its list does not name (it lists the house's alone): it
+    // refuses the login itself, as the server refuses a database it lacks.
+    if (primary.startsWith(QLatin1String("no such database")))
+        return DbError(
+            err::LoginFailed,
+            QStringLiteral("El agrupador de conexiones entre el programa y el servidor no conoce la base "
+                           "de datos pedida (\"%1\"): verifique su nombre; si es la correcta, el "
+                           "administrador la agrega en [databases] de su configuración "
+                           "(server/README.md). (código del servidor: %2)")
+                .arg(QString::fromUtf8(connection ? PQdb(connection) : ""), sqlState),
+            DbError::ServerSource, sqlState);
     static const QRegularExpression refused(QStringLiteral("^unsupported startup parameter: *([A-Za-z_]+)"));
     if (const auto found = refused.match(primary); found.hasMatch())
         return DbError::refusedAtOpening(
