@@ -44,6 +44,8 @@ protected:
         auto* login = qobject_cast<Form21*>(windowRegistry().show(QStringLiteral("Form21")));
         if (!login)
             return nullptr;
+        // As the window read it when it loaded, the first time.
+        core::sesion().puerto = a.puerto();
         login->Text1->setText(QStringLiteral("ADMIN"));
         login->Text2->setText(QStringLiteral("admin2007"));
         login->Text3->setEditText(Agrupador::host());
@@ -91,23 +93,33 @@ TEST_F(AgrupadorIngresoTest, ALoginIntoAFullPoolNamesTheSettingsThatGiveItRoom)
 
 // The pooler's list of logins holds an old password of the program's
 // login (the login's password was changed on the server and not in the
-// list): the pooler refuses the login itself. The window tells a refused
-// password, as the server's own refusal of one is told, with the pooler's
-// code, never a communication fault; no wait for the server comes first.
+// list), or leaves the login out: the pooler refuses the login itself. The
+// window tells a refused user or password, as the server's own refusal of
+// one is told, with the pooler's code, never a communication fault; no
+// wait for the server comes first.
 TEST_F(AgrupadorIngresoTest, APasswordThePoolersListRefusesIsToldAsARefusedPassword)
 {
-    Agrupador agrupador;
-    agrupador.claveDelPrograma("una clave vieja");
-    Form21* login = ingresaPor(agrupador);
-    ASSERT_NE(login, nullptr);
-    testsupport::esRechazoYFallaDeConexion(
-        rec_,
-        QStringLiteral(
-            "Descripción:El servidor de datos no aceptó el usuario o la clave con que el programa se "
-            "conecta a la base de datos. Avise al administrador. (código del servidor: 08P01"),
-        QStringLiteral("08P01"));
-    EXPECT_TRUE(login->isVisible());
-    EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
+    struct Caso {
+        const char* nombre;
+        const char* clave;
+    };
+    for (const Caso& caso :
+         {Caso{"an old password", "una clave vieja"}, Caso{"the login left out", nullptr}}) {
+        SCOPED_TRACE(caso.nombre);
+        rec_.clear();
+        Agrupador agrupador;
+        agrupador.claveDelPrograma(caso.clave);
+        Form21* login = ingresaPor(agrupador);
+        ASSERT_NE(login, nullptr);
+        testsupport::esRechazoYFallaDeConexion(
+            rec_,
+            QStringLiteral(
+                "Descripción:El servidor de datos no aceptó el usuario o la clave con que el programa "
+                "se conecta a la base de datos. Avise al administrador. (código del servidor: 08P01"),
+            QStringLiteral("08P01"));
+        EXPECT_TRUE(login->isVisible());
+        EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
+    }
 }
 
 // The pooler leads only another database to the server (its list of

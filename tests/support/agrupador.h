@@ -103,9 +103,9 @@ public:
         consolaOrden("RELOAD");
     }
     // Keeps `clave` as the program's login's password in its list of
-    // logins, and reads the list again: with another than the login's
-    // own (an old one, left after the login's password changed) it refuses
-    // the program's login itself.
+    // logins (none: the login left out of it), and reads the list again:
+    // with another than the login's own (an old one, left after the login's
+    // password changed), or none, it refuses the program's login itself.
     void claveDelPrograma(const char* clave)
     {
         escribeUsuarios(clave);
@@ -150,8 +150,10 @@ private:
     }
     void escribeUsuarios(const char* claveDelPrograma) const
     {
-        escribe("usuarios.txt", QByteArray("\"") + ProductRole + "\" \"" + claveDelPrograma +
-                                    "\"\n\"postgres\" \"postgres\"\n");
+        const QByteArray programa = claveDelPrograma
+                                        ? QByteArray("\"") + ProductRole + "\" \"" + claveDelPrograma + "\"\n"
+                                        : QByteArray();
+        escribe("usuarios.txt", programa + "\"postgres\" \"postgres\"\n");
     }
     QString ruta(const char* nombre) const { return carpeta_->filePath(QString::fromLatin1(nombre)); }
     void escribe(const char* nombre, const QByteArray& texto) const
