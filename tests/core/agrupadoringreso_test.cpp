@@ -5,6 +5,7 @@
 
 #include "agrupadorprueba.h"
 #include "loginrechazado.h"
+#include "sinconexion.h"
 
 #include "core/form21.h"
 
@@ -89,6 +90,33 @@ TEST_F(AgrupadorIngresoTest, ALoginIntoAFullPoolNamesTheSettingsThatGiveItRoom)
     EXPECT_EQ(rec_.programEnds(), 0);
     EXPECT_TRUE(login->isVisible());
     EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
+}
+
+// The server behind the pooler is down (nothing listens at its port): the
+// pooler holds the login while it tries the server, and gives it up at its
+// own login time (client_login_timeout, a second here, within the
+// program's one try of a few seconds: its wait for the server is left
+// out). The window's box says it cannot connect and, beneath, that the
+// pooler does not reach the server, naming the pooler (a server that does
+// not answer, waited for as one); then the window's own message.
+TEST_F(AgrupadorIngresoTest, AServerDownBehindThePoolerIsToldAsThePoolerNotReachingIt)
+{
+    const Agrupador agrupador({QStringLiteral("client_login_timeout = 1")}, QStringLiteral("*"),
+                              QStringLiteral("1"));
+    Form21* login = nullptr;
+    {
+        const testsupport::EsperaCorta corta;
+        login = ingresaPor(agrupador);
+    }
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(
+        rec_.prompts(),
+        (QStringList{testsupport::noConecta(
+                         QStringLiteral("El agrupador de conexiones en %1, puerto %2 no llega al servidor de "
+                                        "datos por el momento.")
+                             .arg(Agrupador::host(), agrupador.puerto())),
+                     FallaConexion}));
+    EXPECT_TRUE(login->isVisible());
 }
 
 // The pooler's list of logins holds an old password of the program's

@@ -7,7 +7,8 @@
 // (DISCARD ALL), as server/README.md tells an administrator to set it.
 // `ajustes` replace or add settings of its own ("pool_mode = transaction");
 // `bases`, the databases it leads to the cluster (every one, "*", unless
-// told).
+// told), at the cluster's port or at `puertoServidor` (where nothing
+// listens, a server that is down).
 // The program's login and the cluster's superuser log in to it with their
 // passwords. Stopped, and its folder removed, at its end.
 // Header-only; the suite defines DUROZ_SOURCE_DIR.
@@ -36,9 +37,11 @@ namespace testsupport {
 
 class Agrupador {
 public:
-    explicit Agrupador(const QStringList& ajustes = {}, const QString& bases = QStringLiteral("*"))
+    explicit Agrupador(const QStringList& ajustes = {}, const QString& bases = QStringLiteral("*"),
+                       const QString& puertoServidor = TestDatabase::port())
         : carpeta_(std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/duroz-agrupador-XXXXXX")))
         , bases_(bases)
+        , puertoServidor_(puertoServidor)
     {
         // It runs as the server's user where the suite runs as root.
         QFile::setPermissions(carpeta_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -143,7 +146,7 @@ private:
             valores_[a.left(igual).trimmed()] = a.mid(igual + 1).trimmed();
         }
         QString ini = QStringLiteral("[databases]\n%1 = host=127.0.0.1 port=%2\n[pgbouncer]\n")
-                          .arg(bases_, TestDatabase::port());
+                          .arg(bases_, puertoServidor_);
         for (auto it = valores_.cbegin(); it != valores_.cend(); ++it)
             ini += it.key() + QStringLiteral(" = ") + it.value() + QLatin1Char('\n');
         escribe("pgbouncer.ini", ini.toUtf8());
@@ -175,6 +178,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> carpeta_;
     QString bases_;
+    QString puertoServidor_;
     QString puerto_;
     QMap<QString, QString> valores_;
 };

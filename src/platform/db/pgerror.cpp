@@ -253,8 +253,10 @@ std::optional<DbError> poolerWords(const QString& primary, const QString& sqlSta
                 "de inicio %1 de la sesión: el administrador pone ignore_startup_parameters = %1 en "
                 "su configuración (server/README.md).")
                 .arg(found.captured(1)));
-    for (const char* unreachable :
-         {"server login has been failing", "pgbouncer cannot connect to server", "server conn crashed"})
+    // It holds a login until it has a server connection: one it gives up
+    // at its own login time says so ("server down").
+    for (const char* unreachable : {"server login has been failing", "pgbouncer cannot connect to server",
+                                    "server conn crashed", "client_login_timeout (server down)"})
         if (primary.startsWith(QLatin1String(unreachable)))
             return DbError(
                 err::CannotConnect,
