@@ -92,6 +92,36 @@ TEST_F(AgrupadorIngresoTest, ALoginIntoAFullPoolNamesTheSettingsThatGiveItRoom)
     EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
 }
 
+// The pooler gives a login into its full room (a pool of one another
+// station holds) up at its own wait for a server connection
+// (query_wait_timeout, a second here, within the program's one try of a
+// few seconds: its wait for the server is left out): the window's box
+// says it cannot connect and, beneath, that the room is full, naming the
+// settings that give it more and the pooler's own wait, never a session
+// lost.
+TEST_F(AgrupadorIngresoTest, ALoginThePoolerGivesUpInItsFullRoomNamesTheSettingsThatGiveItRoom)
+{
+    const Agrupador agrupador(
+        {QStringLiteral("default_pool_size = 1"), QStringLiteral("query_wait_timeout = 1")});
+    Cliente otraEstacion(agrupador, db_->name());
+    otraEstacion.filas("BEGIN");
+    Form21* login = nullptr;
+    {
+        const testsupport::EsperaCorta corta;
+        login = ingresaPor(agrupador);
+    }
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(rec_.prompts(),
+              (QStringList{
+                  testsupport::noConecta(QStringLiteral(
+                      "El agrupador de conexiones entre el programa y el servidor aceptó la sesión pero no "
+                      "le dio un proceso del servidor en su tiempo de espera (query_wait_timeout): su sala "
+                      "está llena; el administrador le da más lugar con default_pool_size y "
+                      "max_client_conn en su configuración (server/README.md).")),
+                  FallaConexion}));
+    EXPECT_TRUE(login->isVisible());
+}
+
 // The server behind the pooler is down (nothing listens at its port): the
 // pooler holds the login while it tries the server, and gives it up at its
 // own login time (client_login_timeout, a second here, within the

@@ -227,6 +227,18 @@ std::optional<DbError> poolerWords(const QString& primary, const QString& sqlSta
             return DbError(err::LoginFailed,
                            openingDescription(sqlState, primary, openingWords(RefusedPassword)),
                            DbError::ServerSource, sqlState);
+    // Its room full longer than it lets a session wait for a server
+    // connection: the session's first call given up. A wait for the
+    // server, as a room full through the opening's time.
+    if (primary.startsWith(QLatin1String("query_wait_timeout")))
+        return DbError(
+            err::CannotConnect,
+            QStringLiteral("El agrupador de conexiones entre el programa y el servidor aceptó la sesión "
+                           "pero no le dio un proceso del servidor en su tiempo de espera "
+                           "(query_wait_timeout): su sala está llena; el administrador le da más lugar "
+                           "con default_pool_size y max_client_conn en su configuración "
+                           "(server/README.md)."),
+            DbError::ServerSource);
     // Its number of clients reached: the program's session, or its short
     // second one, finds no room.
     if (primary.contains(QLatin1String("(max_client_conn)")))
@@ -370,6 +382,26 @@ UntranslatedMessages::~UntranslatedMessages()
         return;
     uselocale(before_);
     freelocale(plain_);
+}
+
+std::optional<DbError> poolerAnswer(PGconn* connection, const PGresult* result)
+{
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (primary) {
+        if (PQresultErrorField(result, PG_DIAG_SOURCE_FUNCTION))
+            return std::nullopt;
+        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        return poolerWords(QString::fromUtf8(primary).trimmed(), QString::fromLatin1(state ? state : ""),
+                           connection);
+    }
+    // The pooler closes the connection right after its words: libpq then
+    // keeps them in its message alone ("FATAL:  query_wait_timeout").
+    static const QRegularExpression said(
+        QStringLiteral("(?:^|\n)(?:FATAL|ERROR):  (?:([0-9A-Z]{5}): )?([^\n]*)"));
+    const auto found = said.match(QString::fromUtf8(connection ? PQerrorMessage(connection) : ""));
+    if (!found.hasMatch())
+        return std::nullopt;
+    return poolerWords(found.captured(2).trimmed(), found.captured(1), connection);
 }
 
 std::optional<DbError> libraryRefusal(const PGresult* result)

@@ -139,6 +139,8 @@ void callFunction(PGconn* c, Oid function, int* result, int* length, bool result
         const DbError error = statementError(c, answer.get());
         if (const auto library = libraryRefusal(answer.get()))
             throw *library;
+        if (const auto pooler = poolerAnswer(c, answer.get()))
+            throw *pooler;
         if (error.connectionLost())
             throw lostWhileOpening();
         throw openingRefusal(answer.get());
@@ -210,6 +212,8 @@ Settled settleSession(PGconn* c, qint64 key)
     const PgResult r(PQexec(c, sql.constData()));
     if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) {
         const DbError error = statementError(c, r.get());
+        if (const auto pooler = poolerAnswer(c, r.get()))
+            throw *pooler;
         if (error.connectionLost())
             throw lostWhileOpening();
         throw openingRefusal(r.get());
