@@ -16,7 +16,6 @@ using core::Form21;
 
 namespace {
 
-const QString NoConecta = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...");
 const QString FallaConexion = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
 const QString TituloBackOffice = QStringLiteral("Quorvelin 2007 - BACK OFFICE");
 
@@ -79,9 +78,8 @@ TEST_F(AgrupadorIngresoTest, ALoginIntoAFullPoolNamesTheSettingsThatGiveItRoom)
     ASSERT_NE(login, nullptr);
     ASSERT_EQ(rec_.boxes().size(), 2) << rec_.prompts().join(QLatin1Char('|')).toStdString();
     const QString dice = rec_.prompts()[0];
-    EXPECT_TRUE(
-        dice.startsWith(NoConecta + QStringLiteral("\r\nEl servidor de datos aceptó la sesión pero no "
-                                                   "la atendió en ")))
+    EXPECT_TRUE(dice.startsWith(testsupport::noConecta(
+        QStringLiteral("El servidor de datos aceptó la sesión pero no la atendió en "))))
         << dice.toStdString();
     for (const char* ajuste : {"default_pool_size", "max_client_conn"})
         EXPECT_TRUE(dice.contains(QLatin1String(ajuste))) << dice.toStdString();
