@@ -95,13 +95,17 @@ public:
     UnaCarga& operator=(const UnaCarga&) = delete;
 };
 
-// Tells that the server cannot be reached, once within an action.
-void diceSinConexion(AlFallar alFallar)
+// Tells that the server cannot be reached, once within an action, and
+// beneath it why, as the data layer learnt it: no answer at that address,
+// a pooler whose room stayed full, a pooler that does not reach the
+// server.
+void diceSinConexion(AlFallar alFallar, const QString& porque)
 {
     if (sinConexionDicho)
         return;
     sinConexionDicho = accionesEnCurso > 0;
-    cajacompartida(sinconexion(alFallar), QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
+    cajacompartida(sinconexion(alFallar) + QStringLiteral("\r\n") + porque,
+                   QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
 }
 
 // Before work the operator asked runs again, says so once in the action:
@@ -248,11 +252,11 @@ bool abreconexion(Connection& conexion, int flag, int cursorlocation, AlFallar a
         conexion.openWaiting(cadenadeconexion(s.servidor, s.puerto, s.basedatos, true), TiempoConexion);
         return true;
     } catch (const DbError& e) {
-        // Only a server that cannot be reached gets the bare text; any
-        // refusal of the server's own, or a setting of the program's no
-        // server takes, says why.
+        // A server that cannot be reached gets the shared box, with the
+        // reason beneath; any refusal of the server's own, or a setting of
+        // the program's no server takes, the details box.
         if (e.number() == err::CannotConnect && !e.badSetting())
-            diceSinConexion(alFallar);
+            diceSinConexion(alFallar, e.description());
         else
             muestraaperturarechazada(e);
         return false;

@@ -65,7 +65,8 @@ void cajacompartida(const QString& mensaje, const QString& titulo);
 // within the data layer's bound, the program showing that it waits
 // (Connection::openWaiting). When the opening fails, shows its own message
 // (sinconexion(alFallar) in the shared box for a server that cannot be
-// reached, once within one action under the trap, so that its
+// reached, the data layer's reason on the line beneath it, once within one
+// action under the trap, so that its
 // reconnection after a failed fresh connection does not say it again; the
 // details box of muestraaperturarechazada for a refusal),
 // leaves the new unopened connection in `conexion` and returns false; never

@@ -13,6 +13,7 @@
 #include "datoscuentas.h"
 #include "esperacorta.h"
 #include "quizashecha.h"
+#include "sinconexion.h"
 
 #include "accounts/editagasto.h"
 #include "accounts/mastergastos.h"
@@ -48,7 +49,6 @@ const QString Grabado = QStringLiteral("Movimiento Grabado Correctamente");
 const QString Enviado = QStringLiteral("Mensaje enviado con exito!");
 
 const QString ParametrosGrabados = QStringLiteral("Registro grabado sin Problemas!");
-const QString NoConecta = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...");
 const QString FallaConexion = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
 const QString SeIntentaraDeNuevo = QStringLiteral(
     "Se perdió la conexión con el servidor y la operación no se completó; se intentará de nuevo.");
@@ -465,10 +465,10 @@ TEST_F(ReinicioTest, ASaveWhileTheServerStaysDownIsToldTrulyAndStoresNothing)
         // What the list meets afterwards with the server down follows, told
         // the same way.
         EXPECT_EQ(esperas, parametros ? 2 : 1);
-        const QStringList esperados = QStringList{NoConecta, FallaConexion};
-        EXPECT_EQ(dichos.mid(0, esperados.size()), esperados) << dichos.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(testsupport::esNoConecta(dichos.value(0))) << dichos.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(dichos.value(1), FallaConexion) << dichos.join(QLatin1Char('|')).toStdString();
         // The save was not done, and the operator reads so.
-        EXPECT_EQ(dichos.value(esperados.size()), core::NoCompletada);
+        EXPECT_EQ(dichos.value(2), core::NoCompletada);
         EXPECT_FALSE(diceFinalizando(dichos));
         EXPECT_EQ(rec().programEnds(), 0);
         if (parametros) {

@@ -8,6 +8,7 @@
 #include "esperavisible.h"
 #include "proxycorte.h"
 #include "sessiontest.h"
+#include "sinconexion.h"
 #include "tabulacion.h"
 #include "textosnumero.h"
 
@@ -38,7 +39,6 @@ namespace {
 const QString Exito = QStringLiteral("La transacción ha sido realizada con éxito!");
 const QString Problema = QStringLiteral("Ha ocurrido un problema tratando de realizar la transacción");
 const QString Grabado = QStringLiteral("Movimiento Grabado Correctamente");
-const QString NoConecta = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...");
 const QString FallaConexion = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
 
 class VentanasTest : public datoscuentas::FixtureVentanas {
@@ -384,7 +384,9 @@ TEST_F(VentanasTest, AnExpenseFrozenInItsTransactionWithNoWayToTheServerIsToldNo
     platform::ui::doEvents();
     EXPECT_TRUE(proxy.cortado());
     EXPECT_TRUE(abierto);
-    EXPECT_EQ(dichos, (QStringList{NoConecta, FallaConexion, core::NoCompletada}));
+    ASSERT_EQ(dichos.size(), 3) << dichos.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(testsupport::esNoConecta(dichos[0])) << dichos[0].toStdString();
+    EXPECT_EQ(dichos.mid(1), (QStringList{FallaConexion, core::NoCompletada}));
     EXPECT_LE(tardo, 95'000);
     EXPECT_TRUE(siempreVisible);
     EXPECT_EQ(gastos().filter(QStringLiteral("Gas del local")), QStringList());

@@ -8,6 +8,7 @@
 // the pooler's mode is not asked again.
 
 #include "agrupadorprueba.h"
+#include "loginrechazado.h"
 
 using namespace agrupadorprueba;
 
@@ -46,6 +47,80 @@ TEST_F(AgrupadorTest, ATransactionModeIsToldTheSameAtEveryLoginAndLeavesNothingB
     }
     agrupador.recarga({QStringLiteral("pool_mode = session")});
     EXPECT_EQ(refusalThrough(agrupador), QString());
+}
+
+// A login refused for how the pooler is set, tried twice, as an operator
+// tries again: each time the login window's box names the setting that is
+// wrong first, and the refused login leaves nothing of its own on the
+// server process the pooler hands on, so the next try is told the same.
+// Sessions handed on without being cleared (a session of the program
+// opened and closed before left its key on the process the next login
+// gets): the box names server_reset_query = DISCARD ALL, and each refused
+// login takes its own key away with it. Transaction mode while a server
+// process holds a lock another client left on it: the process holds a key
+// not the session's, but the mode comes first, and the box names
+// pool_mode = session, not server_reset_query.
+TEST_F(AgrupadorTest, ALoginRefusedForThePoolersSettingsIsToldTheSameAtEachTryAndLeavesNoKey)
+{
+    struct Caso {
+        const char* nombre;
+        QStringList ajustes;
+        const char* dice;
+        const char* noDice;
+    };
+    const Caso casos[] = {
+        {"sessions not cleared",
+         {QStringLiteral("server_reset_query = ")},
+         "server_reset_query = DISCARD ALL",
+         "pool_mode"},
+        {"transaction mode, a process holding another client's lock",
+         {QStringLiteral("pool_mode = transaction")},
+         "pool_mode = session",
+         "server_reset_query"},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        const Agrupador agrupador(caso.ajustes);
+        std::optional<Cliente> otro;
+        if (caso.ajustes.first().startsWith(QLatin1String("server_reset_query"))) {
+            platform::db::Connection antes;
+            ASSERT_NO_THROW(antes.open(cadenaPor(agrupador)));
+        } else {
+            otro.emplace(agrupador, db_->name());
+            otro->filas("SELECT pg_advisory_lock(104105)");
+        }
+        // The program's shared session, straight to the server, goes at
+        // the first try: its key is not counted.
+        core::sesion().conexion.close();
+        const QString llaves = llavesRetenidas(*db_);
+        for (int intento = 1; intento <= 2; ++intento) {
+            SCOPED_TRACE(intento);
+            rec_.clear();
+            EXPECT_FALSE(conectaPorAgrupador(agrupador));
+            ASSERT_EQ(rec_.boxes().size(), 1) << rec_.prompts().join(QLatin1Char('|')).toStdString();
+            testsupport::esCajaDeRechazo(rec_.boxes()[0], QLatin1String(caso.dice));
+            EXPECT_TRUE(refusedByThePooler(rec_.prompts()[0].section(QStringLiteral("Descripción:"), 1)))
+                << rec_.prompts()[0].toStdString();
+            EXPECT_FALSE(rec_.prompts()[0].contains(QLatin1String(caso.noDice)))
+                << rec_.prompts()[0].toStdString();
+            EXPECT_EQ(llavesRetenidas(*db_), llaves);
+        }
+    }
+}
+
+// Two poolers on the same machine, the first set as server/README.md
+// tells and the second in transaction mode: a login through the first
+// goes in, and one through the second is still checked, and refused in the
+// login window's box naming pool_mode = session.
+TEST_F(AgrupadorTest, ASecondPoolerOnTheSameMachineIsCheckedAtItsOwnLogin)
+{
+    const Agrupador bien;
+    const Agrupador otro({QStringLiteral("pool_mode = transaction")});
+    EXPECT_TRUE(conectaPorAgrupador(bien));
+    EXPECT_EQ(rec_.prompts(), QStringList());
+    EXPECT_FALSE(conectaPorAgrupador(otro));
+    ASSERT_EQ(rec_.boxes().size(), 1) << rec_.prompts().join(QLatin1Char('|')).toStdString();
+    testsupport::esCajaDeRechazo(rec_.boxes()[0], QStringLiteral("pool_mode = session"));
 }
 
 // A pool without room for the program's short second session (its room

@@ -13,6 +13,7 @@
 #include "platform/ui/window.h"
 #include "quizashecha.h"
 #include "sessiontest.h"
+#include "sinconexion.h"
 #include "platform/db/command.h"
 #include "platform/db/dberror.h"
 #include "platform/db/serverwait.h"
@@ -20,6 +21,9 @@
 
 #include <QPointer>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace core;
 using platform::db::Connection;
@@ -30,10 +34,11 @@ namespace {
 
 // What a failed opening tells where the program goes on, and where it
 // then ends.
-const QString NoConecta = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...");
+// Nothing listens at port 1, where the cases that cannot connect point.
+const QString NoConecta = testsupport::noConecta(testsupport::nadieEscuchaEn(QStringLiteral("1")));
 const QString FallaReconexion = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
-const QString NoConectaYTermina = QStringLiteral(
-    "No se puede Conectar con el Servidor de Datos Remotos... Finalizando");
+const QString NoConectaYTermina = testsupport::noConecta(testsupport::nadieEscuchaEn(QStringLiteral("1")),
+                                                         true);
 const QString FallaReconexionYTermina = QStringLiteral(
     "Ocurrieron Errores al Intentar Conectarse!... Finalizando el Sistema");
 const QString MensajeGeneral = QStringLiteral(
@@ -120,6 +125,34 @@ TEST_F(ConexionTest, UnreachableServerShowsTheSharedBoxAndGoesOn)
     EXPECT_EQ(rec_->boxes()[0].title, QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
     EXPECT_EQ(rec_->boxes()[0].style, 16);
     EXPECT_EQ(rec_->programEnds(), 0);
+}
+
+// A session lost while its opening's last statement runs (the path closed
+// both ways once the server had let it in): the shared box of a server
+// that cannot be reached, and beneath it, in the program's words, that the
+// connection was lost while the session opened; none of the words libpq
+// or the server write in their own language.
+TEST_F(ConexionTest, ASessionLostWhileItOpensIsToldInTheProgramsWords)
+{
+    testsupport::ProxyCorte proxy;
+    testsupport::conectaPorProxy(proxy);
+    proxy.congelaAlEnviar("pg_stat_get_activity");
+    std::atomic<bool> terminado = false;
+    std::thread corte([&] {
+        while (proxy.conexionesCongeladas() == 0 && !terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        proxy.cortaTodas();
+    });
+    {
+        testsupport::EsperaCorta corta;
+        EXPECT_FALSE(abreconexion(sesion().conexion, 0, 3));
+    }
+    terminado = true;
+    corte.join();
+    testsupport::dejaElProxy();
+    EXPECT_EQ(rec_->prompts(),
+              QStringList{testsupport::noConecta(QStringLiteral(
+                  "Se perdió la conexión con el servidor de datos mientras se abría la sesión."))});
 }
 
 // A session the server let in and its opening refused is a refusal, not a

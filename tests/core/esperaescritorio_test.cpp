@@ -4,9 +4,12 @@
 // never takes the program for hung and offers to end it in the middle of
 // the save, and a window laid over the window that waits and taken away
 // (the wait window showing beside it) leaves it drawn again, its fields
-// too; the work then ends as it would have.
+// too; the work then ends as it would have. A login a connection pooler
+// holds is waited for the same way.
 
+#include "agrupadorprueba.h"
 #include "core/form18.h"
+#include "core/form21.h"
 #include "core/form43.h"
 #include "core/registerwindows.h"
 #include "core/sesion.h"
@@ -293,4 +296,75 @@ TEST_F(EsperaEscritorioTest, ThroughAFrozenMessageThePingsAreAnsweredAndTheWindo
     EXPECT_TRUE(redibujada);
     EXPECT_EQ(rec_.prompts(), QStringList{testsupport::MensajeEnDuda});
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+}
+
+// The login window's opening held by a connection pooler (pgbouncer) whose
+// room is full, both its server connections held by other stations: the
+// pooler takes the login at once and keeps its first call waiting. The
+// operator's login is typed in and "Conectar" pressed before the window is
+// drawn again (the event loop does not run between). The program's wait
+// window is left out here (its hook records alone), so that what the
+// screen shows is the wait's own drawing, as in the first second of every
+// wait and all through a call's wait for its answers. All through the
+// held opening the window manager's pings are answered, each within ten
+// of the program's drawing rounds, and the login window shows the
+// database's name as typed, not the empty box it showed before; once the
+// other stations let go, the login goes in.
+TEST_F(EsperaEscritorioTest, ALoginThePoolerHoldsAnswersThePingsAndShowsTheWindowAsItStands)
+{
+    db_->exec(QStringLiteral("INSERT INTO operador (operador, nombreope, claveope, permisooperador) VALUES "
+                             "('ADMIN', 'Administrador  ', 'admin2007', '01-02-');"
+                             "INSERT INTO parametrosbanca (id, name_duroz) VALUES (1, 'BANCA PRUEBA')"));
+    const testsupport::Agrupador agrupador({QStringLiteral("default_pool_size = 2")});
+    auto uno = std::make_unique<agrupadorprueba::Cliente>(agrupador, db_->name());
+    auto dos = std::make_unique<agrupadorprueba::Cliente>(agrupador, db_->name());
+    uno->filas("BEGIN");
+    dos->filas("BEGIN");
+    qputenv("DUROZ_PUERTO", agrupador.puerto().toLatin1());
+    auto* login = qobject_cast<core::Form21*>(windowRegistry().show(QStringLiteral("Form21")));
+    ASSERT_NE(login, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(login, SinPlazo));
+    const uint32_t ventana = uint32_t(login->winId());
+    const QRect caja(login->Text4->mapToGlobal(QPoint(0, 0)), login->Text4->size());
+    OtroClienteX x;
+    // The empty box as the program drew it: white, but for its frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.porMilDe(caja, 0xffffff) >= 500; }, SinPlazo));
+    const int blancaVacia = x.porMilDe(caja, 0xffffff);
+
+    const platform::db::ServerWaitHook programa = platform::db::serverWaitHook();
+    platform::db::setServerWaitHook([](bool) {});
+    const Rondas rondas;
+    std::atomic<bool> terminado = false;
+    int contestados = 0;
+    int blancaEnEspera = -1;
+    std::thread otro([&] {
+        // Held: the program has drawn its windows ten times in the wait.
+        while (rondas.hechas() < 10 && !terminado)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        OtroClienteX lado;
+        for (uint32_t id = 1; id <= 5 && !terminado; ++id) {
+            const int desde = rondas.hechas();
+            contestados += lado.ping(ventana, id, [&] { return terminado || rondas.hechas() >= desde + 10; })
+                               ? 1
+                               : 0;
+        }
+        if (!terminado)
+            blancaEnEspera = lado.porMilDe(caja, 0xffffff);
+        uno.reset();
+        dos.reset();
+    });
+    login->Text1->setText(QStringLiteral("ADMIN"));
+    login->Text2->setText(QStringLiteral("admin2007"));
+    login->Text3->setEditText(QStringLiteral("127.0.0.1"));
+    login->Text4->setText(db_->name());
+    login->Command1->click();
+    terminado = true;
+    otro.join();
+    platform::db::setServerWaitHook(programa);
+    qunsetenv("DUROZ_PUERTO");
+    EXPECT_EQ(contestados, 5);
+    EXPECT_GE(blancaEnEspera, 0);
+    EXPECT_LT(blancaEnEspera, blancaVacia - 10) << blancaVacia;
+    EXPECT_EQ(rec_.prompts(), QStringList());
+    EXPECT_TRUE(core::sesion().conexion.isOpen());
 }

@@ -18,6 +18,7 @@
 #include "esperacorta.h"
 #include "esperavisible.h"
 #include "sessiontest.h"
+#include "sinconexion.h"
 #include "testdb.h"
 #include "ventanasprueba.h"
 
@@ -357,7 +358,8 @@ TEST_F(Form18Test, ALostConnectionIsToldAndNothingIsSent)
     w->Command1->click();
     // The failed reconnection is told, then the trap's own message.
     ASSERT_GE(rec_.boxes().size(), 2);
-    EXPECT_EQ(rec_.prompts()[0], QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos..."));
+    EXPECT_EQ(rec_.prompts()[0],
+              testsupport::noConecta(testsupport::nadieEscuchaEn(QStringLiteral("1"), TestDatabase::host())));
     EXPECT_FALSE(rec_.prompts().contains(Enviado));
     EXPECT_EQ(mensajes(), QString());
 

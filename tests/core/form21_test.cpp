@@ -11,6 +11,7 @@
 #include "esperacorta.h"
 #include "loginrechazado.h"
 #include "servidorenespera.h"
+#include "sinconexion.h"
 #include "pegado.h"
 #include "ventanasprueba.h"
 
@@ -393,7 +394,7 @@ TEST_F(Form21Test, AServerThatCannotBeReachedIsReportedTwiceAndTheWindowStays)
     login->conectar();
     // The window stays: never told that the program ends.
     EXPECT_EQ(rec_->prompts(),
-              QStringList({QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos..."),
+              QStringList({testsupport::noConecta(testsupport::nadieEscuchaEn(QStringLiteral("1"))),
                            QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...")}));
     EXPECT_EQ(rec_->boxes().value(1).title, QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
     EXPECT_EQ(rec_->programEnds(), 0);

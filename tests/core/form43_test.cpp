@@ -16,6 +16,7 @@
 #include "pegado.h"
 #include "textosnumero.h"
 #include "sessiontest.h"
+#include "sinconexion.h"
 #include "testdb.h"
 #include "ventanasprueba.h"
 
@@ -363,11 +364,12 @@ TEST_F(Form43Test, ASaveThatCannotReachTheServerSaysSoOnce)
         despacha();
         core::sesion().puerto = TestDatabase::port();
     }
-    EXPECT_EQ(rec_.prompts(),
-              (QStringList{
-                  QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos..."),
-                  QStringLiteral("Ocurrieron Errores al Intentar Conectarse!..."),
-                  QStringLiteral("Se perdió la conexión con el servidor y la operación no se completó.")}));
+    EXPECT_EQ(
+        rec_.prompts(),
+        (QStringList{
+            testsupport::noConecta(testsupport::nadieEscuchaEn(QStringLiteral("1"), TestDatabase::host())),
+            QStringLiteral("Ocurrieron Errores al Intentar Conectarse!..."),
+            QStringLiteral("Se perdió la conexión con el servidor y la operación no se completó.")}));
     EXPECT_EQ(fila(), antes);
 }
 

@@ -5,7 +5,10 @@
 // mode, with room for three server connections to each database, the
 // startup parameter `options` ignored and the sessions it hands on cleared
 // (DISCARD ALL), as server/README.md tells an administrator to set it.
-// `ajustes` replace or add settings of its own ("pool_mode = transaction").
+// `ajustes` replace or add settings of its own ("pool_mode = transaction");
+// `bases`, the databases it leads to the cluster (every one, "*", unless
+// told), at the cluster's port or at `puertoServidor` (where nothing
+// listens, a server that is down).
 // The program's login and the cluster's superuser log in to it with their
 // passwords. Stopped, and its folder removed, at its end.
 // Header-only; the suite defines DUROZ_SOURCE_DIR.
@@ -34,8 +37,11 @@ namespace testsupport {
 
 class Agrupador {
 public:
-    explicit Agrupador(const QStringList& ajustes = {})
+    explicit Agrupador(const QStringList& ajustes = {}, const QString& bases = QStringLiteral("*"),
+                       const QString& puertoServidor = TestDatabase::port())
         : carpeta_(std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/duroz-agrupador-XXXXXX")))
+        , bases_(bases)
+        , puertoServidor_(puertoServidor)
     {
         // It runs as the server's user where the suite runs as root.
         QFile::setPermissions(carpeta_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
@@ -61,8 +67,7 @@ public:
             {QStringLiteral("pidfile"), ruta("pid")},
         };
         escribeConfiguracion(ajustes);
-        escribe("usuarios.txt", QByteArray("\"") + ProductRole + "\" \"" + ProductPassword +
-                                    "\"\n\"postgres\" \"postgres\"\n");
+        escribeUsuarios(ProductPassword);
         QStringList orden{QStringLiteral("pgbouncer"), QStringLiteral("-d"), ruta("pgbouncer.ini")};
         if (::geteuid() == 0)
             orden = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} +
@@ -100,6 +105,15 @@ public:
         escribeConfiguracion(ajustes);
         consolaOrden("RELOAD");
     }
+    // Keeps `clave` as the program's login's password in its list of
+    // logins (none: the login left out of it), and reads the list again:
+    // with another than the login's own (an old one, left after the login's
+    // password changed), or none, it refuses the program's login itself.
+    void claveDelPrograma(const char* clave)
+    {
+        escribeUsuarios(clave);
+        consolaOrden("RELOAD");
+    }
     // Runs `orden` on its console (as the cluster's superuser).
     void consolaOrden(const char* orden) const
     {
@@ -131,11 +145,18 @@ private:
             const qsizetype igual = a.indexOf(QLatin1Char('='));
             valores_[a.left(igual).trimmed()] = a.mid(igual + 1).trimmed();
         }
-        QString ini = QStringLiteral("[databases]\n* = host=127.0.0.1 port=%1\n[pgbouncer]\n")
-                          .arg(TestDatabase::port());
+        QString ini = QStringLiteral("[databases]\n%1 = host=127.0.0.1 port=%2\n[pgbouncer]\n")
+                          .arg(bases_, puertoServidor_);
         for (auto it = valores_.cbegin(); it != valores_.cend(); ++it)
             ini += it.key() + QStringLiteral(" = ") + it.value() + QLatin1Char('\n');
         escribe("pgbouncer.ini", ini.toUtf8());
+    }
+    void escribeUsuarios(const char* claveDelPrograma) const
+    {
+        const QByteArray programa = claveDelPrograma
+                                        ? QByteArray("\"") + ProductRole + "\" \"" + claveDelPrograma + "\"\n"
+                                        : QByteArray();
+        escribe("usuarios.txt", programa + "\"postgres\" \"postgres\"\n");
     }
     QString ruta(const char* nombre) const { return carpeta_->filePath(QString::fromLatin1(nombre)); }
     void escribe(const char* nombre, const QByteArray& texto) const
@@ -156,6 +177,8 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> carpeta_;
+    QString bases_;
+    QString puertoServidor_;
     QString puerto_;
     QMap<QString, QString> valores_;
 };

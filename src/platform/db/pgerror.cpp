@@ -13,6 +13,7 @@ const QLatin1String LockNotAvailable("55P03");
 const QLatin1String DeadlockDetected("40P01");
 const QLatin1String TooManyConnections("53300");
 const QLatin1String FeatureNotSupported("0A000");
+const QLatin1String RefusedPassword("28P01");
 // A server procedure dropped and created anew while a call that had
 // already found it was running (an elog message: never translated).
 const QLatin1String InternalError("XX000");
@@ -121,9 +122,8 @@ QString openingWords(const QString& sqlState)
          "El servidor de datos se está iniciando, se está deteniendo o se está recuperando, y todavía no "
          "acepta conexiones. Intente de nuevo en unos momentos."},
         {TooManyConnections, NoRoomWords},
-        {QLatin1String("28P01"),
-         "El servidor de datos no aceptó el usuario o la clave con que el programa se "
-         "conecta a la base de datos. Avise al administrador."},
+        {RefusedPassword, "El servidor de datos no aceptó el usuario o la clave con que el programa se "
+                          "conecta a la base de datos. Avise al administrador."},
         {QLatin1String("55000"),
          "La base de datos no acepta conexiones en este momento. Avise al administrador."},
         {QLatin1String("42501"),
@@ -216,8 +216,29 @@ QString hostAndPort(PGconn* connection)
 // and the session's opening sets them itself). Its own login to the server
 // failing for the moment (a server restarting or stopped): a server that
 // does not answer, waited for as one.
-std::optional<DbError> poolerWords(const QString& primary, PGconn* connection)
+std::optional<DbError> poolerWords(const QString& primary, const QString& sqlState, PGconn* connection)
 {
+    // Its own check of the program's password failed (with SQLSTATE 08P01,
+    // a protocol violation's): a password its list of logins does not
+    // take, as an old one left there after the role's password changed.
+    // Told as the server's refusal of the password, which it is.
+    for (const char* refusedPassword : {"password authentication failed", "SASL authentication failed"})
+        if (primary.startsWith(QLatin1String(refusedPassword)))
+            return DbError(err::LoginFailed,
+                           openingDescription(sqlState, primary, openingWords(RefusedPassword)),
+                           DbError::ServerSource, sqlState);
+    // Its room full longer than it lets a session wait for a server
+    // connection: the session's first call given up. A wait for the
+    // server, as a room full through the opening's time.
+    if (primary.startsWith(QLatin1String("query_wait_timeout")))
+        return DbError(
+            err::CannotConnect,
+            QStringLiteral("El agrupador de conexiones entre el programa y el servidor aceptó la sesión "
+                           "pero no le dio un proceso del servidor en su tiempo de espera "
+                           "(query_wait_timeout): su sala está llena; el administrador le da más lugar "
+                           "con default_pool_size y max_client_conn en su configuración "
+                           "(server/README.md)."),
+            DbError::ServerSource);
     // Its number of clients reached: the program's session, or its short
     // second one, finds no room.
     if (primary.contains(QLatin1String("(max_client_conn)")))
@@ -225,6 +246,17 @@ std::optional<DbError> poolerWords(const QString& primary, PGconn* connection)
             "El agrupador de conexiones entre el programa y el servidor no admite más clientes: el "
             "administrador le da lugar para la sesión de cada estación y otra corta más por cada una con "
             "max_client_conn en su configuración (server/README.md)."));
+    // A database its list does not name (it lists the house's alone): it
+    // refuses the login itself, as the server refuses a database it lacks.
+    if (primary.startsWith(QLatin1String("no such database")))
+        return DbError(
+            err::LoginFailed,
+            QStringLiteral("El agrupador de conexiones entre el programa y el servidor no conoce la base "
+                           "de datos pedida (\"%1\"): verifique su nombre; si es la correcta, el "
+                           "administrador la agrega en [databases] de su configuración "
+                           "(server/README.md). (código del servidor: %2)")
+                .arg(QString::fromUtf8(connection ? PQdb(connection) : ""), sqlState),
+            DbError::ServerSource, sqlState);
     static const QRegularExpression refused(QStringLiteral("^unsupported startup parameter: *([A-Za-z_]+)"));
     if (const auto found = refused.match(primary); found.hasMatch())
         return DbError::refusedAtOpening(
@@ -233,8 +265,10 @@ std::optional<DbError> poolerWords(const QString& primary, PGconn* connection)
                 "de inicio %1 de la sesión: el administrador pone ignore_startup_parameters = %1 en "
                 "su configuración (server/README.md).")
                 .arg(found.captured(1)));
-    for (const char* unreachable :
-         {"server login has been failing", "pgbouncer cannot connect to server", "server conn crashed"})
+    // It holds a login until it has a server connection: one it gives up
+    // at its own login time says so ("server down").
+    for (const char* unreachable : {"server login has been failing", "pgbouncer cannot connect to server",
+                                    "server conn crashed", "client_login_timeout (server down)"})
         if (primary.startsWith(QLatin1String(unreachable)))
             return DbError(
                 err::CannotConnect,
@@ -280,7 +314,7 @@ DbError connectError(PGconn* connection)
                     .arg(hostAndPort(connection)),
                 DbError::ServerSource};
     const QString sqlState = match.captured(2);
-    if (const auto pooler = poolerWords(primaryLine(message, match.capturedEnd()), connection))
+    if (const auto pooler = poolerWords(primaryLine(message, match.capturedEnd()), sqlState, connection))
         return *pooler;
     if (const auto library = libraryWords(primaryLine(message, match.capturedEnd()), sqlState))
         return *library;
@@ -348,6 +382,26 @@ UntranslatedMessages::~UntranslatedMessages()
         return;
     uselocale(before_);
     freelocale(plain_);
+}
+
+std::optional<DbError> poolerAnswer(PGconn* connection, const PGresult* result)
+{
+    const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    if (primary) {
+        if (PQresultErrorField(result, PG_DIAG_SOURCE_FUNCTION))
+            return std::nullopt;
+        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        return poolerWords(QString::fromUtf8(primary).trimmed(), QString::fromLatin1(state ? state : ""),
+                           connection);
+    }
+    // The pooler closes the connection right after its words: libpq then
+    // keeps them in its message alone ("FATAL:  query_wait_timeout").
+    static const QRegularExpression said(
+        QStringLiteral("(?:^|\n)(?:FATAL|ERROR):  (?:([0-9A-Z]{5}): )?([^\n]*)"));
+    const auto found = said.match(QString::fromUtf8(connection ? PQerrorMessage(connection) : ""));
+    if (!found.hasMatch())
+        return std::nullopt;
+    return poolerWords(found.captured(2).trimmed(), found.captured(1), connection);
 }
 
 std::optional<DbError> libraryRefusal(const PGresult* result)

@@ -33,6 +33,11 @@ QString openingWords(const QString& sqlState);
 // lacks there (42501) is no right to connect: the database is told not
 // ready for the program, which server/load mends.
 DbError openingRefusal(const PGresult* result);
+// A failed answer of a pooler between the program and the server
+// (pgbouncer) in words of its own (no server routine raised it) to the
+// session's first calls, after it logged the session in itself: told as
+// its words at login are (connectError); nothing for any other answer.
+std::optional<DbError> poolerAnswer(PGconn* connection, const PGresult* result);
 // A failed answer that tells of a library the server must load at every
 // login and cannot (a pooler passes on its own login's failure so): the
 // refusal naming the settings that load it.

@@ -120,6 +120,17 @@ struct FunctionArgs {
     std::list<QByteArray> kept;
 };
 
+// The session let in and lost before its opening's work was answered (the
+// server ended it, or the path broke): a server that cannot be reached,
+// waited for as one, told in the program's words (the server's and
+// libpq's are in their own language).
+DbError lostWhileOpening()
+{
+    return {err::CannotConnect,
+            QStringLiteral("Se perdió la conexión con el servidor de datos mientras se abría la sesión."),
+            DbError::ServerSource};
+}
+
 void callFunction(PGconn* c, Oid function, int* result, int* length, bool resultIsInt, FunctionArgs& args)
 {
     const PgResult answer(PQfn(c, int(function), result, length, resultIsInt ? 1 : 0, args.blocks.data(),
@@ -128,8 +139,10 @@ void callFunction(PGconn* c, Oid function, int* result, int* length, bool result
         const DbError error = statementError(c, answer.get());
         if (const auto library = libraryRefusal(answer.get()))
             throw *library;
+        if (const auto pooler = poolerAnswer(c, answer.get()))
+            throw *pooler;
         if (error.connectionLost())
-            throw DbError(err::CannotConnect, error.description(), DbError::ServerSource);
+            throw lostWhileOpening();
         throw openingRefusal(answer.get());
     }
 }
@@ -199,8 +212,10 @@ Settled settleSession(PGconn* c, qint64 key)
     const PgResult r(PQexec(c, sql.constData()));
     if (!r || PQresultStatus(r.get()) != PGRES_TUPLES_OK || PQntuples(r.get()) != 1) {
         const DbError error = statementError(c, r.get());
+        if (const auto pooler = poolerAnswer(c, r.get()))
+            throw *pooler;
         if (error.connectionLost())
-            throw DbError(err::CannotConnect, error.description(), DbError::ServerSource);
+            throw lostWhileOpening();
         throw openingRefusal(r.get());
     }
     if (qstrcmp(PQgetvalue(r.get(), 0, 1), "t") == 0)

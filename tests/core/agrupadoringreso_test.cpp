@@ -1,0 +1,201 @@
+// The login window (Form21) behind a real connection pooler (pgbouncer,
+// tests/support/agrupador.h): what the data layer learnt of a login the
+// pooler held or refused is what the operator reads in the window's boxes,
+// never a bare "cannot connect" nor a communication fault.
+
+#include "agrupadorprueba.h"
+#include "loginrechazado.h"
+#include "sinconexion.h"
+
+#include "core/form21.h"
+
+#include <QTemporaryDir>
+
+using namespace agrupadorprueba;
+using core::Form21;
+
+namespace {
+
+const QString FallaConexion = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
+const QString TituloBackOffice = QStringLiteral("Quorvelin 2007 - BACK OFFICE");
+
+class AgrupadorIngresoTest : public AgrupadorTest {
+protected:
+    void SetUp() override
+    {
+        AgrupadorTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(home_.isValid());
+        qputenv("DUROZ_HOME", home_.path().toUtf8());
+    }
+
+    void TearDown() override
+    {
+        AgrupadorTest::TearDown();
+        qunsetenv("DUROZ_HOME");
+    }
+
+    // The login window, opened with the pooler's port as the program's,
+    // the operator's login typed in and "Conectar" pressed.
+    Form21* ingresaPor(const Agrupador& a)
+    {
+        qputenv("DUROZ_PUERTO", a.puerto().toLatin1());
+        auto* login = qobject_cast<Form21*>(windowRegistry().show(QStringLiteral("Form21")));
+        if (!login)
+            return nullptr;
+        // As the window read it when it loaded, the first time.
+        core::sesion().puerto = a.puerto();
+        login->Text1->setText(QStringLiteral("ADMIN"));
+        login->Text2->setText(QStringLiteral("admin2007"));
+        login->Text3->setEditText(Agrupador::host());
+        login->Text4->setText(db_->name());
+        login->Command1->click();
+        return login;
+    }
+
+    QTemporaryDir home_;
+};
+
+} // namespace
+
+// A login into a pool of one whose server connection another station
+// holds: the pooler takes the login and keeps its first call waiting. Once
+// the wait (shortened here) is over, the window's box says it cannot
+// connect and, beneath, what the data layer learnt: the pooler's room is
+// full, naming the settings that give it more (not a server that does not
+// answer); then the window's own message. The window stays for another try.
+TEST_F(AgrupadorIngresoTest, ALoginIntoAFullPoolNamesTheSettingsThatGiveItRoom)
+{
+    const Agrupador agrupador({QStringLiteral("default_pool_size = 1")});
+    Cliente otraEstacion(agrupador, db_->name());
+    otraEstacion.filas("BEGIN");
+    Form21* login = nullptr;
+    {
+        const testsupport::EsperaCorta corta(std::chrono::seconds(3));
+        login = ingresaPor(agrupador);
+    }
+    ASSERT_NE(login, nullptr);
+    ASSERT_EQ(rec_.boxes().size(), 2) << rec_.prompts().join(QLatin1Char('|')).toStdString();
+    const QString dice = rec_.prompts()[0];
+    EXPECT_TRUE(dice.startsWith(testsupport::noConecta(
+        QStringLiteral("El servidor de datos aceptó la sesión pero no la atendió en "))))
+        << dice.toStdString();
+    for (const char* ajuste : {"default_pool_size", "max_client_conn"})
+        EXPECT_TRUE(dice.contains(QLatin1String(ajuste))) << dice.toStdString();
+    EXPECT_EQ(rec_.boxes()[0].title, TituloBackOffice);
+    EXPECT_EQ(rec_.prompts()[1], FallaConexion);
+    EXPECT_EQ(rec_.programEnds(), 0);
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
+}
+
+// The pooler gives a login into its full room (a pool of one another
+// station holds) up at its own wait for a server connection
+// (query_wait_timeout, a second here, within the program's one try of a
+// few seconds: its wait for the server is left out): the window's box
+// says it cannot connect and, beneath, that the room is full, naming the
+// settings that give it more and the pooler's own wait, never a session
+// lost.
+TEST_F(AgrupadorIngresoTest, ALoginThePoolerGivesUpInItsFullRoomNamesTheSettingsThatGiveItRoom)
+{
+    const Agrupador agrupador(
+        {QStringLiteral("default_pool_size = 1"), QStringLiteral("query_wait_timeout = 1")});
+    Cliente otraEstacion(agrupador, db_->name());
+    otraEstacion.filas("BEGIN");
+    Form21* login = nullptr;
+    {
+        const testsupport::EsperaCorta corta;
+        login = ingresaPor(agrupador);
+    }
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(rec_.prompts(),
+              (QStringList{
+                  testsupport::noConecta(QStringLiteral(
+                      "El agrupador de conexiones entre el programa y el servidor aceptó la sesión pero no "
+                      "le dio un proceso del servidor en su tiempo de espera (query_wait_timeout): su sala "
+                      "está llena; el administrador le da más lugar con default_pool_size y "
+                      "max_client_conn en su configuración (server/README.md).")),
+                  FallaConexion}));
+    EXPECT_TRUE(login->isVisible());
+}
+
+// The server behind the pooler is down (nothing listens at its port): the
+// pooler holds the login while it tries the server, and gives it up at its
+// own login time (client_login_timeout, a second here, within the
+// program's one try of a few seconds: its wait for the server is left
+// out). The window's box says it cannot connect and, beneath, that the
+// pooler does not reach the server, naming the pooler (a server that does
+// not answer, waited for as one); then the window's own message.
+TEST_F(AgrupadorIngresoTest, AServerDownBehindThePoolerIsToldAsThePoolerNotReachingIt)
+{
+    const Agrupador agrupador({QStringLiteral("client_login_timeout = 1")}, QStringLiteral("*"),
+                              QStringLiteral("1"));
+    Form21* login = nullptr;
+    {
+        const testsupport::EsperaCorta corta;
+        login = ingresaPor(agrupador);
+    }
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(
+        rec_.prompts(),
+        (QStringList{testsupport::noConecta(
+                         QStringLiteral("El agrupador de conexiones en %1, puerto %2 no llega al servidor de "
+                                        "datos por el momento.")
+                             .arg(Agrupador::host(), agrupador.puerto())),
+                     FallaConexion}));
+    EXPECT_TRUE(login->isVisible());
+}
+
+// The pooler's list of logins holds an old password of the program's
+// login (the login's password was changed on the server and not in the
+// list), or leaves the login out: the pooler refuses the login itself. The
+// window tells a refused user or password, as the server's own refusal of
+// one is told, with the pooler's code, never a communication fault; no
+// wait for the server comes first.
+TEST_F(AgrupadorIngresoTest, APasswordThePoolersListRefusesIsToldAsARefusedPassword)
+{
+    struct Caso {
+        const char* nombre;
+        const char* clave;
+    };
+    for (const Caso& caso :
+         {Caso{"an old password", "una clave vieja"}, Caso{"the login left out", nullptr}}) {
+        SCOPED_TRACE(caso.nombre);
+        rec_.clear();
+        Agrupador agrupador;
+        agrupador.claveDelPrograma(caso.clave);
+        Form21* login = ingresaPor(agrupador);
+        ASSERT_NE(login, nullptr);
+        testsupport::esRechazoYFallaDeConexion(
+            rec_,
+            QStringLiteral(
+                "Descripción:El servidor de datos no aceptó el usuario o la clave con que el programa "
+                "se conecta a la base de datos. Avise al administrador. (código del servidor: 08P01"),
+            QStringLiteral("08P01"));
+        EXPECT_TRUE(login->isVisible());
+        EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
+    }
+}
+
+// The pooler leads only another database to the server (its list of
+// databases names no other, as server/README.md sets it for the house's
+// own): a login to a database it does not know is refused by the pooler
+// itself. The window names the database and what to check, never a
+// communication fault.
+TEST_F(AgrupadorIngresoTest, ADatabaseThePoolerDoesNotKnowIsNamed)
+{
+    const Agrupador agrupador({}, QStringLiteral("otra_base"));
+    Form21* login = ingresaPor(agrupador);
+    ASSERT_NE(login, nullptr);
+    testsupport::esRechazoYFallaDeConexion(
+        rec_,
+        QStringLiteral(
+            "Descripción:El agrupador de conexiones entre el programa y el servidor no conoce la base "
+            "de datos pedida (\"%1\"): verifique su nombre; si es la correcta, el administrador la "
+            "agrega en [databases] de su configuración (server/README.md). (código del servidor: "
+            "08P01)")
+            .arg(db_->name()),
+        QStringLiteral("08P01"));
+    EXPECT_TRUE(login->isVisible());
+}

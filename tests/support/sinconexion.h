@@ -1,0 +1,31 @@
+#pragma once
+// The shared box of an opening that could not reach the server: the
+// window's words, "No se puede Conectar con el Servidor de Datos
+// Remotos..." (followed by " Finalizando" where the program then ends),
+// and on the line beneath them the reason the data layer learnt.
+
+#include <QString>
+
+namespace testsupport {
+
+inline QString noConecta(const QString& razon, bool termina = false)
+{
+    return QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...") +
+           (termina ? QStringLiteral(" Finalizando") : QString()) + QStringLiteral("\r\n") + razon;
+}
+
+// The reason when nothing listens at `puerto` of `host` (this machine).
+inline QString nadieEscuchaEn(const QString& puerto, const QString& host = QStringLiteral("127.0.0.1"))
+{
+    return QStringLiteral("No se pudo llegar al servidor de datos en %1, puerto %2: no responde, o esa "
+                          "dirección no existe.")
+        .arg(host, puerto);
+}
+
+// Whether `prompt` is the shared box with a reason beneath, whatever it is.
+inline bool esNoConecta(const QString& prompt)
+{
+    return prompt.startsWith(noConecta({})) && prompt.size() > noConecta({}).size();
+}
+
+} // namespace testsupport
