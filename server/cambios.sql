@@ -179,7 +179,7 @@ BEGIN
     '         pg_catalog.quote_ident(%3$L)),'
     '       pg_catalog.pg_current_xact_id()::text::bigint - pg_catalog.age(x.xmin)'
     '  FROM pg_catalog.%4$s x'
-    ' WHERE %5$s AND x.%2$snamespace = pg_catalog.to_regnamespace(''proc'') AND x.%2$sowner <> %3$L::pg_catalog.regrole'
+    ' WHERE x.%2$snamespace = pg_catalog.to_regnamespace(''proc'') AND x.%2$sowner <> %3$L::pg_catalog.regrole AND %5$s'
     '   %6$s',
     tabla::text, prefijo, dueno, tabla, escrito,
     -- A relation's own type goes with it.
@@ -230,7 +230,8 @@ BEGIN
                                             CASE WHEN c.quitadas > 1 THEN 's' ELSE '' END, c.relname);
     END IF;
     -- What changes with the data alone (statistics), and what the run's
-    -- check reads, not here.
+    -- check reads (dependencies follow an object's own row: carga_tras_corrida),
+    -- not here.
     CONTINUE WHEN NOT c.escrita OR c.relname IN ('pg_statistic', 'pg_depend', 'pg_shdepend', 'pg_proc');
     IF c.relname IN ('pg_class', 'pg_type') THEN
       ajenos := ajenos || ARRAY(SELECT a.texto FROM pg_temp.carga_ajenos(c.oid, escrito) a);
@@ -279,10 +280,12 @@ BEGIN
 END $$;
 
 -- After a run of every procedure file (server/procedimientos.sql), what
--- the catalogues every file writes hold of the run: a dependency outside
--- proc (one of an object of its own: ALTER EXTENSION ... ADD, DEPENDS ON
--- EXTENSION; any other goes with an object carga_fuera told) and a
--- routine of proc not the owner role's. Each is the file's whose savepoint
+-- the catalogues every file writes hold of the run: a dependency of an
+-- object outside proc on an extension (ALTER EXTENSION ... ADD, DEPENDS ON
+-- EXTENSION: the only dependencies made without a change of the object's
+-- own row, which carga_fuera and the picture of the session see, as they
+-- see every change of an owner or a right, which the catalogue of shared
+-- dependencies follows) and a routine of proc not the owner role's. Each is the file's whose savepoint
 -- wrote it (the last file whose mark is not later); the first such file
 -- in the load's order is refused, naming each, as carga_tras_archivo
 -- refuses one.
@@ -306,11 +309,8 @@ BEGIN
                   UNION
                   SELECT 2, 'makes or changes ' || pg_temp.carga_nombre(f.antes, f.catalogo, f.objid, f.subid)
                               || ', outside schema proc', f.xid
-                    FROM pg_temp.carga_filas('pg_catalog.pg_depend', escrito) f
-                  UNION
-                  SELECT 2, 'makes or changes ' || pg_temp.carga_nombre(f.antes, f.catalogo, f.objid, f.subid)
-                              || ', outside schema proc', f.xid
-                    FROM pg_temp.carga_filas('pg_catalog.pg_shdepend', escrito) f) d) h
+                    FROM pg_temp.carga_filas('pg_catalog.pg_depend', 'x.deptype IN (''e'', ''x'') AND ' || escrito) f
+) d) h
    GROUP BY h.archivo
    ORDER BY min((SELECT propia - pg_catalog.age(m.xmin) FROM pg_temp.carga_marcas m WHERE m.archivo = h.archivo))
    LIMIT 1;
