@@ -5,11 +5,12 @@
 -- savepoints, all later than it), and every row it removed counts in the
 -- catalogue's tally of the load's transaction. Made at the start of
 -- server/load's transaction, in its session's temporary schema;
--- server/load calls carga_marca before each procedure file and carga_fuera
--- after it, server/procedimientos.sql carga_tras_corrida after the run of
--- them all that makes the release for good (the catalogues every file
--- writes, read once).
---
+-- server/load calls carga_marca before each procedure file (through
+-- carga_antes_de_archivo) and carga_fuera after it,
+-- server/procedimientos.sql carga_tras_corrida after the run of them all
+-- that makes the release for good (the catalogues every file writes, read
+-- once).
+
 -- A refusal of the load's, in its own words.
 CREATE FUNCTION pg_temp.carga_rechaza(texto text) RETURNS void LANGUAGE plpgsql AS $$
 BEGIN
