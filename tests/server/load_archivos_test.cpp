@@ -185,6 +185,12 @@ const CasoSesion CasosSesionAlFinal[] = {
      nullptr,
      ": makes view pg_temp.caso_v, a temporary view (it reads a temporary relation), gone with the load's "
      "session"},
+    {"a routine of public made to depend on an extension",
+     "@RESET ROLE;\nALTER FUNCTION public.codigo_valido(text) DEPENDS ON EXTENSION plpgsql;\nSET ROLE "
+     "duroz_dueno;\n",
+     nullptr,
+     ": makes or changes a dependency of function public.codigo_valido(pg_catalog.text), outside schema "
+     "proc"},
     {"a trigger of a program's table dropped",
      "@RESET ROLE;\nDROP TRIGGER ventas_dia_vacia ON public.tickets;\nSET ROLE duroz_dueno;\n", nullptr,
      ": drops 1 row of pg_catalog.pg_trigger, outside schema proc"},
