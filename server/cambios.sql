@@ -17,14 +17,19 @@ BEGIN
   RAISE EXCEPTION '%', texto;
 END $$;
 
--- Per catalogue of the system, how many rows the load's transaction has
--- written and removed so far: {"oid": [written, removed]}.
-CREATE FUNCTION pg_temp.carga_cuentas() RETURNS jsonb LANGUAGE sql STABLE AS $$
-SELECT pg_catalog.jsonb_object_agg(c.oid, ARRAY[
-         pg_catalog.pg_stat_get_xact_tuples_inserted(c.oid) + pg_catalog.pg_stat_get_xact_tuples_updated(c.oid),
-         pg_catalog.pg_stat_get_xact_tuples_deleted(c.oid)])
-  FROM pg_catalog.pg_class c
- WHERE c.relnamespace = 'pg_catalog'::pg_catalog.regnamespace AND c.relkind = 'r'
+-- The catalogues of the system, in order; and per catalogue, in that
+-- order, how many rows the load's transaction has written and how many it
+-- removed so far: {written, removed, written, removed...}.
+CREATE TEMPORARY TABLE carga_catalogos ON COMMIT DROP AS
+SELECT c.oid, c.relname FROM pg_catalog.pg_class c
+ WHERE c.relnamespace = 'pg_catalog'::pg_catalog.regnamespace AND c.relkind = 'r';
+GRANT SELECT ON pg_temp.carga_catalogos TO PUBLIC;
+CREATE FUNCTION pg_temp.carga_cuentas() RETURNS bigint[] LANGUAGE sql STABLE AS $$
+SELECT pg_catalog.array_agg(n ORDER BY c.oid, i)
+  FROM pg_temp.carga_catalogos c
+ CROSS JOIN LATERAL (VALUES (1, pg_catalog.pg_stat_get_xact_tuples_inserted(c.oid)
+                                + pg_catalog.pg_stat_get_xact_tuples_updated(c.oid)),
+                            (2, pg_catalog.pg_stat_get_xact_tuples_deleted(c.oid))) v (i, n)
 $$;
 
 -- At the start of a file, in the savepoint it runs in: its row in
@@ -203,8 +208,8 @@ DECLARE
   -- took it: any savepoint's row).
   desde CONSTANT bigint := coalesce((SELECT propia - pg_catalog.age(m.xmin) FROM pg_temp.carga_marcas m
                                       WHERE m.archivo = carga_fuera.archivo), propia + 1);
-  cuentas CONSTANT jsonb := (SELECT valor FROM pg_temp.carga_antes WHERE clave = 'cuentas')::jsonb;
-  ahora CONSTANT jsonb := pg_temp.carga_cuentas();
+  cuentas CONSTANT bigint[] := (SELECT valor FROM pg_temp.carga_antes WHERE clave = 'cuentas')::bigint[];
+  ahora CONSTANT bigint[] := pg_temp.carga_cuentas();
   escrito CONSTANT text := pg_temp.carga_escrito(desde, propia);
   c record;
   f record;
@@ -215,10 +220,11 @@ BEGIN
   -- The tallies now, which the next file starts from.
   UPDATE pg_temp.carga_antes SET valor = ahora::text WHERE clave = 'cuentas';
   FOR c IN
-    SELECT k.oid, k.relname, (a.value ->> 0)::bigint > (cuentas -> a.key ->> 0)::bigint AS escrita,
-           (a.value ->> 1)::bigint - (cuentas -> a.key ->> 1)::bigint AS quitadas
-      FROM pg_catalog.jsonb_each(ahora) a JOIN pg_catalog.pg_class k ON k.oid = a.key::pg_catalog.oid
-     WHERE a.value IS DISTINCT FROM cuentas -> a.key
+    SELECT k.oid, k.relname, ahora[2 * k.n - 1] > cuentas[2 * k.n - 1] AS escrita,
+           ahora[2 * k.n] - cuentas[2 * k.n] AS quitadas
+      FROM (SELECT g.oid, g.relname, pg_catalog.row_number() OVER (ORDER BY g.oid) AS n
+              FROM pg_temp.carga_catalogos g) k
+     WHERE ahora[2 * k.n - 1] > cuentas[2 * k.n - 1] OR ahora[2 * k.n] > cuentas[2 * k.n]
      ORDER BY k.relname
   LOOP
     -- Rows removed are told by their catalogue only when the picture of
