@@ -98,15 +98,9 @@ REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM PUBLIC, :"login";
 -- took it from PUBLIC in a copy restored without its rights
 -- (pg_restore --no-privileges), would be the login's. The login runs only
 -- the routines of proc above. Each that it may run loses EXECUTE for
--- PUBLIC, the login and any role whose rights the login inherits.
-SELECT format('REVOKE EXECUTE ON ROUTINE %s FROM %s CASCADE', p.oid::regprocedure,
-              (SELECT string_agg(DISTINCT g.rol, ', ')
-                 FROM (SELECT 'PUBLIC' AS rol
-                       UNION ALL SELECT quote_ident(:'login')
-                       UNION ALL SELECT a.grantee::regrole::text
-                                   FROM aclexplode(p.proacl) a
-                                  WHERE a.grantee NOT IN (0, p.proowner)
-                                    AND pg_has_role(:'login', a.grantee, 'USAGE')) g))
+-- PUBLIC and the login, which is a member of no other role
+-- (server/roles.sql) and so inherits no other role's right.
+SELECT format('REVOKE EXECUTE ON ROUTINE %s FROM PUBLIC, %I CASCADE', p.oid::regprocedure, :'login')
   FROM pg_proc p
  WHERE p.pronamespace = 'public'::regnamespace
    AND has_function_privilege(:'login', p.oid, 'EXECUTE')

@@ -185,3 +185,10 @@ SELECT format('DROP TYPE IF EXISTS %s CASCADE', pg_catalog.format_type(t, NULL))
 CREATE SCHEMA IF NOT EXISTS proc;
 SET search_path = proc, public;
 \i :procedimientos
+-- What every file writes (its dependencies, its routines), read once for
+-- the run that makes the release for good (server/cambios.sql): the trial
+-- before it and the next load's after it run the same files.
+\if :{?carga_sin_prueba}
+\else
+SELECT pg_temp.carga_tras_corrida() AS carga_corrida \gset
+\endif

@@ -174,6 +174,13 @@ SELECT 4, format('REASSIGN OWNED BY %I TO %I', :'login', :'owner')
                   AND d.deptype = 'o'
                   AND d.dbid IN (0, (SELECT oid FROM pg_database WHERE datname = current_database())))
 UNION ALL
+-- The login inherits nothing: a role it was made a member of (the owner
+-- role, pg_read_all_data, an administrator's reporting role) would give
+-- it, whose password ships inside the program, that role's every right.
+SELECT 4, format('REVOKE %I FROM %I', pg_get_userbyid(m.roleid), :'login')
+  FROM pg_auth_members m
+ WHERE m.member = (SELECT oid FROM pg_roles WHERE rolname = :'login')
+UNION ALL
 SELECT 5, format('ALTER DATABASE %I OWNER TO %I', current_database(), :'owner')
  WHERE (SELECT datdba FROM pg_database WHERE datname = current_database())
        IS DISTINCT FROM (SELECT oid FROM pg_roles WHERE rolname = :'owner')
@@ -210,6 +217,13 @@ SELECT EXISTS (SELECT FROM cambios_del_cluster) AS cambia_el_cluster \gset
              AND c NOT IN ('search_path=proc, public', 'DateStyle=ISO, DMY', 'statement_timeout=15min')) a \gset
   \if :quita_ajustes
     \echo server/load: settings the login role :login carried, removed or set back: :ajustes_quitados
+  \endif
+  SELECT count(*) > 0 AS quita_roles, string_agg(quote_ident(pg_get_userbyid(m.roleid)), ', '
+                                                         ORDER BY pg_get_userbyid(m.roleid)) AS roles_quitados
+    FROM pg_auth_members m
+   WHERE m.member = (SELECT oid FROM pg_roles WHERE rolname = :'login') \gset
+  \if :quita_roles
+    \echo server/load: roles the login role :login was a member of, whose rights it would have, taken from it: :roles_quitados
   \endif
   SELECT sentencia FROM cambios_del_cluster ORDER BY orden \gexec
   SELECT current_setting('duroz_carga.terminadas') AS terminadas,

@@ -178,6 +178,46 @@ TEST_F(ConexionTest, ASessionRefusedAtItsOpeningShowsTheServersReason)
     }
 }
 
+// A login role that is a member of another role (pg_read_all_data here),
+// whose rights its session would have with the password the program
+// ships, is refused at the opening: the error-details box names the roles
+// and what the administrator does. A login of the test's own, with the
+// rights the program's has on the test's database.
+TEST_F(ConexionTest, ALoginThatIsAMemberOfAnotherRoleIsRefusedNamingTheRoles)
+{
+    const QString login = db_->name() + QStringLiteral("_miembro");
+    const QString clave = QStringLiteral("miembro2026");
+    // As the program keeps them: each character's code raised by its
+    // position, counted from 1.
+    const auto codificada = [](const QString& texto) {
+        QString codigos;
+        for (int i = 0; i < texto.size(); ++i)
+            codigos += QString::number(texto.at(i).unicode() + i + 1) + QLatin1Char('/');
+        return codigos;
+    };
+    db_->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'; GRANT CONNECT ON DATABASE %3 TO %1;"
+                             "GRANT USAGE ON SCHEMA proc TO %1;"
+                             "GRANT EXECUTE ON FUNCTION proc.limpia_ajustes_rol(text, integer, bigint) TO %1;"
+                             "GRANT pg_read_all_data TO %1")
+                  .arg(login, clave, db_->name()));
+    qputenv("DUROZ_DB_LOGIN", codificada(login).toUtf8());
+    qputenv("DUROZ_DB_PASSWORD", codificada(clave).toUtf8());
+    const bool abierta = abreconexion(sesion().conexion, 0, 3);
+    qunsetenv("DUROZ_DB_LOGIN");
+    qunsetenv("DUROZ_DB_PASSWORD");
+    db_->exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1';"
+                             "DROP OWNED BY %1; DROP ROLE %1")
+                  .arg(login));
+    EXPECT_FALSE(abierta);
+    ASSERT_EQ(rec_->boxes().size(), 1);
+    testsupport::esCajaDeRechazo(
+        rec_->boxes()[0],
+        QStringLiteral("El usuario de la base de datos es miembro de otros roles, cuyos permisos "
+                       "tendría: pg_read_all_data. El administrador se los quita con server/load."));
+    EXPECT_EQ(rec_->programEnds(), 0);
+    EXPECT_EQ(sesion().conexion.state(), Connection::StateClosed);
+}
+
 // Any answer of the server's own at login is a refusal: the error-details
 // box gives its reason, never the text of a server out of reach.
 TEST_F(ConexionTest, ALoginTheServerRefusesShowsItsReasonInTheDetailsBox)

@@ -118,6 +118,7 @@ public:
             maintenance_.exec(QStringLiteral("ALTER ROLE %1 SET %2").arg(login_, QLatin1String(ajuste)));
     }
 
+    const QString& owner() const { return owner_; }
     const QString& login() const { return login_; }
     const QString& base() const { return base_; }
 
@@ -794,4 +795,49 @@ TEST(ServerLoadLoginTest, ALoadStartsAtItsWatchdogsFirstLookAndNamesAHolderAsItI
         EXPECT_LE(m.captured(i).toInt(), ahora[i - 1].toInt()) << r.salida.toStdString();
     }
     EXPECT_EQ(ejecuta(administrador, "COMMIT"), std::string()) << "the load ended the session";
+}
+
+// The login made a member of other roles (the owner role, pg_read_all_data,
+// an administrator's reporting role that may run a superuser's SECURITY
+// DEFINER function of public): the load takes every membership away,
+// naming each, and the login then runs none of what they gave it.
+TEST(ServerLoadLoginTest, ALoadTakesEveryMembershipOfTheLoginNamingEach)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const QString informes = maintenance.name() + QStringLiteral("_informes");
+    maintenance.exec(QStringLiteral("CREATE ROLE %1 NOLOGIN").arg(informes));
+    const auto sinInformes = qScopeGuard(
+        [&] { maintenance.exec(QStringLiteral("DROP ROLE %1").arg(informes)); });
+    const CargaYLogin prueba(maintenance);
+    prueba.rolesListos();
+    PGconn* administrador = prueba.sesionDeAdministrador(QStringLiteral("miembros"));
+    const auto cierra = qScopeGuard([&] { PQfinish(administrador); });
+    ASSERT_EQ(ejecuta(administrador,
+                      QStringLiteral(
+                          "CREATE FUNCTION public.corre_como() RETURNS text LANGUAGE sql SECURITY DEFINER"
+                          " AS 'SELECT current_user::text';"
+                          "REVOKE ALL ON FUNCTION public.corre_como() FROM PUBLIC;"
+                          "GRANT EXECUTE ON FUNCTION public.corre_como() TO %1;"
+                          "GRANT %1, %2, pg_read_all_data TO %3")
+                          .arg(informes, prueba.owner(), prueba.login())
+                          .toUtf8()
+                          .constData()),
+              std::string());
+    const Cargada r = cargaHastaSuFin(prueba);
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(
+        QStringLiteral("server/load: roles the login role %1 was a member of, whose rights it "
+                       "would have, taken from it: pg_read_all_data, %2, %3")
+            .arg(prueba.login(), prueba.owner(), informes)))
+        << r.salida.toStdString();
+    EXPECT_EQ(maintenance.rows(
+                  QStringLiteral("SELECT roleid::regrole FROM pg_auth_members WHERE member = '%1'::regrole")
+                      .arg(prueba.login())),
+              QStringList());
+    PGconn* login = prueba.sesionDelLogin();
+    const auto cierraLogin = qScopeGuard([&] { PQfinish(login); });
+    ASSERT_EQ(PQstatus(login), CONNECTION_OK) << PQerrorMessage(login);
+    EXPECT_NE(ejecuta(login, "SELECT public.corre_como()"), std::string()) << "the superuser's function ran";
+    EXPECT_NE(ejecuta(login, "SELECT count(*) FROM public.loterias"), std::string()) << "a table was read";
 }

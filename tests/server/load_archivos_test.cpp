@@ -37,7 +37,9 @@ const char* const CatalogoDePublic =
 // public as before, the program's sessions still open, no prepared
 // transaction left); and the release without them loads, leaving proc as
 // before.
-void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos, const QString& dicho)
+// What the refused load printed goes to `salida` when one is given.
+void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos, const QString& dicho,
+                    QString* salida = nullptr)
 {
     const CopiaDelServidor copia;
     TestDatabase base;
@@ -64,6 +66,8 @@ void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos,
     const Carga sin = copia.carga({base.name()});
     EXPECT_EQ(sin.codigo, 0) << sin.salida.toStdString();
     EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+    if (salida != nullptr)
+        *salida = hecha.salida;
 }
 
 // A procedure file of a case at `ruta` (under the server folder), its text
@@ -88,6 +92,14 @@ const CasoPartida CasosPartida[] = {
     {"ABORT;\n@", ":3: runs outside the load's transaction"},
     {"\\connect\n@", ":3: runs outside the load's transaction"},
     {"@PREPARE TRANSACTION 'caso';\n", ":3:"},
+    // Cut from outside: its psql killed, its session ended (as when the
+    // server stops).
+    {"\\! kill -KILL $PPID\n@",
+     ": the load was cut while it ran this file: its psql was ended from outside (signal KILL); its "
+     "transaction did not commit: nothing was loaded"},
+    {"RESET ROLE;\nSELECT pg_terminate_backend(pg_backend_pid());\n",
+     ": the load was cut while it ran this file: its connection to the server was lost (the server stopped, "
+     "or ended the load's session); its transaction did not commit: nothing was loaded"},
 };
 
 class CargaPartidaTest : public ::testing::TestWithParam<CasoPartida> {};
@@ -141,6 +153,18 @@ const CasoSesion CasosSesion[] = {
      nullptr, ": makes function public.caso_fuera(), outside schema proc"},
     {"the savepoint of the load's trial released", "@RELEASE SAVEPOINT procedimientos_a_prueba;\n", nullptr,
      ": releases a savepoint of the load's"},
+    // A view of a later file over it would be made temporary, gone with
+    // the load's session.
+    {"a temporary table named as a program's table", "CREATE TEMP TABLE loterias (cod_lot integer);\n@",
+     nullptr,
+     ": makes table pg_temp.loterias, which hides table public.loterias from every statement after it"},
+    {"a routine made as the superuser, the role set back after", "RESET ROLE;\n@SET ROLE duroz_dueno;\n",
+     nullptr, ": makes function proc.caso() as role postgres, not as the owner role duroz_dueno"},
+    {"ON_ERROR_ROLLBACK on around a definition that fails",
+     "\\set ON_ERROR_ROLLBACK on\n\\set ON_ERROR_STOP off\n"
+     "CREATE OR REPLACE FUNCTION proc.caso_roto() RETURNS integer LANGUAGE sql AS 'SELECT nada';\n"
+     "\\set ON_ERROR_STOP on\n\\set ON_ERROR_ROLLBACK off\n@",
+     nullptr, ": a statement failed (column \"nada\" does not exist), and psql went on past it"},
 };
 
 class CargaSesionTest : public ::testing::TestWithParam<CasoSesion> {};
@@ -156,6 +180,20 @@ const CasoSesion CasosSesionAlFinal[] = {
     {"a routine made outside proc",
      "@CREATE OR REPLACE FUNCTION public.caso_fuera() RETURNS integer LANGUAGE sql AS 'SELECT 1';\n", nullptr,
      ": makes function public.caso_fuera(), outside schema proc"},
+    {"a view made temporary by the temporary table it reads",
+     "@CREATE TEMP TABLE caso_t (a integer);\nCREATE OR REPLACE VIEW caso_v AS SELECT a FROM caso_t;\n",
+     nullptr,
+     ": makes view pg_temp.caso_v, a temporary view (it reads a temporary relation), gone with the load's "
+     "session"},
+    {"a routine of public made to depend on an extension",
+     "@RESET ROLE;\nALTER FUNCTION public.codigo_valido(text) DEPENDS ON EXTENSION plpgsql;\nSET ROLE "
+     "duroz_dueno;\n",
+     nullptr,
+     ": makes or changes a dependency of function public.codigo_valido(pg_catalog.text), outside schema "
+     "proc"},
+    {"a trigger of a program's table dropped",
+     "@RESET ROLE;\nDROP TRIGGER ventas_dia_vacia ON public.tickets;\nSET ROLE duroz_dueno;\n", nullptr,
+     ": drops 1 row of pg_catalog.pg_trigger, outside schema proc"},
 };
 
 class CargaSesionAlFinalTest : public ::testing::TestWithParam<CasoSesion> {};
@@ -191,3 +229,125 @@ TEST_P(CargaSesionAlFinalTest, AProcedureFileAfterSoundOnesThatLeavesTheSessionO
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSesionAlFinalTest, ::testing::ValuesIn(CasosSesionAlFinal));
+
+namespace {
+
+// What a file makes or changes outside proc, one of each kind, and the
+// load's words for each (after "makes or changes ", but the first).
+const char* const FueraDeProc =
+    "CREATE OR REPLACE FUNCTION proc.caso_disparo() RETURNS trigger LANGUAGE plpgsql"
+    " AS $$BEGIN RETURN NEW; END$$;\n"
+    "CREATE OR REPLACE FUNCTION proc.caso_evento() RETURNS event_trigger LANGUAGE plpgsql AS $$BEGIN END$$;\n"
+    "RESET ROLE;\n"
+    "CREATE SCHEMA caso;\n"
+    "CREATE OPERATOR public.=== (FUNCTION = int4eq, LEFTARG = integer, RIGHTARG = integer);\n"
+    "COMMENT ON TABLE public.loterias IS 'caso';\n"
+    "CREATE OR REPLACE TRIGGER caso BEFORE INSERT ON public.loterias FOR EACH ROW"
+    " EXECUTE FUNCTION proc.caso_disparo();\n"
+    "ALTER DEFAULT PRIVILEGES FOR ROLE duroz_dueno GRANT SELECT ON TABLES TO duroz;\n"
+    "CREATE EVENT TRIGGER caso ON ddl_command_start EXECUTE FUNCTION proc.caso_evento();\n"
+    "CREATE CAST (integer AS interval) WITH INOUT;\n"
+    "ALTER DATABASE :\"DBNAME\" SET default_transaction_read_only = on;\n"
+    "SET ROLE duroz_dueno;\n";
+const char* const FueraDeProcDichos[] = {
+    "cast (integer AS interval)",
+    "default acl for role duroz_dueno on tables",
+    "event trigger caso",
+    "operator public.===(integer,integer)",
+    "schema caso",
+    "the settings of database ",
+    "trigger caso on public.loterias",
+};
+
+} // namespace
+
+// Whatever a procedure file changes outside proc, of any kind (a schema,
+// an operator, a comment, a trigger on a program's table, default
+// privileges, an event trigger, a cast, the database's settings), is
+// refused, each named, and nothing is loaded.
+TEST(ServerLoadTest, AProcedureFileThatChangesAnyKindOfObjectOutsideProcIsRefusedNamingEach)
+{
+    REQUIRE_TEST_CLUSTER();
+    QString salida;
+    cargaRechazada({archivoDelCaso("procedures/zz_ultimo.sql", FueraDeProc)},
+                   QStringLiteral(": makes comment on table public.loterias, outside schema proc; "),
+                   &salida);
+    for (const char* dicho : FueraDeProcDichos)
+        EXPECT_TRUE(salida.contains(QStringLiteral("makes or changes ") + QLatin1String(dicho)))
+            << dicho << "\n"
+            << salida.toStdString();
+}
+
+namespace {
+
+struct CasoSinLlamada {
+    const char* porque;
+    const char* quita;   // a file of the release taken out (nullptr: none)
+    const char* escribe; // a last file of the case's (nullptr: none)
+    const char* faltan;  // the routines named
+};
+const CasoSinLlamada CasosSinLlamada[] = {
+    {"a file of the release missing", "procedures/core/listas.sql", nullptr, "dspjugadeta, dspven2, xdsplot"},
+    {"a last file that drops a routine", nullptr, "DROP FUNCTION IF EXISTS proc.xdsplot(varchar, varchar);\n",
+     "xdsplot"},
+};
+
+class CargaSinLlamadaTest : public ::testing::TestWithParam<CasoSinLlamada> {};
+
+} // namespace
+
+// A release that would leave a procedure the program or the updater calls
+// (server/llamadas.txt) missing, or not the login's to run, is refused
+// before it commits, naming each, and nothing is loaded.
+TEST_P(CargaSinLlamadaTest, AReleaseWithoutARoutineTheProgramCallsIsRefusedNamingIt)
+{
+    REQUIRE_TEST_CLUSTER();
+    const CasoSinLlamada& caso = GetParam();
+    SCOPED_TRACE(caso.porque);
+    const CopiaDelServidor copia;
+    TestDatabase base;
+    const QString antes = catalogoDeProc(base.name());
+    if (caso.quita != nullptr) {
+        ASSERT_TRUE(copia.quita(QLatin1String(caso.quita)));
+    }
+    if (caso.escribe != nullptr) {
+        ASSERT_TRUE(copia.escribe(QStringLiteral("procedures/zz_ultimo.sql"), QByteArray(caso.escribe)));
+    }
+    const Carga hecha = copia.carga({base.name()});
+    EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
+    EXPECT_TRUE(hecha.salida.contains(
+        QStringLiteral(
+            "server/load: procedures the program and the updater call (server/llamadas.txt) that the "
+            "login role duroz could not run once loaded, not being routines of schema proc it may "
+            "execute: %1; nothing was loaded")
+            .arg(QLatin1String(caso.faltan))))
+        << hecha.salida.toStdString();
+    EXPECT_FALSE(hecha.salida.contains(QStringLiteral("server/load: %1 loaded").arg(base.name())));
+    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+    EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(SesionesAbren)), QStringLiteral("t"));
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSinLlamadaTest, ::testing::ValuesIn(CasosSinLlamada));
+
+// A database whose every transaction is read-only (an administrator's
+// ALTER DATABASE ... SET default_transaction_read_only) is told as such,
+// with the statement that takes the setting away, never as a file that
+// ended the load's transaction; nothing is loaded.
+TEST(ServerLoadTest, AReadOnlyDatabaseIsToldAsSuch)
+{
+    REQUIRE_TEST_CLUSTER();
+    const CopiaDelServidor copia;
+    TestDatabase base;
+    const QString antes = catalogoDeProc(base.name());
+    base.exec(QStringLiteral("ALTER DATABASE %1 SET default_transaction_read_only = on").arg(base.name()));
+    const Carga hecha = copia.carga({base.name()});
+    EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
+    EXPECT_TRUE(hecha.salida.contains(
+        QStringLiteral("server/load: %1 is read-only: every transaction is read-only there "
+                       "(default_transaction_read_only on, set for the database): take it away with ALTER "
+                       "DATABASE %1 RESET default_transaction_read_only; nothing was loaded")
+            .arg(base.name())))
+        << hecha.salida.toStdString();
+    EXPECT_FALSE(hecha.salida.contains(QStringLiteral("ROLLBACK"))) << hecha.salida.toStdString();
+    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+}

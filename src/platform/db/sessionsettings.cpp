@@ -203,7 +203,11 @@ Settled settleSession(PGconn* c, qint64 key)
         "pg_catalog.pg_backend_pid() AND l.locktype OPERATOR(pg_catalog.=) 'advisory' AND NOT (" +
         keyLock(key) +
         ")), (SELECT EXTRACT(EPOCH FROM a.backend_start)::pg_catalog.text FROM "
-        "pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) a)";
+        "pg_catalog.pg_stat_get_activity(pg_catalog.pg_backend_pid()) a), "
+        "(SELECT pg_catalog.string_agg(pg_catalog.quote_ident(r.rolname), ', ' ORDER BY r.rolname) FROM "
+        "pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles r ON r.oid OPERATOR(pg_catalog.=) m.roleid "
+        "WHERE m.member OPERATOR(pg_catalog.=) (SELECT u.oid FROM pg_catalog.pg_roles u WHERE u.rolname "
+        "OPERATOR(pg_catalog.=) SESSION_USER))";
     for (const FixedSetting& s : fixedSettings())
         if (s.kept && qstrcmp(s.name, "statement_timeout") != 0 &&
             qstrcmp(s.name, "local_preload_libraries") != 0)
@@ -220,6 +224,16 @@ Settled settleSession(PGconn* c, qint64 key)
     }
     if (qstrcmp(PQgetvalue(r.get(), 0, 1), "t") == 0)
         throw DbError::roleSettings({QStringLiteral("local_preload_libraries")});
+    // The login is a member of no role: whatever one could do (read every
+    // table, run every routine of the owner's) its session could do, with
+    // the password the program ships. server/load takes every membership
+    // away.
+    if (!PQgetisnull(r.get(), 0, 5))
+        throw DbError::refusedAtOpening(
+            QStringLiteral(
+                "El usuario de la base de datos es miembro de otros roles, cuyos permisos tendría: "
+                "%1. El administrador se los quita con server/load.")
+                .arg(QString::fromUtf8(PQgetvalue(r.get(), 0, 5))));
     if (qstrcmp(PQgetvalue(r.get(), 0, 2), "t") != 0)
         throw sessionNotKept();
     return {{key, QByteArray(PQgetvalue(r.get(), 0, 0)).toInt(), QByteArray(PQgetvalue(r.get(), 0, 4))},

@@ -36,9 +36,10 @@ void clearRoleSettings(PGconn* c, qint64 key, bool* answered);
 // server on its own), and asks the server what the program then relies
 // on. Refused when the role made the server load a library of its choosing
 // at login (which the options would have kept from loading; one the
-// administrator's configuration names is the administrator's), or when the
-// process running it does not hold the session's `key` (a pooler that
-// moves the session between the server's processes). Whether it holds a
+// administrator's configuration names is the administrator's), when the
+// login role is a member of another role (whose rights it would have), or
+// when the process running it does not hold the session's `key` (a pooler
+// that moves the session between the server's processes). Whether it holds a
 // key of another (a pooler that hands on a session without clearing it:
 // that other session's key would find this process) is told only after
 // the pooler's mode is checked (poolercheck.h).
