@@ -3,8 +3,8 @@
 // sessions answer as if it had none, and the server's clock, which payment
 // and expiry judge by, is the cluster's whatever zone a session runs in.
 //
-// The settings go on a login role of the suite's own, a member of the
-// product role (so it may do what the program's login may do): the product
+// The settings go on a login role of the suite's own, granted the product
+// role's rights (so it may do what the program's login may do): the product
 // role is shared by every suite running at the same time, and a setting on
 // it would reach them. The role and its settings go with the suite.
 
@@ -74,15 +74,15 @@ protected:
         if (HasFatalFailure())
             return;
         rol_ = db_->name() + QStringLiteral("_sesion");
-        db_->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' IN ROLE %3")
-                      .arg(rol_, QLatin1String(Clave), QLatin1String(testsupport::ProductRole)));
+        db_->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'").arg(rol_, QLatin1String(Clave)));
+        db_->grantProductRightsTo(rol_);
     }
 
     void TearDown() override
     {
         conexion_.close();
         if (!rol_.isEmpty())
-            db_->exec(QStringLiteral("DROP ROLE %1").arg(rol_));
+            db_->exec(QStringLiteral("DROP OWNED BY %1; DROP ROLE %1").arg(rol_));
         DatabaseTest::TearDown();
     }
 

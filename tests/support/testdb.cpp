@@ -135,6 +135,39 @@ TestDatabase::TestDatabase(bool master)
                           .arg(quoteIdent(name_), QLatin1String(ProductRole))});
 }
 
+void TestDatabase::grantProductRightsTo(const QString& role)
+{
+    // Every entry of the product role in an access list of this database:
+    // the database's, its schemas', relations' and their columns', and
+    // routines'.
+    exec(QStringLiteral(R"(DO $$
+DECLARE
+  producto oid := '%1'::regrole;
+  a record;
+BEGIN
+  FOR a IN SELECT format('GRANT %s ON DATABASE %I TO %2', e.privilege_type, d.datname) AS orden
+             FROM pg_database d, aclexplode(d.datacl) e
+            WHERE d.datname = current_database() AND e.grantee = producto
+           UNION ALL
+           SELECT format('GRANT %s ON SCHEMA %I TO %2', e.privilege_type, n.nspname)
+             FROM pg_namespace n, aclexplode(n.nspacl) e WHERE e.grantee = producto
+           UNION ALL
+           SELECT format('GRANT %s ON %s %s TO %2', e.privilege_type,
+                         CASE c.relkind WHEN 'S' THEN 'SEQUENCE' ELSE 'TABLE' END, c.oid::regclass)
+             FROM pg_class c, aclexplode(c.relacl) e WHERE e.grantee = producto
+           UNION ALL
+           SELECT format('GRANT %s (%I) ON TABLE %s TO %2', e.privilege_type, t.attname, t.attrelid::regclass)
+             FROM pg_attribute t, aclexplode(t.attacl) e WHERE e.grantee = producto
+           UNION ALL
+           SELECT format('GRANT EXECUTE ON ROUTINE %s TO %2', p.oid::regprocedure)
+             FROM pg_proc p, aclexplode(p.proacl) e WHERE e.grantee = producto
+  LOOP
+    EXECUTE a.orden;
+  END LOOP;
+END $$)")
+             .arg(QLatin1String(ProductRole), quoteIdent(role)));
+}
+
 TestDatabase::~TestDatabase()
 {
     if (admin_)

@@ -58,6 +58,12 @@ public:
     // connection sees it at once. An empty text unpins it.
     void setServerClock(const QString& timestamp);
 
+    // Gives `role` (a login of a test's own) every right the product role
+    // holds in this database, each granted to it directly: the program
+    // refuses a login that is a member of any role, so a test's login
+    // cannot take the product role's rights by membership.
+    void grantProductRightsTo(const QString& role);
+
 private:
     pg_conn* admin();
     QString name_;

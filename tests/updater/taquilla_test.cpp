@@ -314,7 +314,8 @@ TEST_F(TaquillaTest, AServerNotTakingSessionsIsToldInSpanishAndTheUpdaterGoesOn)
 
 TEST_F(TaquillaTest, TheUpdatersOwnCredentialsAreUsed)
 {
-    db_->exec(QStringLiteral("CREATE ROLE pelvanto_prueba LOGIN PASSWORD 'clave7' IN ROLE duroz"));
+    db_->exec(QStringLiteral("CREATE ROLE pelvanto_prueba LOGIN PASSWORD 'clave7'"));
+    db_->grantProductRightsTo(QStringLiteral("pelvanto_prueba"));
     escribe(ruta(QStringLiteral("TAQUILLA.INI")), ini());
     qputenv("PELVANTO_DB_LOGIN", codifica("pelvanto_prueba"));
     qputenv("PELVANTO_DB_PASSWORD", codifica("clave7"));

@@ -386,12 +386,13 @@ TEST_F(ConnectionTest, PreparedCallsOutliveFailuresReconnectionAndChangedProcedu
 // The login role may put a statement time-out on itself; it holds nowhere:
 // statements and call texts run with the session's own (15 minutes), and a
 // command with a time-out of its own is held to that one. The time-out goes
-// on a login role of this test's own, a member of the product role: a
+// on a login role of this test's own, with the product role's rights: a
 // setting on the product role would reach the suites running beside it.
 TEST_F(ConnectionTest, TheLoginRolesTimeOutHoldsNowhere)
 {
     const QString rol = db_->name() + s("_espera");
-    db_->exec(s("CREATE ROLE %1 LOGIN PASSWORD 'espera' IN ROLE duroz").arg(rol));
+    db_->exec(s("CREATE ROLE %1 LOGIN PASSWORD 'espera'").arg(rol));
+    db_->grantProductRightsTo(rol);
     db_->exec(s("ALTER ROLE %1 SET statement_timeout = '1s'").arg(rol));
     Connection c;
     c.open(QString(db_->connectionString())
@@ -406,7 +407,7 @@ TEST_F(ConnectionTest, TheLoginRolesTimeOutHoldsNowhere)
     corta.append(s("@xsegundos"), DataType::Decimal, Direction::Input, 0, 1.5);
     EXPECT_EQ(errorOf([&] { corta.execute(); }), err::Timeout);
     c.close();
-    db_->exec(s("DROP ROLE %1").arg(rol));
+    db_->exec(s("DROP OWNED BY %1; DROP ROLE %1").arg(rol));
 }
 
 TEST_F(ConnectionTest, SignaturesAreReadOncePerDatabaseAcrossConnections)
