@@ -36,6 +36,16 @@ bool sinConexion(const DbError& e)
     return e.number() == err::ConnectionClosed || e.connectionLost();
 }
 
+// A connection that could not be opened: the server could not be reached,
+// and nothing was sent on it. A session lost during work always says what
+// became of its work (or is an OutcomeUnknown); an opening learns nothing
+// of any work, and stays Unknown.
+bool aperturaFallida(const DbError& e)
+{
+    return e.number() == err::CannotConnect && e.lostWork() == LostWork::Unknown &&
+           !platform::db::outcomeUnknown(e);
+}
+
 // Work that may run again after reconnecting: it never started, or nothing
 // of it stayed. Work whose outcome could not be learnt, or that is done
 // though its answers were lost, never runs again.
@@ -104,8 +114,7 @@ void diceSinConexion(AlFallar alFallar, const QString& porque)
     if (sinConexionDicho)
         return;
     sinConexionDicho = accionesEnCurso > 0;
-    cajacompartida(sinconexion(alFallar) + QStringLiteral("\r\n") + porque,
-                   QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
+    cajacompartida(sinconexionporque(alFallar, porque), QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
 }
 
 // Before work the operator asked runs again, says so once in the action:
@@ -167,6 +176,11 @@ QString sinconexion(AlFallar alFallar)
 {
     const QString texto = QStringLiteral("No se puede Conectar con el Servidor de Datos Remotos...");
     return alFallar == AlFallar::Termina ? texto + QStringLiteral(" Finalizando") : texto;
+}
+
+QString sinconexionporque(AlFallar alFallar, const QString& porque)
+{
+    return sinconexion(alFallar) + QStringLiteral("\r\n") + porque;
 }
 
 void cajafallaconexion(AlFallar alFallar, const QString& titulo)
@@ -380,6 +394,8 @@ void muestraErrorBd(const DbError& e, bool numerada)
         platform::msgbox(HechaSinRespuesta, platform::msg::Information, QStringLiteral("Atención!"));
     else if (platform::db::outcomeUnknown(e))
         platform::msgbox(QuizasHecha, platform::msg::Information, QStringLiteral("Atención!"));
+    else if (aperturaFallida(e))
+        diceSinConexion(AlFallar::Sigue, e.description());
     else if (e.connectionLost())
         muestraMensajeGeneral(e.number(), numerada);
     else

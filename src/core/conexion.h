@@ -22,6 +22,11 @@ enum class AlFallar { Sigue, Termina };
 // does not come ("No se puede Conectar con el Servidor de Datos
 // Remotos...").
 QString sinconexion(AlFallar alFallar = AlFallar::Termina);
+// The same words with, on the line beneath, why the server could not be
+// reached, as the data layer learnt it (`porque`: no answer at that
+// address, a pooler whose room stayed full, a pooler that does not reach
+// the server).
+QString sinconexionporque(AlFallar alFallar, const QString& porque);
 // After a failed opening, the shared box of the failed connection, titled
 // `titulo`: "Ocurrieron Errores al Intentar Conectarse!... Finalizando el
 // Sistema" where the program then ends, "Ocurrieron Errores al Intentar
@@ -180,8 +185,11 @@ inline const QString HechaSinRespuesta = QStringLiteral(
 // with the check's own text and "La operación no se realizó."; work done
 // though its answer was lost with HechaSinRespuesta; work whose outcome
 // could not be learnt (platform::db::OutcomeUnknown) as possibly done, to
-// be checked before it is repeated; a lost
-// connection with the general message; anything else as "Ha ocurrido un
+// be checked before it is repeated; a connection that could not be opened
+// (nothing was sent on it) as abreconexion tells it, in the shared box
+// with the data layer's reason beneath (sinconexionporque), once within an
+// action; a session lost during work with the general message; anything
+// else as "Ha ocurrido un
 // error: " and its description, with "ERROR NRO: " and its number when
 // `numerada`.
 void muestraErrorBd(const platform::db::DbError& e, bool numerada);

@@ -18,7 +18,9 @@ platform::db::Connection& conexionproceso();
 
 // Replaces conexionproceso with a newly opened connection to sesion()'s
 // server, port and database and returns it. A failure to open is a DbError
-// for the caller's trap; the unopened connection is left in its place.
+// for the caller's trap, which tells it as the login window does (the
+// data layer's reason beneath); the unopened connection is left in its
+// place.
 platform::db::Connection& abreconexionproceso();
 
 } // namespace core

@@ -81,10 +81,12 @@ QString cadenadeconexion(const EstadoActualizador& e)
            QStringLiteral(";Password=") + core::decodificacredencial(claveactualizador());
 }
 
-void avisaFallaConexion()
+// The server could not be reached: the opener's words and, beneath them,
+// why, as the data layer learnt it.
+void avisaFallaConexion(const QString& porque)
 {
     core::CajaCompartida& caja = estadoactualizador().caja;
-    caja.mensaje = core::sinconexion();
+    caja.mensaje = core::sinconexionporque(core::AlFallar::Termina, porque);
     caja.estilo = platform::msg::Critical;
     caja.titulo = QStringLiteral("QUORVELIN ON LINE - PUNTO DE VENTA");
     caja.archivoayuda.clear();
@@ -160,7 +162,7 @@ bool abreconexion(Connection& conexion, int flag, int cursorlocation)
             core::muestraaperturarechazada(e);
             return false;
         }
-        avisaFallaConexion();
+        avisaFallaConexion(e.description());
         platform::endProgram();
         return false;
     }

@@ -52,7 +52,8 @@ QString claveactualizador();
 
 // Puts a newly opened connection to the state's server and database into
 // `conexion`. A server that cannot be reached shows "No se puede Conectar
-// con el Servidor de Datos Remotos... Finalizando" and ends the program; a
+// con el Servidor de Datos Remotos... Finalizando", with the data layer's
+// reason on the line beneath, and ends the program; a
 // session the server refused (the login, the database, the session's
 // opening) shows the error-details box with the server's reason and returns
 // false.

@@ -4,6 +4,7 @@
 
 #include "core/conexion.h"
 #include "messagerecorder.h"
+#include "sinconexion.h"
 #include "platform/db/dberror.h"
 #include "platform/ui/application.h"
 #include "platform/ui/window.h"
@@ -92,6 +93,7 @@ TEST_F(EscapedErrorTest, AHandlerThatThrowsSaysWhatHappenedAndTheProgramGoesOn)
         std::function<void()> lanza;
         QString mensaje;
         int estilo = 64;
+        QString titulo = QStringLiteral("Atención!");
     };
     const QString noSeRealizo = QChar(13) + QStringLiteral("La operación no se realizó.");
     const auto falla = [](const QString& que, int numero) -> QString {
@@ -126,11 +128,23 @@ TEST_F(EscapedErrorTest, AHandlerThatThrowsSaysWhatHappenedAndTheProgramGoesOn)
          },
          falla(QStringLiteral("no such function"), platform::db::err::ServerError)},
         {"a lost connection", [] { throw DbError::closed(); }, mensajeNumerado(3704)},
+        // A session lost during work (the data layer always says what became
+        // of it): the general message.
         {"a broken connection",
          [] {
-             throw DbError(platform::db::err::CannotConnect, QStringLiteral("gone"), DbError::ServerSource);
+             throw DbError(platform::db::err::CannotConnect, QStringLiteral("gone"), DbError::ServerSource)
+                 .withLostWork(platform::db::LostWork::RolledBack);
          },
          mensajeNumerado(platform::db::err::CannotConnect)},
+        // A connection that could not be opened (nothing was sent): as the
+        // login window tells it, with the data layer's reason beneath.
+        {"a connection that could not be opened",
+         [] {
+             throw DbError(platform::db::err::CannotConnect, QStringLiteral("no responde"),
+                           DbError::ServerSource);
+         },
+         testsupport::noConecta(QStringLiteral("no responde")), 16,
+         QStringLiteral("Quorvelin 2007 - BACK OFFICE")},
         {"a closed record set", [] { throw DbError::recordSetClosed(); },
          falla(QStringLiteral("La operación no está permitida: el conjunto de registros está cerrado."),
                3704)},
@@ -153,7 +167,7 @@ TEST_F(EscapedErrorTest, AHandlerThatThrowsSaysWhatHappenedAndTheProgramGoesOn)
         EXPECT_EQ(rec_.prompts(), QStringList{c.mensaje});
         ASSERT_EQ(rec_.boxes().size(), 1);
         EXPECT_EQ(rec_.boxes()[0].style, c.estilo);
-        EXPECT_EQ(rec_.boxes()[0].title, QStringLiteral("Atención!"));
+        EXPECT_EQ(rec_.boxes()[0].title, c.titulo);
     }
     // Still running: the next click is handled as usual.
     rec_.clear();
@@ -169,7 +183,8 @@ TEST_F(EscapedErrorTest, AWindowWhoseLoadFailsLeavesNoWindowAndTheOpenerRunning)
 {
     windowRegistry().add(QStringLiteral("Form5"), [] {
         return new Ventana([] {
-            throw DbError(platform::db::err::CannotConnect, QStringLiteral("gone"), DbError::ServerSource);
+            throw DbError(platform::db::err::CannotConnect, QStringLiteral("gone"), DbError::ServerSource)
+                .withLostWork(platform::db::LostWork::RolledBack);
         });
     });
     ventana_->accion = [] { windowRegistry().show(QStringLiteral("Form5")); };

@@ -9,6 +9,8 @@
 #include "draws/registro.h"
 
 #include "capturas.h"
+#include "esperacorta.h"
+#include "sinconexion.h"
 #include "trabajolargo.h"
 
 #include "platform/db/calltext.h"
@@ -155,4 +157,26 @@ TEST_F(Form37Test, ARunCutBeforeItsCommitSaysSoOnceBeforeItsQuestionComesAgain)
                            QStringLiteral("Premios procesados con exito!")}));
     EXPECT_EQ(premio(QStringLiteral("2")), QStringLiteral("6000"));
     testsupport::dejaElProxy();
+}
+
+// The run's own connection cannot be opened (nothing listens where it
+// goes; the window's session is open): the box says it cannot connect and,
+// beneath, why, as the login window says it, never the words of a session
+// lost during work. Nothing ran, and the window stays for another try.
+TEST_F(Form37Test, ARunWhoseConnectionCannotOpenSaysWhyBeneath)
+{
+    draws::Form37* v = abre();
+    ASSERT_TRUE(v);
+    v->LALOTERIA->item(1)->setSelected(true);
+    core::sesion().puerto = QStringLiteral("1");
+    {
+        const testsupport::EsperaCorta corta;
+        v->Command1->click();
+    }
+    EXPECT_EQ(rec_->prompts(), (QStringList{QStringLiteral("Desea procesar resultados?"),
+                                            testsupport::noConecta(testsupport::nadieEscuchaEn(
+                                                QStringLiteral("1"), testsupport::TestDatabase::host()))}));
+    EXPECT_EQ(rec_->boxes().last().title, QStringLiteral("Quorvelin 2007 - BACK OFFICE"));
+    EXPECT_EQ(premio(QStringLiteral("2")), QStringLiteral("0"));
+    EXPECT_FALSE(v->isUnloaded());
 }

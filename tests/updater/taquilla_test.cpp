@@ -6,6 +6,7 @@
 #include "ajustespropios.h"
 #include "loginrechazado.h"
 #include "servidorenespera.h"
+#include "sinconexion.h"
 #include "messagerecorder.h"
 #include "sitiopaquetes.h"
 #include "testdb.h"
@@ -25,8 +26,6 @@ using updater::estadoactualizador;
 namespace {
 
 const QString Gracias = QStringLiteral("Gracias por utilizar Quorvelin On Line!");
-const QString SinConexion = QStringLiteral(
-    "No se puede Conectar con el Servidor de Datos Remotos... Finalizando");
 const QString Exito = QStringLiteral("La actualizacion se ha descargado sin problemas");
 
 // A credential as the program stores it: each character's code raised by
@@ -229,15 +228,19 @@ TEST_F(TaquillaTest, TheOtherKeysAreKeptAsTextOrNumber)
     EXPECT_EQ(v.otros.size(), 26 - 1 - 4);
 }
 
+// A server that cannot be reached: the box says so and, beneath, why, as
+// the data layer learnt it; then the updater ends.
 TEST_F(TaquillaTest, AServerThatCannotBeReachedEndsTheUpdaterAfterItsMessage)
 {
     escribe(ruta(QStringLiteral("TAQUILLA.INI")), ini());
-    qputenv("PELVANTO_PUERTO", direccionSinSitio().section(QLatin1Char(':'), 1).toLatin1());
+    const QString puerto = direccionSinSitio().section(QLatin1Char(':'), 1);
+    qputenv("PELVANTO_PUERTO", puerto.toLatin1());
 
     EXPECT_THROW(updater::verificaedotaquilla(QStringLiteral("/1")), platform::ProgramEnded);
 
     ASSERT_EQ(rec_.boxes().size(), 1);
-    EXPECT_EQ(rec_.boxes()[0].prompt, SinConexion);
+    EXPECT_EQ(rec_.boxes()[0].prompt,
+              testsupport::noConecta(testsupport::nadieEscuchaEn(puerto, TestDatabase::host()), true));
     EXPECT_EQ(rec_.boxes()[0].title, QStringLiteral("QUORVELIN ON LINE - PUNTO DE VENTA"));
     EXPECT_EQ(rec_.boxes()[0].style, platform::msg::Critical);
     EXPECT_EQ(estadoactualizador().caja.contextoayuda, 1000);
