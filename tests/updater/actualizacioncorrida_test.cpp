@@ -5,6 +5,7 @@
 // a download, and the sale point's start.
 
 #include "actualizacionprueba.h"
+#include "sinconexion.h"
 
 using namespace actualizacionprueba;
 
@@ -611,8 +612,8 @@ TEST_F(ActualizacionTest, TheSalePointStartReadsTheSettingsOfTheFolderItHeldNotO
     qputenv("PELVANTO_PUERTO", sinServidor.section(u':', 1).toLatin1());
     const QByteArray ini = "[Comunicaciones]\r\nBDONLine=duroz\r\nDIRIP_1=127.0.0.1\r\n"
                            "[Usuario Actual]\r\nUsuario=U7\r\nVendedor=00042\r\n";
-    const QString noConecta = QStringLiteral(
-        "No se puede Conectar con el Servidor de Datos Remotos... Finalizando");
+    const QString noConecta = testsupport::noConecta(
+        testsupport::nadieEscuchaEn(sinServidor.section(u':', 1)), true);
     struct Caso {
         const char* porque;
         bool enLaTomada; // TAQUILLA.INI in the folder the run held
