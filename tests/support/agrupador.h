@@ -47,9 +47,11 @@ public:
         QFile::setPermissions(carpeta_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                     QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
                                                     QFile::ExeOther | QFile::WriteOther);
+        // The script's path as an argument of its own: a checkout whose path
+        // holds blanks or quotes finds it as any other.
         puerto_ = salida(QStringLiteral("bash"),
-                         {QStringLiteral("-c"),
-                          QStringLiteral("source " DUROZ_SOURCE_DIR "/scripts/puerto-libre && puerto_libre")})
+                         {QStringLiteral("-c"), QStringLiteral("source \"$1\" && puerto_libre"),
+                          QStringLiteral("bash"), QStringLiteral(DUROZ_SOURCE_DIR "/scripts/puerto-libre")})
                       .trimmed();
         valores_ = {
             {QStringLiteral("listen_addr"), QStringLiteral("127.0.0.1")},
