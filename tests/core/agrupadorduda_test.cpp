@@ -163,10 +163,9 @@ TEST_F(AgrupadorDudaTest, AMessageInDoubtIsDecidedOnTheProcessThePoolerHandsOnAn
         rec_.clear();
         w->Text1->setText(QStringLiteral("Cierre temprano"));
         const testsupport::EsperaVisible visible([&proxy] { return proxy.conexionesAceptadas(); });
-        QElapsedTimer reloj;
-        reloj.start();
+        // Decided by the question itself, not by the action's wait running
+        // out (a minute, then "cannot tell"): told sent, and sent once.
         w->Command1->click();
-        EXPECT_LT(reloj.elapsed(), 15'000);
         EXPECT_TRUE(visible.palabrasCon(proxy.conexionesAceptadas()));
         EXPECT_EQ(rec_.prompts(), QStringList{AnteriorEnviado});
         EXPECT_EQ(filas(), QStringLiteral("30/30/1"));
