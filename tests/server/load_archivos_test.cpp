@@ -350,4 +350,11 @@ TEST(ServerLoadTest, AReadOnlyDatabaseIsToldAsSuch)
         << hecha.salida.toStdString();
     EXPECT_FALSE(hecha.salida.contains(QStringLiteral("ROLLBACK"))) << hecha.salida.toStdString();
     EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+
+    // The statement the load gives, run as it says, lets the next load in.
+    const QString dada = hecha.salida.section(QStringLiteral("take it away with "), 1).section(u';', 0, 0);
+    ASSERT_FALSE(dada.isEmpty()) << hecha.salida.toStdString();
+    base.exec(dada);
+    const Carga otra = copia.carga({base.name()});
+    EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString();
 }
