@@ -34,13 +34,27 @@ QString ruta()
     return platform::programFile(ArchivoEnDuda);
 }
 
-// Every doubt the file keeps; none when it is missing or cannot be read.
+[[noreturn]] void ilegible()
+{
+    throw EnDudaIlegible(ruta().toStdString());
+}
+
+// Every doubt the file keeps; none when it is missing. A file that is
+// there but cannot be read, or is not what the program writes, throws:
+// taking it for no doubt could send a message twice.
 QJsonArray entradas()
 {
     QFile f(ruta());
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.exists())
         return {};
-    return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("dudas")).toArray();
+    if (!f.open(QIODevice::ReadOnly))
+        ilegible();
+    QJsonParseError error;
+    const QJsonDocument documento = QJsonDocument::fromJson(f.readAll(), &error);
+    const QJsonValue dudas = documento.object().value(QStringLiteral("dudas"));
+    if (error.error != QJsonParseError::NoError || !dudas.isArray())
+        ilegible();
+    return dudas.toArray();
 }
 
 bool escribe(const QJsonArray& dudas)
@@ -89,13 +103,24 @@ std::optional<MensajeEnDuda> mensajeEnDuda()
     if (s.mensajeenduda && s.lugarenduda == lugar.toVariantMap())
         return s.mensajeenduda;
     for (const QJsonValue& v : entradas())
-        if (esDe(v.toObject(), lugar))
-            if (std::optional<MensajeEnDuda> d = lee(v.toObject())) {
-                s.mensajeenduda = d;
-                s.lugarenduda = lugar.toVariantMap();
-                return d;
-            }
+        if (esDe(v.toObject(), lugar)) {
+            const std::optional<MensajeEnDuda> d = lee(v.toObject());
+            if (!d)
+                ilegible();
+            s.mensajeenduda = d;
+            s.lugarenduda = lugar.toVariantMap();
+            return d;
+        }
     return std::nullopt;
+}
+
+bool puedeHaberEnDuda()
+{
+    try {
+        return mensajeEnDuda().has_value();
+    } catch (const EnDudaIlegible&) {
+        return true;
+    }
 }
 
 bool guardaEnDuda(const MensajeEnDuda& duda)
@@ -111,9 +136,13 @@ bool guardaEnDuda(const MensajeEnDuda& duda)
     entrada.insert(QStringLiteral("llave"), QString::number(duda.trabajo.key));
     entrada.insert(QStringLiteral("proceso"), duda.trabajo.pid);
     entrada.insert(QStringLiteral("inicio"), QString::fromLatin1(duda.trabajo.started));
-    QJsonArray dudas = otras(lugar);
-    dudas.append(entrada);
-    return escribe(dudas);
+    try {
+        QJsonArray dudas = otras(lugar);
+        dudas.append(entrada);
+        return escribe(dudas);
+    } catch (const EnDudaIlegible&) {
+        return false;
+    }
 }
 
 void olvidaEnDuda()
@@ -122,7 +151,10 @@ void olvidaEnDuda()
     const QJsonObject lugar = destino();
     s.mensajeenduda.reset();
     s.lugarenduda.clear();
-    escribe(otras(lugar));
+    try {
+        escribe(otras(lugar));
+    } catch (const EnDudaIlegible&) {
+    }
 }
 
 } // namespace core

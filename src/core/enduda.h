@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <optional>
+#include <stdexcept>
 
 namespace core {
 
@@ -26,13 +27,26 @@ struct MensajeEnDuda {
 // The file's name in the program folder.
 inline const QString ArchivoEnDuda = QStringLiteral("ENDUDA.DAT");
 
+// The file is there but cannot be read as the program writes it (its
+// rights, or a text edited or cut by hand): whether a message is in doubt
+// cannot be told, and the file is left as it is. what() names the file.
+class EnDudaIlegible : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The doubt of the server, port and database of the session (Sesion's
-// servidor, puerto and basedatos), or none.
+// servidor, puerto and basedatos), or none. Throws EnDudaIlegible.
 std::optional<MensajeEnDuda> mensajeEnDuda();
+// Whether a message may be in doubt: one is, or the file cannot be read.
+// Never throws.
+bool puedeHaberEnDuda();
 // Keeps `duda` as the session's doubt, in memory and in the file; false
-// when the file could not be written (it is kept in memory alone).
+// when the file could not be read or written (it is kept in memory alone,
+// the file left as it was).
 bool guardaEnDuda(const MensajeEnDuda& duda);
-// The session's doubt was decided: forgotten, in memory and in the file.
+// The session's doubt was decided: forgotten, in memory and in the file
+// (a file that cannot be read is left as it is).
 void olvidaEnDuda();
 
 } // namespace core

@@ -51,6 +51,11 @@ const QString SigueEnDuda = QStringLiteral(
 const QString AnteriorEnviado = QStringLiteral(
     "El mensaje anterior sí fue enviado antes de perderse la conexión");
 const QString AnteriorNoEnviado = QStringLiteral("El mensaje anterior no fue enviado.");
+// The file that keeps a message in doubt cannot be read: whether one is in
+// doubt cannot be told, and nothing goes until it can.
+const QString DudaIlegible = QStringLiteral(
+    "No se puede leer el archivo %1, donde el programa guarda el mensaje cuyo envío quedó en duda, y no "
+    "se envió nada: revise ese archivo o retírelo, y presione de nuevo Enviar Mensaje.");
 
 } // namespace
 
@@ -143,13 +148,19 @@ void Form18::enviar()
     const bool hecho = manejoerrores(Trampa::reejecuta().numerada(), [this, codigo] { envia(codigo); });
     // The press could not even ask after the message in doubt (the server
     // still out of reach, told by the trap): nothing went.
-    if (!hecho && mensajeEnDuda())
+    if (!hecho && puedeHaberEnDuda())
         msgbox(SigueEnDuda, msg::Information, TituloAtencion);
 }
 
 bool Form18::averiguaEnDuda(const QString& codigo)
 {
-    const std::optional<MensajeEnDuda> duda = mensajeEnDuda();
+    std::optional<MensajeEnDuda> duda;
+    try {
+        duda = mensajeEnDuda();
+    } catch (const EnDudaIlegible& e) {
+        msgbox(DudaIlegible.arg(QString::fromStdString(e.what())), msg::Critical, TituloAviso);
+        return false;
+    }
     if (!duda)
         return true;
     const bool mismo = duda->codigo == codigo && duda->mensaje == Text1->text();

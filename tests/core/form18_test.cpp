@@ -23,6 +23,7 @@
 #include "ventanasprueba.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QCursor>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -306,6 +307,41 @@ TEST_F(Form18Test, SendsToOneSellerOrToAllAndStaysOnTheSameAddressee)
         w->Command1->click();
     }
     EXPECT_EQ(mensajes(), QStringLiteral("00001|x|*****|0|N,00003|x|*****|0|N"));
+}
+
+// The file that keeps a message in doubt is there but is not what the
+// program writes (cut, or edited by hand): whether a message is in doubt
+// cannot be told, so nothing is sent, the window names the file and leaves
+// it as it is; once the administrator takes it away, the message goes.
+TEST_F(Form18Test, ADoubtFileThatCannotBeReadSendsNothingAndNamesIt)
+{
+    Form18* w = abre();
+    const QString archivo = carpeta_.ruta() + QStringLiteral("/ENDUDA.DAT");
+    const char* const contenidos[] = {"{\"dudas\": [{\"servidor\"", "[1, 2]", "{\"dudas\": 5}"};
+    for (const char* contenido : contenidos) {
+        SCOPED_TRACE(contenido);
+        rec_.clear();
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(contenido);
+        f.close();
+        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+        w->Text1->setText(QStringLiteral("Feliz dia"));
+        w->Command1->click();
+        EXPECT_EQ(rec_.prompts(),
+                  QStringList{QStringLiteral("No se puede leer el archivo %1, donde el programa guarda el "
+                                             "mensaje cuyo envío quedó en duda, y no se envió nada: revise "
+                                             "ese archivo o retírelo, y presione de nuevo Enviar Mensaje.")
+                                  .arg(archivo)});
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("0"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(contenido));
+    }
+    ASSERT_TRUE(QFile::remove(archivo));
+    rec_.clear();
+    w->Command1->click();
+    EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
+    EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("3"));
 }
 
 TEST_F(Form18Test, WhatCannotBeSentIsToldAndNothingIsStored)
