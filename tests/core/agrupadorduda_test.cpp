@@ -34,6 +34,17 @@ protected:
                            "current_database() AND usename = 'duroz' AND wait_event = 'advisory'"));
     }
 
+    // Presses Enviar Mensaje while the messages' table is locked, the
+    // program's side cut and no new session let through: a message in
+    // doubt.
+    void presionaConElCaminoCortado(testsupport::ProxyCorte& proxy, Form18* w)
+    {
+        testsupport::CorteAlEsperar corte(*db_, proxy, QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"),
+                                          testsupport::CorteAlEsperar::Sesiones::Rechazadas);
+        w->Command1->click();
+        corte.termina();
+    }
+
     // Presses Enviar Mensaje within a wait of `cota` for the server; the
     // test's lock 104104 goes if a second process of the program waits on
     // it (a message sent again beside the first, which must never be).
@@ -224,12 +235,7 @@ TEST_F(AgrupadorDudaTest, AMessageInDoubtIsAskedAfterOnItsOwnDatabaseAlone)
     testsupport::conectaPorProxy(proxy);
     Form18* w = abreParaTodos();
     ASSERT_NE(w, nullptr);
-    {
-        testsupport::CorteAlEsperar corte(*db_, proxy, QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"),
-                                          testsupport::CorteAlEsperar::Sesiones::Rechazadas);
-        w->Command1->click();
-        corte.termina();
-    }
+    presionaConElCaminoCortado(proxy, w);
     EXPECT_EQ(rec_.prompts(), QStringList{testsupport::MensajeEnDuda});
     EXPECT_EQ(filas(), QStringLiteral("30/30/1"));
 
@@ -276,12 +282,7 @@ TEST_F(AgrupadorDudaTest, ADoubtThatCannotBeKeptInTheProgramFolderIsToldAndRemem
     testsupport::conectaPorProxy(proxy);
     Form18* w = abreParaTodos();
     ASSERT_NE(w, nullptr);
-    {
-        testsupport::CorteAlEsperar corte(*db_, proxy, QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"),
-                                          testsupport::CorteAlEsperar::Sesiones::Rechazadas);
-        w->Command1->click();
-        corte.termina();
-    }
+    presionaConElCaminoCortado(proxy, w);
     EXPECT_EQ(
         rec_.prompts(),
         QStringList{testsupport::MensajeEnDuda +
