@@ -17,13 +17,30 @@ BEGIN
   RAISE EXCEPTION '%', texto;
 END $$;
 
--- The catalogues of the system, in order; and per catalogue, in that
--- order, how many rows the load's transaction has written and how many it
--- removed so far: {written, removed, written, removed...}.
+-- The catalogues of the system, and the tables outside proc (tabla: the
+-- program's in public, an administrator's in a schema of his), in order;
+-- and per catalogue or table, in that order, how many rows the load's
+-- transaction has written and how many it removed so far: {written,
+-- removed, written, removed...}. A file writes no row of a table either
+-- (an UPDATE, INSERT, DELETE, MERGE or COPY, made by the file or by a
+-- routine it runs): the server's own tallies of the transaction count
+-- every one, in the file's savepoints too; a TRUNCATE makes the table
+-- anew, which its row of pg_class tells. The tables are read again at the
+-- first file of each run of the files (carga_marca): the migrations of
+-- the same load make some.
 CREATE TEMPORARY TABLE carga_catalogos ON COMMIT DROP AS
-SELECT c.oid, c.relname FROM pg_catalog.pg_class c
+SELECT c.oid, c.relname, false AS tabla FROM pg_catalog.pg_class c
  WHERE c.relnamespace = 'pg_catalog'::pg_catalog.regnamespace AND c.relkind = 'r';
-GRANT SELECT ON pg_temp.carga_catalogos TO PUBLIC;
+GRANT ALL ON pg_temp.carga_catalogos TO PUBLIC;
+CREATE FUNCTION pg_temp.carga_tablas() RETURNS void LANGUAGE sql AS $$
+DELETE FROM pg_temp.carga_catalogos WHERE tabla;
+INSERT INTO pg_temp.carga_catalogos
+SELECT c.oid, pg_catalog.format('%I.%I', n.nspname, c.relname), true
+  FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+ WHERE c.relkind = 'r'
+   AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'proc')
+   AND n.nspname !~ '^pg_(toast|temp_)';
+$$;
 CREATE FUNCTION pg_temp.carga_cuentas() RETURNS bigint[] LANGUAGE sql STABLE AS $$
 SELECT pg_catalog.array_agg(n ORDER BY c.oid, i)
   FROM pg_temp.carga_catalogos c
@@ -43,6 +60,7 @@ GRANT ALL ON pg_temp.carga_marcas TO PUBLIC;
 CREATE FUNCTION pg_temp.carga_marca(archivo text, primero boolean) RETURNS void LANGUAGE sql AS $$
 DELETE FROM pg_temp.carga_marcas WHERE primero;
 INSERT INTO pg_temp.carga_marcas VALUES (archivo);
+SELECT pg_temp.carga_tablas() WHERE primero;
 DELETE FROM pg_temp.carga_antes WHERE clave = 'cuentas' AND primero;
 INSERT INTO pg_temp.carga_antes
 SELECT 'cuentas', pg_temp.carga_cuentas()::text, NULL
@@ -108,6 +126,16 @@ DECLARE
   temporal CONSTANT text := (SELECT n.nspname FROM pg_catalog.pg_namespace n
                                WHERE n.oid = pg_catalog.pg_my_temp_schema());
 BEGIN
+  -- A catalogue the role the check runs as may not read (pg_authid, where
+  -- a file changed a role between a RESET ROLE and a SET ROLE back): its
+  -- tally alone tells that the file wrote it, named so.
+  IF NOT pg_catalog.has_table_privilege(tabla, 'SELECT') THEN
+    RETURN QUERY SELECT NULL::pg_catalog.regclass, NULL::pg_catalog.oid, 0, NULL::text,
+                        CASE cat.relname WHEN 'pg_authid' THEN 'a role (a row of pg_catalog.pg_authid)'
+                                         ELSE 'a row of pg_catalog.' || cat.relname END,
+                        NULL::bigint;
+    RETURN;
+  END IF;
   columnas := CASE cat.relname
     WHEN 'pg_attribute' THEN '''pg_class'', x.attrelid, x.attnum::integer, NULL, NULL'
     WHEN 'pg_description' THEN 'x.classoid, x.objoid, x.objsubid, ''comment on '', NULL'
@@ -128,8 +156,11 @@ BEGIN
     WHEN 'pg_largeobject' THEN '''pg_largeobject_metadata'', x.loid, 0, NULL, NULL'
     WHEN 'pg_ts_config_map' THEN '''pg_ts_config'', x.mapcfg, 0, NULL, NULL'
     WHEN 'pg_subscription_rel' THEN '''pg_subscription'', x.srsubid, 0, NULL, NULL'
+    -- ALTER ROLE ALL SET: every role's, in every database.
     WHEN 'pg_db_role_setting' THEN
-      'NULL, NULL, 0, NULL, ''the settings of '' || CASE WHEN x.setrole = 0 THEN ''database ''
+      'NULL, NULL, 0, NULL, ''the settings of '' || CASE WHEN x.setrole = 0 AND x.setdatabase = 0
+                                                      THEN ''every role (ALTER ROLE ALL SET)''
+                                                      WHEN x.setrole = 0 THEN ''database ''
          ELSE ''role '' || pg_catalog.quote_ident(pg_catalog.pg_get_userbyid(x.setrole))
               || CASE WHEN x.setdatabase = 0 THEN '''' ELSE '' in database '' END END
          || coalesce((SELECT pg_catalog.quote_ident(d.datname) FROM pg_catalog.pg_database d
@@ -220,13 +251,19 @@ BEGIN
   -- The tallies now, which the next file starts from.
   UPDATE pg_temp.carga_antes SET valor = ahora::text WHERE clave = 'cuentas';
   FOR c IN
-    SELECT k.oid, k.relname, ahora[2 * k.n - 1] > cuentas[2 * k.n - 1] AS escrita,
+    SELECT k.oid, k.relname, k.tabla, ahora[2 * k.n - 1] > cuentas[2 * k.n - 1] AS escrita,
            ahora[2 * k.n] - cuentas[2 * k.n] AS quitadas
-      FROM (SELECT g.oid, g.relname, pg_catalog.row_number() OVER (ORDER BY g.oid) AS n
+      FROM (SELECT g.oid, g.relname, g.tabla, pg_catalog.row_number() OVER (ORDER BY g.oid) AS n
               FROM pg_temp.carga_catalogos g) k
-     WHERE ahora[2 * k.n - 1] > cuentas[2 * k.n - 1] OR ahora[2 * k.n] > cuentas[2 * k.n]
+     WHERE ahora[2 * k.n - 1] IS DISTINCT FROM cuentas[2 * k.n - 1]
+        OR ahora[2 * k.n] IS DISTINCT FROM cuentas[2 * k.n]
      ORDER BY k.relname
   LOOP
+    -- A table's rows: the file wrote or removed some.
+    IF c.tabla THEN
+      dichos := dichos || ('writes rows of table ' || c.relname);
+      CONTINUE;
+    END IF;
     -- Rows removed are told by their catalogue only when the picture of
     -- the session named no object the file dropped or changed (whose
     -- constraints, indexes and defaults go with it).

@@ -137,6 +137,25 @@ SELECT coalesce('in database ' || d.datname || ': ', '') || left(c, 100)
    AND (r.setdatabase <> 0
         OR lower(split_part(c, '=', 1)) NOT IN ('search_path', 'datestyle', 'statement_timeout'));
 
+-- The attributes the login and the owner role have beyond what the program
+-- needs (server/README.md, "Who owns what"), each as the clause that takes
+-- it away: neither may be a superuser, make roles or databases, replicate
+-- or pass over row security, and the owner role cannot log in. A login
+-- that could make roles could grant itself the owner role, whose every
+-- right it would then have; a superuser has every right: with the
+-- password the program ships. An administrator's mistake, or a role made
+-- another way on a server restored into, is mended by every load.
+CREATE TEMPORARY VIEW atributos_ajenos (rol, atributo, quita) AS
+SELECT r.rolname, a.atributo, a.quita
+  FROM pg_roles r
+ CROSS JOIN LATERAL (VALUES (r.rolsuper, 'SUPERUSER', 'NOSUPERUSER'),
+                            (r.rolcreaterole, 'CREATEROLE', 'NOCREATEROLE'),
+                            (r.rolcreatedb, 'CREATEDB', 'NOCREATEDB'),
+                            (r.rolreplication, 'REPLICATION', 'NOREPLICATION'),
+                            (r.rolbypassrls, 'BYPASSRLS', 'NOBYPASSRLS'),
+                            (r.rolcanlogin AND r.rolname = :'owner', 'LOGIN', 'NOLOGIN')) a (tiene, atributo, quita)
+ WHERE r.rolname IN (:'login', :'owner') AND a.tiene;
+
 CREATE TEMPORARY VIEW cambios_del_cluster (orden, sentencia) AS
 SELECT 1, format('CREATE ROLE %I NOLOGIN', :'owner')
  WHERE NOT EXISTS (SELECT FROM pg_roles WHERE rolname = :'owner')
@@ -166,6 +185,9 @@ SELECT 3, format('ALTER ROLE %I SET %s = %s', :'login', s.nombre, s.valor)
                               FROM unnest(r.setconfig) c))
 UNION ALL
 SELECT 4, sentencia FROM ajustes_ajenos
+UNION ALL
+SELECT 4, format('ALTER ROLE %I %s', rol, string_agg(quita, ' ' ORDER BY quita))
+  FROM atributos_ajenos GROUP BY rol
 UNION ALL
 SELECT 4, format('REASSIGN OWNED BY %I TO %I', :'login', :'owner')
  WHERE EXISTS (SELECT FROM pg_shdepend d
@@ -225,6 +247,17 @@ SELECT EXISTS (SELECT FROM cambios_del_cluster) AS cambia_el_cluster \gset
   \if :quita_roles
     \echo server/load: roles the login role :login was a member of, whose rights it would have, taken from it: :roles_quitados
   \endif
+  SELECT count(*) FILTER (WHERE rol = :'login') > 0 AS quita_atributos,
+         string_agg(atributo, ', ' ORDER BY atributo) FILTER (WHERE rol = :'login') AS atributos_quitados,
+         count(*) FILTER (WHERE rol = :'owner') > 0 AS quita_atributos_dueno,
+         string_agg(atributo, ', ' ORDER BY atributo) FILTER (WHERE rol = :'owner') AS atributos_quitados_dueno
+    FROM atributos_ajenos \gset
+  \if :quita_atributos
+    \echo server/load: attributes the login role :login had beyond what the program needs, taken from it: :atributos_quitados
+  \endif
+  \if :quita_atributos_dueno
+    \echo server/load: attributes the owner role :owner had beyond what the program needs, taken from it: :atributos_quitados_dueno
+  \endif
   SELECT sentencia FROM cambios_del_cluster ORDER BY orden \gexec
   SELECT current_setting('duroz_carga.terminadas') AS terminadas,
          current_setting('duroz_carga.terminadas')::integer > 0 AS termino \gset
@@ -234,6 +267,7 @@ SELECT EXISTS (SELECT FROM cambios_del_cluster) AS cambia_el_cluster \gset
 \endif
 DROP VIEW cambios_del_cluster;
 DROP VIEW ajustes_ajenos;
+DROP VIEW atributos_ajenos;
 DROP FUNCTION pg_temp.espera_a(text, text, pg_catalog.pg_locks[], name, boolean);
 DROP FUNCTION pg_temp.cambian_roles(name);
 DROP FUNCTION pg_temp.retenedores(pg_catalog.pg_locks, integer[], name);

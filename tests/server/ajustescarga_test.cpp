@@ -841,3 +841,52 @@ TEST(ServerLoadLoginTest, ALoadTakesEveryMembershipOfTheLoginNamingEach)
     EXPECT_NE(ejecuta(login, "SELECT public.corre_como()"), std::string()) << "the superuser's function ran";
     EXPECT_NE(ejecuta(login, "SELECT count(*) FROM public.loterias"), std::string()) << "a table was read";
 }
+
+// The login given attributes beyond those the program needs (a superuser
+// has every right; one that makes roles grants itself the owner role and
+// reads every table), and the owner role made a superuser that logs in
+// (every procedure would run as a superuser): the load takes each away,
+// naming each, and the login then cannot make itself a member of the owner
+// role.
+TEST(ServerLoadLoginTest, ALoadTakesTheAttributesOfTheLoginAndOwnerBeyondTheirOwnNamingEach)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase maintenance;
+    const CargaYLogin prueba(maintenance);
+    prueba.rolesListos();
+    maintenance.exec(QStringLiteral("ALTER ROLE %1 SUPERUSER CREATEROLE").arg(prueba.login()));
+    maintenance.exec(
+        QStringLiteral("ALTER ROLE %1 LOGIN SUPERUSER CREATEDB REPLICATION BYPASSRLS").arg(prueba.owner()));
+    const Cargada r = cargaHastaSuFin(prueba);
+    EXPECT_EQ(r.codigo, 0) << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(
+        QStringLiteral("server/load: attributes the login role %1 had beyond what the program needs, taken "
+                       "from it: CREATEROLE, SUPERUSER\n")
+            .arg(prueba.login())))
+        << r.salida.toStdString();
+    EXPECT_TRUE(r.salida.contains(
+        QStringLiteral("server/load: attributes the owner role %1 had beyond what the program needs, taken "
+                       "from it: BYPASSRLS, CREATEDB, LOGIN, REPLICATION, SUPERUSER\n")
+            .arg(prueba.owner())))
+        << r.salida.toStdString();
+    const QString atributos = QStringLiteral(
+        "SELECT rolsuper || ' ' || rolcreaterole || ' ' || rolcreatedb || ' ' || rolreplication || ' ' ||"
+        " rolbypassrls || ' ' || rolcanlogin || ' ' || rolinherit FROM pg_roles WHERE rolname = '%1'");
+    EXPECT_EQ(maintenance.rows(atributos.arg(prueba.login())),
+              QStringList{QStringLiteral("false false false false false true true")});
+    EXPECT_EQ(maintenance.rows(atributos.arg(prueba.owner())),
+              QStringList{QStringLiteral("false false false false false false true")});
+    PGconn* login = prueba.sesionDelLogin();
+    const auto cierraLogin = qScopeGuard([&] { PQfinish(login); });
+    ASSERT_EQ(PQstatus(login), CONNECTION_OK) << PQerrorMessage(login);
+    EXPECT_NE(
+        ejecuta(login,
+                QStringLiteral("GRANT %1 TO %2").arg(prueba.owner(), prueba.login()).toUtf8().constData()),
+        std::string())
+        << "the login made itself a member of the owner role";
+
+    // The next load finds nothing to take.
+    const Cargada otra = cargaHastaSuFin(prueba);
+    EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString();
+    EXPECT_FALSE(otra.salida.contains(QStringLiteral("attributes"))) << otra.salida.toStdString();
+}

@@ -57,6 +57,25 @@ private:
     QTemporaryDir carpeta_;
 };
 
+// A command a load gave an administrator (its output's last line, as the
+// load prints it when it ends with one), run as written by a shell in the
+// test's environment (that of the load): its exit code; what it printed
+// goes to `salida` when one is given.
+inline QString ultimaLinea(const QString& salida)
+{
+    return salida.trimmed().section(QLatin1Char('\n'), -1);
+}
+inline int corre(const QString& orden, QString* salida = nullptr)
+{
+    QProcess proceso;
+    proceso.setProcessChannelMode(QProcess::MergedChannels);
+    proceso.start(QStringLiteral("bash"), {QStringLiteral("-c"), orden});
+    const bool fin = proceso.waitForFinished(-1);
+    if (salida != nullptr)
+        *salida = QString::fromUtf8(proceso.readAll());
+    return fin && proceso.exitStatus() == QProcess::NormalExit ? proceso.exitCode() : -1;
+}
+
 // Schema proc as the catalogue holds it: its owner and rights; every
 // routine (its signature, kind, owner, rights and whole definition: body,
 // settings, security), view (definition, owner, rights), other relation

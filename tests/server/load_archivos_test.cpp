@@ -38,13 +38,18 @@ const char* const CatalogoDePublic =
 // transaction left); and the release without them loads, leaving proc as
 // before.
 // What the refused load printed goes to `salida` when one is given.
+// `prepara`, when given, runs on the database first (committed); the rows
+// of every table of schema public are then the same after the refused load.
 void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos, const QString& dicho,
-                    QString* salida = nullptr)
+                    QString* salida = nullptr, const char* prepara = nullptr)
 {
     const CopiaDelServidor copia;
     TestDatabase base;
+    if (prepara != nullptr)
+        base.exec(QLatin1String(prepara));
     const QString antes = catalogoDeProc(base.name());
     const QString publico = serverscripts::query(base.name(), QLatin1String(CatalogoDePublic));
+    const QString filas = serverscripts::fingerprint(base.name());
     for (const auto& [archivo, texto] : archivos)
         ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") + texto));
     const Carga hecha = copia.carga({base.name()});
@@ -61,6 +66,7 @@ void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos,
               QStringLiteral("0"));
     EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
     EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(CatalogoDePublic)), publico);
+    EXPECT_TRUE(serverscripts::fingerprint(base.name()) == filas);
     for (const auto& archivo : archivos)
         ASSERT_TRUE(copia.quita(archivo.first));
     const Carga sin = copia.carga({base.name()});
@@ -160,6 +166,23 @@ const CasoSesion CasosSesion[] = {
      ": makes table pg_temp.loterias, which hides table public.loterias from every statement after it"},
     {"a routine made as the superuser, the role set back after", "RESET ROLE;\n@SET ROLE duroz_dueno;\n",
      nullptr, ": makes function proc.caso() as role postgres, not as the owner role duroz_dueno"},
+    {"a view over a temporary table of its own",
+     "CREATE TEMP TABLE caso_temporal (a integer);\nCREATE OR REPLACE VIEW caso_vista AS SELECT a FROM "
+     "caso_temporal;\n@",
+     nullptr,
+     ": makes view pg_temp.caso_vista, a temporary view (it reads a temporary relation), gone with the "
+     "load's "
+     "session"},
+    {"a policy on a program's table", "@CREATE POLICY caso ON public.loterias USING (true);\n", nullptr,
+     ": makes or changes policy caso on public.loterias, outside schema proc"},
+    // Changed as the superuser: the owner role may not read the catalogue
+    // of roles, which the check reads as the role the file left.
+    {"a role changed between a RESET ROLE and a SET ROLE back",
+     "@RESET ROLE;\nALTER ROLE duroz_dueno CONNECTION LIMIT 50;\nSET ROLE duroz_dueno;\n", nullptr,
+     ": makes or changes a role (a row of pg_catalog.pg_authid), outside schema proc"},
+    {"the settings of every role",
+     "@RESET ROLE;\nALTER ROLE ALL SET work_mem = '1MB';\nSET ROLE duroz_dueno;\n", nullptr,
+     ": makes or changes the settings of every role (ALTER ROLE ALL SET), outside schema proc"},
     {"ON_ERROR_ROLLBACK on around a definition that fails",
      "\\set ON_ERROR_ROLLBACK on\n\\set ON_ERROR_STOP off\n"
      "CREATE OR REPLACE FUNCTION proc.caso_roto() RETURNS integer LANGUAGE sql AS 'SELECT nada';\n"
@@ -229,6 +252,60 @@ TEST_P(CargaSesionAlFinalTest, AProcedureFileAfterSoundOnesThatLeavesTheSessionO
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSesionAlFinalTest, ::testing::ValuesIn(CasosSesionAlFinal));
+
+namespace {
+
+struct CasoFilas {
+    const char* porque;
+    const char* prepara; // on the database, before the load
+    const char* texto;   // @: a sound definition
+    const char* dicho;   // after the file's path
+};
+const char* const UnaLoteria = "INSERT INTO public.loterias (cod_lot, desc_lot) VALUES ('901', 'Caso')";
+const CasoFilas CasosFilas[] = {
+    {"a row of the lotteries updated", UnaLoteria,
+     "@UPDATE public.loterias SET desc_lot = 'Otra' WHERE cod_lot = '901';\n",
+     ": writes rows of table public.loterias, outside schema proc"},
+    {"an operator with every permission inserted", nullptr,
+     "@INSERT INTO public.operador (operador, nombreope, claveope, permisooperador)"
+     " VALUES ('caso', 'Caso', 'x', 'AA-BB-');\n",
+     ": writes rows of table public.operador, outside schema proc"},
+    {"a row deleted", UnaLoteria, "DELETE FROM public.loterias WHERE cod_lot = '901';\n@",
+     ": writes rows of table public.loterias, outside schema proc"},
+    {"rows copied in", nullptr,
+     "@COPY public.operador (operador, nombreope, claveope) FROM STDIN;\ncaso\tCaso\tx\n\\.\n",
+     ": writes rows of table public.operador, outside schema proc"},
+    {"a row written by a routine of proc the file runs", UnaLoteria,
+     "@CREATE OR REPLACE FUNCTION proc.caso_escribe() RETURNS void LANGUAGE sql"
+     " AS $$UPDATE public.loterias SET desc_lot = 'Otra'$$;\nSELECT proc.caso_escribe();\n",
+     ": writes rows of table public.loterias, outside schema proc"},
+    {"a row written and rolled back to a savepoint of the file's own", UnaLoteria,
+     "@SAVEPOINT caso;\nUPDATE public.loterias SET desc_lot = 'Otra';\nROLLBACK TO SAVEPOINT caso;\n",
+     ": writes rows of table public.loterias, outside schema proc"},
+    {"a table emptied",
+     "INSERT INTO public.operador (operador, nombreope, claveope) VALUES ('caso', 'Caso', 'x')",
+     "@TRUNCATE public.operador;\n", ": changes table public.operador, outside schema proc"},
+};
+
+class CargaFilasTest : public ::testing::TestWithParam<CasoFilas> {};
+
+} // namespace
+
+// A procedure file that writes rows of a table outside proc (the
+// program's own: a lottery's row changed, an operator with every
+// permission added), itself or through a routine it runs, whatever the
+// statement, is refused, naming the file and the table; nothing is
+// loaded, and every table holds the rows it held.
+TEST_P(CargaFilasTest, AProcedureFileThatWritesRowsOfATableIsRefusedNamingTheFileAndTheTable)
+{
+    REQUIRE_TEST_CLUSTER();
+    const CasoFilas& caso = GetParam();
+    SCOPED_TRACE(caso.porque);
+    cargaRechazada({archivoDelCaso("procedures/core/zz_caso.sql", caso.texto)}, QLatin1String(caso.dicho),
+                   nullptr, caso.prepara);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaFilasTest, ::testing::ValuesIn(CasosFilas));
 
 namespace {
 
@@ -343,18 +420,19 @@ TEST(ServerLoadTest, AReadOnlyDatabaseIsToldAsSuch)
     const Carga hecha = copia.carga({base.name()});
     EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
     EXPECT_TRUE(hecha.salida.contains(
-        QStringLiteral("server/load: %1 is read-only: every transaction is read-only there "
-                       "(default_transaction_read_only on, set for the database): take it away with ALTER "
-                       "DATABASE %1 RESET default_transaction_read_only; nothing was loaded")
+        QStringLiteral(
+            "server/load: %1 is read-only: every transaction is read-only there "
+            "(default_transaction_read_only on, set for the database %1 (ALTER DATABASE ... SET, or "
+            "ALTER ROLE ALL IN DATABASE ... SET)); nothing was loaded.\nTake it away, as the "
+            "cluster's superuser, from where this load ran, with:\n")
             .arg(base.name())))
         << hecha.salida.toStdString();
     EXPECT_FALSE(hecha.salida.contains(QStringLiteral("ROLLBACK"))) << hecha.salida.toStdString();
     EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
 
-    // The statement the load gives, run as it says, lets the next load in.
-    const QString dada = hecha.salida.section(QStringLiteral("take it away with "), 1).section(u';', 0, 0);
-    ASSERT_FALSE(dada.isEmpty()) << hecha.salida.toStdString();
-    base.exec(dada);
+    // The command the load gives, run as written, lets the next load in.
+    QString dicho;
+    EXPECT_EQ(cargaprueba::corre(cargaprueba::ultimaLinea(hecha.salida), &dicho), 0) << dicho.toStdString();
     const Carga otra = copia.carga({base.name()});
     EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString();
 }

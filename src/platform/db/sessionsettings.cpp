@@ -207,7 +207,12 @@ Settled settleSession(PGconn* c, qint64 key)
         "(SELECT pg_catalog.string_agg(pg_catalog.quote_ident(r.rolname), ', ' ORDER BY r.rolname) FROM "
         "pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles r ON r.oid OPERATOR(pg_catalog.=) m.roleid "
         "WHERE m.member OPERATOR(pg_catalog.=) (SELECT u.oid FROM pg_catalog.pg_roles u WHERE u.rolname "
-        "OPERATOR(pg_catalog.=) SESSION_USER))";
+        "OPERATOR(pg_catalog.=) SESSION_USER)), "
+        "(SELECT pg_catalog.concat_ws(' ', CASE WHEN u.rolsuper THEN 'SUPERUSER' END, CASE WHEN "
+        "u.rolcreaterole THEN 'CREATEROLE' END, CASE WHEN u.rolcreatedb THEN 'CREATEDB' END, CASE WHEN "
+        "u.rolreplication THEN 'REPLICATION' END, CASE WHEN u.rolbypassrls THEN 'BYPASSRLS' END) FROM "
+        "pg_catalog.pg_roles u WHERE u.rolname OPERATOR(pg_catalog.=) SESSION_USER), "
+        "pg_catalog.quote_ident(SESSION_USER)";
     for (const FixedSetting& s : fixedSettings())
         if (s.kept && qstrcmp(s.name, "statement_timeout") != 0 &&
             qstrcmp(s.name, "local_preload_libraries") != 0)
@@ -234,6 +239,21 @@ Settled settleSession(PGconn* c, qint64 key)
                 "El usuario de la base de datos es miembro de otros roles, cuyos permisos tendría: "
                 "%1. El administrador se los quita con server/load.")
                 .arg(QString::fromUtf8(PQgetvalue(r.get(), 0, 5))));
+    // Nor has it any attribute beyond those server/README.md gives it: a
+    // superuser has every right, a role that makes roles may grant itself
+    // any (the owner role's), with the same password. server/load takes
+    // each away; the statement named does it at once.
+    if (const QByteArray atributos(PQgetvalue(r.get(), 0, 6)); !atributos.isEmpty()) {
+        const QByteArrayList nombres = atributos.split(' ');
+        QByteArray quita = "ALTER ROLE " + QByteArray(PQgetvalue(r.get(), 0, 7));
+        for (const QByteArray& n : nombres)
+            quita += " NO" + n;
+        throw DbError::refusedAtOpening(
+            QStringLiteral("El usuario de la base de datos tiene atributos que el programa no necesita, "
+                           "que le darían otros permisos: %1. El administrador se los quita con "
+                           "server/load, o como superusuario con: %2")
+                .arg(QString::fromUtf8(nombres.join(", ")), QString::fromUtf8(quita)));
+    }
     if (qstrcmp(PQgetvalue(r.get(), 0, 2), "t") != 0)
         throw sessionNotKept();
     return {{key, QByteArray(PQgetvalue(r.get(), 0, 0)).toInt(), QByteArray(PQgetvalue(r.get(), 0, 4))},

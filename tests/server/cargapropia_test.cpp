@@ -1,0 +1,197 @@
+// server/load on a cluster of the suite's own (tests/support/cluster-propio),
+// for what changes the whole cluster or stops its server: every way a
+// database can be read-only for the load (a setting of every role, of the
+// load's own superuser, of the database, of both, the server's
+// configuration by ALTER SYSTEM or by its file, the connection's options),
+// each told with the command that takes it away, which, run as written,
+// lets the next load in; and a load whose server stops under it.
+
+#include "cargaprueba.h"
+#include "clusterpropio.h"
+#include "serverscripts.h"
+#include "testdb.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <gtest/gtest.h>
+
+using cargaprueba::catalogoDeProc;
+using cargaprueba::CopiaDelServidor;
+using testsupport::TestDatabase;
+
+namespace {
+
+[[maybe_unused]] const auto* const cluster = ::testing::AddGlobalTestEnvironment(
+    new testsupport::ClusterPropio);
+
+// How the case makes the database read-only.
+enum class Como {
+    Sentencia, // `prepara`, a statement on the database
+    Sistema,   // `prepara`, then the configuration reloaded
+    Archivo,   // a line at the end of postgresql.conf, then reloaded
+    Opciones,  // PGOPTIONS of the load's environment
+};
+
+struct CasoSoloLectura {
+    const char* porque;
+    Como como;
+    const char* prepara; // %1: the database
+    const char* lugar;   // where the load says it is set (after "set "); %1: the database
+};
+
+const CasoSoloLectura CasosSoloLectura[] = {
+    {"every role's setting", Como::Sentencia, "ALTER ROLE ALL SET default_transaction_read_only = on",
+     "for every role (ALTER ROLE ALL SET)"},
+    {"the setting of the superuser that runs the load", Como::Sentencia,
+     "ALTER ROLE postgres SET default_transaction_read_only = on",
+     "for the role postgres, which runs the load (ALTER ROLE ... SET)"},
+    {"the database's setting", Como::Sentencia, "ALTER DATABASE %1 SET default_transaction_read_only = on",
+     "for the database %1 (ALTER DATABASE ... SET, or ALTER ROLE ALL IN DATABASE ... SET)"},
+    {"the superuser's setting in the database", Como::Sentencia,
+     "ALTER ROLE postgres IN DATABASE %1 SET default_transaction_read_only = on",
+     "for the role postgres in the database %1 (ALTER ROLE ... IN DATABASE ... SET)"},
+    {"the database's and every role's at once", Como::Sentencia,
+     "ALTER DATABASE %1 SET default_transaction_read_only = on;"
+     "ALTER ROLE ALL SET default_transaction_read_only = yes",
+     "for the database %1 (ALTER DATABASE ... SET, or ALTER ROLE ALL IN DATABASE ... SET); for every role "
+     "(ALTER ROLE ALL SET)"},
+    {"ALTER SYSTEM", Como::Sistema, "ALTER SYSTEM SET default_transaction_read_only = on",
+     "in the server's configuration by ALTER SYSTEM ("},
+    {"a line of postgresql.conf", Como::Archivo, nullptr, "in the server's configuration, line "},
+    {"the connection's options", Como::Opciones, nullptr,
+     "by the connection's options (PGOPTIONS, a service file or the connection string)"},
+};
+
+class CargaSoloLecturaTest : public ::testing::TestWithParam<CasoSoloLectura> {};
+
+const char* const SoloLectura = "SELECT current_setting('default_transaction_read_only')::boolean";
+const char* const Escribible = "SELECT NOT current_setting('default_transaction_read_only')::boolean";
+
+} // namespace
+
+// Each way a database is read-only for the load is told as such, naming
+// where the setting is, with the command that takes it away; that command,
+// run as written from where the load ran, lets the next load in.
+TEST_P(CargaSoloLecturaTest, TheCommandTheLoadGivesForAReadOnlyDatabaseRunAsWrittenLetsTheNextLoadIn)
+{
+    REQUIRE_TEST_CLUSTER();
+    const CasoSoloLectura& caso = GetParam();
+    SCOPED_TRACE(caso.porque);
+    TestDatabase base;
+    const QString antes = catalogoDeProc(base.name());
+    QString archivo;
+    switch (caso.como) {
+    case Como::Sentencia: base.exec(QLatin1String(caso.prepara).arg(base.name())); break;
+    case Como::Sistema:
+        base.exec(QLatin1String(caso.prepara));
+        base.exec(QStringLiteral("SELECT pg_reload_conf()"));
+        ASSERT_TRUE(serverscripts::waitFor(base, QLatin1String(SoloLectura)));
+        break;
+    case Como::Archivo: {
+        archivo = base.scalar(QStringLiteral("SHOW config_file"));
+        QFile f(archivo);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("default_transaction_read_only = on\n");
+        f.close();
+        base.exec(QStringLiteral("SELECT pg_reload_conf()"));
+        ASSERT_TRUE(serverscripts::waitFor(base, QLatin1String(SoloLectura)));
+        break;
+    }
+    case Como::Opciones: qputenv("PGOPTIONS", "-c default_transaction_read_only=on -c work_mem=8MB"); break;
+    }
+    const auto sinOpciones = qScopeGuard([] { qunsetenv("PGOPTIONS"); });
+
+    QString salida;
+    EXPECT_NE(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
+        << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("server/load: %1 is read-only: every transaction is read-only "
+                                               "there (default_transaction_read_only on, set %2")
+                                    .arg(base.name(), QLatin1String(caso.lugar).arg(base.name()))))
+        << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("; nothing was loaded.\n"))) << salida.toStdString();
+    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+
+    if (caso.como == Como::Archivo) {
+        // The administrator takes out the line named, as the load says.
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("configuration, line (\\d+) of (.+)\\); nothing")).match(salida);
+        ASSERT_TRUE(m.hasMatch()) << salida.toStdString();
+        EXPECT_EQ(m.captured(2), archivo);
+        QFile f(m.captured(2));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QList<QByteArray> lineas = f.readAll().split('\n');
+        f.close();
+        const int n = m.captured(1).toInt();
+        ASSERT_TRUE(n >= 1 && n <= lineas.size());
+        EXPECT_EQ(lineas[n - 1], QByteArray("default_transaction_read_only = on"));
+        lineas[n - 1].prepend("# ");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(lineas.join('\n'));
+        f.close();
+    }
+    QString dicho;
+    EXPECT_EQ(cargaprueba::corre(cargaprueba::ultimaLinea(salida), &dicho), 0)
+        << salida.toStdString() << "\n"
+        << dicho.toStdString();
+    if (caso.como == Como::Opciones) {
+        // The command given was the load again, without the setting.
+        EXPECT_TRUE(dicho.contains(QStringLiteral("server/load: %1 loaded").arg(base.name()))) << dicho.toStdString();
+        return;
+    }
+    // A reload reaches the server's processes in their own time.
+    ASSERT_TRUE(serverscripts::waitFor(base, QLatin1String(Escribible)));
+    QString otra;
+    EXPECT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &otra), 0) << otra.toStdString();
+    EXPECT_TRUE(otra.contains(QStringLiteral("server/load: %1 loaded").arg(base.name()))) << otra.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSoloLecturaTest, ::testing::ValuesIn(CasosSoloLectura));
+
+// The server stopped (a fast shutdown) while a procedure file of the load
+// runs, before its commit was ever sent: the load names the file and says
+// its connection was lost and its transaction did not commit, which it
+// knows without the server (it never sent the commit); nothing was
+// loaded, as the server shows once it is back.
+TEST(ServerLoadTest, AServerStoppedWhileAFileRunsIsToldNothingCommitted)
+{
+    REQUIRE_TEST_CLUSTER();
+    const CopiaDelServidor copia;
+    TestDatabase base;
+    const QString antes = catalogoDeProc(base.name());
+    // The file waits for a lock the test holds, until the server stops.
+    ASSERT_TRUE(copia.escribe(QStringLiteral("procedures/zz_espera.sql"),
+                              "DO $$BEGIN PERFORM pg_advisory_xact_lock(4242); END $$;\n"));
+    base.exec(QStringLiteral("SELECT pg_advisory_lock(4242)"));
+    qputenv("DUROZ_LOAD_LOCK_TIMEOUT", "9999");
+    QProcess carga;
+    carga.setProcessChannelMode(QProcess::MergedChannels);
+    carga.start(copia.ruta(QStringLiteral("load")), {base.name()});
+    qunsetenv("DUROZ_LOAD_LOCK_TIMEOUT");
+    ASSERT_TRUE(carga.waitForStarted(-1));
+    const bool espera = serverscripts::waitFor(
+        base,
+        QStringLiteral("SELECT EXISTS (SELECT FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"
+                       " AND objid = 4242 AND database = (SELECT oid FROM pg_database"
+                       " WHERE datname = current_database()))"),
+        &carga);
+    if (espera)
+        testsupport::ClusterPropio::para();
+    carga.waitForFinished(-1);
+    const QString salida = QString::fromUtf8(carga.readAll());
+    testsupport::ClusterPropio::arranca();
+    base.reconecta();
+    ASSERT_TRUE(espera) << salida.toStdString();
+    EXPECT_NE(carga.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(
+        copia.ruta(QStringLiteral("procedures/zz_espera.sql")) +
+        QStringLiteral(": the load was cut while it ran this file: its connection to the server was lost (the "
+                       "server stopped, or ended the load's session); its transaction did not commit: nothing "
+                       "was loaded")))
+        << salida.toStdString();
+    // The load's own words alone: none of the server's or psql's.
+    EXPECT_FALSE(salida.contains(QStringLiteral("FATAL"))) << salida.toStdString();
+    EXPECT_FALSE(salida.contains(QStringLiteral("psql:"))) << salida.toStdString();
+    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+}
