@@ -116,7 +116,8 @@ TEST_P(CargaSoloLecturaTest, TheCommandTheLoadGivesForAReadOnlyDatabaseRunAsWrit
     if (caso.como == Como::Archivo) {
         // The administrator takes out the line named, as the load says.
         const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("configuration, line (\\d+) of (.+)\\); nothing")).match(salida);
+            QRegularExpression(QStringLiteral("configuration, line (\\d+) of (.+)\\); nothing"))
+                .match(salida);
         ASSERT_TRUE(m.hasMatch()) << salida.toStdString();
         EXPECT_EQ(m.captured(2), archivo);
         QFile f(m.captured(2));
@@ -132,19 +133,21 @@ TEST_P(CargaSoloLecturaTest, TheCommandTheLoadGivesForAReadOnlyDatabaseRunAsWrit
         f.close();
     }
     QString dicho;
-    EXPECT_EQ(cargaprueba::corre(cargaprueba::ultimaLinea(salida), &dicho), 0)
-        << salida.toStdString() << "\n"
-        << dicho.toStdString();
+    EXPECT_EQ(cargaprueba::corre(cargaprueba::ultimaLinea(salida), &dicho), 0) << salida.toStdString() << "\n"
+                                                                               << dicho.toStdString();
     if (caso.como == Como::Opciones) {
         // The command given was the load again, without the setting.
-        EXPECT_TRUE(dicho.contains(QStringLiteral("server/load: %1 loaded").arg(base.name()))) << dicho.toStdString();
+        EXPECT_TRUE(dicho.contains(QStringLiteral("server/load: %1 loaded").arg(base.name())))
+            << dicho.toStdString();
         return;
     }
     // A reload reaches the server's processes in their own time.
     ASSERT_TRUE(serverscripts::waitFor(base, QLatin1String(Escribible)));
     QString otra;
-    EXPECT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &otra), 0) << otra.toStdString();
-    EXPECT_TRUE(otra.contains(QStringLiteral("server/load: %1 loaded").arg(base.name()))) << otra.toStdString();
+    EXPECT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &otra), 0)
+        << otra.toStdString();
+    EXPECT_TRUE(otra.contains(QStringLiteral("server/load: %1 loaded").arg(base.name())))
+        << otra.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSoloLecturaTest, ::testing::ValuesIn(CasosSoloLectura));
@@ -186,9 +189,10 @@ TEST(ServerLoadTest, AServerStoppedWhileAFileRunsIsToldNothingCommitted)
     EXPECT_NE(carga.exitCode(), 0) << salida.toStdString();
     EXPECT_TRUE(salida.contains(
         copia.ruta(QStringLiteral("procedures/zz_espera.sql")) +
-        QStringLiteral(": the load was cut while it ran this file: its connection to the server was lost (the "
-                       "server stopped, or ended the load's session); its transaction did not commit: nothing "
-                       "was loaded")))
+        QStringLiteral(
+            ": the load was cut while it ran this file: its connection to the server was lost (the "
+            "server stopped, or ended the load's session); its transaction did not commit: nothing "
+            "was loaded")))
         << salida.toStdString();
     // The load's own words alone: none of the server's or psql's.
     EXPECT_FALSE(salida.contains(QStringLiteral("FATAL"))) << salida.toStdString();

@@ -58,6 +58,10 @@ void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos,
         << hecha.salida.toStdString();
     EXPECT_FALSE(hecha.salida.contains(QStringLiteral("server/load: %1 loaded").arg(base.name())))
         << hecha.salida.toStdString();
+    // In the load's words alone: no report of the shell's on a killed job
+    // (which shows the load's own command), no context of its functions.
+    EXPECT_FALSE(hecha.salida.contains(QStringLiteral("Killed"))) << hecha.salida.toStdString();
+    EXPECT_FALSE(hecha.salida.contains(QStringLiteral("CONTEXT:"))) << hecha.salida.toStdString();
     EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(SesionesAbren)), QStringLiteral("t"));
     // Of this database: the cases beside it hold transactions of their own
     // prepared in theirs.

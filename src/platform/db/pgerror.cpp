@@ -436,19 +436,40 @@ DbError connectTimeout(int seconds)
             DbError::ServerSource};
 }
 
+namespace {
+
+// Why the server ended the session, in the program's words, by its code:
+// the server's own words are in its language ("terminating connection due
+// to administrator command", when an administrator ends the program's
+// sessions to restore the database or stops the server). "" for another
+// cause, which the description leaves unsaid (the code goes with it).
+QString lostSessionReason(const QString& sqlState)
+{
+    if (sqlState == QLatin1String("57P01"))
+        return QStringLiteral("el administrador terminó la sesión o detuvo el servidor");
+    if (sqlState == QLatin1String("57P02"))
+        return QStringLiteral("el servidor se reinicia tras una falla de otro de sus procesos");
+    if (sqlState == QLatin1String("57P05"))
+        return QStringLiteral("la sesión estuvo inactiva más tiempo del que el servidor admite");
+    if (sqlState == QLatin1String("25P03"))
+        return QStringLiteral("una transacción quedó abierta sin uso más tiempo del que el servidor admite");
+    return {};
+}
+
+} // namespace
+
 DbError statementError(PGconn* connection, const PGresult* result)
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     const char* primary = result ? PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     const QString sqlState = QString::fromLatin1(state ? state : "");
-    if (connectionLost(connection, result))
+    if (connectionLost(connection, result)) {
+        const QString reason = lostSessionReason(sqlState);
         return {err::CannotConnect,
-                QStringLiteral("Se perdió la conexión con el servidor: %1")
-                    .arg(QString::fromUtf8(primary      ? primary
-                                           : connection ? PQerrorMessage(connection)
-                                                        : "")
-                             .trimmed()),
+                reason.isEmpty() ? QStringLiteral("Se perdió la conexión con el servidor.")
+                                 : QStringLiteral("Se perdió la conexión con el servidor: %1.").arg(reason),
                 DbError::ServerSource, sqlState};
+    }
     const char* routine = result ? PQresultErrorField(result, PG_DIAG_SOURCE_FUNCTION) : nullptr;
     const QString serverWords = QString::fromUtf8(primary ? primary : PQerrorMessage(connection)).trimmed();
     const QString own = operatorWords(sqlState, serverWords, QString::fromLatin1(routine ? routine : ""));

@@ -537,6 +537,13 @@ TEST_F(ConnectionTest, ALostSessionSaysWhatBecameOfItsWork)
         } catch (const DbError& e) {
             EXPECT_TRUE(e.connectionLost()) << e.description().toStdString();
             EXPECT_EQ(int(e.lostWork()), int(caso.work));
+            // Told in the program's words, as an administrator's end of the
+            // session when the server said so (a restore over the database
+            // in use ends them so), never in the server's.
+            EXPECT_EQ(e.description(), caso.ociosa
+                                           ? s("Se perdió la conexión con el servidor.")
+                                           : s("Se perdió la conexión con el servidor: el administrador "
+                                               "terminó la sesión o detuvo el servidor."));
         }
         EXPECT_EQ(c.state(), Connection::StateClosed);
         EXPECT_EQ(registro(), QString());
