@@ -251,6 +251,37 @@ TEST_F(OrdenesTest, AServerSetUpAsTheReadmeSaysTakesTheLoginAndItsCopiesOnceLoad
     }
 }
 
+// A copy of the house database made while a session of the program is
+// open there: createdb alone is refused, as README.md says; its line that
+// closes the office for the copy makes it, and lets the program in again;
+// the copy then loads and opens as any.
+TEST_F(OrdenesTest, ACopyOfTheDatabaseInUseIsMadeWithTheOfficeClosedAsTheReadmeSays)
+{
+    const QString puerto = viejo_->puerto();
+    pide(puerto, QStringLiteral("postgres"), QStringLiteral("DROP DATABASE IF EXISTS ensayo"));
+    platform::db::Connection abierta;
+    abierta.open(cadena(puerto, QStringLiteral("duroz")));
+    const Salida sola = ejecuta(enLinea(Principal, QStringLiteral("createdb -T duroz ensayo")), *copia_,
+                                puerto);
+    EXPECT_NE(sola.codigo, 0) << sola.texto.toStdString();
+    EXPECT_TRUE(sola.texto.contains(QStringLiteral("is being accessed by other users")))
+        << sola.texto.toStdString();
+    EXPECT_FALSE(existe(puerto, QStringLiteral("ensayo")));
+
+    const Salida hecha = ejecuta(
+        enLinea(Principal,
+                QStringLiteral("psql -d postgres -c 'REVOKE CONNECT ON DATABASE duroz FROM PUBLIC, duroz'")),
+        *copia_, puerto);
+    ASSERT_EQ(hecha.codigo, 0) << hecha.texto.toStdString();
+    EXPECT_TRUE(existe(puerto, QStringLiteral("ensayo"))) << hecha.texto.toStdString();
+    EXPECT_TRUE(hecha.texto.contains(QStringLiteral("server/load: duroz loaded")))
+        << hecha.texto.toStdString();
+    EXPECT_EQ(abre(puerto, QStringLiteral("duroz")), QString());
+    const Salida carga = ejecuta(enLinea(Principal, QStringLiteral("server/load ensayo")), *copia_, puerto);
+    ASSERT_EQ(carga.codigo, 0) << carga.texto.toStdString();
+    EXPECT_EQ(abre(puerto, QStringLiteral("ensayo")), QString());
+}
+
 // The one-line restore on the server the backup came from, and on a new
 // server that has none of its roles: the copy ends loaded, every routine
 // of proc the owner role's, and the login opens its session in it (on the
