@@ -4,10 +4,14 @@
 // load's own superuser, of the database, of both, the server's
 // configuration by ALTER SYSTEM or by its file, the connection's options),
 // each told with the command that takes it away, which, run as written,
-// lets the next load in; and a load whose server stops under it.
+// lets the next load in; a load whose server stops under it; and the
+// program's login made a superuser, refused by the program and mended by
+// the load.
 
 #include "cargaprueba.h"
 #include "clusterpropio.h"
+#include "platform/db/connection.h"
+#include "platform/db/dberror.h"
 #include "serverscripts.h"
 #include "testdb.h"
 
@@ -198,4 +202,41 @@ TEST(ServerLoadTest, AServerStoppedWhileAFileRunsIsToldNothingCommitted)
     EXPECT_FALSE(salida.contains(QStringLiteral("FATAL"))) << salida.toStdString();
     EXPECT_FALSE(salida.contains(QStringLiteral("psql:"))) << salida.toStdString();
     EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+}
+
+// The program's login made a superuser that makes roles (an
+// administrator's mistake, or a role made so on a server restored into):
+// the program refuses its session, naming both and the statement that
+// takes them away; the load names both and takes them away, and the
+// program's session then opens.
+TEST(ServerLoadTest, ALoginMadeSuperuserIsRefusedByTheProgramUntilTheLoadTakesItAwayNamingIt)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase base;
+    base.exec(QStringLiteral("ALTER ROLE duroz SUPERUSER CREATEROLE"));
+    const auto abre = [&base]() -> QString {
+        platform::db::Connection c;
+        try {
+            c.open(base.connectionString());
+        } catch (const platform::db::DbError& e) {
+            return e.description().isEmpty() ? QStringLiteral("(refused without words)") : e.description();
+        }
+        return {};
+    };
+    EXPECT_EQ(abre(), QStringLiteral(
+                          "El usuario de la base de datos tiene atributos que el programa no necesita, que "
+                          "le darían otros permisos: SUPERUSER, CREATEROLE. El administrador se los quita "
+                          "con server/load, o como superusuario con: ALTER ROLE duroz NOSUPERUSER "
+                          "NOCREATEROLE"));
+    QString salida;
+    EXPECT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
+        << salida.toStdString();
+    EXPECT_TRUE(
+        salida.contains(QStringLiteral("server/load: attributes the login role duroz had beyond what the "
+                                       "program needs, taken from it: CREATEROLE, SUPERUSER\n")))
+        << salida.toStdString();
+    EXPECT_EQ(
+        base.scalar(QStringLiteral("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = 'duroz'")),
+        QStringLiteral("f"));
+    EXPECT_EQ(abre(), QString());
 }
