@@ -2,7 +2,8 @@
 -- owner and login name the roles): makes the roles when missing and hands
 -- whatever the login role still owns (a database loaded before the roles
 -- were split) to the owner role; leaves the login role its own settings
--- and no other; takes from every role (PUBLIC) the right to connect to and
+-- and no other, and both roles no attribute beyond their own; takes from
+-- every role (PUBLIC) the right to connect to and
 -- make temporary tables in the cluster's own databases, which the program
 -- never uses.
 SELECT rolsuper AS es_superusuario FROM pg_roles WHERE rolname = current_user \gset
