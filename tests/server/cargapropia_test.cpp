@@ -208,12 +208,18 @@ TEST(ServerLoadTest, AServerStoppedWhileAFileRunsIsToldNothingCommitted)
 // administrator's mistake, or a role made so on a server restored into):
 // the program refuses its session, naming both and the statement that
 // takes them away; the load names both and takes them away, and the
-// program's session then opens.
+// program's session then opens. The owner role, as whom every procedure
+// runs, given the right to log in and make roles (its procedures would
+// make roles): the program refuses too, naming it, and the statement it
+// names, run as written, lets the program in. (The owner role made a
+// superuser the opening's procedure refuses already, naming the database
+// as not ready.)
 TEST(ServerLoadTest, ALoginMadeSuperuserIsRefusedByTheProgramUntilTheLoadTakesItAwayNamingIt)
 {
     REQUIRE_TEST_CLUSTER();
     TestDatabase base;
     base.exec(QStringLiteral("ALTER ROLE duroz SUPERUSER CREATEROLE"));
+    base.exec(QStringLiteral("ALTER ROLE duroz_dueno LOGIN CREATEDB"));
     const auto abre = [&base]() -> QString {
         platform::db::Connection c;
         try {
@@ -235,8 +241,24 @@ TEST(ServerLoadTest, ALoginMadeSuperuserIsRefusedByTheProgramUntilTheLoadTakesIt
         salida.contains(QStringLiteral("server/load: attributes the login role duroz had beyond what the "
                                        "program needs, taken from it: CREATEROLE, SUPERUSER\n")))
         << salida.toStdString();
-    EXPECT_EQ(
-        base.scalar(QStringLiteral("SELECT rolsuper OR rolcreaterole FROM pg_roles WHERE rolname = 'duroz'")),
-        QStringLiteral("f"));
+    EXPECT_TRUE(
+        salida.contains(QStringLiteral("server/load: attributes the owner role duroz_dueno had beyond what "
+                                       "the program needs, taken from it: CREATEDB, LOGIN\n")))
+        << salida.toStdString();
+    EXPECT_EQ(base.scalar(
+                  QStringLiteral("SELECT bool_or(rolsuper OR rolcreaterole OR (rolcanlogin AND rolname ="
+                                 " 'duroz_dueno')) FROM pg_roles WHERE rolname IN ('duroz', 'duroz_dueno')")),
+              QStringLiteral("f"));
+    EXPECT_EQ(abre(), QString());
+
+    base.exec(QStringLiteral("ALTER ROLE duroz_dueno LOGIN CREATEROLE"));
+    const QString dueno = abre();
+    const QString dicho = QStringLiteral(
+        "El dueño de los procedimientos del programa, duroz_dueno, tiene atributos que "
+        "el programa no necesita, que darían otros permisos a cada procedimiento: "
+        "CREATEROLE, LOGIN. El administrador se los quita con server/load, o como "
+        "superusuario con: ");
+    EXPECT_EQ(dueno, dicho + QStringLiteral("ALTER ROLE duroz_dueno NOCREATEROLE NOLOGIN"));
+    base.exec(dueno.section(QStringLiteral("como superusuario con: "), 1));
     EXPECT_EQ(abre(), QString());
 }

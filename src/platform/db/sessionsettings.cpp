@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <list>
+#include <optional>
 #include <vector>
 
 namespace platform::db::detail {
@@ -147,6 +148,48 @@ void callFunction(PGconn* c, Oid function, int* result, int* length, bool result
     }
 }
 
+// The attributes of a role beyond those server/README.md gives it, as a
+// column "ATTRIBUTE ATTRIBUTE..." ("" for none), then its name as an
+// identifier: the login (the session's user), or the owner role (the
+// owner of schema proc, which cannot log in either).
+const char* const LoginRole = "u.rolname OPERATOR(pg_catalog.=) SESSION_USER";
+const char* const OwnerRole =
+    "u.oid OPERATOR(pg_catalog.=) (SELECT n.nspowner FROM pg_catalog.pg_namespace n WHERE "
+    "n.nspname OPERATOR(pg_catalog.=) 'proc')";
+
+QByteArray roleAttributes(const char* role)
+{
+    const bool owner = role == OwnerRole;
+    return QByteArray(
+               "(SELECT pg_catalog.concat_ws(' ', CASE WHEN u.rolsuper THEN 'SUPERUSER' END, CASE WHEN "
+               "u.rolcreaterole THEN 'CREATEROLE' END, CASE WHEN u.rolcreatedb THEN 'CREATEDB' END, CASE "
+               "WHEN u.rolreplication THEN 'REPLICATION' END, CASE WHEN u.rolbypassrls THEN 'BYPASSRLS' "
+               "END") +
+           (owner ? ", CASE WHEN u.rolcanlogin THEN 'LOGIN' END" : "") +
+           ") FROM pg_catalog.pg_roles u WHERE " + role +
+           "), (SELECT pg_catalog.quote_ident(u.rolname) FROM "
+           "pg_catalog.pg_roles u WHERE " +
+           role + ")";
+}
+
+// The refusal of a session whose role (its attributes and name at
+// `column` and the next) has an attribute beyond its own: `who` and the
+// attributes, and the statement that takes them away.
+std::optional<DbError> attributesRefusal(const PGresult* r, int column, const QString& who)
+{
+    const QByteArray attributes(PQgetvalue(r, 0, column));
+    if (attributes.isEmpty())
+        return std::nullopt;
+    const QByteArrayList names = attributes.split(' ');
+    QByteArray statement = "ALTER ROLE " + QByteArray(PQgetvalue(r, 0, column + 1));
+    for (const QByteArray& n : names)
+        statement += " NO" + n;
+    return DbError::refusedAtOpening(
+        QStringLiteral("%1: %2. El administrador se los quita con server/load, o "
+                       "como superusuario con: %3")
+            .arg(who, QString::fromUtf8(names.join(", ")), QString::fromUtf8(statement)));
+}
+
 // On a session just opened, its one piece of work before it is handed
 // over: the procedure sets back every setting the login role put on itself
 // and sets the session's statement time-out; a session whose role carried
@@ -208,11 +251,8 @@ Settled settleSession(PGconn* c, qint64 key)
         "pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles r ON r.oid OPERATOR(pg_catalog.=) m.roleid "
         "WHERE m.member OPERATOR(pg_catalog.=) (SELECT u.oid FROM pg_catalog.pg_roles u WHERE u.rolname "
         "OPERATOR(pg_catalog.=) SESSION_USER)), "
-        "(SELECT pg_catalog.concat_ws(' ', CASE WHEN u.rolsuper THEN 'SUPERUSER' END, CASE WHEN "
-        "u.rolcreaterole THEN 'CREATEROLE' END, CASE WHEN u.rolcreatedb THEN 'CREATEDB' END, CASE WHEN "
-        "u.rolreplication THEN 'REPLICATION' END, CASE WHEN u.rolbypassrls THEN 'BYPASSRLS' END) FROM "
-        "pg_catalog.pg_roles u WHERE u.rolname OPERATOR(pg_catalog.=) SESSION_USER), "
-        "pg_catalog.quote_ident(SESSION_USER)";
+        "" +
+        roleAttributes(LoginRole) + ", " + roleAttributes(OwnerRole);
     for (const FixedSetting& s : fixedSettings())
         if (s.kept && qstrcmp(s.name, "statement_timeout") != 0 &&
             qstrcmp(s.name, "local_preload_libraries") != 0)
@@ -241,19 +281,22 @@ Settled settleSession(PGconn* c, qint64 key)
                 .arg(QString::fromUtf8(PQgetvalue(r.get(), 0, 5))));
     // Nor has it any attribute beyond those server/README.md gives it: a
     // superuser has every right, a role that makes roles may grant itself
-    // any (the owner role's), with the same password. server/load takes
-    // each away; the statement named does it at once.
-    if (const QByteArray atributos(PQgetvalue(r.get(), 0, 6)); !atributos.isEmpty()) {
-        const QByteArrayList nombres = atributos.split(' ');
-        QByteArray quita = "ALTER ROLE " + QByteArray(PQgetvalue(r.get(), 0, 7));
-        for (const QByteArray& n : nombres)
-            quita += " NO" + n;
-        throw DbError::refusedAtOpening(
-            QStringLiteral("El usuario de la base de datos tiene atributos que el programa no necesita, "
-                           "que le darían otros permisos: %1. El administrador se los quita con "
-                           "server/load, o como superusuario con: %2")
-                .arg(QString::fromUtf8(nombres.join(", ")), QString::fromUtf8(quita)));
-    }
+    // any (the owner role's), with the same password. Nor has the owner
+    // role, as whom every procedure runs (a superuser's procedures could
+    // do anything in the cluster; one that logs in is a second login).
+    // server/load takes each away; the statement named does it at once.
+    if (const auto refusal = attributesRefusal(
+            r.get(), 6,
+            QStringLiteral("El usuario de la base de datos tiene atributos que el "
+                           "programa no necesita, que le darían otros permisos")))
+        throw *refusal;
+    if (const auto refusal = attributesRefusal(
+            r.get(), 8,
+            QStringLiteral(
+                "El dueño de los procedimientos del programa, %1, tiene atributos que el programa no "
+                "necesita, que darían otros permisos a cada procedimiento")
+                .arg(QString::fromUtf8(PQgetvalue(r.get(), 0, 9)))))
+        throw *refusal;
     if (qstrcmp(PQgetvalue(r.get(), 0, 2), "t") != 0)
         throw sessionNotKept();
     return {{key, QByteArray(PQgetvalue(r.get(), 0, 0)).toInt(), QByteArray(PQgetvalue(r.get(), 0, 4))},
