@@ -148,10 +148,11 @@ void callFunction(PGconn* c, Oid function, int* result, int* length, bool result
     }
 }
 
-// The attributes of a role beyond those server/README.md gives it, as a
-// column "ATTRIBUTE ATTRIBUTE..." ("" for none), then its name as an
-// identifier: the login (the session's user), or the owner role (the
-// owner of schema proc, which cannot log in either).
+// The attributes of a role beyond those server/README.md gives it, in one
+// read of the catalogue of roles: a column "NAME\x1fATTRIBUTE ATTRIBUTE..."
+// (the name as an identifier; no attribute after the separator when it has
+// none). The login (the session's user), or the owner role (the owner of
+// schema proc, which cannot log in either).
 const char* const LoginRole = "u.rolname OPERATOR(pg_catalog.=) SESSION_USER";
 const char* const OwnerRole =
     "u.oid OPERATOR(pg_catalog.=) (SELECT n.nspowner FROM pg_catalog.pg_namespace n WHERE "
@@ -161,33 +162,34 @@ QByteArray roleAttributes(const char* role)
 {
     const bool owner = role == OwnerRole;
     return QByteArray(
-               "(SELECT pg_catalog.concat_ws(' ', CASE WHEN u.rolsuper THEN 'SUPERUSER' END, CASE WHEN "
+               "(SELECT pg_catalog.concat(pg_catalog.quote_ident(u.rolname), pg_catalog.chr(31), "
+               "pg_catalog.concat_ws(' ', CASE WHEN u.rolsuper THEN 'SUPERUSER' END, CASE WHEN "
                "u.rolcreaterole THEN 'CREATEROLE' END, CASE WHEN u.rolcreatedb THEN 'CREATEDB' END, CASE "
                "WHEN u.rolreplication THEN 'REPLICATION' END, CASE WHEN u.rolbypassrls THEN 'BYPASSRLS' "
                "END") +
            (owner ? ", CASE WHEN u.rolcanlogin THEN 'LOGIN' END" : "") +
-           ") FROM pg_catalog.pg_roles u WHERE " + role +
-           "), (SELECT pg_catalog.quote_ident(u.rolname) FROM "
-           "pg_catalog.pg_roles u WHERE " +
-           role + ")";
+           ")) FROM pg_catalog.pg_roles u WHERE " + role + ")";
 }
 
-// The refusal of a session whose role (its attributes and name at
-// `column` and the next) has an attribute beyond its own: `who` and the
-// attributes, and the statement that takes them away.
+// The refusal of a session whose role (as roleAttributes reads it, at
+// `column`) has an attribute beyond its own: `who` (%1 the role's name)
+// and the attributes, and the statement that takes them away.
 std::optional<DbError> attributesRefusal(const PGresult* r, int column, const QString& who)
 {
-    const QByteArray attributes(PQgetvalue(r, 0, column));
+    const QByteArray read(PQgetvalue(r, 0, column));
+    const qsizetype separator = read.indexOf('\x1f');
+    const QByteArray attributes = separator < 0 ? QByteArray() : read.mid(separator + 1);
     if (attributes.isEmpty())
         return std::nullopt;
+    const QByteArray name = read.left(separator);
     const QByteArrayList names = attributes.split(' ');
-    QByteArray statement = "ALTER ROLE " + QByteArray(PQgetvalue(r, 0, column + 1));
+    QByteArray statement = "ALTER ROLE " + name;
     for (const QByteArray& n : names)
         statement += " NO" + n;
     return DbError::refusedAtOpening(
-        QStringLiteral("%1: %2. El administrador se los quita con server/load, o "
-                       "como superusuario con: %3")
-            .arg(who, QString::fromUtf8(names.join(", ")), QString::fromUtf8(statement)));
+        QStringLiteral("%1: %2. El administrador se los quita con server/load, o como superusuario con: %3")
+            .arg(QString(who).replace(QStringLiteral("%1"), QString::fromUtf8(name)),
+                 QString::fromUtf8(names.join(", ")), QString::fromUtf8(statement)));
 }
 
 // On a session just opened, its one piece of work before it is handed
@@ -291,11 +293,10 @@ Settled settleSession(PGconn* c, qint64 key)
                            "programa no necesita, que le darían otros permisos")))
         throw *refusal;
     if (const auto refusal = attributesRefusal(
-            r.get(), 8,
+            r.get(), 7,
             QStringLiteral(
                 "El dueño de los procedimientos del programa, %1, tiene atributos que el programa no "
-                "necesita, que darían otros permisos a cada procedimiento")
-                .arg(QString::fromUtf8(PQgetvalue(r.get(), 0, 9)))))
+                "necesita, que darían otros permisos a cada procedimiento")))
         throw *refusal;
     if (qstrcmp(PQgetvalue(r.get(), 0, 2), "t") != 0)
         throw sessionNotKept();
