@@ -156,6 +156,50 @@ TEST_P(CargaSoloLecturaTest, TheCommandTheLoadGivesForAReadOnlyDatabaseRunAsWrit
 
 INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSoloLecturaTest, ::testing::ValuesIn(CasosSoloLectura));
 
+namespace {
+
+// server/load of `copia` into `base`, whose server is stopped (a fast
+// shutdown) once the load waits for the advisory lock 4242, which the test
+// holds meanwhile, and started again once the load has ended: its exit
+// code and what it printed. The load waits for it past any bound of its
+// own (DUROZ_LOAD_LOCK_TIMEOUT); the server's stop ends the wait.
+cargaprueba::Carga cargaParada(const CopiaDelServidor& copia, TestDatabase& base)
+{
+    base.exec(QStringLiteral("SELECT pg_advisory_lock(4242)"));
+    qputenv("DUROZ_LOAD_LOCK_TIMEOUT", "9999");
+    QProcess carga;
+    carga.setProcessChannelMode(QProcess::MergedChannels);
+    carga.start(copia.ruta(QStringLiteral("load")), {base.name()});
+    qunsetenv("DUROZ_LOAD_LOCK_TIMEOUT");
+    if (!carga.waitForStarted(-1))
+        return {-1, carga.errorString()};
+    const bool espera = serverscripts::waitFor(
+        base,
+        QStringLiteral("SELECT EXISTS (SELECT FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"
+                       " AND objid = 4242 AND database = (SELECT oid FROM pg_database"
+                       " WHERE datname = current_database()))"),
+        &carga);
+    if (espera)
+        testsupport::ClusterPropio::para();
+    carga.waitForFinished(-1);
+    const QString salida = QString::fromUtf8(carga.readAll());
+    if (espera)
+        testsupport::ClusterPropio::arranca();
+    base.reconecta();
+    EXPECT_TRUE(espera) << "the load never waited for the lock:\n" << salida.toStdString();
+    return {carga.exitStatus() == QProcess::NormalExit ? carga.exitCode() : -1, salida};
+}
+
+// In the load's words alone: none of the server's (its FATAL, the context
+// of the statement it ended) or psql's.
+void soloSusPalabras(const QString& salida)
+{
+    for (const char* ajena : {"FATAL", "CONTEXT", "psql:", "server closed", "PL/pgSQL"})
+        EXPECT_FALSE(salida.contains(QLatin1String(ajena))) << ajena << "\n" << salida.toStdString();
+}
+
+} // namespace
+
 // The server stopped (a fast shutdown) while a procedure file of the load
 // runs, before its commit was ever sent: the load names the file and says
 // its connection was lost and its transaction did not commit, which it
@@ -167,41 +211,55 @@ TEST(ServerLoadTest, AServerStoppedWhileAFileRunsIsToldNothingCommitted)
     const CopiaDelServidor copia;
     TestDatabase base;
     const QString antes = catalogoDeProc(base.name());
-    // The file waits for a lock the test holds, until the server stops.
+    // The file waits for the lock the test holds, until the server stops.
     ASSERT_TRUE(copia.escribe(QStringLiteral("procedures/zz_espera.sql"),
                               "DO $$BEGIN PERFORM pg_advisory_xact_lock(4242); END $$;\n"));
-    base.exec(QStringLiteral("SELECT pg_advisory_lock(4242)"));
-    qputenv("DUROZ_LOAD_LOCK_TIMEOUT", "9999");
-    QProcess carga;
-    carga.setProcessChannelMode(QProcess::MergedChannels);
-    carga.start(copia.ruta(QStringLiteral("load")), {base.name()});
-    qunsetenv("DUROZ_LOAD_LOCK_TIMEOUT");
-    ASSERT_TRUE(carga.waitForStarted(-1));
-    const bool espera = serverscripts::waitFor(
-        base,
-        QStringLiteral("SELECT EXISTS (SELECT FROM pg_locks WHERE locktype = 'advisory' AND NOT granted"
-                       " AND objid = 4242 AND database = (SELECT oid FROM pg_database"
-                       " WHERE datname = current_database()))"),
-        &carga);
-    if (espera)
-        testsupport::ClusterPropio::para();
-    carga.waitForFinished(-1);
-    const QString salida = QString::fromUtf8(carga.readAll());
-    testsupport::ClusterPropio::arranca();
-    base.reconecta();
-    ASSERT_TRUE(espera) << salida.toStdString();
-    EXPECT_NE(carga.exitCode(), 0) << salida.toStdString();
-    EXPECT_TRUE(salida.contains(
+    const cargaprueba::Carga hecha = cargaParada(copia, base);
+    EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
+    EXPECT_TRUE(hecha.salida.contains(
         copia.ruta(QStringLiteral("procedures/zz_espera.sql")) +
         QStringLiteral(
             ": the load was cut while it ran this file: its connection to the server was lost (the "
             "server stopped, or ended the load's session); its transaction did not commit: nothing "
             "was loaded")))
-        << salida.toStdString();
-    // The load's own words alone: none of the server's or psql's.
-    EXPECT_FALSE(salida.contains(QStringLiteral("FATAL"))) << salida.toStdString();
-    EXPECT_FALSE(salida.contains(QStringLiteral("psql:"))) << salida.toStdString();
+        << hecha.salida.toStdString();
+    soloSusPalabras(hecha.salida);
     EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+}
+
+// The server stopped while the load commits (a deferred trigger of a
+// migration of the release's waits at the commit for the lock the test
+// holds): the load says its connection was lost and that whether it
+// committed is not known while the server is down, in its own words,
+// none of the server's before them; run again once the server is back,
+// as it says, it loads.
+TEST(ServerLoadTest, AServerStoppedWhileTheLoadCommitsIsToldInTheLoadsWordsAlone)
+{
+    REQUIRE_TEST_CLUSTER();
+    const CopiaDelServidor copia;
+    TestDatabase base;
+    ASSERT_TRUE(
+        copia.escribe(QStringLiteral("schema/999_caso.sql"),
+                      "CREATE FUNCTION public.caso_espera() RETURNS trigger LANGUAGE plpgsql AS $$\n"
+                      "BEGIN\n  PERFORM pg_advisory_xact_lock(4242);\n  RETURN NULL;\nEND $$;\n"
+                      "CREATE TABLE public.caso_espera (a integer PRIMARY KEY);\n"
+                      "CREATE CONSTRAINT TRIGGER caso_espera AFTER INSERT ON public.caso_espera\n"
+                      "  DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION public.caso_espera();\n"
+                      "INSERT INTO public.caso_espera VALUES (1);\n"));
+    const cargaprueba::Carga hecha = cargaParada(copia, base);
+    EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
+    EXPECT_TRUE(hecha.salida.contains(
+        QStringLiteral(
+            "server/load: %1: the load was cut: its connection to the server was lost (the server "
+            "stopped, or ended the load's session); whether its transaction committed is not known "
+            "(the server cannot tell now): run server/load again once it can")
+            .arg(base.name())))
+        << hecha.salida.toStdString();
+    soloSusPalabras(hecha.salida);
+    const cargaprueba::Carga otra = copia.carga({base.name()});
+    EXPECT_EQ(otra.codigo, 0) << otra.salida.toStdString();
+    EXPECT_TRUE(otra.salida.contains(QStringLiteral("server/load: %1 loaded").arg(base.name())))
+        << otra.salida.toStdString();
 }
 
 // The program's login made a superuser that makes roles (an
