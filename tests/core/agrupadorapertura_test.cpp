@@ -78,6 +78,13 @@ TEST_F(AgrupadorTest, ALoginRefusedForThePoolersSettingsIsToldTheSameAtEachTryAn
          "pool_mode = session",
          "server_reset_query"},
     };
+    // The shared session's server processes, the database's only ones of
+    // the login before any pooler starts: once closed, its key goes only
+    // when its process ends, which the count must wait for.
+    const QString compartida = db_->poll(
+        QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE datname = "
+                       "current_database() AND usename = 'duroz'"));
+    ASSERT_FALSE(compartida.isEmpty());
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const Agrupador agrupador(caso.ajustes);
@@ -92,6 +99,9 @@ TEST_F(AgrupadorTest, ALoginRefusedForThePoolersSettingsIsToldTheSameAtEachTryAn
         // The program's shared session, straight to the server, goes at
         // the first try: its key is not counted.
         core::sesion().conexion.close();
+        while (db_->poll(QStringLiteral("SELECT count(*) FROM pg_locks WHERE pid = ANY ('{%1}'::int[])")
+                             .arg(compartida)) != QLatin1String("0"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         const QString llaves = llavesRetenidas(*db_);
         for (int intento = 1; intento <= 2; ++intento) {
             SCOPED_TRACE(intento);
@@ -142,6 +152,13 @@ TEST_F(AgrupadorTest, APoolWithoutRoomIsToldAtLoginNamingItsSetting)
         {"one client", {QStringLiteral("max_client_conn = 1")}, false, "max_client_conn"},
     };
     const QString antes = llavesRetenidas(*db_);
+    // The shared session's server processes, the database's only ones of
+    // the login before any pooler starts: once closed, its key goes only
+    // when its process ends, which the count must wait for.
+    const QString compartida = db_->poll(
+        QStringLiteral("SELECT string_agg(pid::text, ',') FROM pg_stat_activity WHERE datname = "
+                       "current_database() AND usename = 'duroz'"));
+    ASSERT_FALSE(compartida.isEmpty());
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         const Agrupador agrupador(caso.ajustes);
