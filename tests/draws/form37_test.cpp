@@ -10,6 +10,8 @@
 
 #include "capturas.h"
 #include "esperacorta.h"
+#include "loginpropio.h"
+#include "loginrechazado.h"
 #include "sinconexion.h"
 #include "trabajolargo.h"
 
@@ -157,6 +159,27 @@ TEST_F(Form37Test, ARunCutBeforeItsCommitSaysSoOnceBeforeItsQuestionComesAgain)
                            QStringLiteral("Premios procesados con exito!")}));
     EXPECT_EQ(premio(QStringLiteral("2")), QStringLiteral("6000"));
     testsupport::dejaElProxy();
+}
+
+// The run's own connection is refused for the login's own limit of
+// sessions (ALTER ROLE … CONNECTION LIMIT), not the server's: the window
+// tells it as the login window does, in the details box naming the
+// login's limit, never a server without room in the general box. Nothing
+// ran, and the window stays for another try.
+TEST_F(Form37Test, ARunRefusedForTheLoginsOwnLimitNamesIt)
+{
+    draws::Form37* v = abre();
+    ASSERT_TRUE(v);
+    v->LALOTERIA->item(1)->setSelected(true);
+    {
+        const testsupport::LoginPropio limitado(*db_, QStringLiteral("CONNECTION LIMIT 0"));
+        v->Command1->click();
+        ASSERT_EQ(rec_->boxes().size(), 2) << rec_->prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(rec_->prompts()[0], QStringLiteral("Desea procesar resultados?"));
+        testsupport::esCajaDeLimiteDelLogin(rec_->boxes()[1], limitado.nombre());
+    }
+    EXPECT_EQ(premio(QStringLiteral("2")), QStringLiteral("0"));
+    EXPECT_FALSE(v->isUnloaded());
 }
 
 // The run's own connection cannot be opened (nothing listens where it
