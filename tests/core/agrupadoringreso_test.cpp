@@ -98,6 +98,29 @@ TEST_F(AgrupadorIngresoTest, AServerDownBehindThePoolerIsToldAsThePoolerNotReach
     EXPECT_TRUE(login->isVisible());
 }
 
+// The pooler itself is down (stopped, or restarting): nothing listens at
+// its address. Once the wait (shortened here to its one try) is over, the
+// window's box says it cannot connect and, beneath, names the pooler's
+// address and port where nothing answered, as for a server that is down;
+// then the window's own message.
+TEST_F(AgrupadorIngresoTest, APoolerThatIsDownIsNamedAsAnAddressWhereNothingListens)
+{
+    QString puerto;
+    {
+        const Agrupador agrupador;
+        puerto = agrupador.puerto();
+    }
+    Form21* login = nullptr;
+    {
+        const testsupport::EsperaCorta corta;
+        login = ingresaPor(puerto);
+    }
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(rec_.prompts(),
+              (QStringList{testsupport::noConecta(testsupport::nadieEscuchaEn(puerto)), FallaConexion}));
+    EXPECT_TRUE(login->isVisible());
+}
+
 // The pooler's list of logins holds an old password of the program's
 // login (the login's password was changed on the server and not in the
 // list), or leaves the login out: the pooler refuses the login itself. The

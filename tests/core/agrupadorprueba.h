@@ -262,14 +262,16 @@ protected:
 
     // The login window, opened with the pooler's port as the program's,
     // the operator's login typed in and "Conectar" pressed.
-    core::Form21* ingresaPor(const Agrupador& a)
+    core::Form21* ingresaPor(const Agrupador& a) { return ingresaPor(a.puerto()); }
+    // The same through `puerto` of the pooler's address.
+    core::Form21* ingresaPor(const QString& puerto)
     {
-        qputenv("DUROZ_PUERTO", a.puerto().toLatin1());
+        qputenv("DUROZ_PUERTO", puerto.toLatin1());
         auto* login = qobject_cast<core::Form21*>(windowRegistry().show(QStringLiteral("Form21")));
         if (!login)
             return nullptr;
         // As the window read it when it loaded, the first time.
-        core::sesion().puerto = a.puerto();
+        core::sesion().puerto = puerto;
         login->Text1->setText(QStringLiteral("ADMIN"));
         login->Text2->setText(QStringLiteral("admin2007"));
         login->Text3->setEditText(Agrupador::host());
