@@ -27,7 +27,8 @@ public:
         direccion.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t largo = sizeof direccion;
         // A queue of none holds one connection: the one of its own fills it.
-        if (escucha_ < 0 || ::bind(escucha_, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion) != 0 ||
+        if (escucha_ < 0 ||
+            ::bind(escucha_, reinterpret_cast<sockaddr*>(&direccion), sizeof direccion) != 0 ||
             ::listen(escucha_, modo == Modo::SinConexion ? 0 : 16) != 0 ||
             ::getsockname(escucha_, reinterpret_cast<sockaddr*>(&direccion), &largo) != 0)
             throw std::runtime_error("cannot listen on 127.0.0.1");

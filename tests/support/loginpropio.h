@@ -18,10 +18,11 @@ public:
         : db_(db)
         , nombre_(QStringLiteral("login_") + db.name())
     {
-        db_.exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' %3; GRANT CONNECT ON DATABASE %4 TO %1;"
-                                "GRANT USAGE ON SCHEMA proc TO %1;"
-                                "GRANT EXECUTE ON FUNCTION proc.limpia_ajustes_rol(text, integer, bigint) TO %1")
-                     .arg(nombre_, Clave, atributos, db_.name()));
+        db_.exec(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2' %3; GRANT CONNECT ON DATABASE %4 TO %1;"
+                           "GRANT USAGE ON SCHEMA proc TO %1;"
+                           "GRANT EXECUTE ON FUNCTION proc.limpia_ajustes_rol(text, integer, bigint) TO %1")
+                .arg(nombre_, Clave, atributos, db_.name()));
         qputenv("DUROZ_DB_LOGIN", codificada(nombre_).toUtf8());
         qputenv("DUROZ_DB_PASSWORD", codificada(Clave).toUtf8());
     }

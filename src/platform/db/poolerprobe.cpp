@@ -103,8 +103,9 @@ bool poolerAnswers(const std::vector<const char*>& keys, const std::vector<const
 
 // A session of the login through the same address, and a trivial
 // statement on it: whether the pooler says it does not reach the server.
-std::optional<DbError> notReaching(const std::vector<const char*>& keys, const std::vector<const char*>& values,
-                                   const QDeadlineTimer& bound, int stop)
+std::optional<DbError> notReaching(const std::vector<const char*>& keys,
+                                   const std::vector<const char*>& values, const QDeadlineTimer& bound,
+                                   int stop)
 {
     Connection probe(keys, values);
     if (login(probe.c, bound, stop) == Step::Done && PQsendQuery(probe.c, "SELECT 1") == 1) {
@@ -184,11 +185,11 @@ void PoolerProbe::run()
     keys.push_back(nullptr);
     values.push_back(nullptr);
     // The console answers at once, with or without a server: asked first.
-    finding_.pooler =
-        poolerAnswers(keys, values, QDeadlineTimer(std::min(deadline_.remainingTime(), ProbeMs)), stop_);
+    finding_.pooler = poolerAnswers(keys, values,
+                                    QDeadlineTimer(std::min(deadline_.remainingTime(), ProbeMs)), stop_);
     for (;;) {
-        if (auto words =
-                notReaching(keys, values, QDeadlineTimer(std::min(deadline_.remainingTime(), ProbeMs)), stop_)) {
+        if (auto words = notReaching(keys, values,
+                                     QDeadlineTimer(std::min(deadline_.remainingTime(), ProbeMs)), stop_)) {
             finding_.notReaching = std::move(words);
             tell(signal_);
             return;
