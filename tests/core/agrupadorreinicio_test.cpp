@@ -150,36 +150,52 @@ TEST_F(AgrupadorTest, ALoginWhileTheServerRestartsBehindThePoolerShowsTheWaitAll
     EXPECT_TRUE(rec_.prompts().isEmpty()) << qPrintable(rec_.prompts().join(QLatin1Char('\n')));
 }
 
-// The server behind the pooler stops, after the pooler served logins, or
-// before it ever reached it (the pooler started while the server was
-// down), the pooler set as server/README.md says, its own times left as
-// they come: it takes the login and then holds the login, or its first
-// call, without a word to it. Once the wait (shortened here to its one
-// try) is over, the login window's box says it cannot connect and,
-// beneath, names the pooler and says that it does not reach the server,
-// never its room; then the window's own message. The window stays.
-TEST_F(AgrupadorIngresoTest, AServerStoppedBehindThePoolerIsToldAsThePoolerNotReachingIt)
+// The server behind the pooler is away: stopped after the pooler served
+// logins, stopped before the pooler ever reached it (the pooler started
+// while the server was down), or restarting and refusing every login for
+// longer than the wait, the pooler set as server/README.md says, its own
+// times left as they come: it takes the login and then holds the login,
+// or its first call, without a word to it. Once the wait (shortened here
+// to its one try) is over, the login window's box says it cannot connect
+// and, beneath, names the pooler and says that it does not reach the
+// server, never its room; then the window's own message. The window
+// stays.
+TEST_F(AgrupadorIngresoTest, AServerAwayBehindThePoolerIsToldAsThePoolerNotReachingIt)
 {
-    for (const bool servidas : {true, false}) {
-        SCOPED_TRACE(servidas ? "after serving logins" : "freshly started");
+    struct Caso {
+        const char* nombre;
+        bool servidas; // the pooler served logins before
+        void (*aleja)();
+        void (*vuelve)();
+    };
+    const Caso casos[] = {
+        {"stopped after serving logins", true, testsupport::ClusterPropio::para,
+         testsupport::ClusterPropio::arranca},
+        {"stopped before the pooler started", false, testsupport::ClusterPropio::para,
+         testsupport::ClusterPropio::arranca},
+        {"restarting after serving logins", true, testsupport::ClusterPropio::reiniciaEnRecuperacion,
+         testsupport::ClusterPropio::promueve},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
         rec_.clear();
         // As a program just started: no session of the operator's yet.
         core::sesion().servidor.clear();
         std::optional<Agrupador> agrupador;
-        if (servidas) {
+        if (caso.servidas) {
             agrupador.emplace();
             Cliente otraEstacion(*agrupador, db_->name());
             ASSERT_EQ(otraEstacion.filas("SELECT 1").size(), 1u);
         }
-        testsupport::ClusterPropio::para();
-        if (!servidas)
+        caso.aleja();
+        if (!caso.servidas)
             agrupador.emplace();
         Form21* login = nullptr;
         {
             const testsupport::EsperaCorta corta;
             login = ingresaPor(*agrupador);
         }
-        testsupport::ClusterPropio::arranca();
+        caso.vuelve();
         db_->reconecta();
         ASSERT_NE(login, nullptr);
         EXPECT_EQ(rec_.prompts(),
