@@ -176,6 +176,9 @@ bool PoolerProbe::stopped(qint64 ms) const
 
 void PoolerProbe::run()
 {
+    // The pooler's words are read inside libpq's messages, in its own
+    // words whatever the program's language.
+    const UntranslatedMessages untranslated;
     std::vector<const char*> keys;
     std::vector<const char*> values;
     for (std::size_t i = 0; i < keys_.size(); ++i) {
