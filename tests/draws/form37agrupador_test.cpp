@@ -3,52 +3,23 @@
 // a cluster of the suite's own (tests/support/cluster-propio): the run's
 // own connection is told as the login window tells it.
 
-#include "datossorteos.h"
-
-#include "draws/form37.h"
-#include "draws/registro.h"
+#include "form37prueba.h"
 
 #include "agrupador.h"
 #include "clusterpropio.h"
 #include "esperacorta.h"
 #include "sinconexion.h"
 
-#include "platform/db/calltext.h"
-#include "platform/ui/windowregistry.h"
-
-#include <QCoreApplication>
-#include <QEvent>
 #include <QListWidget>
 #include <QPushButton>
 
-using platform::ui::windowRegistry;
+using namespace form37prueba;
 using testsupport::Agrupador;
 
 namespace {
 
 [[maybe_unused]] const auto* const cluster = ::testing::AddGlobalTestEnvironment(
     new testsupport::ClusterPropio);
-
-class Form37AgrupadorTest : public datossorteos::ConBase {
-protected:
-    void SetUp() override
-    {
-        ConBase::SetUp();
-        if (HasFatalFailure())
-            return;
-        core::Sesion& s = core::sesion();
-        s.rsloterias = s.conexion.execute(
-            platform::db::callText(QStringLiteral("xDSPLOT"), {QStringLiteral("4"), QStringLiteral("A")}));
-        draws::registerWindows(windowRegistry());
-    }
-
-    void TearDown() override
-    {
-        windowRegistry().clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ConBase::TearDown();
-    }
-};
 
 } // namespace
 
@@ -58,7 +29,7 @@ protected:
 // (shortened here to its one try) is over, the box says it cannot connect
 // and, beneath, names the pooler and says it does not reach the server,
 // never its room. Nothing ran, and the window stays for another try.
-TEST_F(Form37AgrupadorTest, ARunWhoseServerStoppedBehindThePoolerNamesThePooler)
+TEST_F(Form37Test, ARunWhoseServerStoppedBehindThePoolerNamesThePooler)
 {
     const Agrupador agrupador;
     {
@@ -72,7 +43,7 @@ TEST_F(Form37AgrupadorTest, ARunWhoseServerStoppedBehindThePoolerNamesThePooler)
         PQfinish(otra);
         ASSERT_TRUE(servida);
     }
-    auto* v = qobject_cast<draws::Form37*>(windowRegistry().show(QStringLiteral("Form37")));
+    draws::Form37* v = abre();
     ASSERT_TRUE(v);
     v->LALOTERIA->item(1)->setSelected(true);
     core::sesion().servidor = Agrupador::host();
