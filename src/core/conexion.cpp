@@ -396,6 +396,10 @@ void muestraErrorBd(const DbError& e, bool numerada)
         platform::msgbox(QuizasHecha, platform::msg::Information, QStringLiteral("Atención!"));
     else if (aperturaFallida(e))
         diceSinConexion(AlFallar::Sigue, e.description());
+    // A session the server refused at its opening (a run's own connection,
+    // a window's): told as every opener tells it, in the details box.
+    else if (e.number() == err::LoginFailed)
+        muestraaperturarechazada(e);
     else if (e.connectionLost())
         muestraMensajeGeneral(e.number(), numerada);
     else

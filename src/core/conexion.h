@@ -188,7 +188,10 @@ inline const QString HechaSinRespuesta = QStringLiteral(
 // be checked before it is repeated; a connection that could not be opened
 // (nothing was sent on it) as abreconexion tells it, in the shared box
 // with the data layer's reason beneath (sinconexionporque), once within an
-// action; a session lost during work with the general message; anything
+// action; a session the server refused at its opening (LoginFailed: the
+// login, the database, too many connections, the login's own limit) in
+// the details box, as muestraaperturarechazada; a session lost during work
+// with the general message; anything
 // else as "Ha ocurrido un
 // error: " and its description, with "ERROR NRO: " and its number when
 // `numerada`.

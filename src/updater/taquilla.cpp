@@ -151,7 +151,10 @@ bool abreconexion(Connection& conexion, int flag, int cursorlocation)
     Q_UNUSED(cursorlocation);
     try {
         Connection nueva;
-        nueva.open(cadenadeconexion(estadoactualizador()), TiempoConexion);
+        // Opened as the back office opens its sessions: a server that is not
+        // taking sessions for the moment is waited for, and the wait shows
+        // from its first second.
+        nueva.openWaiting(cadenadeconexion(estadoactualizador()), TiempoConexion);
         conexion = nueva;
         return true;
     } catch (const DbError& e) {

@@ -51,7 +51,9 @@ QString loginactualizador();
 QString claveactualizador();
 
 // Puts a newly opened connection to the state's server and database into
-// `conexion`. A server that cannot be reached shows "No se puede Conectar
+// `conexion`, waiting as the back office does for a server that is not
+// taking sessions for the moment (Connection::openWaiting: the wait shows
+// from its first second). A server that cannot be reached shows "No se puede Conectar
 // con el Servidor de Datos Remotos... Finalizando", with the data layer's
 // reason on the line beneath, and ends the program; a
 // session the server refused (the login, the database, the session's

@@ -7,57 +7,8 @@
 #include "loginrechazado.h"
 #include "sinconexion.h"
 
-#include "core/form21.h"
-
-#include <QTemporaryDir>
-
 using namespace agrupadorprueba;
 using core::Form21;
-
-namespace {
-
-const QString FallaConexion = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
-const QString TituloBackOffice = QStringLiteral("Quorvelin 2007 - BACK OFFICE");
-
-class AgrupadorIngresoTest : public AgrupadorTest {
-protected:
-    void SetUp() override
-    {
-        AgrupadorTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(home_.isValid());
-        qputenv("DUROZ_HOME", home_.path().toUtf8());
-    }
-
-    void TearDown() override
-    {
-        AgrupadorTest::TearDown();
-        qunsetenv("DUROZ_HOME");
-    }
-
-    // The login window, opened with the pooler's port as the program's,
-    // the operator's login typed in and "Conectar" pressed.
-    Form21* ingresaPor(const Agrupador& a)
-    {
-        qputenv("DUROZ_PUERTO", a.puerto().toLatin1());
-        auto* login = qobject_cast<Form21*>(windowRegistry().show(QStringLiteral("Form21")));
-        if (!login)
-            return nullptr;
-        // As the window read it when it loaded, the first time.
-        core::sesion().puerto = a.puerto();
-        login->Text1->setText(QStringLiteral("ADMIN"));
-        login->Text2->setText(QStringLiteral("admin2007"));
-        login->Text3->setEditText(Agrupador::host());
-        login->Text4->setText(db_->name());
-        login->Command1->click();
-        return login;
-    }
-
-    QTemporaryDir home_;
-};
-
-} // namespace
 
 // A login into a pool of one whose server connection another station
 // holds: the pooler takes the login and keeps its first call waiting. Once
@@ -144,6 +95,29 @@ TEST_F(AgrupadorIngresoTest, AServerDownBehindThePoolerIsToldAsThePoolerNotReach
                                         "datos por el momento.")
                              .arg(Agrupador::host(), agrupador.puerto())),
                      FallaConexion}));
+    EXPECT_TRUE(login->isVisible());
+}
+
+// The pooler itself is down (stopped, or restarting): nothing listens at
+// its address. Once the wait (shortened here to its one try) is over, the
+// window's box says it cannot connect and, beneath, names the pooler's
+// address and port where nothing answered, as for a server that is down;
+// then the window's own message.
+TEST_F(AgrupadorIngresoTest, APoolerThatIsDownIsNamedAsAnAddressWhereNothingListens)
+{
+    QString puerto;
+    {
+        const Agrupador agrupador;
+        puerto = agrupador.puerto();
+    }
+    Form21* login = nullptr;
+    {
+        const testsupport::EsperaCorta corta;
+        login = ingresaPor(puerto);
+    }
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(rec_.prompts(),
+              (QStringList{testsupport::noConecta(testsupport::nadieEscuchaEn(puerto)), FallaConexion}));
     EXPECT_TRUE(login->isVisible());
 }
 

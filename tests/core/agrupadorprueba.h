@@ -18,6 +18,7 @@
 
 #include "core/conexion.h"
 #include "core/form18.h"
+#include "core/form21.h"
 #include "core/registerwindows.h"
 #include "core/sesion.h"
 #include "platform/db/connection.h"
@@ -29,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
@@ -235,6 +237,50 @@ protected:
     const testsupport::CarpetaPrograma carpeta_;
     std::unique_ptr<TestDatabase> db_;
     MessageRecorder rec_;
+};
+
+inline const QString FallaConexion = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
+inline const QString TituloBackOffice = QStringLiteral("Quorvelin 2007 - BACK OFFICE");
+
+// The login window (Form21) behind the pooler.
+class AgrupadorIngresoTest : public AgrupadorTest {
+protected:
+    void SetUp() override
+    {
+        AgrupadorTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(home_.isValid());
+        qputenv("DUROZ_HOME", home_.path().toUtf8());
+    }
+
+    void TearDown() override
+    {
+        AgrupadorTest::TearDown();
+        qunsetenv("DUROZ_HOME");
+    }
+
+    // The login window, opened with the pooler's port as the program's,
+    // the operator's login typed in and "Conectar" pressed.
+    core::Form21* ingresaPor(const Agrupador& a) { return ingresaPor(a.puerto()); }
+    // The same through `puerto` of the pooler's address.
+    core::Form21* ingresaPor(const QString& puerto)
+    {
+        qputenv("DUROZ_PUERTO", puerto.toLatin1());
+        auto* login = qobject_cast<core::Form21*>(windowRegistry().show(QStringLiteral("Form21")));
+        if (!login)
+            return nullptr;
+        // As the window read it when it loaded, the first time.
+        core::sesion().puerto = puerto;
+        login->Text1->setText(QStringLiteral("ADMIN"));
+        login->Text2->setText(QStringLiteral("admin2007"));
+        login->Text3->setEditText(Agrupador::host());
+        login->Text4->setText(db_->name());
+        login->Command1->click();
+        return login;
+    }
+
+    QTemporaryDir home_;
 };
 
 } // namespace agrupadorprueba

@@ -2,15 +2,18 @@
 // restarts or stops (on a cluster of the suite's own, tests/support/
 // cluster-propio): a message whose commit waits is told done once the
 // server is back, or told possibly sent while it stays down, and never
-// sent again.
+// sent again; a login while the server is down names the pooler that does
+// not reach it.
 
 #include "agrupadorprueba.h"
 #include "clusterpropio.h"
 #include "esperavisible.h"
+#include "sinconexion.h"
 
 #include "platform/ui/serverwaitwindow.h"
 
 using namespace agrupadorprueba;
+using core::Form21;
 
 namespace {
 
@@ -145,6 +148,67 @@ TEST_F(AgrupadorTest, ALoginWhileTheServerRestartsBehindThePoolerShowsTheWaitAll
     EXPECT_TRUE(mostrada);
     EXPECT_LE(visible.mayorTramoSinEspera(desde, hasta), SinEsperaMs);
     EXPECT_TRUE(rec_.prompts().isEmpty()) << qPrintable(rec_.prompts().join(QLatin1Char('\n')));
+}
+
+// The server behind the pooler is away: stopped after the pooler served
+// logins, stopped before the pooler ever reached it (the pooler started
+// while the server was down), or restarting and refusing every login for
+// longer than the wait, the pooler set as server/README.md says, its own
+// times left as they come: it takes the login and then holds the login,
+// or its first call, without a word to it. Once the wait (shortened here
+// to its one try) is over, the login window's box says it cannot connect
+// and, beneath, names the pooler and says that it does not reach the
+// server, never its room; then the window's own message. The window
+// stays.
+TEST_F(AgrupadorIngresoTest, AServerAwayBehindThePoolerIsToldAsThePoolerNotReachingIt)
+{
+    struct Caso {
+        const char* nombre;
+        bool servidas; // the pooler served logins before
+        void (*aleja)();
+        void (*vuelve)();
+    };
+    const Caso casos[] = {
+        {"stopped after serving logins", true, testsupport::ClusterPropio::para,
+         testsupport::ClusterPropio::arranca},
+        {"stopped before the pooler started", false, testsupport::ClusterPropio::para,
+         testsupport::ClusterPropio::arranca},
+        {"restarting after serving logins", true, testsupport::ClusterPropio::reiniciaEnRecuperacion,
+         testsupport::ClusterPropio::promueve},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        rec_.clear();
+        // As a program just started: no session of the operator's yet.
+        core::sesion().servidor.clear();
+        std::optional<Agrupador> agrupador;
+        if (caso.servidas) {
+            agrupador.emplace();
+            Cliente otraEstacion(*agrupador, db_->name());
+            ASSERT_EQ(otraEstacion.filas("SELECT 1").size(), 1u);
+        }
+        caso.aleja();
+        if (!caso.servidas)
+            agrupador.emplace();
+        Form21* login = nullptr;
+        {
+            const testsupport::EsperaCorta corta;
+            login = ingresaPor(*agrupador);
+        }
+        caso.vuelve();
+        db_->reconecta();
+        ASSERT_NE(login, nullptr);
+        EXPECT_EQ(rec_.prompts(),
+                  (QStringList{
+                      testsupport::noConecta(QStringLiteral("El agrupador de conexiones en %1, puerto %2 "
+                                                            "no llega al servidor de datos por el momento.")
+                                                 .arg(Agrupador::host(), agrupador->puerto())),
+                      FallaConexion}));
+        EXPECT_FALSE(rec_.prompts().join(QLatin1Char('|')).contains(QLatin1String("default_pool_size")));
+        EXPECT_TRUE(login->isVisible());
+        login->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace

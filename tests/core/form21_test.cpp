@@ -11,6 +11,7 @@
 #include "esperacorta.h"
 #include "loginrechazado.h"
 #include "servidorenespera.h"
+#include "direccionmuda.h"
 #include "sinconexion.h"
 #include "pegado.h"
 #include "ventanasprueba.h"
@@ -400,6 +401,35 @@ TEST_F(Form21Test, AServerThatCannotBeReachedIsReportedTwiceAndTheWindowStays)
     EXPECT_EQ(rec_->programEnds(), 0);
     EXPECT_EQ(login->contaracceso(), 0);
     EXPECT_TRUE(login->isVisible());
+}
+
+// An address that never answers (a wrong one, a host that is down behind
+// a firewall, a tunnel whose far side froze): whether the connection is
+// never made or made and never answered, once the wait (shortened here to
+// its one try) is over the window's box names the address and the port
+// that did not answer, as it does for one that refuses the connection;
+// the window stays.
+TEST_F(Form21Test, AnAddressThatNeverAnswersIsNamedWithItsPort)
+{
+    using Modo = testsupport::DireccionMuda::Modo;
+    for (const Modo modo : {Modo::SinConexion, Modo::ConexionMuda}) {
+        SCOPED_TRACE(modo == Modo::SinConexion ? "never connected" : "connected, never answered");
+        rec_->clear();
+        const testsupport::DireccionMuda muda(modo);
+        testsupport::EsperaCorta corta;
+        iniDePrueba();
+        qputenv("DUROZ_PUERTO", muda.puerto().toLatin1());
+        Form21* login = abreLogin();
+        llena(login, QStringLiteral("ADMIN"), QStringLiteral("admin2007"), muda.host(), db_->name());
+        login->conectar();
+        EXPECT_EQ(rec_->prompts(),
+                  QStringList({testsupport::noConecta(testsupport::nadieRespondeEn(
+                                   muda.puerto(), platform::db::detail::LastTrySeconds, muda.host())),
+                               QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...")}));
+        EXPECT_TRUE(login->isVisible());
+        login->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 // A login the server itself refuses (its answer, whatever it is) shows the

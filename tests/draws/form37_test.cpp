@@ -2,7 +2,7 @@
 // the date are awarded on a connection of its own, and it closes after
 // telling the answer.
 
-#include "datossorteos.h"
+#include "form37prueba.h"
 
 #include "core/conexionproceso.h"
 #include "draws/form37.h"
@@ -10,6 +10,8 @@
 
 #include "capturas.h"
 #include "esperacorta.h"
+#include "loginpropio.h"
+#include "loginrechazado.h"
 #include "sinconexion.h"
 #include "trabajolargo.h"
 
@@ -24,52 +26,8 @@
 #include <QPushButton>
 
 using namespace datossorteos;
+using namespace form37prueba;
 using platform::ui::windowRegistry;
-
-namespace {
-
-class Form37Test : public ConBase {
-protected:
-    void SetUp() override
-    {
-        ConBase::SetUp();
-        if (HasFatalFailure())
-            return;
-        resultados();
-        ticket(*db_, QStringLiteral("00000"), QStringLiteral("1"),
-               {{QStringLiteral("001"), QStringLiteral("123")}});
-        ticket(*db_, QStringLiteral("00000"), QStringLiteral("2"),
-               {{QStringLiteral("014"), QStringLiteral("100")}});
-        db_->setServerClock(QStringLiteral("2026-03-05 20:00:00"));
-        core::Sesion& s = core::sesion();
-        s.rsloterias = s.conexion.execute(
-            platform::db::callText(QStringLiteral("xDSPLOT"), {QStringLiteral("4"), QStringLiteral("A")}));
-        draws::registerWindows(windowRegistry());
-    }
-
-    void TearDown() override
-    {
-        windowRegistry().clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ConBase::TearDown();
-    }
-
-    draws::Form37* abre()
-    {
-        auto* v = qobject_cast<draws::Form37*>(windowRegistry().show(QStringLiteral("Form37")));
-        platform::ui::doEvents();
-        return v;
-    }
-
-    QString premio(const QString& numero)
-    {
-        return db_->scalar(
-            QStringLiteral("SELECT coalesce(montopremio, 0)::int FROM tickets WHERE nroticket = '%1'")
-                .arg(numero));
-    }
-};
-
-} // namespace
 
 TEST_F(Form37Test, ProcessesTheChosenLotteriesOfTheServerDateAndCloses)
 {
@@ -157,6 +115,27 @@ TEST_F(Form37Test, ARunCutBeforeItsCommitSaysSoOnceBeforeItsQuestionComesAgain)
                            QStringLiteral("Premios procesados con exito!")}));
     EXPECT_EQ(premio(QStringLiteral("2")), QStringLiteral("6000"));
     testsupport::dejaElProxy();
+}
+
+// The run's own connection is refused for the login's own limit of
+// sessions (ALTER ROLE … CONNECTION LIMIT), not the server's: the window
+// tells it as the login window does, in the details box naming the
+// login's limit, never a server without room in the general box. Nothing
+// ran, and the window stays for another try.
+TEST_F(Form37Test, ARunRefusedForTheLoginsOwnLimitNamesIt)
+{
+    draws::Form37* v = abre();
+    ASSERT_TRUE(v);
+    v->LALOTERIA->item(1)->setSelected(true);
+    {
+        const testsupport::LoginPropio limitado(*db_, QStringLiteral("CONNECTION LIMIT 0"));
+        v->Command1->click();
+        ASSERT_EQ(rec_->boxes().size(), 2) << rec_->prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(rec_->prompts()[0], QStringLiteral("Desea procesar resultados?"));
+        testsupport::esCajaDeLimiteDelLogin(rec_->boxes()[1], limitado.nombre());
+    }
+    EXPECT_EQ(premio(QStringLiteral("2")), QStringLiteral("0"));
+    EXPECT_FALSE(v->isUnloaded());
 }
 
 // The run's own connection cannot be opened (nothing listens where it

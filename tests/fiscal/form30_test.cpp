@@ -8,6 +8,8 @@
 #include "fiscal/registro.h"
 
 #include "capturas.h"
+#include "loginpropio.h"
+#include "loginrechazado.h"
 #include "trabajolargo.h"
 
 #include "platform/messages.h"
@@ -71,6 +73,26 @@ TEST_F(Form30Test, ProcessesTheTaxesOfTheServerDateAndCloses)
               QStringLiteral("84.300"));
     EXPECT_FALSE(core::conexionproceso().isOpen());
     EXPECT_TRUE(v->isUnloaded());
+}
+
+// The run's own connection is refused for the login's own limit of
+// sessions (ALTER ROLE … CONNECTION LIMIT), not the server's: the window
+// tells it as the login window does, in the details box naming the
+// login's limit, never a server without room in the general box. Nothing
+// was processed, and the window stays.
+TEST_F(Form30Test, ARunRefusedForTheLoginsOwnLimitNamesIt)
+{
+    fiscal::Form30* v = abre();
+    ASSERT_TRUE(v);
+    {
+        const testsupport::LoginPropio limitado(*db_, QStringLiteral("CONNECTION LIMIT 0"));
+        v->XPButton4->click();
+        ASSERT_EQ(rec_->boxes().size(), 2) << rec_->prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(rec_->prompts()[0], QStringLiteral("Desea procesar impuestos?"));
+        testsupport::esCajaDeLimiteDelLogin(rec_->boxes()[1], limitado.nombre());
+    }
+    EXPECT_EQ(procesadas(), QStringLiteral("0"));
+    EXPECT_FALSE(v->isUnloaded());
 }
 
 TEST_F(Form30Test, ADayWithoutResultsAnswers55AndNoLeavesTheWindowOpen)

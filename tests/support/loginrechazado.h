@@ -48,6 +48,13 @@ inline const LoginRechazado LoginsRechazados[] = {
      "", SinCupo, QStringLiteral("53300")},
 };
 
+// The program's words for a login role at its own limit of sessions
+// (ALTER ROLE … CONNECTION LIMIT), not the server's.
+inline const QString LimiteDelLogin = QStringLiteral(
+    "El usuario de la base de datos con que el programa se conecta llegó a su límite de conexiones: otras "
+    "sesiones con ese usuario las ocupan todas. Intente de nuevo en unos minutos; si sigue igual, el "
+    "administrador le da más con ALTER ROLE … CONNECTION LIMIT.");
+
 // A password the server does not take for the login role.
 inline const QString ClaveRechazada = QStringLiteral(
     "El servidor de datos no aceptó el usuario o la clave con que el programa se conecta a la base de datos. "
@@ -90,7 +97,7 @@ inline bool detallesDeRechazo(const QString& prompt, const QString& razon)
     return prompt.startsWith(QStringLiteral("Error Nro:") + QString::number(platform::db::err::LoginFailed) +
                              crlf + QStringLiteral("Descripción:")) &&
            prompt.contains(razon) && !tienePalabrasDelServidor(prompt) &&
-           prompt.endsWith(crlf + QStringLiteral("BASE DE DATOS Origen:duroz database") + crlf);
+           prompt.endsWith(crlf + QStringLiteral("BASE DE DATOS Origen:duroz base de datos") + crlf);
 }
 
 inline const QString TituloRechazo = QStringLiteral("Error al Abrir Conexión...(Korvast)");
@@ -107,6 +114,14 @@ inline void esCajaDeRechazo(const RecordedBox& caja, const QString& razon, const
     }
     EXPECT_EQ(caja.title, TituloRechazo);
     EXPECT_EQ(caja.style, 16);
+}
+
+// `caja` is the error-details box of a session refused for the login
+// role `login`'s own limit of sessions.
+inline void esCajaDeLimiteDelLogin(const RecordedBox& caja, const QString& login)
+{
+    esCajaDeRechazo(caja, LimiteDelLogin + QStringLiteral(" (código del servidor: 53300; \"%1\")").arg(login),
+                    QStringLiteral("53300"));
 }
 
 // The boxes of a connection the server did not open, and then the failed

@@ -22,6 +22,16 @@ inline QString nadieEscuchaEn(const QString& puerto, const QString& host = QStri
         .arg(host, puerto);
 }
 
+// The reason when nothing answers at `puerto` of `host` within the
+// opening's `segundos`.
+inline QString nadieRespondeEn(const QString& puerto, int segundos,
+                               const QString& host = QStringLiteral("127.0.0.1"))
+{
+    return QStringLiteral("El servidor de datos en %1, puerto %2 no respondió en %3 segundos.")
+        .arg(host, puerto)
+        .arg(segundos);
+}
+
 // Whether `prompt` is the shared box with a reason beneath, whatever it is.
 inline bool esNoConecta(const QString& prompt)
 {

@@ -5,6 +5,7 @@
 // a download, and the sale point's start.
 
 #include "actualizacionprueba.h"
+#include "esperacorta.h"
 #include "sinconexion.h"
 
 using namespace actualizacionprueba;
@@ -614,6 +615,8 @@ TEST_F(ActualizacionTest, TheSalePointStartReadsTheSettingsOfTheFolderItHeldNotO
                            "[Usuario Actual]\r\nUsuario=U7\r\nVendedor=00042\r\n";
     const QString noConecta = testsupport::noConecta(
         testsupport::nadieEscuchaEn(sinServidor.section(u':', 1)), true);
+    // The report's wait for a server coming back, shortened to its one try.
+    const testsupport::EsperaCorta corta;
     struct Caso {
         const char* porque;
         bool enLaTomada; // TAQUILLA.INI in the folder the run held

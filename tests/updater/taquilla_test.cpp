@@ -3,7 +3,9 @@
 // missing settings, the connection's failures, and the report at the end of
 // a whole update.
 
+#include "agrupador.h"
 #include "ajustespropios.h"
+#include "esperacorta.h"
 #include "loginrechazado.h"
 #include "servidorenespera.h"
 #include "sinconexion.h"
@@ -236,7 +238,11 @@ TEST_F(TaquillaTest, AServerThatCannotBeReachedEndsTheUpdaterAfterItsMessage)
     const QString puerto = direccionSinSitio().section(QLatin1Char(':'), 1);
     qputenv("PELVANTO_PUERTO", puerto.toLatin1());
 
-    EXPECT_THROW(updater::verificaedotaquilla(QStringLiteral("/1")), platform::ProgramEnded);
+    {
+        // The wait for a server coming back, shortened to its one try.
+        const testsupport::EsperaCorta corta;
+        EXPECT_THROW(updater::verificaedotaquilla(QStringLiteral("/1")), platform::ProgramEnded);
+    }
 
     ASSERT_EQ(rec_.boxes().size(), 1);
     EXPECT_EQ(rec_.boxes()[0].prompt,
@@ -311,8 +317,51 @@ TEST_F(TaquillaTest, AServerNotTakingSessionsIsToldInSpanishAndTheUpdaterGoesOn)
                 "\r\nDIRIP_1=" + testsupport::ServidorEnEspera::host().toLatin1() +
                 "\r\n[Usuario Actual]\r\nUsuario=U7\r\nVendedor=00042\r\n");
     qputenv("PELVANTO_PUERTO", servidor.puerto().toLatin1());
-    updater::verificaedotaquilla(QStringLiteral("/1"));
+    {
+        // Waited for as one coming back, the wait shortened to its one try.
+        const testsupport::EsperaCorta corta;
+        updater::verificaedotaquilla(QStringLiteral("/1"));
+    }
     refusalTold(testsupport::ServidorNoDisponible, QStringLiteral("57P03"));
+}
+
+// The report behind a connection pooler whose room is full (a pool of one
+// that another sale point holds): the pooler takes the login and keeps its
+// first call waiting. The updater waits for the server as the back office
+// does, the wait shown from its start; once the wait (shortened here) is
+// over, the box says the server cannot be reached and, beneath, that the
+// pooler's room is full; then the updater ends, without the call.
+TEST_F(TaquillaTest, AReportBehindAFullPoolShowsItsWait)
+{
+    const testsupport::Agrupador agrupador({QStringLiteral("default_pool_size = 1")});
+    PGconn* otraTaquilla = PQconnectdb(
+        QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5 sslmode=disable")
+            .arg(testsupport::Agrupador::host(), agrupador.puerto(), db_->name(),
+                 QLatin1String(testsupport::ProductRole), QLatin1String(testsupport::ProductPassword))
+            .toUtf8()
+            .constData());
+    PQclear(PQexec(otraTaquilla, "BEGIN"));
+    escribe(ruta(QStringLiteral("TAQUILLA.INI")),
+            "[Comunicaciones]\r\nBDONLine=" + db_->name().toLatin1() +
+                "\r\nDIRIP_1=" + testsupport::Agrupador::host().toLatin1() +
+                "\r\n[Usuario Actual]\r\nUsuario=U7\r\nVendedor=00042\r\n");
+    qputenv("PELVANTO_PUERTO", agrupador.puerto().toLatin1());
+    {
+        const testsupport::AvisosDeEspera avisos;
+        const testsupport::EsperaCorta corta(std::chrono::seconds(3));
+        EXPECT_THROW(updater::verificaedotaquilla(QStringLiteral("/1")), platform::ProgramEnded);
+        ASSERT_FALSE(avisos.avisos().isEmpty());
+        EXPECT_TRUE(avisos.avisos().first());
+        EXPECT_FALSE(avisos.avisos().last());
+    }
+    PQfinish(otraTaquilla);
+    ASSERT_EQ(rec_.boxes().size(), 1) << rec_.prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(rec_.prompts()[0].startsWith(testsupport::noConecta(
+        QStringLiteral("El servidor de datos aceptó la sesión pero no la atendió en "), true)))
+        << rec_.prompts()[0].toStdString();
+    EXPECT_TRUE(rec_.prompts()[0].contains(QLatin1String("default_pool_size")));
+    EXPECT_EQ(rec_.programEnds(), 1);
+    EXPECT_TRUE(llamadas().isEmpty());
 }
 
 TEST_F(TaquillaTest, TheUpdatersOwnCredentialsAreUsed)

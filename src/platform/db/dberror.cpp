@@ -2,8 +2,8 @@
 
 namespace platform::db {
 
-const QString DbError::ServerSource = QStringLiteral("duroz database");
-const QString DbError::ClientSource = QStringLiteral("duroz data access");
+const QString DbError::ServerSource = QStringLiteral("duroz base de datos");
+const QString DbError::ClientSource = QStringLiteral("duroz acceso a datos");
 
 DbError::DbError(int number, const QString& description, const QString& source, const QString& sqlState)
     : std::runtime_error(QStringLiteral("%1: %2").arg(number).arg(description).toStdString())

@@ -61,9 +61,10 @@
 // (TooLong, WrongType, an overflow): its description says what was refused,
 // for the operator to read.
 //
-// Source: "duroz database" for what the server or the connection reports,
-// "duroz data access" for what this layer itself refuses. Windows show the
-// source next to the number in their error boxes.
+// Source: "duroz base de datos" for what the server or the connection
+// reports, "duroz acceso a datos" for what this layer itself refuses.
+// Windows show the source next to the number in their error boxes, which
+// the operator reads: in Spanish, as every word of theirs.
 
 #include <QString>
 #include <QStringList>

@@ -183,6 +183,29 @@ QString openingDescription(const QString& sqlState, const QString& serverMessage
     return (words.isEmpty() ? openingWords(sqlState) : words) + reason + QLatin1Char(')');
 }
 
+// The login's own limit of sessions reached (ALTER ROLE … CONNECTION
+// LIMIT; 53300, as the server's and the database's limits): the server's
+// message names the role, quoted, where the others name the database or
+// nothing. Read by its words where they are the server's untranslated
+// ones, else by the name it quotes, when that is the login's alone.
+const char* const LoginLimitWords =
+    "El usuario de la base de datos con que el programa se conecta llegó a su límite de conexiones: otras "
+    "sesiones con ese usuario las ocupan todas. Intente de nuevo en unos minutos; si sigue igual, el "
+    "administrador le da más con ALTER ROLE … CONNECTION LIMIT.";
+
+bool loginLimitReached(const QString& sqlState, const QString& message, PGconn* connection)
+{
+    if (sqlState != TooManyConnections || !connection)
+        return false;
+    if (message.contains(QLatin1String("for role")))
+        return true;
+    if (message.contains(QLatin1String("for database")))
+        return false;
+    const QString user = QLatin1Char('"') + QString::fromUtf8(PQuser(connection)) + QLatin1Char('"');
+    const QString database = QLatin1Char('"') + QString::fromUtf8(PQdb(connection)) + QLatin1Char('"');
+    return user != database && quotedNames(message).contains(user);
+}
+
 // A right a session already let in lacks for its opening's work (schema
 // proc, the opening's procedure, what that reads) is no right to connect:
 // the database was restored without its rights or its owners, or never
@@ -207,6 +230,21 @@ QString hostAndPort(PGconn* connection)
     const char* port = connection ? PQport(connection) : nullptr;
     return QStringLiteral("%1, puerto %2")
         .arg(QString::fromUtf8(host ? host : ""), QString::fromUtf8(port ? port : ""));
+}
+
+// The words of a pooler (pgbouncer) that cannot reach the server behind
+// it for the moment: its connection to the server lost, its own login to
+// the server failing (it refuses new sessions meanwhile, for a while after
+// each failure), a login it gave up at its own login time ("server down").
+// At the start of `text` (`atStart`), or anywhere in it (libpq's message,
+// with its severity before).
+bool saysNotReaching(const QString& text, bool atStart)
+{
+    for (const char* unreachable : {"server login has been failing", "pgbouncer cannot connect to server",
+                                    "server conn crashed", "client_login_timeout (server down)"})
+        if (atStart ? text.startsWith(QLatin1String(unreachable)) : text.contains(QLatin1String(unreachable)))
+            return true;
+    return false;
 }
 
 // What a pooler between the program and the server (pgbouncer) says at
@@ -267,15 +305,8 @@ std::optional<DbError> poolerWords(const QString& primary, const QString& sqlSta
                 .arg(found.captured(1)));
     // It holds a login until it has a server connection: one it gives up
     // at its own login time says so ("server down").
-    for (const char* unreachable : {"server login has been failing", "pgbouncer cannot connect to server",
-                                    "server conn crashed", "client_login_timeout (server down)"})
-        if (primary.startsWith(QLatin1String(unreachable)))
-            return DbError(
-                err::CannotConnect,
-                QStringLiteral("El agrupador de conexiones en %1 no llega al servidor de datos por el "
-                               "momento.")
-                    .arg(hostAndPort(connection)),
-                DbError::ServerSource);
+    if (saysNotReaching(primary, true))
+        return poolerNotReaching(connection);
     return std::nullopt;
 }
 
@@ -318,7 +349,12 @@ DbError connectError(PGconn* connection)
         return *pooler;
     if (const auto library = libraryWords(primaryLine(message, match.capturedEnd()), sqlState))
         return *library;
-    return {err::LoginFailed, openingDescription(sqlState, primaryLine(message, match.capturedEnd())),
+    const QString primary = primaryLine(message, match.capturedEnd());
+    return {err::LoginFailed,
+            openingDescription(sqlState, primary,
+                               loginLimitReached(sqlState, primary, connection)
+                                   ? QString::fromUtf8(LoginLimitWords)
+                                   : QString()),
             DbError::ServerSource, sqlState};
 }
 
@@ -430,10 +466,26 @@ DbError openingRefusal(const PGresult* result)
     return DbError::refusedAtOpening(openingDescription(sqlState, message), sqlState);
 }
 
-DbError connectTimeout(int seconds)
+DbError connectTimeout(PGconn* connection, int seconds)
 {
-    return {err::CannotConnect, QStringLiteral("El servidor no respondió en %1 segundos.").arg(seconds),
+    return {err::CannotConnect,
+            QStringLiteral("El servidor de datos en %1 no respondió en %2 segundos.")
+                .arg(hostAndPort(connection))
+                .arg(seconds),
             DbError::ServerSource};
+}
+
+DbError poolerNotReaching(PGconn* connection)
+{
+    return {err::CannotConnect,
+            QStringLiteral("El agrupador de conexiones en %1 no llega al servidor de datos por el momento.")
+                .arg(hostAndPort(connection)),
+            DbError::ServerSource};
+}
+
+bool saysPoolerNotReaching(const QString& text)
+{
+    return saysNotReaching(text, false);
 }
 
 namespace {

@@ -50,8 +50,16 @@ std::optional<DbError> libraryRefusal(const PGresult* result);
 // text whatever its SQLSTATE. `message` tells a statement time-out from a
 // cancel (both 57014).
 QString operatorWords(const QString& sqlState, const QString& message, const QString& routine);
-// A connection attempt that did not finish within its time-out.
-DbError connectTimeout(int seconds);
+// A connection attempt that did not finish within its time-out: the
+// server's address and port did not answer.
+DbError connectTimeout(PGconn* connection, int seconds);
+// A pooler (pgbouncer) at the connection's address and port that does not
+// reach the server behind it for the moment (CannotConnect, waited for as a
+// server that does not answer).
+DbError poolerNotReaching(PGconn* connection);
+// Whether `text` (a message of the pooler's, or libpq's holding one) holds
+// the words of a pooler that does not reach its server.
+bool saysPoolerNotReaching(const QString& text);
 // A connection attempt that failed while it set up TLS with a server it
 // reached, under `sslMode` (DUROZ_SSLMODE), read from libpq's message (in
 // its own words, untranslated: see UntranslatedMessages): under a mode

@@ -43,10 +43,11 @@ QByteArray holdsKey(qint64 key);
 DbError sessionNotKept();
 DbError sessionsNotCleared();
 // The session's own first call got no answer within the opening's time
-// although the login was answered: a pooler that keeps it waiting for a
-// server connection of its full room, or a path that stopped passing data
-// (CannotConnect, waited for as a server that does not answer, in words
-// that name the pooler's room).
+// although the login was answered, and no probe heard a pooler say
+// meanwhile that it does not reach the server (poolerprobe.h): a pooler
+// that keeps it waiting for a server connection of its full room, or a
+// path that stopped passing data (CannotConnect, waited for as a server
+// that does not answer, in words that name the pooler's room).
 DbError poolFull(int seconds);
 
 // Behind a pooler, the login's check of its mode and room (above), with

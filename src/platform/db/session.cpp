@@ -4,6 +4,7 @@
 #include "platform/db/dberror.h"
 #include "platform/db/pgerror.h"
 #include "platform/db/poolercheck.h"
+#include "platform/db/poolerprobe.h"
 #include "platform/db/resultdecoder.h"
 #include "platform/db/serverwait.h"
 #include "platform/db/sessionsettings.h"
@@ -75,34 +76,44 @@ bool resolves(const QByteArray& host)
     return failed == 0 || failed == EAI_AGAIN || failed == EAI_SYSTEM || failed == EAI_MEMORY;
 }
 
-// Waits for the socket as libpq asks until the attempt ends; false when the
-// deadline passes first. `stage` receives the stage the attempt was last
-// in (PQstatus before its last step). Tells `watch` once the attempt has waited a moment,
-// and ends it at once (OpeningInterrupted) when the connection it names has
-// answers.
-bool pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWatch& watch,
-                    ConnStatusType* stage)
+// How an attempt's wait for the server ended.
+enum class Waited { Ended, Deadline, Probe };
+
+// Waits for the socket as libpq asks until the attempt ends (Ended), the
+// deadline passes first (Deadline), or `probe` learns that a pooler holds
+// it without reaching the server (Probe). `stage` receives the stage the
+// attempt was last in (PQstatus before its last step). Tells `watch` once
+// the attempt has waited a moment, and starts `probe` then; ends it at
+// once (OpeningInterrupted) when the connection `watch` names has answers.
+Waited pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWatch& watch,
+                      ConnStatusType* stage, PoolerProbe* probe)
 {
     // A failure is read from libpq's message (tlsRefusal), in its own words.
     const UntranslatedMessages untranslated;
-    QDeadlineTimer shownAt = watch.slow ? QDeadlineTimer(ShownAfter)
-                                        : QDeadlineTimer(QDeadlineTimer::Forever);
+    QDeadlineTimer shownAt = watch.slow || probe ? QDeadlineTimer(ShownAfter)
+                                                 : QDeadlineTimer(QDeadlineTimer::Forever);
     PostgresPollingStatusType status = PGRES_POLLING_WRITING;
     while (status != PGRES_POLLING_OK && status != PGRES_POLLING_FAILED) {
-        pollfd fds[2] = {{PQsocket(c), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0},
-                         {watch.endedByAnswersOf ? PQsocket(watch.endedByAnswersOf) : -1, POLLIN, 0}};
+        pollfd fds[3] = {{PQsocket(c), short(status == PGRES_POLLING_READING ? POLLIN : POLLOUT), 0},
+                         {watch.endedByAnswersOf ? PQsocket(watch.endedByAnswersOf) : -1, POLLIN, 0},
+                         {probe ? probe->signal() : -1, POLLIN, 0}};
         const auto remaining = deadline.remainingTime();
         if (remaining == 0)
-            return false;
+            return Waited::Deadline;
         const qint64 untilShown = shownAt.isForever() ? remaining : shownAt.remainingTime();
-        const int ready = pollPainting(fds, 2, int(std::min(remaining, untilShown)));
+        const int ready = pollPainting(fds, 3, int(std::min(remaining, untilShown)));
         if (ready < 0 && errno == EINTR)
             continue;
         if (fds[1].revents != 0)
             throw OpeningInterrupted();
+        if (fds[2].revents != 0)
+            return Waited::Probe;
         if (ready == 0) {
             if (!shownAt.isForever() && shownAt.hasExpired()) {
-                watch.slow();
+                if (watch.slow)
+                    watch.slow();
+                if (probe)
+                    probe->start();
                 shownAt = QDeadlineTimer(QDeadlineTimer::Forever);
             }
             continue;
@@ -111,7 +122,7 @@ bool pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWatc
         *stage = PQstatus(c);
         status = PQconnectPoll(c);
     }
-    return true;
+    return Waited::Ended;
 }
 
 // Runs `work`, the session's first calls, on a thread of its own while
@@ -122,7 +133,7 @@ bool pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWatc
 // call until it is answered, and a pooler takes the login at once and then
 // keeps the first call waiting for a connection to the server. What `work`
 // throws is thrown here.
-void awaitedAside(const OpeningWatch& watch, const std::function<void()>& work)
+void awaitedAside(const OpeningWatch& watch, PoolerProbe* probe, const std::function<void()>& work)
 {
     const int done = ::eventfd(0, EFD_CLOEXEC);
     std::exception_ptr failure;
@@ -150,7 +161,7 @@ void awaitedAside(const OpeningWatch& watch, const std::function<void()>& work)
         ~Joined() { (*this)(); }
     } joined{aside, done};
     const QDeadlineTimer shownAt(ShownAfter);
-    bool told = !watch.slow;
+    bool told = !watch.slow && !probe;
     for (;;) {
         pollfd fd{done, POLLIN, 0};
         const int ready = pollPainting(&fd, 1, told ? -1 : int(std::max<qint64>(shownAt.remainingTime(), 0)));
@@ -158,7 +169,10 @@ void awaitedAside(const OpeningWatch& watch, const std::function<void()>& work)
             break;
         if (!told && shownAt.hasExpired()) {
             told = true;
-            watch.slow();
+            if (probe)
+                probe->start();
+            if (watch.slow)
+                watch.slow();
         }
     }
     joined();
@@ -174,10 +188,12 @@ void awaitedAside(const OpeningWatch& watch, const std::function<void()>& work)
 // of its room) then fails as a lost connection, and end() tells why.
 class CutAtDeadline {
 public:
-    enum class Cut { No, AtDeadline, Answered };
-    CutAtDeadline(int socket, const QDeadlineTimer& deadline, int watched = -1)
+    // Probe: the pooler's probe learnt that the pooler does not reach the
+    // server (`probe` readable).
+    enum class Cut { No, AtDeadline, Answered, Probe };
+    CutAtDeadline(int socket, const QDeadlineTimer& deadline, int watched = -1, int probe = -1)
         : wake_(::eventfd(0, EFD_CLOEXEC))
-        , thread_([this, socket, deadline, watched] { watch(socket, deadline, watched); })
+        , thread_([this, socket, deadline, watched, probe] { watch(socket, deadline, watched, probe); })
     {
     }
     ~CutAtDeadline() { end(); }
@@ -197,17 +213,19 @@ public:
     }
 
 private:
-    void watch(int socket, const QDeadlineTimer& deadline, int watched)
+    void watch(int socket, const QDeadlineTimer& deadline, int watched, int probe)
     {
         for (;;) {
-            pollfd fds[2] = {{wake_, POLLIN, 0}, {watched, POLLIN, 0}};
-            const int ready = ::poll(fds, 2, int(std::clamp<qint64>(deadline.remainingTime(), 0, 60'000)));
+            pollfd fds[3] = {{wake_, POLLIN, 0}, {watched, POLLIN, 0}, {probe, POLLIN, 0}};
+            const int ready = ::poll(fds, 3, int(std::clamp<qint64>(deadline.remainingTime(), 0, 60'000)));
             if (ready < 0 && errno == EINTR)
                 continue;
             if (fds[0].revents != 0)
                 return;
-            if (fds[1].revents != 0 || (ready == 0 && deadline.hasExpired())) {
-                cut_ = fds[1].revents != 0 ? Cut::Answered : Cut::AtDeadline;
+            if (fds[1].revents != 0 || fds[2].revents != 0 || (ready == 0 && deadline.hasExpired())) {
+                cut_ = fds[1].revents != 0   ? Cut::Answered
+                       : fds[2].revents != 0 ? Cut::Probe
+                                             : Cut::AtDeadline;
                 ::shutdown(socket, SHUT_RDWR);
                 return;
             }
@@ -378,6 +396,12 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
                                   "60000",
                                   nullptr};
     const QDeadlineTimer deadline(qint64(timeoutSeconds) * 1000);
+    // What holds an opening that waits is asked meanwhile (poolerprobe.h);
+    // a second session of this layer's, opened within a call's wait, has
+    // no time for it.
+    std::optional<PoolerProbe> probe;
+    if (!watch.endedByAnswersOf)
+        probe.emplace(keys, values, deadline);
     PGconn* c = PQconnectStartParams(keys, values, 0);
     ConnStatusType stage = CONNECTION_STARTED;
     if (c && PQstatus(c) != CONNECTION_BAD) {
@@ -387,15 +411,26 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
         // The server's SQLSTATE is needed to tell a refused login apart.
         PQsetErrorVerbosity(c, PQERRORS_VERBOSE);
         try {
-            if (!pollConnection(c, deadline, watch, &stage)) {
+            const Waited waited = pollConnection(c, deadline, watch, &stage, probe ? &*probe : nullptr);
+            if (waited != Waited::Ended) {
+                const PoolerProbe::Finding found = probe ? probe->end() : PoolerProbe::Finding();
+                // The address took the connection and then held its login:
+                // a pooler there holds it while it does not reach the
+                // server behind it.
+                const DbError error = found.notReaching ? *found.notReaching
+                                      : found.pooler && PQstatus(c) != CONNECTION_STARTED
+                                          ? poolerNotReaching(c)
+                                          : connectTimeout(c, timeoutSeconds);
                 PQfinish(c);
-                throw connectTimeout(timeoutSeconds);
+                throw error;
             }
         } catch (const OpeningInterrupted&) {
             PQfinish(c);
             throw;
         }
     }
+    if (probe)
+        probe->end();
     if (!c || PQstatus(c) != CONNECTION_OK) {
         // Failed while it set up TLS with a server it reached: a refusal
         // no wait mends, unless the connection was only closed meanwhile.
@@ -418,12 +453,17 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
         // pooler logs the session in itself, and then keeps its first call
         // waiting while its room is full). The watched call's answers end
         // them too.
+        // A probe of its own for them, the login's having ended.
+        std::optional<PoolerProbe> callsProbe;
+        if (probe)
+            callsProbe.emplace(keys, values, deadline);
         CutAtDeadline guard(PQsocket(c), deadline,
-                            watch.endedByAnswersOf ? PQsocket(watch.endedByAnswersOf) : -1);
+                            watch.endedByAnswersOf ? PQsocket(watch.endedByAnswersOf) : -1,
+                            callsProbe ? callsProbe->signal() : -1);
         bool answered = false;
         try {
             // What they learn is read once the thread that ran them ended.
-            awaitedAside(watch, [c, key, &answered, &settled] {
+            awaitedAside(watch, callsProbe ? &*callsProbe : nullptr, [c, key, &answered, &settled] {
                 clearRoleSettings(c, key, &answered);
                 settled = settleSession(c, key);
             });
@@ -431,11 +471,17 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
             if (guard.end() == CutAtDeadline::Cut::No)
                 throw;
         }
-        switch (guard.end()) {
+        const CutAtDeadline::Cut cut = guard.end();
+        const PoolerProbe::Finding found = callsProbe ? callsProbe->end() : PoolerProbe::Finding();
+        switch (cut) {
         // The login answered and not one call since: a pooler keeps the
-        // session waiting for a server connection of its full room.
+        // session waiting for a server connection of its full room, unless
+        // it said meanwhile that it does not reach the server.
         case CutAtDeadline::Cut::AtDeadline:
-            throw answered ? connectTimeout(timeoutSeconds) : poolFull(timeoutSeconds);
+        case CutAtDeadline::Cut::Probe:
+            if (found.notReaching)
+                throw *found.notReaching;
+            throw answered ? connectTimeout(c, timeoutSeconds) : poolFull(timeoutSeconds);
         case CutAtDeadline::Cut::Answered: throw OpeningInterrupted();
         case CutAtDeadline::Cut::No: break;
         }

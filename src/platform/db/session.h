@@ -49,7 +49,11 @@ public:
 
     // Opens the connection; throws DbError (CannotConnect, LoginFailed).
     // Nothing of it waits longer than `timeoutSeconds`: the login, its
-    // encryption and the session's first call included.
+    // encryption and the session's first call included. What holds an
+    // opening that waits past its first second is asked meanwhile
+    // (poolerprobe.h): a pooler that does not reach its server ends it
+    // with its words; an address that never answered is named with its
+    // port.
     void open(const ConnectionParams& params, int timeoutSeconds, const OpeningWatch& watch = {});
     void close();
     bool isOpen() const { return connection_ != nullptr; }
