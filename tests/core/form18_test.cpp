@@ -57,6 +57,13 @@ const QString SigueEnDuda = QStringLiteral(
     "Enviar Mensaje más tarde: primero se averiguará si el mensaje salió, y no se enviará dos veces.");
 const QString AnteriorEnviado = QStringLiteral(
     "El mensaje anterior sí fue enviado antes de perderse la conexión; no se envió otra vez.");
+// The file that keeps the messages in doubt cannot be read: nothing goes,
+// and the advice to take it away says what that costs.
+const QString DudaIlegible = QStringLiteral(
+    "No se puede leer el archivo %1, donde el programa guarda el mensaje cuyo envío quedó en duda, y no "
+    "se envió nada: revise ese archivo o retírelo, y presione de nuevo Enviar Mensaje. Si lo retira, el "
+    "programa ya no podrá averiguar si ese mensaje salió, y al escribirlo de nuevo podría enviarse dos "
+    "veces: antes, pregunte a los vendedores si recibieron el último mensaje que se intentó enviar.");
 const QString Mensajes = QStringLiteral(
     "SELECT coalesce(string_agg(concat_ws('|', codvendedor, mensaje, vend_envia, modo, leido), "
     "',' ORDER BY codvendedor, idmensaje), '') FROM mensajes");
@@ -328,11 +335,7 @@ TEST_F(Form18Test, ADoubtFileThatCannotBeReadSendsNothingAndNamesIt)
         w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
         w->Text1->setText(QStringLiteral("Feliz dia"));
         w->Command1->click();
-        EXPECT_EQ(rec_.prompts(),
-                  QStringList{QStringLiteral("No se puede leer el archivo %1, donde el programa guarda el "
-                                             "mensaje cuyo envío quedó en duda, y no se envió nada: revise "
-                                             "ese archivo o retírelo, y presione de nuevo Enviar Mensaje.")
-                                  .arg(archivo)});
+        EXPECT_EQ(rec_.prompts(), QStringList{DudaIlegible.arg(archivo)});
         EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("0"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         EXPECT_EQ(f.readAll(), QByteArray(contenido));
@@ -750,7 +753,7 @@ TEST_F(Form18Test, AMessageInDoubtIsAskedAfterByTheNextPressAndNeverGoesTwice)
                       "mensaje) m")),
                   QString::fromLatin1(caso.quedan));
         EXPECT_TRUE(w->Text1->text().isEmpty());
-        EXPECT_FALSE(core::mensajeEnDuda().has_value());
+        EXPECT_FALSE(core::puedeHaberEnDuda(QStringLiteral("@@@@@"), QStringLiteral("Cierre temprano")));
     }
     testsupport::dejaElProxy();
 }

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -159,11 +160,14 @@ public:
     // whose key is not found is found by them alone when it is gone, or
     // when it is idle (nothing of the session's work can follow); anything
     // else of it is "cannot tell" (the key was released: another client's
-    // now, or the session's with its key taken away).
+    // now, or the session's with its key taken away). And the server's clock
+    // at the opening (whole seconds since 1970): no work of the session
+    // began before it.
     struct Identity {
         qint64 key = 0;
         int pid = 0;
         QByteArray started;
+        qint64 opened = 0;
     };
     const Identity& identity() const { return identity_; }
 
@@ -225,6 +229,8 @@ private:
 
     PGconn* connection_ = nullptr;
     Identity identity_;
+    // Since the opening, on this machine's steady clock (WorkOutcome).
+    QElapsedTimer sinceOpening_;
     int openTimeoutSeconds_ = 0;
     // The statement time-out the session runs with, kept so that it is set
     // only when it changes, in the same round trip as the statement: outer

@@ -207,7 +207,8 @@ Settled settleSession(PGconn* c, qint64 key)
         "(SELECT pg_catalog.string_agg(pg_catalog.quote_ident(r.rolname), ', ' ORDER BY r.rolname) FROM "
         "pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles r ON r.oid OPERATOR(pg_catalog.=) m.roleid "
         "WHERE m.member OPERATOR(pg_catalog.=) (SELECT u.oid FROM pg_catalog.pg_roles u WHERE u.rolname "
-        "OPERATOR(pg_catalog.=) SESSION_USER))";
+        "OPERATOR(pg_catalog.=) SESSION_USER)), "
+        "pg_catalog.floor(EXTRACT(EPOCH FROM pg_catalog.now()))::pg_catalog.int8";
     for (const FixedSetting& s : fixedSettings())
         if (s.kept && qstrcmp(s.name, "statement_timeout") != 0 &&
             qstrcmp(s.name, "local_preload_libraries") != 0)
@@ -236,7 +237,8 @@ Settled settleSession(PGconn* c, qint64 key)
                 .arg(QString::fromUtf8(PQgetvalue(r.get(), 0, 5))));
     if (qstrcmp(PQgetvalue(r.get(), 0, 2), "t") != 0)
         throw sessionNotKept();
-    return {{key, QByteArray(PQgetvalue(r.get(), 0, 0)).toInt(), QByteArray(PQgetvalue(r.get(), 0, 4))},
+    return {{key, QByteArray(PQgetvalue(r.get(), 0, 0)).toInt(), QByteArray(PQgetvalue(r.get(), 0, 4)),
+             QByteArray(PQgetvalue(r.get(), 0, 6)).toLongLong()},
             qstrcmp(PQgetvalue(r.get(), 0, 3), "t") == 0};
 }
 

@@ -14,6 +14,7 @@ namespace {
 // name the mark's statement is prepared under, once per session.
 const char* const MarkProcedure = "anota_llamada";
 const char* const MarkQueryProcedure = "llamada_anotada";
+const char* const RemovedUpToProcedure = "marcas_quitadas_hasta";
 const QByteArray MarkStatement = "duroz_anota_llamada";
 constexpr Oid Int8Oid = 20;
 
@@ -21,6 +22,22 @@ QByteArray callOf(const char* procedure)
 {
     return QByteArray("SELECT proc.") + procedure + "($1::pg_catalog.int8)";
 }
+
+// Whether the mark $1 is there ('t'); missing, whether it may have been
+// removed, made ($2) no later than the newest mark removed ('removed'), or
+// not ('f'). One statement: what was removed and what is left are read
+// together.
+QByteArray markQuery()
+{
+    return QByteArray("SELECT CASE WHEN proc.") + MarkQueryProcedure +
+           "($1::pg_catalog.int8) THEN 't' WHEN proc." + RemovedUpToProcedure +
+           "() >= $2::pg_catalog.numeric THEN 'removed' ELSE 'f' END";
+}
+
+// Taken off the moment a mark's work began as this machine's steady clock
+// tells it from the session's opening: the server's clock may have been
+// set back meanwhile by a few seconds, and this clock may run slow.
+constexpr qint64 ClockMarginSeconds = 600;
 
 // The old process, found by the key it holds (Session::Identity), is ended
 // and waited for (at most $3 milliseconds): 'true' once it ended, 'false'
@@ -73,6 +90,7 @@ WorkOutcome::WorkOutcome(Session& session, const UnknownWork& work)
     : session_(session)
     , old_{work.key, work.pid, work.started}
     , mark_(work.mark)
+    , since_(work.since)
 {
 }
 
@@ -85,6 +103,13 @@ void WorkOutcome::addMark(std::vector<Session::Statement>& statements, bool bySt
 {
     using Statement = Session::Statement;
     mark_ = randomKey();
+    // The work begins after this moment on the server's clock: its opening's,
+    // and the time since then.
+    const Session::Identity& opened = session_.identity();
+    since_ = opened.opened > 0
+                 ? std::max(opened.opened,
+                            opened.opened + session_.sinceOpening_.elapsed() / 1000 - ClockMarginSeconds)
+                 : 0;
     if (!session_.prepared_.contains(MarkStatement))
         statements.push_back({callOf(MarkProcedure), {}, {Int8Oid}, Statement::Kind::Prepare, MarkStatement});
     markAt_ = statements.size();
@@ -121,7 +146,7 @@ std::vector<PgResult> WorkOutcome::afterLoss(Session::Answers answers, std::size
     session_.close();
     if (outcome == WorkFate::NotCommitted)
         throw lost(answers, LostWork::RolledBack);
-    throw OutcomeUnknown(lost(answers, LostWork::Unknown), {mark_, old_.key, old_.pid, old_.started});
+    throw OutcomeUnknown(lost(answers, LostWork::Unknown), {mark_, old_.key, old_.pid, old_.started, since_});
 }
 
 void WorkOutcome::endLost(LostWork work) const
@@ -144,7 +169,10 @@ WorkFate WorkOutcome::findOut() const
     if (!reopen(true) || !endOldProcess(true))
         return WorkFate::Unknown;
     try {
-        return markStored() ? WorkFate::Committed : WorkFate::NotCommitted;
+        // A mark that may have been removed is told on the next question,
+        // whose session asks after it again.
+        const WorkFate fate = markFate();
+        return fate == WorkFate::Forgotten ? WorkFate::Unknown : fate;
     } catch (const DbError&) {
         return WorkFate::Unknown;
     }
@@ -162,7 +190,7 @@ WorkFate WorkOutcome::askAfter() const
         }
         return WorkFate::Unknown;
     }
-    return markStored() ? WorkFate::Committed : WorkFate::NotCommitted;
+    return markFate();
 }
 
 bool WorkOutcome::reopen(bool waiting) const
@@ -214,10 +242,15 @@ bool WorkOutcome::endOldProcess(bool waiting) const
     }
 }
 
-bool WorkOutcome::markStored() const
+WorkFate WorkOutcome::markFate() const
 {
-    return answerIs(session_.execOne({callOf(MarkQueryProcedure), {number(mark_)}}, LostWork::NothingWritten),
-                    "t");
+    const PgResult r = session_.execOne({markQuery(), {number(mark_), number(since_)}},
+                                        LostWork::NothingWritten);
+    if (answerIs(r, "t"))
+        return WorkFate::Committed;
+    if (answerIs(r, "f"))
+        return WorkFate::NotCommitted;
+    return WorkFate::Forgotten;
 }
 
 DbError WorkOutcome::lost(const Session::Answers& answers, LostWork work) const
