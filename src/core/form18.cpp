@@ -66,8 +66,7 @@ const QString DudaIlegible = QStringLiteral(
 const QString DudaOlvidada = QStringLiteral(
     "No se puede saber si el mensaje anterior (\"%1\", para %2), que quedó en duda%3, fue enviado: el "
     "servidor ya no guarda con qué averiguarlo, y no se envió nada. Antes de enviarlo de nuevo, pregunte "
-    "%4 si lo recibió: si presiona de nuevo Enviar Mensaje, se enviará, y si ya había salido llegará dos "
-    "veces.");
+    "%4: si presiona de nuevo Enviar Mensaje, se enviará, y si ya había salido llegará dos veces.");
 
 QString dudaOlvidada(const MensajeEnDuda& duda)
 {
@@ -78,7 +77,8 @@ QString dudaOlvidada(const MensajeEnDuda& duda)
         duda.fecha.isValid()
             ? QStringLiteral(" el ") + duda.fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm"))
             : QString(),
-        todos ? QStringLiteral("a los vendedores") : QStringLiteral("al vendedor"));
+        todos ? QStringLiteral("a los vendedores si lo recibieron")
+              : QStringLiteral("al vendedor si lo recibió"));
 }
 
 } // namespace

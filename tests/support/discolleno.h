@@ -17,9 +17,11 @@ public:
     {
         QDir().mkpath(ruta());
         QProcess mount;
-        mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                              QStringLiteral("size=16k"), QStringLiteral("tmpfs"), ruta()});
-        montado_ = mount.waitForFinished(-1) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+        mount.start(QStringLiteral("mount"),
+                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                     QStringLiteral("size=16k"), QStringLiteral("tmpfs"), ruta()});
+        montado_ = mount.waitForFinished(-1) && mount.exitStatus() == QProcess::NormalExit &&
+                   mount.exitCode() == 0;
     }
     ~DiscoLleno()
     {
