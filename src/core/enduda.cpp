@@ -39,9 +39,12 @@ QString ruta()
 // ends however it ends, and which two opens in one process do not share.
 class Cerrojo {
 public:
-    Cerrojo()
+    // Made when missing, unless only to look at others' locks (none when
+    // missing).
+    enum class Uso { Toma, Mira };
+    explicit Cerrojo(Uso uso = Uso::Toma)
         : fd_(::open(QFile::encodeName(platform::programFile(CerrojoEnDuda)).constData(),
-                     O_RDWR | O_CREAT | O_CLOEXEC, 0666))
+                     O_RDWR | O_CLOEXEC | (uso == Uso::Toma ? O_CREAT : 0), 0666))
     {
     }
     ~Cerrojo()
@@ -279,7 +282,9 @@ std::vector<MensajeEnDuda> dudasPorDecidir(const QString& codigo, const QString&
         if (c.base.isEmpty() || d.base == c.base)
             agrega(dudas, d.mensaje);
     std::vector<MensajeEnDuda> ajenas;
-    const Cerrojo cerrojo;
+    // A copy whose lock cannot be looked at is taken for ended: deciding its
+    // doubt of the same message only asks the server.
+    const Cerrojo cerrojo(Cerrojo::Uso::Mira);
     for (const QJsonValue& v : entradas()) {
         const Entrada e = lee(v);
         if (!deLaBase(e, c.base))
