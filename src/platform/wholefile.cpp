@@ -12,11 +12,13 @@
 namespace platform {
 namespace {
 
-bool writeAll(int fd, const QByteArray& bytes)
+// Runs `step` (a read or a write of what is left, from byte `done` on)
+// until `size` bytes are through; false at an error or at the file's end.
+template <typename Step> bool through(qsizetype size, Step step)
 {
     qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    while (done < size) {
+        const ssize_t n = step(done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -26,6 +28,13 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    return through(bytes.size(), [&](qsizetype done) {
+        return ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+    });
+}
+
 // What the file holds, read back from the disk.
 bool holds(int fd, const QByteArray& bytes)
 {
@@ -33,16 +42,10 @@ bool holds(int fd, const QByteArray& bytes)
     if (::fstat(fd, &st) != 0 || st.st_size != bytes.size() || ::lseek(fd, 0, SEEK_SET) != 0)
         return false;
     QByteArray back(bytes.size(), '\0');
-    qsizetype done = 0;
-    while (done < back.size()) {
-        const ssize_t n = ::read(fd, back.data() + done, size_t(back.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return back == bytes;
+    return through(
+               back.size(),
+               [&](qsizetype done) { return ::read(fd, back.data() + done, size_t(back.size() - done)); }) &&
+           back == bytes;
 }
 
 void syncFolder(const QString& folder)

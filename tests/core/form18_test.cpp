@@ -503,6 +503,63 @@ TEST_F(Form18Test, ADoubtFileThatCannotBeReadSendsNothingAndNamesIt)
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("3"));
 }
 
+// Doubts as the earlier release kept them, by the address the session was
+// given (server, port, database), with no identity, copy nor date: taken
+// up at that address by the press of the same message. Its mark there: told
+// sent, and not sent again. Its mark missing: how old it is cannot be
+// told, so neither can whether it went; said so, and nothing is sent.
+TEST_F(Form18Test, ADoubtKeptByTheEarlierReleaseIsDecidedAtItsAddress)
+{
+    Form18* w = abre();
+    ASSERT_NE(w, nullptr);
+    const core::Sesion& s = core::sesion();
+    const auto anterior = [&s](qint64 marca) {
+        return QJsonObject{{QStringLiteral("servidor"), s.servidor.trimmed().toLower()},
+                           {QStringLiteral("puerto"), s.puerto.trimmed()},
+                           {QStringLiteral("basedatos"), s.basedatos.trimmed()},
+                           {QStringLiteral("vendedor"), QStringLiteral("@@@@@")},
+                           {QStringLiteral("mensaje"), QStringLiteral("Feliz dia")},
+                           {QStringLiteral("marca"), QString::number(marca)},
+                           {QStringLiteral("llave"), QStringLiteral("987654321")},
+                           {QStringLiteral("proceso"), 4190000},
+                           {QStringLiteral("inicio"), QStringLiteral("1700000000.5")}};
+    };
+    struct Caso {
+        const char* nombre;
+        bool marcaGuardada;
+        QString dice;
+    };
+    const Caso casos[] = {
+        {"its mark there", true, AnteriorEnviado},
+        {"its mark missing", false,
+         QStringLiteral(
+             "No se puede saber si el mensaje anterior (\"Feliz dia\", para todos los vendedores), que "
+             "quedó en duda, fue enviado: el servidor ya no guarda con qué averiguarlo, y no se envió "
+             "nada. Antes de enviarlo de nuevo, pregunte a los vendedores si lo recibieron: si presiona "
+             "de nuevo Enviar Mensaje, se enviará, y si ya había salido llegará dos veces.")},
+    };
+    qint64 marca = 555000;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        rec_.clear();
+        ++marca;
+        db_->exec(
+            QStringLiteral("DELETE FROM mensajes; INSERT INTO mensajes (codvendedor, mensaje, vend_envia, "
+                           "modo, leido, fechahora) SELECT codvendedor, 'Feliz dia', '*****', '0', 'N', "
+                           "now() FROM vendedor WHERE estado_vend = '1'"));
+        if (caso.marcaGuardada)
+            db_->exec(QStringLiteral("INSERT INTO marcas_llamadas (marca) VALUES (%1)").arg(marca));
+        guardaDudas({anterior(marca), dudaDe(QStringLiteral("otra-base/1"), QStringLiteral("Feliz dia"))});
+        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+        w->Text1->setText(QStringLiteral("Feliz dia"));
+        w->Command1->click();
+        EXPECT_EQ(rec_.prompts(), QStringList{caso.dice});
+        EXPECT_EQ(porMensaje(), QStringLiteral("Feliz dia:2/2"));
+        EXPECT_EQ(dudasGuardadas(),
+                  QJsonArray{dudaDe(QStringLiteral("otra-base/1"), QStringLiteral("Feliz dia"))});
+    }
+}
+
 TEST_F(Form18Test, WhatCannotBeSentIsToldAndNothingIsStored)
 {
     Form18* w = abre();
