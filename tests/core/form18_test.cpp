@@ -1074,18 +1074,13 @@ TEST_F(Form18Test, ADoubtWhoseMarkTheServerNoLongerKeepsIsToldAndNeverSentTwice)
         SCOPED_TRACE(caso.nombre);
         paraTodos(w, proxy);
         EXPECT_EQ(dejaEnDuda(w, proxy, QStringLiteral("Cierre temprano")), QStringList{EnDuda});
-        // A day and more passes: the doubt and its mark as old as that,
-        // and a writing call removes the marks older than a day.
-        QJsonArray dudas = dudasGuardadas();
+        // A day and more passes: the mark as old as that, and a writing
+        // call removes the marks older than a day.
+        const QJsonArray dudas = dudasGuardadas();
         ASSERT_EQ(dudas.size(), 1);
-        QJsonObject duda = dudas[0].toObject();
+        const QJsonObject duda = dudas[0].toObject();
         const QDateTime fecha = QDateTime::fromString(duda.value(QStringLiteral("fecha")).toString(),
-                                                      Qt::ISODate)
-                                    .addSecs(-26 * 3600);
-        duda.insert(QStringLiteral("fecha"), fecha.toString(Qt::ISODateWithMs));
-        duda.insert(QStringLiteral("desde"),
-                    QString::number(duda.value(QStringLiteral("desde")).toString().toLongLong() - 26 * 3600));
-        guardaDudas({duda});
+                                                      Qt::ISODate);
         db_->exec(QStringLiteral("UPDATE marcas_llamadas SET anotada = anotada - interval '26 hours'"
                                  " WHERE marca = %1")
                       .arg(duda.value(QStringLiteral("marca")).toString()));
@@ -1096,11 +1091,6 @@ TEST_F(Form18Test, ADoubtWhoseMarkTheServerNoLongerKeepsIsToldAndNeverSentTwice)
                                   .arg(duda.value(QStringLiteral("marca")).toString())),
                   QStringLiteral("0"));
 
-        // The same run remembers it as old as that too.
-        for (core::DudasDeLaCopia::Duda& enMemoria : core::sesion().enduda.dudas) {
-            enMemoria.mensaje.trabajo.since -= 26 * 3600;
-            enMemoria.mensaje.fecha = enMemoria.mensaje.fecha.addSecs(-26 * 3600);
-        }
         if (caso.reinicia)
             w = reinicia(proxy);
         rec_.clear();

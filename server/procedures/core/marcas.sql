@@ -6,8 +6,9 @@
 -- transaction that wrote nothing stores nothing (its commit changes
 -- nothing, so its outcome never matters). One call in 64 (by its random
 -- mark) removes marks older than a day, a hundred at most and none another
--- call holds, and notes the newest it removed (marcas_llamadas_quitadas),
--- so that a mark removed is never taken for work that did not commit; a
+-- call holds, and notes the newest transaction whose mark it removed
+-- (marcas_llamadas_quitadas), so that a mark removed is never taken for
+-- work that did not commit; a
 -- call that finds that note taken by another removes nothing this time. So
 -- no call waits on another and the others pay nothing.
 CREATE OR REPLACE FUNCTION anota_llamada(xmarca bigint) RETURNS boolean
@@ -29,10 +30,10 @@ BEGIN
      WHERE m.ctid = ANY (ARRAY(SELECT v.ctid FROM public.marcas_llamadas v
                                 WHERE v.anotada < now() - interval '1 day'
                                 ORDER BY v.anotada LIMIT 100 FOR UPDATE SKIP LOCKED))
-    RETURNING m.anotada
+    RETURNING m.transaccion
   )
   UPDATE public.marcas_llamadas_quitadas q SET hasta = n.hasta
-    FROM (SELECT max(c.anotada) AS hasta FROM quitadas c) n
+    FROM (SELECT max(c.transaccion) AS hasta FROM quitadas c) n
    WHERE n.hasta > q.hasta;
   RETURN true;
 END $$;
@@ -46,11 +47,11 @@ LANGUAGE sql STABLE AS $$
   SELECT EXISTS (SELECT FROM public.marcas_llamadas m WHERE m.marca = xmarca)
 $$;
 
--- The moment (seconds since 1970) of the newest mark removed so far: a
--- mark missing that was made before it may have been removed, and whether
--- its work committed cannot be told. Asked beside llamada_anotada, in the
+-- The newest transaction whose mark was removed so far: a mark missing
+-- whose work's transaction is no newer may have been removed, and whether
+-- that work committed cannot be told. Asked beside llamada_anotada, in the
 -- same statement.
-CREATE OR REPLACE FUNCTION marcas_quitadas_hasta() RETURNS numeric
+CREATE OR REPLACE FUNCTION marcas_quitadas_hasta() RETURNS xid8
 LANGUAGE sql STABLE AS $$
-  SELECT EXTRACT(EPOCH FROM q.hasta) FROM public.marcas_llamadas_quitadas q
+  SELECT q.hasta FROM public.marcas_llamadas_quitadas q
 $$;

@@ -460,7 +460,6 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
     PQsetNoticeReceiver(c, noticeLine, nullptr);
     connection_ = c;
     identity_ = settled.identity;
-    sinceOpening_.start();
     openTimeoutSeconds_ = timeoutSeconds;
     params_ = params;
     databaseKey_ = params.databaseKey();

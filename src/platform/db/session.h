@@ -10,7 +10,6 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -160,14 +159,14 @@ public:
     // whose key is not found is found by them alone when it is gone, or
     // when it is idle (nothing of the session's work can follow); anything
     // else of it is "cannot tell" (the key was released: another client's
-    // now, or the session's with its key taken away). And the server's clock
-    // at the opening (whole seconds since 1970): no work of the session
-    // began before it.
+    // now, or the session's with its key taken away). And the transaction
+    // number the server was to give next at the opening: every transaction
+    // of the session that writes gets that one or a newer one.
     struct Identity {
         qint64 key = 0;
         int pid = 0;
         QByteArray started;
-        qint64 opened = 0;
+        qint64 nextXact = 0;
     };
     const Identity& identity() const { return identity_; }
 
@@ -229,8 +228,6 @@ private:
 
     PGconn* connection_ = nullptr;
     Identity identity_;
-    // Since the opening, on this machine's steady clock (WorkOutcome).
-    QElapsedTimer sinceOpening_;
     int openTimeoutSeconds_ = 0;
     // The statement time-out the session runs with, kept so that it is set
     // only when it changes, in the same round trip as the statement: outer

@@ -208,7 +208,7 @@ Settled settleSession(PGconn* c, qint64 key)
         "pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles r ON r.oid OPERATOR(pg_catalog.=) m.roleid "
         "WHERE m.member OPERATOR(pg_catalog.=) (SELECT u.oid FROM pg_catalog.pg_roles u WHERE u.rolname "
         "OPERATOR(pg_catalog.=) SESSION_USER)), "
-        "pg_catalog.floor(EXTRACT(EPOCH FROM pg_catalog.now()))::pg_catalog.int8";
+        "pg_catalog.pg_snapshot_xmax(pg_catalog.pg_current_snapshot())";
     for (const FixedSetting& s : fixedSettings())
         if (s.kept && qstrcmp(s.name, "statement_timeout") != 0 &&
             qstrcmp(s.name, "local_preload_libraries") != 0)

@@ -24,20 +24,15 @@ QByteArray callOf(const char* procedure)
 }
 
 // Whether the mark $1 is there ('t'); missing, whether it may have been
-// removed, made ($2) no later than the newest mark removed ('removed'), or
-// not ('f'). One statement: what was removed and what is left are read
-// together.
+// removed, its work's transaction (no older than $2) no newer than the
+// newest whose mark was removed ('removed'), or not ('f'). One statement:
+// what was removed and what is left are read together.
 QByteArray markQuery()
 {
     return QByteArray("SELECT CASE WHEN proc.") + MarkQueryProcedure +
            "($1::pg_catalog.int8) THEN 't' WHEN proc." + RemovedUpToProcedure +
-           "() >= $2::pg_catalog.numeric THEN 'removed' ELSE 'f' END";
+           "() >= $2::pg_catalog.xid8 THEN 'removed' ELSE 'f' END";
 }
-
-// Taken off the moment a mark's work began as this machine's steady clock
-// tells it from the session's opening: the server's clock may have been
-// set back meanwhile by a few seconds, and this clock may run slow.
-constexpr qint64 ClockMarginSeconds = 600;
 
 // The old process, found by the key it holds (Session::Identity), is ended
 // and waited for (at most $3 milliseconds): 'true' once it ended, 'false'
@@ -103,13 +98,9 @@ void WorkOutcome::addMark(std::vector<Session::Statement>& statements, bool bySt
 {
     using Statement = Session::Statement;
     mark_ = randomKey();
-    // The work begins after this moment on the server's clock: its opening's,
-    // and the time since then.
-    const Session::Identity& opened = session_.identity();
-    since_ = opened.opened > 0
-                 ? std::max(opened.opened,
-                            opened.opened + session_.sinceOpening_.elapsed() / 1000 - ClockMarginSeconds)
-                 : 0;
+    // The work's transaction is no older than the one the server was to
+    // give next at the session's opening.
+    since_ = session_.identity().nextXact;
     if (!session_.prepared_.contains(MarkStatement))
         statements.push_back({callOf(MarkProcedure), {}, {Int8Oid}, Statement::Kind::Prepare, MarkStatement});
     markAt_ = statements.size();

@@ -22,11 +22,11 @@
 //   gone, so its transaction has ended and nothing of it can follow. Then
 //   the mark tells: there, the work committed; missing, it did not (or it
 //   wrote nothing), and running it again does it once. The server removes
-//   marks older than a day and notes the newest it removed: a mark missing
-//   whose work began no later than that may have been removed, and the
-//   work's fate can never be told (WorkFate::Forgotten); the moment the
-//   work began is known from the session's opening, on the server's clock,
-//   and the time since then.
+//   marks older than a day and notes the newest transaction whose mark it
+//   removed: a mark missing whose work's transaction may be no newer than
+//   that may have been removed, and the work's fate can never be told
+//   (WorkFate::Forgotten). The work's transaction is no older than the one
+//   the server was to give next at the session's opening.
 // - A process its key no longer finds (the key released: by a trigger's
 //   pg_advisory_unlock_all(), or by a pooler's DISCARD ALL once it handed
 //   the process on) is found by its pid and start instead: gone, or idle,
@@ -103,14 +103,15 @@ private:
     // action's deadline, and never ended (it may be another's by now).
     bool endOldProcess(bool waiting) const;
     // What the mark tells: Committed, NotCommitted, or Forgotten (missing,
-    // and made no later than the newest mark the server removed).
+    // its transaction maybe no newer than the newest whose mark the server
+    // removed).
     WorkFate markFate() const;
     DbError lost(const Session::Answers& answers, LostWork work) const;
 
     Session& session_;
     Session::Identity old_;
     qint64 mark_ = 0;
-    // A moment on the server's clock before the work began (0: unknown).
+    // A transaction number no newer than the work's (0: unknown).
     qint64 since_ = 0;
     std::size_t markAt_ = 0;
 };
