@@ -274,10 +274,11 @@ QString identidadBase()
     return base;
 }
 
-std::vector<MensajeEnDuda> dudasPorDecidir(const QString& codigo, const QString& mensaje)
+DudasPorDecidir dudasPorDecidir(const QString& codigo, const QString& mensaje)
 {
     const DudasDeLaCopia& c = sesion().enduda;
-    std::vector<MensajeEnDuda> dudas;
+    DudasPorDecidir porDecidir;
+    std::vector<MensajeEnDuda>& dudas = porDecidir.dudas;
     for (const Duda& d : c.dudas)
         if (c.base.isEmpty() || d.base == c.base)
             agrega(dudas, d.mensaje);
@@ -291,19 +292,23 @@ std::vector<MensajeEnDuda> dudasPorDecidir(const QString& codigo, const QString&
             continue;
         if (c.copia != 0 && e.copia == c.copia)
             agrega(dudas, e.duda.mensaje);
-        else if (e.duda.mensaje.codigo == codigo && e.duda.mensaje.mensaje == mensaje &&
-                 !(cerrojo.abierto() && e.copia > 0 && cerrojo.tomado(e.copia)))
+        else if (e.duda.mensaje.codigo != codigo || e.duda.mensaje.mensaje != mensaje)
+            continue;
+        else if (cerrojo.abierto() && e.copia > 0 && cerrojo.tomado(e.copia))
+            porDecidir.enOtraCopia = true;
+        else
             agrega(ajenas, e.duda.mensaje);
     }
     for (const MensajeEnDuda& d : ajenas)
         agrega(dudas, d);
-    return dudas;
+    return porDecidir;
 }
 
 bool puedeHaberEnDuda(const QString& codigo, const QString& mensaje)
 {
     try {
-        return !dudasPorDecidir(codigo, mensaje).empty();
+        const DudasPorDecidir porDecidir = dudasPorDecidir(codigo, mensaje);
+        return !porDecidir.dudas.empty() || porDecidir.enOtraCopia;
     } catch (const EnDudaIlegible&) {
         return true;
     }

@@ -13,7 +13,9 @@
 //   terminal server, one operator who opened the program twice) keep
 //   theirs side by side. A copy decides its own doubts, and another's only
 //   once that copy has ended (its lock on ENDUDA.LCK gone) and only for the
-//   same message typed again: the message that would go twice.
+//   same message typed again: the message that would go twice. The same
+//   message in doubt in a copy still running is that copy's to decide, and
+//   is not sent meanwhile.
 // - The file is read again at every question, and read and written under
 //   the lock of ENDUDA.LCK, so that no copy's write undoes another's. It
 //   is written whole or not at all, found whole on the disk before it
@@ -79,8 +81,14 @@ QString identidadBase();
 
 // The doubts a press of (`codigo`, `mensaje`) on the session's database
 // must decide before it sends, in order: this copy's own, then the same
-// message left in doubt by a copy that has ended. Throws EnDudaIlegible.
-std::vector<MensajeEnDuda> dudasPorDecidir(const QString& codigo, const QString& mensaje);
+// message left in doubt by a copy that has ended; and whether a copy still
+// running holds the same message in doubt (its own to decide: the press
+// sends nothing meanwhile). Throws EnDudaIlegible.
+struct DudasPorDecidir {
+    std::vector<MensajeEnDuda> dudas;
+    bool enOtraCopia = false;
+};
+DudasPorDecidir dudasPorDecidir(const QString& codigo, const QString& mensaje);
 // Whether such a press may have a doubt to decide: one is there, or the
 // file cannot be read. Never throws.
 bool puedeHaberEnDuda(const QString& codigo, const QString& mensaje);

@@ -60,6 +60,13 @@ const QString DudaIlegible = QStringLiteral(
     "se envió nada: revise ese archivo o retírelo, y presione de nuevo Enviar Mensaje. Si lo retira, el "
     "programa ya no podrá averiguar si ese mensaje salió, y al escribirlo de nuevo podría enviarse dos "
     "veces: antes, pregunte a los vendedores si recibieron el último mensaje que se intentó enviar.");
+// The same message is in doubt in another copy of the program, still
+// running (a shared program folder, or the program opened twice): that
+// copy finds out, and nothing goes meanwhile.
+const QString EnOtraCopia = QStringLiteral(
+    "Este mismo mensaje quedó en duda en otra copia del programa que sigue abierta, y no se envió nada: "
+    "presione de nuevo Enviar Mensaje en esa copia, que averiguará si el mensaje salió y no lo enviará dos "
+    "veces.");
 // A message in doubt whose mark the server no longer keeps (removed with
 // the old ones): whether it went can never be told. The doubt is over;
 // nothing went, and the operator finds out before sending it again.
@@ -182,14 +189,18 @@ bool Form18::averiguaEnDuda(const QString& codigo)
     // Read again at every press: another copy of the program may have kept
     // or decided a doubt since.
     identidadBase();
-    std::vector<MensajeEnDuda> dudas;
+    DudasPorDecidir porDecidir;
     try {
-        dudas = dudasPorDecidir(codigo, Text1->text());
+        porDecidir = dudasPorDecidir(codigo, Text1->text());
     } catch (const EnDudaIlegible& e) {
         msgbox(DudaIlegible.arg(QString::fromStdString(e.what())), msg::Critical, TituloAviso);
         return false;
     }
-    for (const MensajeEnDuda& duda : dudas) {
+    if (porDecidir.enOtraCopia) {
+        msgbox(EnOtraCopia, msg::Information, TituloAtencion);
+        return false;
+    }
+    for (const MensajeEnDuda& duda : porDecidir.dudas) {
         const bool mismo = duda.codigo == codigo && duda.mensaje == Text1->text();
         switch (sesion().conexion.fateOf(duda.trabajo)) {
         case platform::db::WorkFate::Unknown:

@@ -76,6 +76,11 @@ const QString DudaIlegible = QStringLiteral(
     "se envió nada: revise ese archivo o retírelo, y presione de nuevo Enviar Mensaje. Si lo retira, el "
     "programa ya no podrá averiguar si ese mensaje salió, y al escribirlo de nuevo podría enviarse dos "
     "veces: antes, pregunte a los vendedores si recibieron el último mensaje que se intentó enviar.");
+// The same message is in doubt in another copy of the program, still running.
+const QString EnOtraCopia = QStringLiteral(
+    "Este mismo mensaje quedó en duda en otra copia del programa que sigue abierta, y no se envió nada: "
+    "presione de nuevo Enviar Mensaje en esa copia, que averiguará si el mensaje salió y no lo enviará dos "
+    "veces.");
 // Said after EnDuda when the doubt could not be kept in the program folder.
 const QString DudaSinGuardar = QStringLiteral(
     " No se pudo guardar esta duda en la carpeta del programa: no cierre el programa antes de presionar "
@@ -988,9 +993,11 @@ TEST_F(Form18Test, AMessageInDoubtIsAskedAfterByTheNextPressAndNeverGoesTwice)
 // a terminal server, an operator who opened it twice), each leaves a
 // message in doubt, each sent by the server meanwhile: the folder keeps
 // both, the second written beside the first while the first copy still
-// runs. Both quit; each started again and pressing its own message again
-// is told it went and sends nothing again: every seller holds each message
-// once, and no doubt is left.
+// runs. The first copy's message pressed in the second while the first
+// runs is the first's to decide: said so, and nothing sent. Both quit;
+// each started again and pressing its own message again is told it went
+// and sends nothing again: every seller holds each message once, and no
+// doubt is left.
 TEST_F(Form18Test, TwoCopiesOnOneProgramFolderEachKeepTheirDoubtAndEachMessageGoesOnce)
 {
     testsupport::ProxyCorte proxy;
@@ -1008,6 +1015,12 @@ TEST_F(Form18Test, TwoCopiesOnOneProgramFolderEachKeepTheirDoubtAndEachMessageGo
     EXPECT_EQ(guardadas[0].toObject().value(QStringLiteral("mensaje")), QStringLiteral("Aviso de A"));
     EXPECT_EQ(guardadas[1].toObject().value(QStringLiteral("mensaje")), QStringLiteral("Aviso de B"));
     EXPECT_EQ(porMensaje(), QStringLiteral("Aviso de A:30/30,Aviso de B:30/30"));
+    rec_.clear();
+    w->Text1->setText(QStringLiteral("Aviso de A"));
+    w->Command1->click();
+    EXPECT_EQ(rec_.prompts(), QStringList{EnOtraCopia});
+    EXPECT_EQ(porMensaje(), QStringLiteral("Aviso de A:30/30,Aviso de B:30/30"));
+    EXPECT_EQ(dudasGuardadas(), guardadas);
 
     primera.reset();
     for (const QString& texto : {QStringLiteral("Aviso de A"), QStringLiteral("Aviso de B")}) {
