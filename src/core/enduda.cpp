@@ -1,33 +1,27 @@
 #include "core/enduda.h"
 
 #include "core/sesion.h"
+#include "platform/db/dberror.h"
 #include "platform/programfolder.h"
+#include "platform/wholefile.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace core {
 namespace {
 
-// What a doubt belongs to: the session's server, port and database.
-QJsonObject destino()
-{
-    const Sesion& s = sesion();
-    return {{QStringLiteral("servidor"), s.servidor.trimmed().toLower()},
-            {QStringLiteral("puerto"), s.puerto.trimmed()},
-            {QStringLiteral("basedatos"), s.basedatos.trimmed()}};
-}
-
-bool esDe(const QJsonObject& entrada, const QJsonObject& lugar)
-{
-    for (auto it = lugar.begin(); it != lugar.end(); ++it)
-        if (entrada.value(it.key()) != it.value())
-            return false;
-    return true;
-}
+using Duda = DudasDeLaCopia::Duda;
 
 QString ruta()
 {
@@ -39,18 +33,104 @@ QString ruta()
     throw EnDudaIlegible(ruta().toStdString());
 }
 
-// Every doubt the file keeps; none when it is missing. A file that is
-// there but cannot be read, or is not what the program writes, throws:
-// taking it for no doubt could send a message twice.
+// ENDUDA.LCK, open; -1 when it cannot be opened. Each copy of the program
+// holds a byte of its own in it (its number) while it runs, and a copy
+// reads, changes and writes ENDUDA.DAT holding byte 0: locks of open files
+// of their own (not of the process), which the system frees when the copy
+// ends however it ends, and which two opens in one process do not share.
+class Cerrojo {
+public:
+    // Made when missing, unless only to look at others' locks (none when
+    // missing).
+    enum class Uso { Toma, Mira };
+    explicit Cerrojo(Uso uso = Uso::Toma)
+        : fd_(::open(QFile::encodeName(platform::programFile(CerrojoEnDuda)).constData(),
+                     O_RDWR | O_CLOEXEC | (uso == Uso::Toma ? O_CREAT : 0), 0666))
+    {
+    }
+    ~Cerrojo()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    Cerrojo(const Cerrojo&) = delete;
+    Cerrojo& operator=(const Cerrojo&) = delete;
+
+    bool abierto() const { return fd_ >= 0; }
+    // Takes byte `en`, waiting for it when `espera`.
+    bool toma(qint64 en, bool espera) const
+    {
+        struct flock f = cerrojo(en);
+        int r;
+        do
+            r = ::fcntl(fd_, espera ? F_OFD_SETLKW : F_OFD_SETLK, &f);
+        while (r < 0 && errno == EINTR);
+        return r == 0;
+    }
+    // Whether another open of the file holds byte `en`.
+    bool tomado(qint64 en) const
+    {
+        struct flock f = cerrojo(en);
+        return ::fcntl(fd_, F_OFD_GETLK, &f) == 0 && f.l_type != F_UNLCK;
+    }
+    // The open file, handed on (this one is left closed).
+    int suelta() { return std::exchange(fd_, -1); }
+
+private:
+    static struct flock cerrojo(qint64 en)
+    {
+        struct flock f {};
+        f.l_type = F_WRLCK;
+        f.l_whence = SEEK_SET;
+        f.l_start = off_t(en);
+        f.l_len = 1;
+        return f;
+    }
+
+    int fd_;
+};
+
+// This copy's number, and its byte of ENDUDA.LCK held from its first doubt
+// on, while it runs.
+qint64 copiaViva()
+{
+    DudasDeLaCopia& c = sesion().enduda;
+    if (c.copia == 0)
+        c.copia = qint64(QRandomGenerator::system()->bounded(quint64(1) << 62)) + 1;
+    if (!c.vive) {
+        Cerrojo cerrojo;
+        if (cerrojo.abierto() && cerrojo.toma(c.copia, false))
+            c.vive = std::shared_ptr<const int>(new int(cerrojo.suelta()), [](const int* fd) {
+                ::close(*fd);
+                delete fd;
+            });
+    }
+    return c.copia;
+}
+
+// Every entry the file keeps; none when nothing is there. Anything there
+// that cannot be read (not a file, its rights, a text cut or edited)
+// throws: taking it for no doubt could send a message twice.
 QJsonArray entradas()
 {
+    const QByteArray nombre = QFile::encodeName(ruta());
+    struct stat st {};
+    if (::stat(nombre.constData(), &st) != 0) {
+        // Nothing by that name, not even a link to nothing; or no folder
+        // where it could be.
+        const auto nada = [] { return errno == ENOENT || errno == ENOTDIR; };
+        if (nada() && ::lstat(nombre.constData(), &st) != 0 && nada())
+            return {};
+        ilegible();
+    }
     QFile f(ruta());
-    if (!f.exists())
-        return {};
-    if (!f.open(QIODevice::ReadOnly))
+    if (!S_ISREG(st.st_mode) || !f.open(QIODevice::ReadOnly))
+        ilegible();
+    const QByteArray texto = f.readAll();
+    if (f.error() != QFileDevice::NoError)
         ilegible();
     QJsonParseError error;
-    const QJsonDocument documento = QJsonDocument::fromJson(f.readAll(), &error);
+    const QJsonDocument documento = QJsonDocument::fromJson(texto, &error);
     const QJsonValue dudas = documento.object().value(QStringLiteral("dudas"));
     if (error.error != QJsonParseError::NoError || !dudas.isArray())
         ilegible();
@@ -60,64 +140,176 @@ QJsonArray entradas()
 bool escribe(const QJsonArray& dudas)
 {
     if (dudas.isEmpty())
-        return !QFile::exists(ruta()) || QFile::remove(ruta());
-    QSaveFile f(ruta());
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray texto = QJsonDocument(QJsonObject{{QStringLiteral("dudas"), dudas}}).toJson();
-    return f.write(texto) == texto.size() && f.commit();
+        return ::unlink(QFile::encodeName(ruta()).constData()) == 0 || errno == ENOENT;
+    return platform::writeWholeFile(ruta(),
+                                    QJsonDocument(QJsonObject{{QStringLiteral("dudas"), dudas}}).toJson());
 }
 
-// The doubts of other places, as the file keeps them.
-QJsonArray otras(const QJsonObject& lugar)
+// What the session was given to reach its database.
+QJsonObject direccion()
 {
-    QJsonArray quedan;
-    for (const QJsonValue& v : entradas())
-        if (!esDe(v.toObject(), lugar))
-            quedan.append(v);
-    return quedan;
+    const Sesion& s = sesion();
+    return {{QStringLiteral("servidor"), s.servidor.trimmed().toLower()},
+            {QStringLiteral("puerto"), s.puerto.trimmed()},
+            {QStringLiteral("basedatos"), s.basedatos.trimmed()}};
 }
 
-std::optional<MensajeEnDuda> lee(const QJsonObject& o)
+// An entry as the file keeps it.
+struct Entrada {
+    Duda duda;
+    qint64 copia = 0;
+    // Kept before doubts belonged to their database's identity: by the
+    // address the session was given (servidor, puerto, basedatos).
+    QJsonObject direccion;
+};
+
+QString texto(const QJsonObject& o, const char* campo, bool* hay)
 {
-    bool marca = false;
-    bool llave = false;
-    MensajeEnDuda d;
-    d.codigo = o.value(QStringLiteral("vendedor")).toString();
-    d.mensaje = o.value(QStringLiteral("mensaje")).toString();
-    d.trabajo.mark = o.value(QStringLiteral("marca")).toString().toLongLong(&marca);
-    d.trabajo.key = o.value(QStringLiteral("llave")).toString().toLongLong(&llave);
+    const QJsonValue v = o.value(QLatin1String(campo));
+    *hay = *hay && v.isString();
+    return v.toString();
+}
+
+qint64 numero(const QJsonObject& o, const char* campo, bool* hay)
+{
+    bool es = false;
+    const qint64 n = o.value(QLatin1String(campo)).toString().toLongLong(&es);
+    *hay = *hay && es;
+    return n;
+}
+
+// The entry, or ilegible() when it lacks anything the program writes.
+Entrada lee(const QJsonValue& v)
+{
+    const QJsonObject o = v.toObject();
+    bool hay = v.isObject();
+    Entrada e;
+    MensajeEnDuda& d = e.duda.mensaje;
+    d.codigo = texto(o, "vendedor", &hay);
+    d.mensaje = texto(o, "mensaje", &hay);
+    d.trabajo.mark = numero(o, "marca", &hay);
+    d.trabajo.key = numero(o, "llave", &hay);
     d.trabajo.pid = o.value(QStringLiteral("proceso")).toInt();
-    d.trabajo.started = o.value(QStringLiteral("inicio")).toString().toLatin1();
-    if (!marca || !llave || d.trabajo.pid <= 0 || d.trabajo.started.isEmpty())
-        return std::nullopt;
-    return d;
+    d.trabajo.started = texto(o, "inicio", &hay).toLatin1();
+    hay = hay && d.trabajo.pid > 0 && !d.trabajo.started.isEmpty();
+    if (o.contains(QStringLiteral("base"))) {
+        e.duda.base = texto(o, "base", &hay);
+        e.copia = numero(o, "copia", &hay);
+        d.trabajo.since = numero(o, "desde", &hay);
+        d.fecha = QDateTime::fromString(texto(o, "fecha", &hay), Qt::ISODate);
+        hay = hay && !e.duda.base.isEmpty() && e.copia > 0 && d.fecha.isValid();
+    } else {
+        for (const char* campo : {"servidor", "puerto", "basedatos"})
+            e.direccion.insert(QLatin1String(campo), texto(o, campo, &hay));
+    }
+    if (!hay)
+        ilegible();
+    return e;
+}
+
+// Whether the entry is of the session's database (any, while its identity
+// is not known yet).
+bool deLaBase(const Entrada& e, const QString& base)
+{
+    if (base.isEmpty())
+        return true;
+    if (!e.direccion.isEmpty())
+        return e.direccion == direccion();
+    return e.duda.base == base;
+}
+
+QJsonObject entrada(const Duda& duda, qint64 copia)
+{
+    const MensajeEnDuda& d = duda.mensaje;
+    QJsonObject o = direccion();
+    o.insert(QStringLiteral("base"), duda.base);
+    o.insert(QStringLiteral("copia"), QString::number(copia));
+    o.insert(QStringLiteral("fecha"), d.fecha.toString(Qt::ISODateWithMs));
+    o.insert(QStringLiteral("vendedor"), d.codigo);
+    o.insert(QStringLiteral("mensaje"), d.mensaje);
+    o.insert(QStringLiteral("marca"), QString::number(d.trabajo.mark));
+    o.insert(QStringLiteral("llave"), QString::number(d.trabajo.key));
+    o.insert(QStringLiteral("proceso"), d.trabajo.pid);
+    o.insert(QStringLiteral("inicio"), QString::fromLatin1(d.trabajo.started));
+    o.insert(QStringLiteral("desde"), QString::number(d.trabajo.since));
+    return o;
+}
+
+void agrega(std::vector<MensajeEnDuda>& dudas, const MensajeEnDuda& d)
+{
+    if (std::none_of(dudas.begin(), dudas.end(),
+                     [&](const MensajeEnDuda& o) { return o.trabajo.mark == d.trabajo.mark; }))
+        dudas.push_back(d);
+}
+
+// Changes the file under its lock: `cambia` is given every entry and
+// gives those to keep. False when the file cannot be locked, read or
+// written; the file is left as it was then.
+template <typename Cambio> bool cambiaArchivo(Cambio cambia)
+{
+    const Cerrojo cerrojo;
+    if (!cerrojo.abierto() || !cerrojo.toma(0, true))
+        return false;
+    try {
+        const QJsonArray antes = entradas();
+        const QJsonArray despues = cambia(antes);
+        return despues == antes || escribe(despues);
+    } catch (const EnDudaIlegible&) {
+        return false;
+    }
 }
 
 } // namespace
 
-std::optional<MensajeEnDuda> mensajeEnDuda()
+QString identidadBase()
 {
-    Sesion& s = sesion();
-    const QJsonObject lugar = destino();
-    if (s.mensajeenduda && s.lugarenduda == lugar.toVariantMap())
-        return s.mensajeenduda;
-    for (const QJsonValue& v : entradas())
-        if (esDe(v.toObject(), lugar)) {
-            const std::optional<MensajeEnDuda> d = lee(v.toObject());
-            if (!d)
-                ilegible();
-            s.mensajeenduda = d;
-            s.lugarenduda = lugar.toVariantMap();
-            return d;
-        }
-    return std::nullopt;
+    platform::db::RecordSet rs = sesion().conexion.execute(QStringLiteral("identidad_base"));
+    const QString base = rs.recordCount() == 1 ? rs.value(QStringLiteral("identidad_base")).toString()
+                                               : QString();
+    if (base.isEmpty())
+        throw platform::db::DbError::serverRule(
+            QStringLiteral(
+                "La base de datos %1 no tiene su identidad: el administrador la carga con server/load.")
+                .arg(sesion().basedatos));
+    sesion().enduda.base = base;
+    return base;
 }
 
-bool puedeHaberEnDuda()
+DudasPorDecidir dudasPorDecidir(const QString& codigo, const QString& mensaje)
+{
+    const DudasDeLaCopia& c = sesion().enduda;
+    DudasPorDecidir porDecidir;
+    std::vector<MensajeEnDuda>& dudas = porDecidir.dudas;
+    for (const Duda& d : c.dudas)
+        if (c.base.isEmpty() || d.base == c.base)
+            agrega(dudas, d.mensaje);
+    std::vector<MensajeEnDuda> ajenas;
+    // A copy whose lock cannot be looked at is taken for ended: deciding its
+    // doubt of the same message only asks the server.
+    const Cerrojo cerrojo(Cerrojo::Uso::Mira);
+    for (const QJsonValue& v : entradas()) {
+        const Entrada e = lee(v);
+        if (!deLaBase(e, c.base))
+            continue;
+        if (c.copia != 0 && e.copia == c.copia)
+            agrega(dudas, e.duda.mensaje);
+        else if (e.duda.mensaje.codigo != codigo || e.duda.mensaje.mensaje != mensaje)
+            continue;
+        else if (cerrojo.abierto() && e.copia > 0 && cerrojo.tomado(e.copia))
+            porDecidir.enOtraCopia = true;
+        else
+            agrega(ajenas, e.duda.mensaje);
+    }
+    for (const MensajeEnDuda& d : ajenas)
+        agrega(dudas, d);
+    return porDecidir;
+}
+
+bool puedeHaberEnDuda(const QString& codigo, const QString& mensaje)
 {
     try {
-        return mensajeEnDuda().has_value();
+        const DudasPorDecidir porDecidir = dudasPorDecidir(codigo, mensaje);
+        return !porDecidir.dudas.empty() || porDecidir.enOtraCopia;
     } catch (const EnDudaIlegible&) {
         return true;
     }
@@ -125,36 +317,39 @@ bool puedeHaberEnDuda()
 
 bool guardaEnDuda(const MensajeEnDuda& duda)
 {
-    Sesion& s = sesion();
-    const QJsonObject lugar = destino();
-    s.mensajeenduda = duda;
-    s.lugarenduda = lugar.toVariantMap();
-    QJsonObject entrada = lugar;
-    entrada.insert(QStringLiteral("vendedor"), duda.codigo);
-    entrada.insert(QStringLiteral("mensaje"), duda.mensaje);
-    entrada.insert(QStringLiteral("marca"), QString::number(duda.trabajo.mark));
-    entrada.insert(QStringLiteral("llave"), QString::number(duda.trabajo.key));
-    entrada.insert(QStringLiteral("proceso"), duda.trabajo.pid);
-    entrada.insert(QStringLiteral("inicio"), QString::fromLatin1(duda.trabajo.started));
-    try {
-        QJsonArray dudas = otras(lugar);
-        dudas.append(entrada);
-        return escribe(dudas);
-    } catch (const EnDudaIlegible&) {
+    DudasDeLaCopia& c = sesion().enduda;
+    const qint64 copia = copiaViva();
+    const Duda nueva{c.base, duda};
+    c.dudas.push_back(nueva);
+    // Its database not known (never, as the press learns it first): it
+    // could not be told whose it is.
+    if (c.base.isEmpty())
         return false;
-    }
+    return cambiaArchivo([&](QJsonArray dudas) {
+        dudas.append(entrada(nueva, copia));
+        return dudas;
+    });
+}
+
+void olvidaEnDuda(const MensajeEnDuda& duda)
+{
+    std::vector<Duda>& propias = sesion().enduda.dudas;
+    const qint64 marca = duda.trabajo.mark;
+    std::erase_if(propias, [&](const Duda& d) { return d.mensaje.trabajo.mark == marca; });
+    cambiaArchivo([&](const QJsonArray& dudas) {
+        QJsonArray quedan;
+        for (const QJsonValue& v : dudas)
+            if (lee(v).duda.mensaje.trabajo.mark != marca)
+                quedan.append(v);
+        return quedan;
+    });
 }
 
 void olvidaEnDuda()
 {
-    Sesion& s = sesion();
-    const QJsonObject lugar = destino();
-    s.mensajeenduda.reset();
-    s.lugarenduda.clear();
-    try {
-        escribe(otras(lugar));
-    } catch (const EnDudaIlegible&) {
-    }
+    const std::vector<Duda> propias = sesion().enduda.dudas;
+    for (const Duda& d : propias)
+        olvidaEnDuda(d.mensaje);
 }
 
 } // namespace core

@@ -1,52 +1,105 @@
 #pragma once
-// The instant message (Form18) whose sending was cut and could not be
-// learnt, kept until the program learns what became of it: in the
+// The instant messages (Form18) whose sending was cut and could not be
+// learnt, kept until the program learns what became of each: in the
 // program's memory, and in a file of the program folder beside DUROZ.INI
-// (ENDUDA.DAT), so that the next session of this workstation finds it
-// whoever logs in, after the window closed or the program was quit and
-// started again. Each doubt belongs to the server, port and database it was
-// sent to: it is asked after only there, and the doubts of the others are
-// kept as they are. The file is written whole or not at all (a new file
-// renamed over the old), and a doubt is removed from it once decided.
+// (ENDUDA.DAT), so that the next session finds them whoever logs in, after
+// the window closed or the program was quit and started again.
+//
+// - Each doubt belongs to its database, known by the identity the database
+//   itself tells (proc.identidad_base), whatever address, port or pooler
+//   it was reached through; it is asked after only there.
+// - Each doubt is kept on its own, with the copy of the program that made
+//   it: several copies running from one program folder (a shared folder, a
+//   terminal server, one operator who opened the program twice) keep
+//   theirs side by side. A copy decides its own doubts, and another's only
+//   once that copy has ended (its lock on ENDUDA.LCK gone) and only for the
+//   same message typed again: the message that would go twice. The same
+//   message in doubt in a copy still running is that copy's to decide, and
+//   is not sent meanwhile.
+// - The file is read again at every question, and read and written under
+//   the lock of ENDUDA.LCK, so that no copy's write undoes another's. It
+//   is written whole or not at all, found whole on the disk before it
+//   replaces the old one (platform/wholefile.h); a decided doubt is removed
+//   from it alone, and the file once no doubt is left.
+// - Whatever cannot be read as the program writes it (an entry lacking
+//   anything it needs, a folder in the file's place, a file it may not
+//   open) stops every message: taken for no doubt, it could send one twice.
 
 #include "platform/db/outcomeunknown.h"
 
+#include <QDateTime>
 #include <QString>
-#include <optional>
+#include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace core {
 
-// To whom, what, and what identifies its work on the server.
+// To whom, what, what identifies its work on the server, and when it fell
+// in doubt (this workstation's clock; not valid for a doubt kept without
+// it).
 struct MensajeEnDuda {
     QString codigo;
     QString mensaje;
     platform::db::UnknownWork trabajo;
+    QDateTime fecha;
 };
 
-// The file's name in the program folder.
+// The file's name in the program folder, and the lock's beside it.
 inline const QString ArchivoEnDuda = QStringLiteral("ENDUDA.DAT");
+inline const QString CerrojoEnDuda = QStringLiteral("ENDUDA.LCK");
 
 // The file is there but cannot be read as the program writes it (its
-// rights, or a text edited or cut by hand): whether a message is in doubt
-// cannot be told, and the file is left as it is. what() names the file.
+// rights, a folder in its place, or a text edited or cut by hand): whether
+// a message is in doubt cannot be told, and the file is left as it is.
+// what() names the file.
 class EnDudaIlegible : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The doubt of the server, port and database of the session (Sesion's
-// servidor, puerto and basedatos), or none. Throws EnDudaIlegible.
-std::optional<MensajeEnDuda> mensajeEnDuda();
-// Whether a message may be in doubt: one is, or the file cannot be read.
-// Never throws.
-bool puedeHaberEnDuda();
-// Keeps `duda` as the session's doubt, in memory and in the file; false
-// when the file could not be read or written (it is kept in memory alone,
-// the file left as it was).
+// What this run of the program keeps of its doubts (Sesion::enduda).
+struct DudasDeLaCopia {
+    // The copy's own number, and its hold on ENDUDA.LCK while it runs,
+    // taken with its first doubt.
+    qint64 copia = 0;
+    std::shared_ptr<const int> vive;
+    // Its doubts, each with its database's identity.
+    struct Duda {
+        QString base;
+        MensajeEnDuda mensaje;
+    };
+    std::vector<Duda> dudas;
+    // The identity of the session's database, as last learnt.
+    QString base;
+};
+
+// Learns the identity of the session's database from the server (a call
+// on the shared connection: throws DbError) and keeps it for the doubts
+// made on it.
+QString identidadBase();
+
+// The doubts a press of (`codigo`, `mensaje`) on the session's database
+// must decide before it sends, in order: this copy's own, then the same
+// message left in doubt by a copy that has ended; and whether a copy still
+// running holds the same message in doubt (its own to decide: the press
+// sends nothing meanwhile). Throws EnDudaIlegible.
+struct DudasPorDecidir {
+    std::vector<MensajeEnDuda> dudas;
+    bool enOtraCopia = false;
+};
+DudasPorDecidir dudasPorDecidir(const QString& codigo, const QString& mensaje);
+// Whether such a press may have a doubt to decide: one is there, or the
+// file cannot be read. Never throws.
+bool puedeHaberEnDuda(const QString& codigo, const QString& mensaje);
+// Keeps `duda` as a doubt of this copy on the session's database, in
+// memory and in the file; false when the file could not be read or written
+// (it is kept in memory alone, the file left as it was).
 bool guardaEnDuda(const MensajeEnDuda& duda);
-// The session's doubt was decided: forgotten, in memory and in the file
-// (a file that cannot be read is left as it is).
+// `duda` was decided: forgotten, in memory and in the file, every other
+// doubt kept (a file that cannot be read is left as it is).
+void olvidaEnDuda(const MensajeEnDuda& duda);
+// Every doubt of this copy forgotten.
 void olvidaEnDuda();
 
 } // namespace core

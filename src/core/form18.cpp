@@ -14,6 +14,7 @@
 #include "platform/vbtext.h"
 
 #include <QComboBox>
+#include <QDateTime>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -52,10 +53,40 @@ const QString AnteriorEnviado = QStringLiteral(
     "El mensaje anterior sí fue enviado antes de perderse la conexión");
 const QString AnteriorNoEnviado = QStringLiteral("El mensaje anterior no fue enviado.");
 // The file that keeps a message in doubt cannot be read: whether one is in
-// doubt cannot be told, and nothing goes until it can.
+// doubt cannot be told, and nothing goes until it can. Taking the file
+// away forgets whatever it kept: said, with how to find out first.
 const QString DudaIlegible = QStringLiteral(
     "No se puede leer el archivo %1, donde el programa guarda el mensaje cuyo envío quedó en duda, y no "
-    "se envió nada: revise ese archivo o retírelo, y presione de nuevo Enviar Mensaje.");
+    "se envió nada: revise ese archivo o retírelo, y presione de nuevo Enviar Mensaje. Si lo retira, el "
+    "programa ya no podrá averiguar si ese mensaje salió, y al escribirlo de nuevo podría enviarse dos "
+    "veces: antes, pregunte a los vendedores si recibieron el último mensaje que se intentó enviar.");
+// The same message is in doubt in another copy of the program, still
+// running (a shared program folder, or the program opened twice): that
+// copy finds out, and nothing goes meanwhile.
+const QString EnOtraCopia = QStringLiteral(
+    "Este mismo mensaje quedó en duda en otra copia del programa que sigue abierta, y no se envió nada: "
+    "presione de nuevo Enviar Mensaje en esa copia, que averiguará si el mensaje salió y no lo enviará dos "
+    "veces.");
+// A message in doubt whose mark the server no longer keeps (removed with
+// the old ones): whether it went can never be told. The doubt is over;
+// nothing went, and the operator finds out before sending it again.
+const QString DudaOlvidada = QStringLiteral(
+    "No se puede saber si el mensaje anterior (\"%1\", para %2), que quedó en duda%3, fue enviado: el "
+    "servidor ya no guarda con qué averiguarlo, y no se envió nada. Antes de enviarlo de nuevo, pregunte "
+    "%4: si presiona de nuevo Enviar Mensaje, se enviará, y si ya había salido llegará dos veces.");
+
+QString dudaOlvidada(const MensajeEnDuda& duda)
+{
+    const bool todos = duda.codigo == primerapalabra(Form18::TodosLosVendedores);
+    return DudaOlvidada.arg(
+        duda.mensaje,
+        todos ? QStringLiteral("todos los vendedores") : QStringLiteral("el vendedor ") + duda.codigo,
+        duda.fecha.isValid()
+            ? QStringLiteral(" el ") + duda.fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm"))
+            : QString(),
+        todos ? QStringLiteral("a los vendedores si lo recibieron")
+              : QStringLiteral("al vendedor si lo recibió"));
+}
 
 } // namespace
 
@@ -145,43 +176,59 @@ void Form18::enviar()
         msgbox(motivo, msg::Critical, TituloAviso);
         return;
     }
+    const QString mensaje = Text1->text();
     const bool hecho = manejoerrores(Trampa::reejecuta().numerada(), [this, codigo] { envia(codigo); });
     // The press could not even ask after the message in doubt (the server
     // still out of reach, told by the trap): nothing went.
-    if (!hecho && puedeHaberEnDuda())
+    if (!hecho && puedeHaberEnDuda(codigo, mensaje))
         msgbox(SigueEnDuda, msg::Information, TituloAtencion);
 }
 
 bool Form18::averiguaEnDuda(const QString& codigo)
 {
-    std::optional<MensajeEnDuda> duda;
+    // Read again at every press: another copy of the program may have kept
+    // or decided a doubt since.
+    identidadBase();
+    DudasPorDecidir porDecidir;
     try {
-        duda = mensajeEnDuda();
+        porDecidir = dudasPorDecidir(codigo, Text1->text());
     } catch (const EnDudaIlegible& e) {
         msgbox(DudaIlegible.arg(QString::fromStdString(e.what())), msg::Critical, TituloAviso);
         return false;
     }
-    if (!duda)
-        return true;
-    const bool mismo = duda->codigo == codigo && duda->mensaje == Text1->text();
-    switch (sesion().conexion.fateOf(duda->trabajo)) {
-    case platform::db::WorkFate::Unknown: msgbox(SigueEnDuda, msg::Information, TituloAtencion); return false;
-    case platform::db::WorkFate::Committed:
-        olvidaEnDuda();
-        msgbox(AnteriorEnviado + (mismo ? QStringLiteral("; no se envió otra vez.") : QStringLiteral(".")),
-               msg::Information, TituloAtencion);
-        if (mismo) {
-            Text1->clear();
-            Text1->setFocus();
-        }
-        return !mismo;
-    case platform::db::WorkFate::NotCommitted:
-        olvidaEnDuda();
-        if (!mismo)
-            msgbox(AnteriorNoEnviado, msg::Information, TituloAtencion);
-        return true;
+    if (porDecidir.enOtraCopia) {
+        msgbox(EnOtraCopia, msg::Information, TituloAtencion);
+        return false;
     }
-    return false;
+    for (const MensajeEnDuda& duda : porDecidir.dudas) {
+        const bool mismo = duda.codigo == codigo && duda.mensaje == Text1->text();
+        switch (sesion().conexion.fateOf(duda.trabajo)) {
+        case platform::db::WorkFate::Unknown:
+            msgbox(SigueEnDuda, msg::Information, TituloAtencion);
+            return false;
+        case platform::db::WorkFate::Forgotten:
+            olvidaEnDuda(duda);
+            msgbox(dudaOlvidada(duda), msg::Information, TituloAtencion);
+            return false;
+        case platform::db::WorkFate::Committed:
+            olvidaEnDuda(duda);
+            msgbox(AnteriorEnviado +
+                       (mismo ? QStringLiteral("; no se envió otra vez.") : QStringLiteral(".")),
+                   msg::Information, TituloAtencion);
+            if (mismo) {
+                Text1->clear();
+                Text1->setFocus();
+                return false;
+            }
+            break;
+        case platform::db::WorkFate::NotCommitted:
+            olvidaEnDuda(duda);
+            if (!mismo)
+                msgbox(AnteriorNoEnviado, msg::Information, TituloAtencion);
+            break;
+        }
+    }
+    return true;
 }
 
 void Form18::envia(const QString& codigo)
@@ -198,7 +245,8 @@ void Form18::envia(const QString& codigo)
     try {
         cmd.execute();
     } catch (const platform::db::OutcomeUnknown& e) {
-        const bool guardada = guardaEnDuda(MensajeEnDuda{codigo, Text1->text(), e.work()});
+        const bool guardada = guardaEnDuda(
+            MensajeEnDuda{codigo, Text1->text(), e.work(), QDateTime::currentDateTime()});
         msgbox(EnvioEnDuda + (guardada ? QString() : DudaSinGuardar), msg::Information, TituloAtencion);
         return;
     }

@@ -12,12 +12,16 @@
 // A send cut when the program cannot learn whether it was stored (the
 // server out of reach, platform::db::OutcomeUnknown) is kept in doubt
 // (enduda.h: beside DUROZ.INI, for the next session of this workstation
-// too), and the operator is told that the next press,
-// once the server answers, finds out first and never sends it twice: no
-// window shows sent messages, so the program asks after it itself. The
-// next press first learns what became of it (Connection::fateOf) and says
-// so: stored, the same message is not sent again (another one goes);
-// not stored, the message goes as asked; still unknown, nothing goes.
+// too, under the database's own identity), and the operator is told that
+// the next press, once the server answers, finds out first and never sends
+// it twice: no window shows sent messages, so the program asks after it
+// itself. The next press first learns what became of this run's doubts,
+// and of a doubt of the same message an ended copy of the program left
+// (Connection::fateOf), and says so: stored, the same message is not sent
+// again (another one goes); not stored, the message goes as asked; still
+// unknown, nothing goes; never to be known (its mark removed with the old
+// ones), nothing goes, and the operator is told to ask the sellers before
+// pressing again, which sends it.
 
 #include "platform/ui/window.h"
 

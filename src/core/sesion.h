@@ -71,10 +71,9 @@ struct Sesion {
 
     CajaCompartida caja;
 
-    // The message in doubt of the server, port and database in `lugarenduda`,
-    // as enduda.h keeps and reads it: read through mensajeEnDuda() alone.
-    std::optional<MensajeEnDuda> mensajeenduda;
-    QVariantMap lugarenduda;
+    // The messages in doubt of this run of the program, as enduda.h keeps
+    // and reads them: read through its functions alone.
+    DudasDeLaCopia enduda;
 };
 
 Sesion& sesion();

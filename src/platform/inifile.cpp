@@ -1,9 +1,9 @@
 #include "inifile.h"
 
 #include "vbtext.h"
+#include "wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <optional>
@@ -90,13 +90,10 @@ std::optional<QStringList> readLines(const QString& path)
 
 bool writeLines(const QString& path, const QStringList& lines)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     QByteArray bytes;
     for (const QString& line : lines)
         bytes += vb::toAnsi(line) + "\r\n";
-    return file.write(bytes) == bytes.size() && file.commit();
+    return writeWholeFile(path, bytes);
 }
 
 // Where a section's lines are: its header and the line after its last line.

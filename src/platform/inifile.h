@@ -29,8 +29,9 @@ QString readProfileString(const QString& path, const QString& section, const QSt
 // replaced on its own line, everything else in the file (comments, other
 // keys and sections, their order) left as it was; a new key goes after the
 // last key of its section; a new section (and the file itself) is created
-// at the end. The file is replaced at once from a finished temporary copy,
-// so a failure never leaves it half written.
+// at the end. The file is replaced at once from a finished temporary copy
+// found whole on the disk (writeWholeFile), so a failure, a full disk
+// included, never leaves it empty or half written.
 // Returns false, writing nothing, when the file cannot be read or replaced,
 // or when the names or the value would break the file's line structure: an
 // empty section or key, a section holding "]", a key holding "=" or

@@ -2,7 +2,9 @@
 // and the window that lists the sellers and sends.
 
 #include "core/conexion.h"
+#include "core/enduda.h"
 #include "core/form18.h"
+#include "core/rutinas.h"
 #include "core/registerwindows.h"
 #include "core/sesion.h"
 #include "platform/db/calltext.h"
@@ -10,9 +12,11 @@
 #include "platform/db/dberror.h"
 #include "platform/db/answerwait.h"
 #include "platform/db/serverwait.h"
+#include "platform/programfolder.h"
 #include "platform/ui/serverwaitwindow.h"
 #include "carpetaprograma.h"
 #include "cortealesperar.h"
+#include "discolleno.h"
 #include "messagerecorder.h"
 #include "quizashecha.h"
 #include "esperacorta.h"
@@ -25,6 +29,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -34,10 +43,13 @@
 #include <QWindow>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <string>
 #include <thread>
+#include <vector>
 
 using core::Form18;
 using platform::db::DbError;
@@ -57,6 +69,29 @@ const QString SigueEnDuda = QStringLiteral(
     "Enviar Mensaje más tarde: primero se averiguará si el mensaje salió, y no se enviará dos veces.");
 const QString AnteriorEnviado = QStringLiteral(
     "El mensaje anterior sí fue enviado antes de perderse la conexión; no se envió otra vez.");
+// The file that keeps the messages in doubt cannot be read: nothing goes,
+// and the advice to take it away says what that costs.
+const QString DudaIlegible = QStringLiteral(
+    "No se puede leer el archivo %1, donde el programa guarda el mensaje cuyo envío quedó en duda, y no "
+    "se envió nada: revise ese archivo o retírelo, y presione de nuevo Enviar Mensaje. Si lo retira, el "
+    "programa ya no podrá averiguar si ese mensaje salió, y al escribirlo de nuevo podría enviarse dos "
+    "veces: antes, pregunte a los vendedores si recibieron el último mensaje que se intentó enviar.");
+// The same message is in doubt in another copy of the program, still running.
+const QString EnOtraCopia = QStringLiteral(
+    "Este mismo mensaje quedó en duda en otra copia del programa que sigue abierta, y no se envió nada: "
+    "presione de nuevo Enviar Mensaje en esa copia, que averiguará si el mensaje salió y no lo enviará dos "
+    "veces.");
+// Said after EnDuda when the doubt could not be kept in the program folder.
+const QString DudaSinGuardar = QStringLiteral(
+    " No se pudo guardar esta duda en la carpeta del programa: no cierre el programa antes de presionar "
+    "de nuevo Enviar Mensaje.");
+// A message in doubt to every seller whose mark the server no longer keeps;
+// %1, when it fell in doubt.
+const QString DudaOlvidada = QStringLiteral(
+    "No se puede saber si el mensaje anterior (\"Cierre temprano\", para todos los vendedores), que quedó en "
+    "duda el %1, fue enviado: el servidor ya no guarda con qué averiguarlo, y no se envió nada. Antes de "
+    "enviarlo de nuevo, pregunte a los vendedores si lo recibieron: si presiona de nuevo Enviar Mensaje, se "
+    "enviará, y si ya había salido llegará dos veces.");
 const QString Mensajes = QStringLiteral(
     "SELECT coalesce(string_agg(concat_ws('|', codvendedor, mensaje, vend_envia, modo, leido), "
     "',' ORDER BY codvendedor, idmensaje), '') FROM mensajes");
@@ -148,6 +183,89 @@ protected:
                 QStringLiteral("SELECT min(pid) FROM pg_stat_activity WHERE datname = current_database()"
                                " AND usename = 'duroz' AND wait_event_type = 'Lock'"));
         return pid;
+    }
+
+    // Each message stored: its text, its rows, and to how many sellers.
+    QString porMensaje()
+    {
+        return db_->scalar(QStringLiteral(
+            "SELECT coalesce(string_agg(mensaje || ':' || n || '/' || v, ',' ORDER BY mensaje), '') FROM "
+            "(SELECT mensaje, count(*) n, count(DISTINCT codvendedor) v FROM mensajes GROUP BY mensaje) m"));
+    }
+
+    // The file of the program folder that keeps the messages in doubt.
+    static QString archivoEnDuda() { return platform::programFile(core::ArchivoEnDuda); }
+    static QByteArray contenido(const QString& archivo)
+    {
+        QFile f(archivo);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no se lee)");
+    }
+    // The doubts it keeps (none without it).
+    static QJsonArray dudasGuardadas()
+    {
+        return QJsonDocument::fromJson(QFile::exists(archivoEnDuda()) ? contenido(archivoEnDuda()) : "{}")
+            .object()
+            .value(QStringLiteral("dudas"))
+            .toArray();
+    }
+    static void guardaDudas(const QJsonArray& dudas)
+    {
+        QFile f(archivoEnDuda());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QJsonDocument(QJsonObject{{QStringLiteral("dudas"), dudas}}).toJson());
+    }
+    // A doubt as the program keeps it: of the database `base`, left by the
+    // copy `copia` of the program (ended), its work on a server process
+    // long gone.
+    static QJsonObject dudaDe(const QString& base, const QString& mensaje, qint64 copia = 77)
+    {
+        return {{QStringLiteral("base"), base},
+                {QStringLiteral("copia"), QString::number(copia)},
+                {QStringLiteral("fecha"), QStringLiteral("2026-03-03T18:00:00.000")},
+                {QStringLiteral("servidor"), QStringLiteral("otro")},
+                {QStringLiteral("puerto"), QStringLiteral("5432")},
+                {QStringLiteral("basedatos"), QStringLiteral("otra")},
+                {QStringLiteral("vendedor"), QStringLiteral("@@@@@")},
+                {QStringLiteral("mensaje"), mensaje},
+                {QStringLiteral("marca"), QStringLiteral("123456789")},
+                {QStringLiteral("llave"), QStringLiteral("987654321")},
+                {QStringLiteral("proceso"), 4190000},
+                {QStringLiteral("inicio"), QStringLiteral("1700000000.5")},
+                {QStringLiteral("desde"), QStringLiteral("1700000000")}};
+    }
+
+    // Presses Enviar Mensaje on `texto` to every seller while the press's
+    // path is cut and no new session passes: a message in doubt, which the
+    // server then stores. What the window said.
+    QStringList dejaEnDuda(Form18* w, testsupport::ProxyCorte& proxy, const QString& texto)
+    {
+        rec_.clear();
+        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+        w->Text1->setText(texto);
+        testsupport::CorteAlEsperar corte(*db_, proxy, QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"),
+                                          testsupport::CorteAlEsperar::Sesiones::Rechazadas);
+        w->Command1->click();
+        corte.termina();
+        return rec_.prompts();
+    }
+
+    // The program quit and started again from the same folder, logged in
+    // through `proxy`: its state and the window made anew. Whatever this
+    // run held on the program folder goes with it.
+    Form18* reinicia(const testsupport::ProxyCorte& proxy)
+    {
+        core::sesion().conexion.close();
+        ventanasprueba::limpiaVentanas();
+        core::sesion() = core::Sesion();
+        core::sesion().servidor = TestDatabase::host();
+        core::sesion().basedatos = db_->name();
+        core::sesion().usuarioactual = QStringLiteral("ADMIN");
+        core::registerWindows(windowRegistry());
+        testsupport::conectaPorProxy(proxy);
+        Form18* w = abre();
+        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+        rec_.clear();
+        return w;
     }
 
     const testsupport::CarpetaPrograma carpeta_;
@@ -310,38 +428,141 @@ TEST_F(Form18Test, SendsToOneSellerOrToAllAndStaysOnTheSameAddressee)
 }
 
 // The file that keeps a message in doubt is there but is not what the
-// program writes (cut, or edited by hand): whether a message is in doubt
-// cannot be told, so nothing is sent, the window names the file and leaves
-// it as it is; once the administrator takes it away, the message goes.
+// program writes (cut, or edited by hand: an entry of this database or of
+// another lacking what the program needs to ask after it, or with no server
+// process), or is no file it can read (a folder in its place, a link to
+// nothing): whether a message is in doubt cannot be told, so nothing is
+// sent, the window names the file, says what taking it away costs, and
+// leaves it as it is; once the administrator takes it away, the message
+// goes.
 TEST_F(Form18Test, ADoubtFileThatCannotBeReadSendsNothingAndNamesIt)
 {
     Form18* w = abre();
     const QString archivo = carpeta_.ruta() + QStringLiteral("/ENDUDA.DAT");
-    const char* const contenidos[] = {"{\"dudas\": [{\"servidor\"", "[1, 2]", "{\"dudas\": 5}"};
-    for (const char* contenido : contenidos) {
-        SCOPED_TRACE(contenido);
+    const QString base = core::identidadBase();
+    struct Caso {
+        std::string nombre;
+        QByteArray contenido;
+    };
+    std::vector<Caso> casos = {{"cut", "{\"dudas\": [{\"servidor\""},
+                               {"not an object", "[1, 2]"},
+                               {"no list of doubts", "{\"dudas\": 5}"}};
+    const auto archivoCon = [](const QJsonObject& duda) {
+        return QJsonDocument(QJsonObject{{QStringLiteral("dudas"), QJsonArray{duda}}}).toJson();
+    };
+    for (const char* campo :
+         {"copia", "fecha", "vendedor", "mensaje", "marca", "llave", "proceso", "inicio", "desde"}) {
+        QJsonObject duda = dudaDe(base, QStringLiteral("Feliz dia"));
+        duda.remove(QLatin1String(campo));
+        casos.push_back({std::string("this database's, without ") + campo, archivoCon(duda)});
+    }
+    for (const int proceso : {0, -5}) {
+        QJsonObject duda = dudaDe(base, QStringLiteral("Feliz dia"));
+        duda.insert(QStringLiteral("proceso"), proceso);
+        casos.push_back({"this database's, process " + std::to_string(proceso), archivoCon(duda)});
+    }
+    QJsonObject otra = dudaDe(QStringLiteral("otra-base/1"), QStringLiteral("Feliz dia"));
+    otra.remove(QStringLiteral("marca"));
+    casos.push_back({"another database's, without marca", archivoCon(otra)});
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
         rec_.clear();
         QFile f(archivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(contenido);
+        f.write(caso.contenido);
         f.close();
         w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
         w->Text1->setText(QStringLiteral("Feliz dia"));
         w->Command1->click();
-        EXPECT_EQ(rec_.prompts(),
-                  QStringList{QStringLiteral("No se puede leer el archivo %1, donde el programa guarda el "
-                                             "mensaje cuyo envío quedó en duda, y no se envió nada: revise "
-                                             "ese archivo o retírelo, y presione de nuevo Enviar Mensaje.")
-                                  .arg(archivo)});
+        EXPECT_EQ(rec_.prompts(), QStringList{DudaIlegible.arg(archivo)});
         EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("0"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), QByteArray(contenido));
+        EXPECT_EQ(contenido(archivo), caso.contenido);
     }
     ASSERT_TRUE(QFile::remove(archivo));
+
+    // No file the program can open there.
+    struct EnSuLugar {
+        const char* nombre;
+        std::function<bool()> pon;
+    };
+    const EnSuLugar enSuLugar[] = {
+        {"a folder", [&] { return QDir().mkdir(archivo); }},
+        {"a link to nothing",
+         [&] { return QFile::link(carpeta_.ruta() + QStringLiteral("/no-hay"), archivo); }},
+    };
+    for (const EnSuLugar& caso : enSuLugar) {
+        SCOPED_TRACE(caso.nombre);
+        rec_.clear();
+        ASSERT_TRUE(caso.pon());
+        w->Text1->setText(QStringLiteral("Feliz dia"));
+        w->Command1->click();
+        EXPECT_EQ(rec_.prompts(), QStringList{DudaIlegible.arg(archivo)});
+        EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("0"));
+        ASSERT_TRUE(QFileInfo(archivo).isDir() ? QDir().rmdir(archivo) : QFile::remove(archivo));
+    }
+
     rec_.clear();
+    w->Text1->setText(QStringLiteral("Feliz dia"));
     w->Command1->click();
     EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("3"));
+}
+
+// Doubts as the earlier release kept them, by the address the session was
+// given (server, port, database), with no identity, copy nor date: taken
+// up at that address by the press of the same message. Its mark there: told
+// sent, and not sent again. Its mark missing: how old it is cannot be
+// told, so neither can whether it went; said so, and nothing is sent.
+TEST_F(Form18Test, ADoubtKeptByTheEarlierReleaseIsDecidedAtItsAddress)
+{
+    Form18* w = abre();
+    ASSERT_NE(w, nullptr);
+    const core::Sesion& s = core::sesion();
+    const auto anterior = [&s](qint64 marca) {
+        return QJsonObject{{QStringLiteral("servidor"), s.servidor.trimmed().toLower()},
+                           {QStringLiteral("puerto"), s.puerto.trimmed()},
+                           {QStringLiteral("basedatos"), s.basedatos.trimmed()},
+                           {QStringLiteral("vendedor"), QStringLiteral("@@@@@")},
+                           {QStringLiteral("mensaje"), QStringLiteral("Feliz dia")},
+                           {QStringLiteral("marca"), QString::number(marca)},
+                           {QStringLiteral("llave"), QStringLiteral("987654321")},
+                           {QStringLiteral("proceso"), 4190000},
+                           {QStringLiteral("inicio"), QStringLiteral("1700000000.5")}};
+    };
+    struct Caso {
+        const char* nombre;
+        bool marcaGuardada;
+        QString dice;
+    };
+    const Caso casos[] = {
+        {"its mark there", true, AnteriorEnviado},
+        {"its mark missing", false,
+         QStringLiteral(
+             "No se puede saber si el mensaje anterior (\"Feliz dia\", para todos los vendedores), que "
+             "quedó en duda, fue enviado: el servidor ya no guarda con qué averiguarlo, y no se envió "
+             "nada. Antes de enviarlo de nuevo, pregunte a los vendedores si lo recibieron: si presiona "
+             "de nuevo Enviar Mensaje, se enviará, y si ya había salido llegará dos veces.")},
+    };
+    qint64 marca = 555000;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        rec_.clear();
+        ++marca;
+        db_->exec(
+            QStringLiteral("DELETE FROM mensajes; INSERT INTO mensajes (codvendedor, mensaje, vend_envia, "
+                           "modo, leido, fechahora) SELECT codvendedor, 'Feliz dia', '*****', '0', 'N', "
+                           "now() FROM vendedor WHERE estado_vend = '1'"));
+        if (caso.marcaGuardada)
+            db_->exec(QStringLiteral("INSERT INTO marcas_llamadas (marca) VALUES (%1)").arg(marca));
+        guardaDudas({anterior(marca), dudaDe(QStringLiteral("otra-base/1"), QStringLiteral("Feliz dia"))});
+        w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+        w->Text1->setText(QStringLiteral("Feliz dia"));
+        w->Command1->click();
+        EXPECT_EQ(rec_.prompts(), QStringList{caso.dice});
+        EXPECT_EQ(porMensaje(), QStringLiteral("Feliz dia:2/2"));
+        EXPECT_EQ(dudasGuardadas(),
+                  QJsonArray{dudaDe(QStringLiteral("otra-base/1"), QStringLiteral("Feliz dia"))});
+    }
 }
 
 TEST_F(Form18Test, WhatCannotBeSentIsToldAndNothingIsStored)
@@ -672,7 +893,10 @@ TEST_F(Form18Test, AMessageWhoseAnswersStopOnAFrozenPathIsToldTrulyAndGoesOnce)
 // work and tells what became of it, the lock freed first (the old process
 // sent it) or still held (the press ends the old process: not sent). Sent,
 // the same message is not sent again, and another one goes; not sent, the
-// message typed goes. Every seller holds each message once.
+// message typed goes. Every seller holds each message once. The doubts the
+// program folder kept besides (another database's, another copy's of the
+// program on this one) are kept as they were, the new doubt beside them,
+// and the decided one alone removed.
 TEST_F(Form18Test, AMessageInDoubtIsAskedAfterByTheNextPressAndNeverGoesTwice)
 {
     testsupport::ProxyCorte proxy;
@@ -720,14 +944,23 @@ TEST_F(Form18Test, AMessageInDoubtIsAskedAfterByTheNextPressAndNeverGoesTwice)
         PQclear(r);
         PQfinish(c);
     };
+    const QJsonArray otras = {dudaDe(QStringLiteral("otra-base/1"), QStringLiteral("De otra base")),
+                              dudaDe(core::identidadBase(), QStringLiteral("De otra copia"), 78)};
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         paraTodos(w, proxy);
+        guardaDudas(otras);
         testsupport::CorteAlEsperar corte(*db_, proxy, QStringLiteral("LOCK TABLE mensajes IN SHARE MODE"),
                                           testsupport::CorteAlEsperar::Sesiones::Rechazadas);
         w->Command1->click();
         EXPECT_EQ(rec_.prompts(), QStringList{EnDuda});
         EXPECT_EQ(w->Text1->text(), QStringLiteral("Cierre temprano"));
+        const QJsonArray guardadas = dudasGuardadas();
+        ASSERT_EQ(guardadas.size(), 3);
+        EXPECT_EQ(guardadas[0], otras[0]);
+        EXPECT_EQ(guardadas[1], otras[1]);
+        EXPECT_EQ(guardadas[2].toObject().value(QStringLiteral("mensaje")),
+                  QStringLiteral("Cierre temprano"));
 
         rec_.clear();
         w->Command1->click();
@@ -750,8 +983,189 @@ TEST_F(Form18Test, AMessageInDoubtIsAskedAfterByTheNextPressAndNeverGoesTwice)
                       "mensaje) m")),
                   QString::fromLatin1(caso.quedan));
         EXPECT_TRUE(w->Text1->text().isEmpty());
-        EXPECT_FALSE(core::mensajeEnDuda().has_value());
+        EXPECT_FALSE(core::puedeHaberEnDuda(QStringLiteral("@@@@@"), QStringLiteral("Cierre temprano")));
+        EXPECT_EQ(dudasGuardadas(), otras);
     }
+    testsupport::dejaElProxy();
+}
+
+// Two copies of the program run from one program folder (a shared folder,
+// a terminal server, an operator who opened it twice), each leaves a
+// message in doubt, each sent by the server meanwhile: the folder keeps
+// both, the second written beside the first while the first copy still
+// runs. The first copy's message pressed in the second while the first
+// runs is the first's to decide: said so, and nothing sent. Both quit;
+// each started again and pressing its own message again is told it went
+// and sends nothing again: every seller holds each message once, and no
+// doubt is left.
+TEST_F(Form18Test, TwoCopiesOnOneProgramFolderEachKeepTheirDoubtAndEachMessageGoesOnce)
+{
+    testsupport::ProxyCorte proxy;
+    Form18* w = abreConTreintaPorProxy(proxy);
+    ASSERT_NE(w, nullptr);
+    paraTodos(w, proxy);
+    EXPECT_EQ(dejaEnDuda(w, proxy, QStringLiteral("Aviso de A")), QStringList{EnDuda});
+    // The first copy goes on running while the second starts.
+    std::shared_ptr<const int> primera = core::sesion().enduda.vive;
+    ASSERT_NE(primera, nullptr);
+    w = reinicia(proxy);
+    EXPECT_EQ(dejaEnDuda(w, proxy, QStringLiteral("Aviso de B")), QStringList{EnDuda});
+    const QJsonArray guardadas = dudasGuardadas();
+    ASSERT_EQ(guardadas.size(), 2);
+    EXPECT_EQ(guardadas[0].toObject().value(QStringLiteral("mensaje")), QStringLiteral("Aviso de A"));
+    EXPECT_EQ(guardadas[1].toObject().value(QStringLiteral("mensaje")), QStringLiteral("Aviso de B"));
+    EXPECT_EQ(porMensaje(), QStringLiteral("Aviso de A:30/30,Aviso de B:30/30"));
+    rec_.clear();
+    w->Text1->setText(QStringLiteral("Aviso de A"));
+    w->Command1->click();
+    EXPECT_EQ(rec_.prompts(), QStringList{EnOtraCopia});
+    EXPECT_EQ(porMensaje(), QStringLiteral("Aviso de A:30/30,Aviso de B:30/30"));
+    EXPECT_EQ(dudasGuardadas(), guardadas);
+
+    primera.reset();
+    for (const QString& texto : {QStringLiteral("Aviso de A"), QStringLiteral("Aviso de B")}) {
+        SCOPED_TRACE(texto.toStdString());
+        w = reinicia(proxy);
+        w->Text1->setText(texto);
+        w->Command1->click();
+        EXPECT_EQ(rec_.prompts(), QStringList{AnteriorEnviado});
+        EXPECT_TRUE(w->Text1->text().isEmpty());
+    }
+    EXPECT_EQ(porMensaje(), QStringLiteral("Aviso de A:30/30,Aviso de B:30/30"));
+    EXPECT_FALSE(QFile::exists(archivoEnDuda()));
+    testsupport::dejaElProxy();
+}
+
+// A message in doubt made through one port (a forwarder before the server),
+// the program started again on another port to the same database: the
+// doubt is that database's, asked after there; the same text pressed again
+// is told sent and not sent again.
+TEST_F(Form18Test, ADoubtMadeThroughOnePortIsDecidedThroughAnotherToTheSameDatabase)
+{
+    testsupport::ProxyCorte proxy;
+    Form18* w = abreConTreintaPorProxy(proxy);
+    ASSERT_NE(w, nullptr);
+    paraTodos(w, proxy);
+    EXPECT_EQ(dejaEnDuda(w, proxy, QStringLiteral("Cierre temprano")), QStringList{EnDuda});
+    testsupport::ProxyCorte otroPuerto;
+    ASSERT_NE(otroPuerto.puerto(), proxy.puerto());
+    w = reinicia(otroPuerto);
+    w->Text1->setText(QStringLiteral("Cierre temprano"));
+    w->Command1->click();
+    EXPECT_EQ(rec_.prompts(), QStringList{AnteriorEnviado});
+    EXPECT_EQ(porMensaje(), QStringLiteral("Cierre temprano:30/30"));
+    EXPECT_FALSE(QFile::exists(archivoEnDuda()));
+    testsupport::dejaElProxy();
+}
+
+// A message in doubt, sent by the server meanwhile, pressed again a day
+// and more later, once the server has removed its mark with the old ones:
+// whether it went can no longer be told. The window says so, naming the
+// message and when it fell in doubt, sends nothing, and says how to find
+// out and what pressing again costs; the doubt is over. The same text
+// pressed after the program was quit and started again, or another text in
+// the same run: nothing is stored by that press. Another text then goes at
+// the next press, as said.
+TEST_F(Form18Test, ADoubtWhoseMarkTheServerNoLongerKeepsIsToldAndNeverSentTwice)
+{
+    testsupport::ProxyCorte proxy;
+    Form18* w = abreConTreintaPorProxy(proxy);
+    ASSERT_NE(w, nullptr);
+    struct Caso {
+        const char* nombre;
+        bool reinicia;
+        QString luego;
+        const char* alFinal;
+    };
+    const Caso casos[] = {
+        {"the same message, started again", true, QStringLiteral("Cierre temprano"), "Cierre temprano:30/30"},
+        {"another message, the same run", false, QStringLiteral("Otro aviso"),
+         "Cierre temprano:30/30,Otro aviso:30/30"},
+    };
+    qint64 purga = 1000000;
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        paraTodos(w, proxy);
+        EXPECT_EQ(dejaEnDuda(w, proxy, QStringLiteral("Cierre temprano")), QStringList{EnDuda});
+        // A day and more passes: the mark as old as that, and a writing
+        // call removes the marks older than a day.
+        const QJsonArray dudas = dudasGuardadas();
+        ASSERT_EQ(dudas.size(), 1);
+        const QJsonObject duda = dudas[0].toObject();
+        const QDateTime fecha = QDateTime::fromString(duda.value(QStringLiteral("fecha")).toString(),
+                                                      Qt::ISODate);
+        db_->exec(QStringLiteral("UPDATE marcas_llamadas SET anotada = anotada - interval '26 hours'"
+                                 " WHERE marca = %1")
+                      .arg(duda.value(QStringLiteral("marca")).toString()));
+        db_->exec(
+            QStringLiteral("BEGIN; SELECT pg_current_xact_id(); SELECT proc.anota_llamada(64 * %1); COMMIT")
+                .arg(++purga));
+        ASSERT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM marcas_llamadas WHERE marca = %1")
+                                  .arg(duda.value(QStringLiteral("marca")).toString())),
+                  QStringLiteral("0"));
+
+        if (caso.reinicia)
+            w = reinicia(proxy);
+        rec_.clear();
+        w->Text1->setText(caso.luego);
+        w->Command1->click();
+        EXPECT_EQ(rec_.prompts(),
+                  QStringList{DudaOlvidada.arg(fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm")))});
+        EXPECT_EQ(porMensaje(), QStringLiteral("Cierre temprano:30/30"));
+        EXPECT_EQ(w->Text1->text(), caso.luego);
+        EXPECT_FALSE(QFile::exists(archivoEnDuda()));
+        if (caso.luego != QStringLiteral("Cierre temprano")) {
+            rec_.clear();
+            w->Command1->click();
+            EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
+        }
+        EXPECT_EQ(porMensaje(), QString::fromLatin1(caso.alFinal));
+    }
+    testsupport::dejaElProxy();
+}
+
+// The program folder on a full disk, holding the settings and another
+// database's doubt: a message in doubt cannot be kept there, and the window
+// says so; neither file is touched (never left empty nor cut), nothing is
+// left beside them, and the settings cannot be written either. This run
+// remembers the doubt: the next press tells the message sent and sends
+// nothing again.
+TEST_F(Form18Test, AProgramFolderOnAFullDiskIsToldTheDoubtCannotBeKeptAndNoFileIsLeftEmpty)
+{
+    const testsupport::DiscoLleno disco;
+    if (!disco.montado())
+        GTEST_SKIP()
+            << "no tmpfs can be mounted here (mount -t tmpfs needs root): a full disk cannot be made";
+    qputenv("DUROZ_HOME", disco.ruta().toUtf8());
+    testsupport::ProxyCorte proxy;
+    Form18* w = abreConTreintaPorProxy(proxy);
+    ASSERT_NE(w, nullptr);
+    paraTodos(w, proxy);
+    const QString ini = platform::programFile(QStringLiteral("DUROZ.INI"));
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Comunicaciones]\r\nBDONLine=duroz\r\nDIRIP_1=192.168.0.10\r\n");
+    }
+    guardaDudas({dudaDe(QStringLiteral("otra-base/1"), QStringLiteral("De otra base"))});
+    const QByteArray antesIni = contenido(ini);
+    const QByteArray antesDudas = contenido(archivoEnDuda());
+    ASSERT_TRUE(disco.llena());
+
+    EXPECT_EQ(dejaEnDuda(w, proxy, QStringLiteral("Cierre temprano")), QStringList{EnDuda + DudaSinGuardar});
+    core::escribeini(ini, QStringLiteral("Usuario Actual"), QStringLiteral("Usuario"),
+                     QStringLiteral("OTRO"));
+    EXPECT_EQ(contenido(archivoEnDuda()), antesDudas);
+    EXPECT_EQ(contenido(ini), antesIni);
+    EXPECT_EQ(QDir(disco.ruta()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+              QStringList({QStringLiteral("DUROZ.INI"), core::ArchivoEnDuda, core::CerrojoEnDuda,
+                           QStringLiteral("relleno")}));
+
+    rec_.clear();
+    w->Command1->click();
+    EXPECT_EQ(rec_.prompts(), QStringList{AnteriorEnviado});
+    EXPECT_EQ(porMensaje(), QStringLiteral("Cierre temprano:30/30"));
+    EXPECT_EQ(contenido(archivoEnDuda()), antesDudas);
     testsupport::dejaElProxy();
 }
 

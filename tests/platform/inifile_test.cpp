@@ -1,4 +1,5 @@
 #include "platform/inifile.h"
+#include "discolleno.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,4 +189,39 @@ TEST_F(IniFileTest, LongValuesAreWrittenWholeAndReadCut)
     EXPECT_EQ(readRaw(), "[A]\r\nv=" + kLongX + "\r\n");
     EXPECT_EQ(read("A", "v").size(), MaxProfileValueLength);
     EXPECT_EQ(readProfileString(path(), s("A"), s("none"), value).size(), MaxProfileValueLength);
+}
+
+// DUROZ.INI in a folder on a full disk: a write that does not fit is told
+// failed and leaves the file as it was, never empty nor cut, with nothing
+// else left beside it; a write that fits, once room is made, goes whole.
+TEST(IniFileFullDiskTest, AWriteThatDoesNotFitLeavesTheFileAsItWas)
+{
+    const testsupport::DiscoLleno disco;
+    if (!disco.montado())
+        GTEST_SKIP()
+            << "no tmpfs can be mounted here (mount -t tmpfs needs root): a full disk cannot be made";
+    const QString ini = disco.ruta() + QStringLiteral("/DUROZ.INI");
+    const QByteArray antes = "[Comunicaciones]\r\nBDONLine=duroz\r\nDIRIP_1=192.168.0.10\r\n";
+    {
+        QFile f(ini);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(antes);
+    }
+    ASSERT_TRUE(disco.llena());
+    const auto contenido = [&ini] {
+        QFile f(ini);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    };
+    const auto archivos = [&disco] {
+        return QDir(disco.ruta()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    };
+    EXPECT_FALSE(writeProfileString(ini, s("Usuario Actual"), s("Usuario"), QString(600, QLatin1Char('u'))));
+    EXPECT_EQ(contenido(), antes);
+    EXPECT_EQ(archivos(), QStringList({s("DUROZ.INI"), s("relleno")}));
+    EXPECT_EQ(readProfileString(ini, s("Comunicaciones"), s("DIRIP_1")), s("192.168.0.10"));
+
+    ASSERT_TRUE(QFile::remove(disco.ruta() + QStringLiteral("/relleno")));
+    EXPECT_TRUE(writeProfileString(ini, s("Usuario Actual"), s("Usuario"), s("00012")));
+    EXPECT_EQ(contenido(), antes + "[Usuario Actual]\r\nUsuario=00012\r\n");
+    EXPECT_EQ(archivos(), QStringList({s("DUROZ.INI")}));
 }

@@ -86,3 +86,60 @@ TEST(MarcasLlamadasTest, ACallWhoseMarkEndsIn64RemovesOnlyTheMarksOlderThanADayT
     }
     db.exec(s("COMMIT"));
 }
+
+// A mark removed is never taken for work that did not commit: the call that
+// removes old marks notes the newest transaction whose mark it removed
+// (marcas_quitadas_hasta), which never goes back; a call that finds that
+// note taken by another session removes nothing, and does not wait for it.
+TEST(MarcasLlamadasTest, TheNewestTransactionWhoseMarkWasRemovedIsNotedAndNeverGoesBack)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase db;
+    const auto hasta = [&db] { return db.poll(s("SELECT proc.marcas_quitadas_hasta()")); };
+    const auto transaccion = [&db](qint64 marca) {
+        return db.poll(s("SELECT transaccion FROM marcas_llamadas WHERE marca = %1").arg(marca));
+    };
+    // A call that removes old marks, in a session of its own; were it to
+    // wait for another's lock, its lock time-out would fail it.
+    const auto quita = [&db](qint64 marca) {
+        return db.poll(s("SELECT proc.anota_llamada(%1) FROM pg_current_xact_id(),"
+                         " set_config('lock_timeout', '30s', true)")
+                           .arg(marca));
+    };
+    const auto quedan = [&db] {
+        return db.poll(
+            s("SELECT string_agg(marca::text, ',' ORDER BY marca) FROM marcas_llamadas WHERE marca < 10"));
+    };
+    // Nothing removed yet: every mark of a transaction before the database
+    // was made may be gone, as before the note was kept; none after.
+    EXPECT_EQ(db.poll(s("SELECT proc.marcas_quitadas_hasta() < pg_current_xact_id()")), s("t"));
+
+    // Each in a transaction of its own, 3 after 1; 3 is the newest removed
+    // however its moment reads.
+    db.exec(s("INSERT INTO marcas_llamadas (marca, anotada) VALUES (1, now() - interval '25 hours')"));
+    db.exec(s("INSERT INTO marcas_llamadas (marca, anotada) VALUES (3, now() - interval '30 hours')"));
+    db.exec(s("INSERT INTO marcas_llamadas (marca, anotada) VALUES (4, now())"));
+    const QString nueva = transaccion(3);
+    EXPECT_EQ(quita(64 * 9), s("t"));
+    EXPECT_EQ(quedan(), s("4"));
+    EXPECT_EQ(hasta(), nueva);
+
+    // A mark of an older transaction removed later leaves the note as it was.
+    db.exec(s("INSERT INTO marcas_llamadas (marca, anotada, transaccion) VALUES"
+              " (5, now() - interval '40 hours', '3')"));
+    EXPECT_EQ(quita(64 * 11), s("t"));
+    EXPECT_EQ(quedan(), s("4"));
+    EXPECT_EQ(hasta(), nueva);
+
+    // The note held by another session: nothing is removed this time.
+    db.exec(
+        s("INSERT INTO marcas_llamadas (marca, anotada) VALUES (6, now() - interval '24 hours 30 minutes')"));
+    const QString sexta = transaccion(6);
+    db.exec(s("BEGIN; SELECT FROM marcas_llamadas_quitadas FOR UPDATE"));
+    EXPECT_EQ(quita(64 * 13), s("t"));
+    EXPECT_EQ(quedan(), s("4,6"));
+    db.exec(s("COMMIT"));
+    EXPECT_EQ(quita(64 * 15), s("t"));
+    EXPECT_EQ(quedan(), s("4"));
+    EXPECT_EQ(hasta(), sexta);
+}

@@ -96,8 +96,9 @@ public:
     // then its mark tells; a process that is the question's own (a pooler
     // handed it on) has ended that work. The wait for the server shows
     // from the question's start (serverwait.h). Unknown while the old
-    // process does not end or cannot be told. Throws ConnectionClosed on a closed connection, and a
-    // lost connection (LostWork::NothingWritten) when it is lost meanwhile.
+    // process does not end or cannot be told; Forgotten when its mark is
+    // missing and may have been removed (outcomeunknown.h). Throws ConnectionClosed on a closed connection,
+    // and a lost connection (LostWork::NothingWritten) when it is lost meanwhile.
     WorkFate fateOf(const UnknownWork& work);
 
 private:

@@ -20,18 +20,25 @@ namespace platform::db {
 
 // The work whose outcome is unknown: the random mark its batch stored last
 // in its transaction (proc.anota_llamada), and its session's server process
-// (its key, its pid and its start, as the server states them). The server
-// keeps marks a day: asked after later than that, work that committed is
-// found not committed.
+// (its key, its pid and its start, as the server states them), and a
+// transaction number of the server no newer than the work's: 0 when not
+// known. The server removes marks older than a day, and notes the newest
+// transaction whose mark it removed: a mark missing that may have been
+// removed is never taken for work that did not commit
+// (WorkFate::Forgotten).
 struct UnknownWork {
     qint64 mark = 0;
     qint64 key = 0;
     int pid = 0;
     QByteArray started;
+    qint64 since = 0;
 };
 
-// What became of such work, as far as it can be learnt now.
-enum class WorkFate { Committed, NotCommitted, Unknown };
+// What became of such work, as far as it can be learnt now: Unknown, not
+// yet (the server out of reach, or the old process still at work);
+// Forgotten, never (its mark is missing and may have been removed, its
+// transaction no newer than the newest whose mark the server removed).
+enum class WorkFate { Committed, NotCommitted, Unknown, Forgotten };
 
 class OutcomeUnknown : public DbError {
 public:

@@ -163,11 +163,14 @@ public:
     // whose key is not found is found by them alone when it is gone, or
     // when it is idle (nothing of the session's work can follow); anything
     // else of it is "cannot tell" (the key was released: another client's
-    // now, or the session's with its key taken away).
+    // now, or the session's with its key taken away). And the transaction
+    // number the server was to give next at the opening: every transaction
+    // of the session that writes gets that one or a newer one.
     struct Identity {
         qint64 key = 0;
         int pid = 0;
         QByteArray started;
+        qint64 nextXact = 0;
     };
     const Identity& identity() const { return identity_; }
 

@@ -254,7 +254,8 @@ Settled settleSession(PGconn* c, qint64 key)
         "WHERE m.member OPERATOR(pg_catalog.=) (SELECT u.oid FROM pg_catalog.pg_roles u WHERE u.rolname "
         "OPERATOR(pg_catalog.=) SESSION_USER)), "
         "" +
-        roleAttributes(LoginRole) + ", " + roleAttributes(OwnerRole);
+        roleAttributes(LoginRole) + ", " + roleAttributes(OwnerRole) +
+        ", pg_catalog.pg_snapshot_xmax(pg_catalog.pg_current_snapshot())";
     for (const FixedSetting& s : fixedSettings())
         if (s.kept && qstrcmp(s.name, "statement_timeout") != 0 &&
             qstrcmp(s.name, "local_preload_libraries") != 0)
@@ -300,7 +301,8 @@ Settled settleSession(PGconn* c, qint64 key)
         throw *refusal;
     if (qstrcmp(PQgetvalue(r.get(), 0, 2), "t") != 0)
         throw sessionNotKept();
-    return {{key, QByteArray(PQgetvalue(r.get(), 0, 0)).toInt(), QByteArray(PQgetvalue(r.get(), 0, 4))},
+    return {{key, QByteArray(PQgetvalue(r.get(), 0, 0)).toInt(), QByteArray(PQgetvalue(r.get(), 0, 4)),
+             QByteArray(PQgetvalue(r.get(), 0, 8)).toLongLong()},
             qstrcmp(PQgetvalue(r.get(), 0, 3), "t") == 0};
 }
 

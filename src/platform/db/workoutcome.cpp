@@ -14,12 +14,24 @@ namespace {
 // name the mark's statement is prepared under, once per session.
 const char* const MarkProcedure = "anota_llamada";
 const char* const MarkQueryProcedure = "llamada_anotada";
+const char* const RemovedUpToProcedure = "marcas_quitadas_hasta";
 const QByteArray MarkStatement = "duroz_anota_llamada";
 constexpr Oid Int8Oid = 20;
 
 QByteArray callOf(const char* procedure)
 {
     return QByteArray("SELECT proc.") + procedure + "($1::pg_catalog.int8)";
+}
+
+// Whether the mark $1 is there ('t'); missing, whether it may have been
+// removed, its work's transaction (no older than $2) no newer than the
+// newest whose mark was removed ('removed'), or not ('f'). One statement:
+// what was removed and what is left are read together.
+QByteArray markQuery()
+{
+    return QByteArray("SELECT CASE WHEN proc.") + MarkQueryProcedure +
+           "($1::pg_catalog.int8) THEN 't' WHEN proc." + RemovedUpToProcedure +
+           "() >= $2::pg_catalog.xid8 THEN 'removed' ELSE 'f' END";
 }
 
 // The old process, found by the key it holds (Session::Identity), is ended
@@ -73,6 +85,7 @@ WorkOutcome::WorkOutcome(Session& session, const UnknownWork& work)
     : session_(session)
     , old_{work.key, work.pid, work.started}
     , mark_(work.mark)
+    , since_(work.since)
 {
 }
 
@@ -85,6 +98,9 @@ void WorkOutcome::addMark(std::vector<Session::Statement>& statements, bool bySt
 {
     using Statement = Session::Statement;
     mark_ = randomKey();
+    // The work's transaction is no older than the one the server was to
+    // give next at the session's opening.
+    since_ = session_.identity().nextXact;
     if (!session_.prepared_.contains(MarkStatement))
         statements.push_back({callOf(MarkProcedure), {}, {Int8Oid}, Statement::Kind::Prepare, MarkStatement});
     markAt_ = statements.size();
@@ -121,7 +137,7 @@ std::vector<PgResult> WorkOutcome::afterLoss(Session::Answers answers, std::size
     session_.close();
     if (outcome == WorkFate::NotCommitted)
         throw lost(answers, LostWork::RolledBack);
-    throw OutcomeUnknown(lost(answers, LostWork::Unknown), {mark_, old_.key, old_.pid, old_.started});
+    throw OutcomeUnknown(lost(answers, LostWork::Unknown), {mark_, old_.key, old_.pid, old_.started, since_});
 }
 
 void WorkOutcome::endLost(LostWork work) const
@@ -144,7 +160,10 @@ WorkFate WorkOutcome::findOut() const
     if (!reopen(true) || !endOldProcess(true))
         return WorkFate::Unknown;
     try {
-        return markStored() ? WorkFate::Committed : WorkFate::NotCommitted;
+        // A mark that may have been removed is told on the next question,
+        // whose session asks after it again.
+        const WorkFate fate = markFate();
+        return fate == WorkFate::Forgotten ? WorkFate::Unknown : fate;
     } catch (const DbError&) {
         return WorkFate::Unknown;
     }
@@ -162,7 +181,7 @@ WorkFate WorkOutcome::askAfter() const
         }
         return WorkFate::Unknown;
     }
-    return markStored() ? WorkFate::Committed : WorkFate::NotCommitted;
+    return markFate();
 }
 
 bool WorkOutcome::reopen(bool waiting) const
@@ -214,10 +233,15 @@ bool WorkOutcome::endOldProcess(bool waiting) const
     }
 }
 
-bool WorkOutcome::markStored() const
+WorkFate WorkOutcome::markFate() const
 {
-    return answerIs(session_.execOne({callOf(MarkQueryProcedure), {number(mark_)}}, LostWork::NothingWritten),
-                    "t");
+    const PgResult r = session_.execOne({markQuery(), {number(mark_), number(since_)}},
+                                        LostWork::NothingWritten);
+    if (answerIs(r, "t"))
+        return WorkFate::Committed;
+    if (answerIs(r, "f"))
+        return WorkFate::NotCommitted;
+    return WorkFate::Forgotten;
 }
 
 DbError WorkOutcome::lost(const Session::Answers& answers, LostWork work) const

@@ -21,7 +21,12 @@
 //   ended (the login may end its own sessions) and waited for until it is
 //   gone, so its transaction has ended and nothing of it can follow. Then
 //   the mark tells: there, the work committed; missing, it did not (or it
-//   wrote nothing), and running it again does it once.
+//   wrote nothing), and running it again does it once. The server removes
+//   marks older than a day and notes the newest transaction whose mark it
+//   removed: a mark missing whose work's transaction may be no newer than
+//   that may have been removed, and the work's fate can never be told
+//   (WorkFate::Forgotten). The work's transaction is no older than the one
+//   the server was to give next at the session's opening.
 // - A process its key no longer finds (the key released: by a trigger's
 //   pg_advisory_unlock_all(), or by a pooler's DISCARD ALL once it handed
 //   the process on) is found by its pid and start instead: gone, or idle,
@@ -97,12 +102,17 @@ private:
     // or idle; otherwise, `waiting`, it is asked after again until the
     // action's deadline, and never ended (it may be another's by now).
     bool endOldProcess(bool waiting) const;
-    bool markStored() const;
+    // What the mark tells: Committed, NotCommitted, or Forgotten (missing,
+    // its transaction maybe no newer than the newest whose mark the server
+    // removed).
+    WorkFate markFate() const;
     DbError lost(const Session::Answers& answers, LostWork work) const;
 
     Session& session_;
     Session::Identity old_;
     qint64 mark_ = 0;
+    // A transaction number no newer than the work's (0: unknown).
+    qint64 since_ = 0;
     std::size_t markAt_ = 0;
 };
 
