@@ -56,7 +56,12 @@ Validacion validausuario(Connection& conexion, const QString& usuario, const QSt
 QString consultadireccion(const QString& cadena, const QString& nombre)
 {
     Connection central;
-    central.open(cadena, TiempoConexionCentral);
+    // Opened as every session of the program: a central server that is not
+    // taking sessions for the moment (it restarts, or nothing answers at
+    // its address yet) is waited for within the action's bound, the wait
+    // shown from its first second; what could not be reached is told by its
+    // cause, naming the central server's address and port.
+    central.openWaiting(cadena, TiempoConexionCentral);
     Command cmd(central, QStringLiteral("obternerip"));
     cmd.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
     cmd.append(QStringLiteral("@server"), DataType::VarChar, Direction::Input, 20);

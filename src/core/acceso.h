@@ -32,8 +32,10 @@ Validacion validausuario(platform::db::Connection& conexion, const QString& usua
 // obternerip on the central server: opens a private connection with
 // `cadena`, asks for the address of the server named `nombre`, closes the
 // connection and returns the trimmed answer (empty for a name the central
-// server does not know). Errors (the central server cannot be reached)
-// pass to the caller.
+// server does not know). The opening waits for a central server that is
+// not taking sessions as every opening of the program does
+// (Connection::openWaiting). Errors (the central server cannot be reached,
+// named by its address and port) pass to the caller.
 QString consultadireccion(const QString& cadena, const QString& nombre);
 
 // Loads rsloterias ("xDSPLOT '4', 'A'"), rsjugadas ("DSPjugadeta") and

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using core::Form1;
 using core::Form21;
@@ -426,6 +427,64 @@ TEST_F(Form21Test, AnAddressThatNeverAnswersIsNamedWithItsPort)
                   QStringList({testsupport::noConecta(testsupport::nadieRespondeEn(
                                    muda.puerto(), platform::db::detail::LastTrySeconds, muda.host())),
                                QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...")}));
+        EXPECT_TRUE(login->isVisible());
+        login->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// A server given by name whose central server cannot be reached: its
+// look-up waits for it as every opening does, "Esperando al servidor de
+// datos..." shown while it waits (a silent address from the try's first
+// second, one that refuses the connection from its first new try, as a
+// server that restarts), and once the wait is over the login's box names
+// the central server's address and port and why; the window stays.
+TEST_F(Form21Test, ACentralServerThatCannotBeReachedShowsTheWaitAndIsNamedWithItsPort)
+{
+    using Modo = testsupport::DireccionMuda::Modo;
+    struct Caso {
+        const char* porque;
+        std::optional<Modo> muda; // none: nothing listens at the port
+    };
+    const Caso casos[] = {
+        {"never connected", Modo::SinConexion},
+        {"connected, never answered", Modo::ConexionMuda},
+        {"the connection refused", std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.porque);
+        rec_->clear();
+        std::optional<testsupport::DireccionMuda> muda;
+        if (c.muda)
+            muda.emplace(*c.muda);
+        const QString puerto = muda ? muda->puerto() : QStringLiteral("1");
+        const QString razon = muda
+                                  ? testsupport::nadieRespondeEn(puerto, platform::db::detail::LastTrySeconds)
+                                  : testsupport::nadieEscuchaEn(puerto);
+        // A silent address shows the wait within its one try; one that
+        // refuses is tried again, showing the wait, until its second new try.
+        std::optional<testsupport::EsperaCorta> corta;
+        if (muda)
+            corta.emplace();
+        const testsupport::AvisosDeEspera avisos(muda ? 0 : 2);
+        iniDePrueba();
+        qputenv("DUROZ_PUERTO", puerto.toLatin1());
+        Form21* login = abreLogin();
+        llena(login, QStringLiteral("ADMIN"), QStringLiteral("admin2007"), QStringLiteral("casa"),
+              db_->name());
+        login->conectar();
+        const QList<bool>& dichos = avisos.avisos();
+        EXPECT_TRUE(!dichos.isEmpty() && dichos.first()) << "the wait never showed";
+        EXPECT_TRUE(!dichos.isEmpty() && !dichos.last()) << "the wait did not end";
+        ASSERT_EQ(rec_->prompts().size(), 1) << rec_->prompts().join(QLatin1Char('/')).toStdString();
+        EXPECT_TRUE(
+            rec_->prompts()[0].startsWith(QStringLiteral("No se pudo completar el ingreso al sistema.")))
+            << rec_->prompts()[0].toStdString();
+        EXPECT_TRUE(
+            rec_->prompts()[0].contains(QStringLiteral("Descripción:") + razon + QStringLiteral("\r\n")))
+            << rec_->prompts()[0].toStdString();
+        EXPECT_FALSE(core::sesion().conexion.isOpen());
+        EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
         EXPECT_TRUE(login->isVisible());
         login->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
