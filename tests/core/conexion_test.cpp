@@ -7,6 +7,7 @@
 #include "databasetest.h"
 #include "esperacorta.h"
 #include "esperavisible.h"
+#include "loginpropio.h"
 #include "loginrechazado.h"
 #include "proxycorte.h"
 #include "servidorenespera.h"
@@ -178,65 +179,14 @@ TEST_F(ConexionTest, ASessionRefusedAtItsOpeningShowsTheServersReason)
     }
 }
 
-// A login of the test's own, with the rights the program's has on the
-// test's database and `mas` (statements of the case, %1 its name) given
-// to it; the program opens a session as it while it is set. Dropped with
-// this object.
-class LoginPropio {
-public:
-    LoginPropio(testsupport::TestDatabase& db, const QString& sufijo, const QString& mas)
-        : db_(db)
-        , login_(db.name() + sufijo)
-    {
-        db_.exec(
-            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD '%2'; GRANT CONNECT ON DATABASE %3 TO %1;"
-                           "GRANT USAGE ON SCHEMA proc TO %1;"
-                           "GRANT EXECUTE ON FUNCTION proc.limpia_ajustes_rol(text, integer, bigint) TO %1;")
-                .arg(login_, QLatin1String(Clave), db_.name()) +
-            mas.arg(login_));
-    }
-    ~LoginPropio()
-    {
-        db_.exec(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE usename = '%1';"
-                                "DROP OWNED BY %1; DROP ROLE %1")
-                     .arg(login_));
-    }
-    LoginPropio(const LoginPropio&) = delete;
-    LoginPropio& operator=(const LoginPropio&) = delete;
-    const QString& nombre() const { return login_; }
-    // The program's opening, as this login: whether it opened.
-    bool abre(Connection& conexion) const
-    {
-        // As the program keeps them: each character's code raised by its
-        // position, counted from 1.
-        const auto codificada = [](const QString& texto) {
-            QString codigos;
-            for (int i = 0; i < texto.size(); ++i)
-                codigos += QString::number(texto.at(i).unicode() + i + 1) + QLatin1Char('/');
-            return codigos;
-        };
-        qputenv("DUROZ_DB_LOGIN", codificada(login_).toUtf8());
-        qputenv("DUROZ_DB_PASSWORD", codificada(QLatin1String(Clave)).toUtf8());
-        const bool abierta = abreconexion(conexion, 0, 3);
-        qunsetenv("DUROZ_DB_LOGIN");
-        qunsetenv("DUROZ_DB_PASSWORD");
-        return abierta;
-    }
-
-private:
-    static constexpr const char* Clave = "miembro2026";
-    testsupport::TestDatabase& db_;
-    QString login_;
-};
-
 // A login role that is a member of another role (pg_read_all_data here),
 // whose rights its session would have with the password the program
 // ships, is refused at the opening: the error-details box names the roles
 // and what the administrator does.
 TEST_F(ConexionTest, ALoginThatIsAMemberOfAnotherRoleIsRefusedNamingTheRoles)
 {
-    const LoginPropio login(*db_, QStringLiteral("_miembro"), QStringLiteral("GRANT pg_read_all_data TO %1"));
-    EXPECT_FALSE(login.abre(sesion().conexion));
+    const testsupport::LoginPropio login(*db_, QString(), QStringLiteral("GRANT pg_read_all_data TO %1"));
+    EXPECT_FALSE(abreconexion(sesion().conexion, 0, 3));
     ASSERT_EQ(rec_->boxes().size(), 1);
     testsupport::esCajaDeRechazo(
         rec_->boxes()[0],
@@ -252,10 +202,9 @@ TEST_F(ConexionTest, ALoginThatIsAMemberOfAnotherRoleIsRefusedNamingTheRoles)
 // takes them away; that statement, run as written, lets the program in.
 TEST_F(ConexionTest, ALoginWithAttributesBeyondThoseItNeedsIsRefusedNamingThem)
 {
-    const LoginPropio login(
-        *db_, QStringLiteral("_atributos"),
-        QStringLiteral("ALTER ROLE %1 SUPERUSER CREATEROLE CREATEDB REPLICATION BYPASSRLS"));
-    EXPECT_FALSE(login.abre(sesion().conexion));
+    const testsupport::LoginPropio login(
+        *db_, QStringLiteral("SUPERUSER CREATEROLE CREATEDB REPLICATION BYPASSRLS"));
+    EXPECT_FALSE(abreconexion(sesion().conexion, 0, 3));
     ASSERT_EQ(rec_->boxes().size(), 1);
     const QString dicho = QStringLiteral(
         "El usuario de la base de datos tiene atributos que el programa no necesita, que le "
@@ -274,7 +223,7 @@ TEST_F(ConexionTest, ALoginWithAttributesBeyondThoseItNeedsIsRefusedNamingThem)
     db_->exec(
         QStringLiteral("ALTER ROLE %1 NOSUPERUSER NOCREATEDB NOREPLICATION NOBYPASSRLS").arg(login.nombre()));
     rec_->clear();
-    EXPECT_FALSE(login.abre(sesion().conexion));
+    EXPECT_FALSE(abreconexion(sesion().conexion, 0, 3));
     ASSERT_EQ(rec_->boxes().size(), 1);
     const QString soloUno = rec_->boxes()[0].prompt;
     EXPECT_TRUE(soloUno.contains(QStringLiteral("otros permisos: CREATEROLE. El administrador")))
@@ -284,7 +233,8 @@ TEST_F(ConexionTest, ALoginWithAttributesBeyondThoseItNeedsIsRefusedNamingThem)
     EXPECT_EQ(dada, QStringLiteral("ALTER ROLE %1 NOCREATEROLE").arg(login.nombre()));
     db_->exec(dada);
     rec_->clear();
-    EXPECT_TRUE(login.abre(sesion().conexion)) << rec_->prompts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(abreconexion(sesion().conexion, 0, 3))
+        << rec_->prompts().join(QLatin1Char('|')).toStdString();
 }
 
 // Any answer of the server's own at login is a refusal: the error-details

@@ -1,8 +1,9 @@
 #pragma once
 // A login role of the test's own, named after its database (so that suites
 // running side by side never share it), with the rights the program's
-// opening needs and `atributos` of its own ("CONNECTION LIMIT 0"): while
-// the object lives, the program logs in with it (DUROZ_DB_LOGIN and
+// opening needs, `atributos` of its own ("CONNECTION LIMIT 0") and what
+// `mas` does to it besides (a statement, %1 the role's name): while the
+// object lives, the program logs in with it (DUROZ_DB_LOGIN and
 // DUROZ_DB_PASSWORD, as the program keeps them); at its end the program's
 // own login comes back and the role is dropped, its sessions ended.
 
@@ -14,7 +15,7 @@ namespace testsupport {
 
 class LoginPropio {
 public:
-    LoginPropio(TestDatabase& db, const QString& atributos)
+    LoginPropio(TestDatabase& db, const QString& atributos, const QString& mas = QString())
         : db_(db)
         , nombre_(QStringLiteral("login_") + db.name())
     {
@@ -23,6 +24,8 @@ public:
                            "GRANT USAGE ON SCHEMA proc TO %1;"
                            "GRANT EXECUTE ON FUNCTION proc.limpia_ajustes_rol(text, integer, bigint) TO %1")
                 .arg(nombre_, Clave, atributos, db_.name()));
+        if (!mas.isEmpty())
+            db_.exec(mas.arg(nombre_));
         qputenv("DUROZ_DB_LOGIN", codificada(nombre_).toUtf8());
         qputenv("DUROZ_DB_PASSWORD", codificada(Clave).toUtf8());
     }
