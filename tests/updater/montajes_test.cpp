@@ -39,6 +39,16 @@ struct Corte {
 
 const QString Aparte = QStringLiteral("QT.exe.0123abcd.apartada");
 
+// A path as /proc/self/mountinfo writes it: a blank, a tab, a line break
+// and a backslash as octal escapes.
+QString comoMountinfo(QString ruta)
+{
+    return ruta.replace(QLatin1Char('\\'), QLatin1String("\\134"))
+        .replace(QLatin1Char(' '), QLatin1String("\\040"))
+        .replace(QLatin1Char('\t'), QLatin1String("\\011"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\012"));
+}
+
 } // namespace
 
 TEST(MontajesTest, ABlockOfRemovalOrdersCutAndPastedAgainFinishesAndThenSaysTheFolderIsGone)
@@ -92,13 +102,17 @@ TEST(MontajesTest, ABlockOfRemovalOrdersCutAndPastedAgainFinishesAndThenSaysTheF
             ASSERT_TRUE(QFile::setPermissions(sudo, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
             const QString guion =
                 QStringLiteral(
-                    "PATH=\"$M:$PATH\"; export PATH; antes=$(wc -l < /proc/self/mountinfo)\n"
+                    "PATH=\"$M:$PATH\"; export PATH\n"
+                    "bajo() { awk 'index($5, ENVIRON[\"BASE\"]) == 1 { n++ } END { print n + 0 }' "
+                    "/proc/self/mountinfo; }\n"
+                    "antes=$(bajo)\n"
                     "mount --bind \"$FUERA\" \"$Q\" && mount --bind \"$FUERA\" \"$A/m\" && "
                     "mount -t tmpfs tmpfs \"$A/m\" || exit 90\n"
+                    "[ \"$(bajo)\" = $((antes + 3)) ] || exit 92\n"
                     "%1 || exit 91\n"
                     "for vez in 1 2; do bash -c \"$BLOQUE\" > \"$M/dijo$vez\" 2>&1; echo $? > \"$M/rc$vez\"; "
                     "done\n"
-                    "[ \"$(wc -l < /proc/self/mountinfo)\" = \"$antes\" ] && echo nada > \"$M/montado\"\n"
+                    "[ \"$(bajo)\" = \"$antes\" ] && echo nada > \"$M/montado\"\n"
                     "exit 0\n")
                     .arg(QString::fromUtf8(corte.hecho));
             QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
@@ -107,6 +121,11 @@ TEST(MontajesTest, ABlockOfRemovalOrdersCutAndPastedAgainFinishesAndThenSaysTheF
             entorno.insert(QStringLiteral("Q"), dir + QStringLiteral("/QT.exe"));
             entorno.insert(QStringLiteral("A"), aparte);
             entorno.insert(QStringLiteral("BLOQUE"), bloque);
+            // Only the mounts below the case's own folder count: the host's
+            // own come and go meanwhile (a folder removed there takes its
+            // mount away from every namespace).
+            entorno.insert(QStringLiteral("BASE"),
+                           comoMountinfo(QFileInfo(base.path()).canonicalFilePath()) + QLatin1Char('/'));
             QProcess espacio;
             espacio.setProcessEnvironment(entorno);
             espacio.setProcessChannelMode(QProcess::MergedChannels);
