@@ -14,6 +14,7 @@
 #include <QMimeData>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -163,6 +164,24 @@ QStringList ordersOf(const QString& prompt)
     return orders;
 }
 
+// The width the desktop's frame adds around a box: its borders.
+int frameWidthOf(const QWidget& box)
+{
+    return 2 * box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 16;
+}
+
+// The width beside a box's text: its margins, its icon and the room
+// between them.
+int besideTextWidth(const QMessageBox& box)
+{
+    const auto* grid = qobject_cast<const QGridLayout*>(box.layout());
+    const QMargins margins = grid != nullptr ? grid->contentsMargins() : QMargins();
+    const int spacing = std::max(0, box.style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
+    const auto* icon = box.findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
+    const int iconWidth = icon != nullptr && !icon->pixmap().isNull() ? icon->sizeHint().width() : 0;
+    return margins.left() + margins.right() + iconWidth + 15 + 2 * spacing;
+}
+
 // The box's text area. What is copied from it is the selected text as it
 // is, its lines parted by line breaks: an order as it stands, every
 // character of it (a NO-BREAK SPACE stays one, where the text editor's own
@@ -204,7 +223,9 @@ protected:
 // none is ever cut), each order whole on its line in a fixed-width face,
 // the area scrolling where the text does not fit, and the box no larger
 // than the screen. A button under it copies the orders alone, each
-// followed by a line break, exactly as they are to be typed.
+// followed by a line break, exactly as they are to be typed. A box with a
+// word wider than its label can be shows its text in the area too, without
+// the button.
 class MessageBox final : public QMessageBox {
 public:
     explicit MessageBox(QWidget* parent) : QMessageBox(parent)
@@ -215,7 +236,8 @@ public:
                 [this] { withoutMarks(QClipboard::Selection); });
     }
 
-    // Shows `prompt` in the area, with the button that copies its orders.
+    // Shows `prompt` in the area, with the button that copies its orders
+    // when it has any.
     void showInArea(const QString& prompt, const QStringList& orders)
     {
         orders_ = orders;
@@ -243,6 +265,9 @@ public:
         text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
         fill(prompt);
         column_->addWidget(text_);
+        grid->addWidget(area, row, column, rowSpan, columnSpan);
+        if (orders.isEmpty())
+            return;
         auto* copy = new QPushButton(orders.size() == 1 ? QStringLiteral("Copiar la orden")
                                                         : QStringLiteral("Copiar las órdenes"),
                                      area);
@@ -256,7 +281,6 @@ public:
         buttonRow->addWidget(copy);
         buttonRow->addStretch();
         column_->addLayout(buttonRow);
-        grid->addWidget(area, row, column, rowSpan, columnSpan);
     }
 
 protected:
@@ -342,15 +366,12 @@ private:
         const QScreen* shown = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
         const QRect free = shown->availableGeometry();
         // The desktop's frame around the box: its title bar and borders.
-        const int frameWidth = 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 16;
+        const int frameWidth = frameWidthOf(*this);
         const int frameHeight = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 40;
         auto* grid = qobject_cast<QGridLayout*>(layout());
         const QMargins margins = grid->contentsMargins();
-        const int spacing = std::max(0, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing));
         const int vspacing = std::max(0, style()->pixelMetric(QStyle::PM_LayoutVerticalSpacing));
-        const auto* icon = findChild<QLabel*>(QStringLiteral("qt_msgboxex_icon_label"));
-        const int iconWidth = icon != nullptr && !icon->pixmap().isNull() ? icon->sizeHint().width() : 0;
-        const int besideWidth = margins.left() + margins.right() + iconWidth + 15 + 2 * spacing;
+        const int besideWidth = besideTextWidth(*this);
         const auto* buttons = findChild<QDialogButtonBox*>();
         const auto* copy = findChild<QPushButton*>(QStringLiteral("copyOrders"));
         const int belowHeight = margins.top() + margins.bottom() + 3 * vspacing +
@@ -434,6 +455,28 @@ private:
     QString unmarked_;
 };
 
+// Whether a word of `prompt` (the text between two blanks) is wider than
+// the label of `box` can ever be: QMessageBox grows no wider than its own
+// limit (the width of a screen up to 1024 pixels, else the screen less 480
+// and at most 1000), beside it its icon and margins, and cuts a longer word
+// at its edge (a message quoted whole, a long path).
+bool hasWordWiderThanLabel(const QMessageBox& box, const QString& prompt)
+{
+    const QScreen* shown = box.parentWidget() != nullptr && box.parentWidget()->screen() != nullptr
+                               ? box.parentWidget()->screen()
+                               : QGuiApplication::primaryScreen();
+    if (shown == nullptr)
+        return false;
+    const int free = shown->availableGeometry().width();
+    const int limit = free <= 1024 ? free : std::min(free - 480, 1000);
+    const int beside = besideTextWidth(box) + frameWidthOf(box);
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QFontMetrics metrics(label != nullptr ? label->font() : box.font());
+    const QStringList words = prompt.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    return std::any_of(words.begin(), words.end(),
+                       [&](const QString& word) { return metrics.horizontalAdvance(word) > limit - beside; });
+}
+
 } // namespace
 
 int answerOf(int standardButton)
@@ -456,7 +499,9 @@ std::unique_ptr<QMessageBox> createMessageBox(const QString& prompt, int style, 
     // The box wraps its text at its own width, only at blanks; an order to
     // type stands whole on its line.
     box->setText(wrappedAtBlanks(prompt));
-    if (const QStringList orders = ordersOf(prompt); !orders.isEmpty())
+    // A word too wide for the label is shown in the text area too, broken
+    // where it must be, never cut.
+    if (const QStringList orders = ordersOf(prompt); !orders.isEmpty() || hasWordWiderThanLabel(*box, prompt))
         box->showInArea(prompt, orders);
     for (const int answer : wanted.buttons)
         box->addButton(buttonOf(answer));

@@ -23,8 +23,11 @@ public:
 // that scrolls where it does not fit, each order whole on its line, the
 // box as large as the area needs (wider than a plain QMessageBox may be)
 // and no larger than the screen, with a button ("copyOrders") that copies
-// the orders alone, each followed by a line break. What is copied from the
-// box is the text itself, byte for byte.
+// the orders alone, each followed by a line break. A text holding a word
+// wider than the box can ever be (a long message quoted whole, a long
+// path) is shown in that area too, without the button, the word broken
+// where it must be. What is copied from the box is the text itself, byte
+// for byte.
 std::unique_ptr<QMessageBox> createMessageBox(const QString& prompt, int style, const QString& title,
                                               QWidget* parent = nullptr);
 // The answer (msg::Answer…) of a standard button of such a dialog.

@@ -235,6 +235,30 @@ QRect en(const QWidget* widget, const QWidget* box)
     return {widget->mapTo(box, QPoint(0, 0)), widget->size()};
 }
 
+// The trace of a case on the screen `libre`.
+std::string enPantalla(const QRect& libre, const char* porque)
+{
+    return QStringLiteral("%1×%2, %3")
+        .arg(libre.width())
+        .arg(libre.height())
+        .arg(QLatin1String(porque))
+        .toStdString();
+}
+
+// Shows `box` as the desktop does (its layout asked for again once it is
+// framed and its area's scroll bars are shown) and checks that it lies on
+// the screen `libre`.
+void muestraEnPantalla(QMessageBox& box, const QRect& libre)
+{
+    box.show();
+    QCoreApplication::processEvents();
+    QCoreApplication::postEvent(&box, new QEvent(QEvent::LayoutRequest));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(libre.contains(box.frameGeometry()))
+        << box.frameGeometry().x() << "," << box.frameGeometry().y() << " " << box.frameGeometry().width()
+        << "×" << box.frameGeometry().height();
+}
+
 } // namespace
 
 // A message with orders to type (lines that begin with four blanks), on an
@@ -294,7 +318,7 @@ TEST(MessageBoxTest, AMessageWithOrdersFitsTheScreenShowsEveryOrderWholeAndCopie
 }
 
 // A message with orders on the screen (one of each size a head office
-// has, 800×600, 1024×768, 1280×1024, 1366×768, 1920×1080 and 2560×1440,
+// has, 800×600, 1024×768, 1280×900, 1280×1024, 1366×768, 1920×1080 and 2560×1440,
 // each a ctest entry of its own), with a 150-character folder path, with
 // 30 orders and with one: the box lies on the screen, its text area and
 // its buttons in the box, and the end of every order can be scrolled into
@@ -303,22 +327,10 @@ TEST(MessageBoxTest, OnTheScreenTheTextAreaLiesInTheBoxAndTheEndOfEveryOrderCanB
 {
     const QRect libre = QGuiApplication::primaryScreen()->availableGeometry();
     for (const ConOrdenes& c : casosConOrdenes()) {
-        SCOPED_TRACE(QStringLiteral("%1×%2, %3")
-                         .arg(libre.width())
-                         .arg(libre.height())
-                         .arg(QLatin1String(c.porque))
-                         .toStdString());
+        SCOPED_TRACE(enPantalla(libre, c.porque));
         const QStringList ordenes = c.lista();
         const auto box = createMessageBox(conOrdenes(c.carpeta, ordenes), 64, QStringLiteral("Atención!"));
-        box->show();
-        QCoreApplication::processEvents();
-        // Its layout asked for again, as on a desktop once the box is
-        // framed and its area's scroll bars are shown.
-        QCoreApplication::postEvent(box.get(), new QEvent(QEvent::LayoutRequest));
-        QCoreApplication::processEvents();
-        EXPECT_TRUE(libre.contains(box->frameGeometry()))
-            << box->frameGeometry().x() << "," << box->frameGeometry().y() << " "
-            << box->frameGeometry().width() << "×" << box->frameGeometry().height();
+        muestraEnPantalla(*box, libre);
         for (const QPushButton* b : box->findChildren<QPushButton*>()) {
             EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
             EXPECT_TRUE(box->rect().contains(en(b, box.get()))) << b->text().toStdString();
@@ -365,6 +377,81 @@ TEST(MessageBoxTest, OnTheScreenTheTextAreaLiesInTheBoxAndTheEndOfEveryOrderCanB
             ++vistas;
         }
         EXPECT_EQ(vistas, c.ordenes);
+        box->hide();
+    }
+}
+
+namespace {
+
+// `text` repeated up to `length` characters.
+QString hasta(const QString& text, int length)
+{
+    QString out;
+    while (out.size() < length)
+        out += text;
+    return out.left(length);
+}
+
+// Messages holding a word wider than any box may be, quoted whole in the
+// words of a box: a message typed without blanks up to its limit, one
+// that breaks only where a link does, a long folder path; and a long
+// sentence of ordinary words.
+struct PalabraLarga {
+    const char* porque;
+    QString texto;
+};
+
+QList<PalabraLarga> casosPalabraLarga()
+{
+    const QString duda = QStringLiteral(
+        "No se puede saber si el mensaje anterior (\"%1\", para todos los vendedores), que quedó en duda el "
+        "16/12/2026 06:50, fue enviado: el servidor ya no guarda con qué averiguarlo, y no se envió nada.");
+    return {
+        {"a message of 300 letters without a blank", duda.arg(QString(300, QLatin1Char('W')))},
+        {"a message that breaks only as a link does",
+         duda.arg(hasta(QStringLiteral("http://quorvelin.example/a-b/c-d/"), 300))},
+        {"a folder path of 250 characters",
+         QStringLiteral("No se puede leer el archivo %1/ENDUDA.DAT, y no se envió nada.")
+             .arg(hasta(QStringLiteral("/srv/sucursal-de-quorvelin"), 250))},
+        {"ordinary words", duda.arg(hasta(QStringLiteral("Atencion vendedores abrimos temprano "), 300))}};
+}
+
+} // namespace
+
+// A message holding a word wider than a box may be, on the screen (800×600
+// and each size a head office has): the box lies on the screen with its
+// default button, and every word of its text can be read whole in it,
+// none cut at its edge; a box with no order to type has no copy button.
+TEST(MessageBoxTest, AWordWiderThanTheBoxIsShownWholeWithinTheScreen)
+{
+    const QRect libre = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const PalabraLarga& c : casosPalabraLarga()) {
+        SCOPED_TRACE(enPantalla(libre, c.porque));
+        const auto box = createMessageBox(c.texto, 64, QStringLiteral("Atención!"));
+        muestraEnPantalla(*box, libre);
+        ASSERT_NE(box->defaultButton(), nullptr);
+        EXPECT_EQ(box->standardButton(box->defaultButton()), QMessageBox::Ok);
+        EXPECT_TRUE(box->rect().contains(en(box->defaultButton(), box.get())));
+        EXPECT_EQ(box->findChild<QPushButton*>(QStringLiteral("copyOrders")), nullptr);
+
+        const QLabel* label = labelOf(*box);
+        const auto* area = box->findChild<QTextEdit*>(QStringLiteral("messageText"));
+        if (area != nullptr && area->isVisible()) {
+            // The whole text in the area, no line of it wider than the area.
+            EXPECT_EQ(visible(area->toPlainText()), visible(c.texto));
+            EXPECT_TRUE(box->rect().contains(en(area, box.get())));
+            EXPECT_LE(area->document()->idealWidth(), area->viewport()->width());
+            EXPECT_GE(area->verticalScrollBar()->maximum() + area->viewport()->height(),
+                      int(area->document()->size().height()));
+        } else {
+            // Each line of the label within its width, the label in the box.
+            ASSERT_NE(label, nullptr);
+            EXPECT_TRUE(box->rect().contains(en(label, box.get())));
+            const QFontMetrics metrics(label->font());
+            for (const QString& line : linesAt(*label, label->text(), label->contentsRect().width()))
+                EXPECT_LE(metrics.horizontalAdvance(visible(line).trimmed()), label->contentsRect().width())
+                    << visible(line).toStdString();
+        }
         box->hide();
     }
 }
