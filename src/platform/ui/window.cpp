@@ -258,16 +258,14 @@ void Window::applyFrameGeometry()
 
 QSize Window::openingSize(const QRect& area, const QMargins& frame) const
 {
-    // What it asked for, or else what its controls would like within the
-    // screen, frame included (not the desktop's two thirds of it, which cuts
-    // a wide grid); never less than its controls need, nor narrower than its
-    // title. A fixed-border window opens whole, as designed, whatever the
-    // screen.
-    QSize opening = size();
-    if (!askedSize_)
-        opening = area.isValid() && !frame_.fixedBorder
-                      ? sizeHint().boundedTo(area.marginsRemoved(frame).size())
-                      : sizeHint();
+    // What it asked for, or else what its controls would like, either
+    // within the screen, frame included (not the desktop's two thirds of
+    // it, which cuts a wide grid); never less than its controls need, nor
+    // narrower than its title. A fixed-border window opens whole, as
+    // designed, whatever the screen.
+    QSize opening = askedSize_ ? size() : sizeHint();
+    if (area.isValid() && !frame_.fixedBorder)
+        opening = opening.boundedTo(area.marginsRemoved(frame).size());
     opening = opening.expandedTo(minimumSizeHint());
     opening.setWidth(qMax(opening.width(), titleWidth()));
     return opening;

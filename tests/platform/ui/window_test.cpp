@@ -265,6 +265,25 @@ TEST_F(WindowTest, AWindowIsAtLeastAsWideAsItsWholeTitle)
     }
 }
 
+// A sizable window that asks for more than the screen has (the main menu
+// asks for 820 pixels; a head office's screen may have 800) opens within
+// the screen, frame included, so its right edge, its close button and its
+// last button can be reached. It opens from another window (the main menu
+// from the login window), whose frame tells the desktop's.
+TEST_F(WindowTest, AWindowAskingForMoreThanTheScreenOpensWithinIt)
+{
+    openWindow();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    auto* window = new ProbeWindow;
+    window->setWindowTitle(QStringLiteral("Menú"));
+    window->resize(area.width() + 20, area.height() + 20);
+    window->showModeless();
+    doEvents();
+    EXPECT_TRUE(area.contains(window->frameGeometry()))
+        << window->frameGeometry().width() << "x" << window->frameGeometry().height() << " on "
+        << area.width() << "x" << area.height();
+}
+
 // A list with columns `width` pixels wide in all, at 96 dots an inch.
 platform::db::RecordSet wideList(int width)
 {
