@@ -153,22 +153,25 @@ void callFunction(PGconn* c, Oid function, int* result, int* length, bool result
 // (the name as an identifier; no attribute after the separator when it has
 // none). The login (the session's user), or the owner role (the owner of
 // schema proc, which cannot log in either).
-const char* const LoginRole = "u.rolname OPERATOR(pg_catalog.=) SESSION_USER";
-const char* const OwnerRole =
-    "u.oid OPERATOR(pg_catalog.=) (SELECT n.nspowner FROM pg_catalog.pg_namespace n WHERE "
-    "n.nspname OPERATOR(pg_catalog.=) 'proc')";
+struct Role {
+    const char* condition; // on u, a row of pg_roles
+    bool logsIn;
+};
+const Role LoginRole{"u.rolname OPERATOR(pg_catalog.=) SESSION_USER", true};
+const Role OwnerRole{"u.oid OPERATOR(pg_catalog.=) (SELECT n.nspowner FROM pg_catalog.pg_namespace n WHERE "
+                     "n.nspname OPERATOR(pg_catalog.=) 'proc')",
+                     false};
 
-QByteArray roleAttributes(const char* role)
+QByteArray roleAttributes(const Role& role)
 {
-    const bool owner = role == OwnerRole;
     return QByteArray(
                "(SELECT pg_catalog.concat(pg_catalog.quote_ident(u.rolname), pg_catalog.chr(31), "
                "pg_catalog.concat_ws(' ', CASE WHEN u.rolsuper THEN 'SUPERUSER' END, CASE WHEN "
                "u.rolcreaterole THEN 'CREATEROLE' END, CASE WHEN u.rolcreatedb THEN 'CREATEDB' END, CASE "
                "WHEN u.rolreplication THEN 'REPLICATION' END, CASE WHEN u.rolbypassrls THEN 'BYPASSRLS' "
                "END") +
-           (owner ? ", CASE WHEN u.rolcanlogin THEN 'LOGIN' END" : "") +
-           ")) FROM pg_catalog.pg_roles u WHERE " + role + ")";
+           (role.logsIn ? "" : ", CASE WHEN u.rolcanlogin THEN 'LOGIN' END") +
+           ")) FROM pg_catalog.pg_roles u WHERE " + role.condition + ")";
 }
 
 // The refusal of a session whose role (as roleAttributes reads it, at
@@ -252,8 +255,7 @@ Settled settleSession(PGconn* c, qint64 key)
         "(SELECT pg_catalog.string_agg(pg_catalog.quote_ident(r.rolname), ', ' ORDER BY r.rolname) FROM "
         "pg_catalog.pg_auth_members m JOIN pg_catalog.pg_roles r ON r.oid OPERATOR(pg_catalog.=) m.roleid "
         "WHERE m.member OPERATOR(pg_catalog.=) (SELECT u.oid FROM pg_catalog.pg_roles u WHERE u.rolname "
-        "OPERATOR(pg_catalog.=) SESSION_USER)), "
-        "" +
+        "OPERATOR(pg_catalog.=) SESSION_USER)), " +
         roleAttributes(LoginRole) + ", " + roleAttributes(OwnerRole) +
         ", pg_catalog.pg_snapshot_xmax(pg_catalog.pg_current_snapshot())";
     for (const FixedSetting& s : fixedSettings())
