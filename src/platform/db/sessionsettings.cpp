@@ -180,7 +180,8 @@ QByteArray roleAttributes(const Role& role)
 std::optional<DbError> attributesRefusal(const PGresult* r, int column, const QString& who)
 {
     const QByteArray read(PQgetvalue(r, 0, column));
-    const qsizetype separator = read.indexOf('\x1f');
+    // The last separator: a name quoted may hold one, an attribute never.
+    const qsizetype separator = read.lastIndexOf('\x1f');
     const QByteArray attributes = separator < 0 ? QByteArray() : read.mid(separator + 1);
     if (attributes.isEmpty())
         return std::nullopt;
