@@ -269,8 +269,8 @@ TEST_F(OrdenesTest, ACopyOfTheDatabaseInUseIsMadeWithTheOfficeClosedAsTheReadmeS
     EXPECT_FALSE(existe(puerto, QStringLiteral("ensayo")));
 
     const Salida hecha = ejecuta(
-        enLinea(Principal,
-                QStringLiteral("psql -d postgres -c 'REVOKE CONNECT ON DATABASE duroz FROM PUBLIC, duroz'")),
+        enLinea(Principal, QStringLiteral("psql -X -v ON_ERROR_STOP=1 -d postgres -c 'REVOKE CONNECT ON "
+                                          "DATABASE duroz FROM PUBLIC, duroz'")),
         *copia_, puerto);
     ASSERT_EQ(hecha.codigo, 0) << hecha.texto.toStdString();
     EXPECT_TRUE(existe(puerto, QStringLiteral("ensayo"))) << hecha.texto.toStdString();
@@ -280,6 +280,17 @@ TEST_F(OrdenesTest, ACopyOfTheDatabaseInUseIsMadeWithTheOfficeClosedAsTheReadmeS
     const Salida carga = ejecuta(enLinea(Principal, QStringLiteral("server/load ensayo")), *copia_, puerto);
     ASSERT_EQ(carga.codigo, 0) << carga.texto.toStdString();
     EXPECT_EQ(abre(puerto, QStringLiteral("ensayo")), QString());
+
+    // The line stopped after the office was closed: the README's own
+    // order lets the program in again.
+    pide(puerto, QStringLiteral("postgres"), QStringLiteral("REVOKE CONNECT ON DATABASE duroz FROM duroz"));
+    EXPECT_NE(abre(puerto, QStringLiteral("duroz")), QString());
+    const Salida vuelta = ejecuta(
+        enLinea(Principal,
+                QStringLiteral("psql -X -d postgres -c 'GRANT CONNECT ON DATABASE duroz TO duroz'")),
+        *copia_, puerto);
+    ASSERT_EQ(vuelta.codigo, 0) << vuelta.texto.toStdString();
+    EXPECT_EQ(abre(puerto, QStringLiteral("duroz")), QString());
 }
 
 // The one-line restore on the server the backup came from, and on a new
