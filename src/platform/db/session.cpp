@@ -401,7 +401,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
     // no time for it.
     std::optional<PoolerProbe> probe;
     if (!watch.endedByAnswersOf)
-        probe.emplace(keys, values, deadline);
+        probe.emplace(keys, values, deadline, PoolerProbe::Console::Ask);
     PGconn* c = PQconnectStartParams(keys, values, 0);
     ConnStatusType stage = CONNECTION_STARTED;
     if (c && PQstatus(c) != CONNECTION_BAD) {
@@ -453,10 +453,11 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
         // pooler logs the session in itself, and then keeps its first call
         // waiting while its room is full). The watched call's answers end
         // them too.
-        // A probe of its own for them, the login's having ended.
+        // A probe of its own for them, the login's having ended; the login
+        // answered, so whether a pooler holds it is not asked again.
         std::optional<PoolerProbe> callsProbe;
         if (probe)
-            callsProbe.emplace(keys, values, deadline);
+            callsProbe.emplace(keys, values, deadline, PoolerProbe::Console::Skip);
         CutAtDeadline guard(PQsocket(c), deadline,
                             watch.endedByAnswersOf ? PQsocket(watch.endedByAnswersOf) : -1,
                             callsProbe ? callsProbe->signal() : -1);
