@@ -149,10 +149,15 @@ PoolerProbe::~PoolerProbe()
     ::close(signal_);
 }
 
-void PoolerProbe::start()
+void PoolerProbe::start(const char* hostaddr)
 {
-    if (!thread_.joinable() && !ended_)
-        thread_ = std::thread([this] { run(); });
+    if (thread_.joinable() || ended_)
+        return;
+    if (hostaddr && *hostaddr && std::find(keys_.begin(), keys_.end(), "hostaddr") == keys_.end()) {
+        keys_.emplace_back("hostaddr");
+        values_.emplace_back(hostaddr);
+    }
+    thread_ = std::thread([this] { run(); });
 }
 
 PoolerProbe::Finding PoolerProbe::end()

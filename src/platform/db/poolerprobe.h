@@ -47,8 +47,11 @@ public:
     PoolerProbe(const PoolerProbe&) = delete;
     PoolerProbe& operator=(const PoolerProbe&) = delete;
 
-    // Starts probing, once.
-    void start();
+    // Starts probing, once, at `hostaddr`, the numeric address the
+    // opening's connection uses (PQhostaddr; "" for none, a local socket):
+    // the probe's connections resolve no name, so that nothing of theirs
+    // waits for a resolver where end() could not stop it.
+    void start(const char* hostaddr);
     // Readable once a probe heard the pooler say it does not reach the
     // server.
     int signal() const { return signal_; }

@@ -113,7 +113,7 @@ Waited pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWa
                 if (watch.slow)
                     watch.slow();
                 if (probe)
-                    probe->start();
+                    probe->start(PQhostaddr(c));
                 shownAt = QDeadlineTimer(QDeadlineTimer::Forever);
             }
             continue;
@@ -132,8 +132,9 @@ Waited pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWa
 // the wait shows whatever holds the answers: libpq blocks on a function
 // call until it is answered, and a pooler takes the login at once and then
 // keeps the first call waiting for a connection to the server. What `work`
-// throws is thrown here.
-void awaitedAside(const OpeningWatch& watch, PoolerProbe* probe, const std::function<void()>& work)
+// throws is thrown here. `probe` is started then too, at the address of
+// `c`, the session's connection.
+void awaitedAside(PGconn* c, const OpeningWatch& watch, PoolerProbe* probe, const std::function<void()>& work)
 {
     const int done = ::eventfd(0, EFD_CLOEXEC);
     std::exception_ptr failure;
@@ -170,7 +171,7 @@ void awaitedAside(const OpeningWatch& watch, PoolerProbe* probe, const std::func
         if (!told && shownAt.hasExpired()) {
             told = true;
             if (probe)
-                probe->start();
+                probe->start(PQhostaddr(c));
             if (watch.slow)
                 watch.slow();
         }
@@ -464,7 +465,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
         bool answered = false;
         try {
             // What they learn is read once the thread that ran them ended.
-            awaitedAside(watch, callsProbe ? &*callsProbe : nullptr, [c, key, &answered, &settled] {
+            awaitedAside(c, watch, callsProbe ? &*callsProbe : nullptr, [c, key, &answered, &settled] {
                 clearRoleSettings(c, key, &answered);
                 settled = settleSession(c, key);
             });
