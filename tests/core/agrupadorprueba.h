@@ -44,46 +44,11 @@ namespace agrupadorprueba {
 using core::Form18;
 using platform::ui::windowRegistry;
 using testsupport::Agrupador;
+using testsupport::Cliente;
 using testsupport::MessageRecorder;
 using testsupport::TestDatabase;
 
 inline const QString Enviado = QStringLiteral("Mensaje enviado con exito!");
-
-// A connection of the test's own through the pooler, as `usuario`.
-class Cliente {
-public:
-    Cliente(const Agrupador& a, const QString& base, const char* usuario = testsupport::ProductRole,
-            const char* clave = testsupport::ProductPassword)
-        : c_(PQconnectdb(
-              QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5 sslmode=disable")
-                  .arg(Agrupador::host(), a.puerto(), base, QLatin1String(usuario), QLatin1String(clave))
-                  .toUtf8()
-                  .constData()))
-    {
-        if (PQstatus(c_) != CONNECTION_OK)
-            throw std::runtime_error(std::string("cannot log in to the pooler: ") + PQerrorMessage(c_));
-    }
-    ~Cliente() { PQfinish(c_); }
-    Cliente(const Cliente&) = delete;
-    Cliente& operator=(const Cliente&) = delete;
-    // Every row of the answer, its columns by name.
-    std::vector<QHash<QString, QString>> filas(const char* sql)
-    {
-        PGresult* r = PQexec(c_, sql);
-        std::vector<QHash<QString, QString>> filas;
-        for (int i = 0; i < PQntuples(r); ++i) {
-            QHash<QString, QString> fila;
-            for (int j = 0; j < PQnfields(r); ++j)
-                fila.insert(QString::fromUtf8(PQfname(r, j)), QString::fromUtf8(PQgetvalue(r, i, j)));
-            filas.push_back(fila);
-        }
-        PQclear(r);
-        return filas;
-    }
-
-private:
-    PGconn* c_;
-};
 
 class AgrupadorTest : public ::testing::Test {
 protected:

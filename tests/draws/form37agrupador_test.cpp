@@ -32,17 +32,7 @@ namespace {
 TEST_F(Form37Test, ARunWhoseServerStoppedBehindThePoolerNamesThePooler)
 {
     const Agrupador agrupador;
-    {
-        PGconn* otra = PQconnectdb(
-            QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5 sslmode=disable")
-                .arg(Agrupador::host(), agrupador.puerto(), db_->name(),
-                     QLatin1String(testsupport::ProductRole), QLatin1String(testsupport::ProductPassword))
-                .toUtf8()
-                .constData());
-        const bool servida = PQstatus(otra) == CONNECTION_OK;
-        PQfinish(otra);
-        ASSERT_TRUE(servida);
-    }
+    ASSERT_NO_THROW(testsupport::Cliente(agrupador, db_->name()));
     draws::Form37* v = abre();
     ASSERT_TRUE(v);
     v->LALOTERIA->item(1)->setSelected(true);

@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <memory>
+#include <optional>
 
 using namespace sitiopaquetes;
 using testsupport::MessageRecorder;
@@ -334,13 +335,8 @@ TEST_F(TaquillaTest, AServerNotTakingSessionsIsToldInSpanishAndTheUpdaterGoesOn)
 TEST_F(TaquillaTest, AReportBehindAFullPoolShowsItsWait)
 {
     const testsupport::Agrupador agrupador({QStringLiteral("default_pool_size = 1")});
-    PGconn* otraTaquilla = PQconnectdb(
-        QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5 sslmode=disable")
-            .arg(testsupport::Agrupador::host(), agrupador.puerto(), db_->name(),
-                 QLatin1String(testsupport::ProductRole), QLatin1String(testsupport::ProductPassword))
-            .toUtf8()
-            .constData());
-    PQclear(PQexec(otraTaquilla, "BEGIN"));
+    std::optional<testsupport::Cliente> otraTaquilla(std::in_place, agrupador, db_->name());
+    otraTaquilla->filas("BEGIN");
     escribe(ruta(QStringLiteral("TAQUILLA.INI")),
             "[Comunicaciones]\r\nBDONLine=" + db_->name().toLatin1() +
                 "\r\nDIRIP_1=" + testsupport::Agrupador::host().toLatin1() +
@@ -354,7 +350,7 @@ TEST_F(TaquillaTest, AReportBehindAFullPoolShowsItsWait)
         EXPECT_TRUE(avisos.avisos().first());
         EXPECT_FALSE(avisos.avisos().last());
     }
-    PQfinish(otraTaquilla);
+    otraTaquilla.reset();
     ASSERT_EQ(rec_.boxes().size(), 1) << rec_.prompts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(rec_.prompts()[0].startsWith(testsupport::noConecta(
         QStringLiteral("El servidor de datos aceptó la sesión pero no la atendió en "), true)))

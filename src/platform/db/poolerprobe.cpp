@@ -128,8 +128,10 @@ std::optional<DbError> notReaching(const std::vector<const char*>& keys,
 
 } // namespace
 
-PoolerProbe::PoolerProbe(const char* const* keys, const char* const* values, const QDeadlineTimer& deadline)
+PoolerProbe::PoolerProbe(const char* const* keys, const char* const* values, const QDeadlineTimer& deadline,
+                         Console console)
     : deadline_(deadline)
+    , console_(console)
     , stop_(::eventfd(0, EFD_CLOEXEC))
     , signal_(::eventfd(0, EFD_CLOEXEC))
 {
@@ -147,10 +149,15 @@ PoolerProbe::~PoolerProbe()
     ::close(signal_);
 }
 
-void PoolerProbe::start()
+void PoolerProbe::start(const char* hostaddr)
 {
-    if (!thread_.joinable() && !ended_)
-        thread_ = std::thread([this] { run(); });
+    if (thread_.joinable() || ended_)
+        return;
+    if (hostaddr && *hostaddr && std::find(keys_.begin(), keys_.end(), "hostaddr") == keys_.end()) {
+        keys_.emplace_back("hostaddr");
+        values_.emplace_back(hostaddr);
+    }
+    thread_ = std::thread([this] { run(); });
 }
 
 PoolerProbe::Finding PoolerProbe::end()
@@ -188,8 +195,9 @@ void PoolerProbe::run()
     keys.push_back(nullptr);
     values.push_back(nullptr);
     // The console answers at once, with or without a server: asked first.
-    finding_.pooler = poolerAnswers(keys, values,
-                                    QDeadlineTimer(std::min(deadline_.remainingTime(), ProbeMs)), stop_);
+    if (console_ == Console::Ask)
+        finding_.pooler = poolerAnswers(keys, values,
+                                        QDeadlineTimer(std::min(deadline_.remainingTime(), ProbeMs)), stop_);
     for (;;) {
         if (auto words = notReaching(keys, values,
                                      QDeadlineTimer(std::min(deadline_.remainingTime(), ProbeMs)), stop_)) {

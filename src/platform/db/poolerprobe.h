@@ -15,7 +15,8 @@
 // - a second connection of the same login that runs a trivial statement:
 //   the pooler's words that it does not reach the server end the opening
 //   at once with them (signal());
-// - once, a connection of the same login to the pooler's own console
+// - once, when the opening's login is what waits (Console::Ask), a
+//   connection of the same login to the pooler's own console
 //   database ("pgbouncer"): a pooler refuses a login that is none of its
 //   administrators in words of its own ("not allowed"), with or without a
 //   server behind it; a server refuses it as a database it lacks. So an
@@ -34,16 +35,23 @@ namespace platform::db::detail {
 
 class PoolerProbe {
 public:
+    // Whether the console is asked too (Finding::pooler): only what is
+    // learnt of a login that waits reads it.
+    enum class Console { Ask, Skip };
     // Probes with the connection's keywords (`keys`, `values`, null-ended;
     // copied; the startup options are left out), once started, until end()
     // or `deadline`.
-    PoolerProbe(const char* const* keys, const char* const* values, const QDeadlineTimer& deadline);
+    PoolerProbe(const char* const* keys, const char* const* values, const QDeadlineTimer& deadline,
+                Console console);
     ~PoolerProbe();
     PoolerProbe(const PoolerProbe&) = delete;
     PoolerProbe& operator=(const PoolerProbe&) = delete;
 
-    // Starts probing, once.
-    void start();
+    // Starts probing, once, at `hostaddr`, the numeric address the
+    // opening's connection uses (PQhostaddr; "" for none, a local socket):
+    // the probe's connections resolve no name, so that nothing of theirs
+    // waits for a resolver where end() could not stop it.
+    void start(const char* hostaddr);
     // Readable once a probe heard the pooler say it does not reach the
     // server.
     int signal() const { return signal_; }
@@ -52,7 +60,8 @@ public:
         // The pooler's words that it does not reach the server, as the
         // opening tells them.
         std::optional<DbError> notReaching;
-        // A pooler answered at the address in words of its own.
+        // A pooler answered at the address in words of its own (asked
+        // under Console::Ask only).
         bool pooler = false;
     };
     // Stops probing (at once) and tells what was learnt.
@@ -66,6 +75,7 @@ private:
     std::vector<QByteArray> keys_;
     std::vector<QByteArray> values_;
     QDeadlineTimer deadline_;
+    Console console_;
     int stop_;
     int signal_;
     Finding finding_;

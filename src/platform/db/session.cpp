@@ -113,7 +113,7 @@ Waited pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWa
                 if (watch.slow)
                     watch.slow();
                 if (probe)
-                    probe->start();
+                    probe->start(PQhostaddr(c));
                 shownAt = QDeadlineTimer(QDeadlineTimer::Forever);
             }
             continue;
@@ -132,8 +132,9 @@ Waited pollConnection(PGconn* c, const QDeadlineTimer& deadline, const OpeningWa
 // the wait shows whatever holds the answers: libpq blocks on a function
 // call until it is answered, and a pooler takes the login at once and then
 // keeps the first call waiting for a connection to the server. What `work`
-// throws is thrown here.
-void awaitedAside(const OpeningWatch& watch, PoolerProbe* probe, const std::function<void()>& work)
+// throws is thrown here. `probe` is started then too, at the address of
+// `c`, the session's connection.
+void awaitedAside(PGconn* c, const OpeningWatch& watch, PoolerProbe* probe, const std::function<void()>& work)
 {
     const int done = ::eventfd(0, EFD_CLOEXEC);
     std::exception_ptr failure;
@@ -170,7 +171,7 @@ void awaitedAside(const OpeningWatch& watch, PoolerProbe* probe, const std::func
         if (!told && shownAt.hasExpired()) {
             told = true;
             if (probe)
-                probe->start();
+                probe->start(PQhostaddr(c));
             if (watch.slow)
                 watch.slow();
         }
@@ -401,7 +402,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
     // no time for it.
     std::optional<PoolerProbe> probe;
     if (!watch.endedByAnswersOf)
-        probe.emplace(keys, values, deadline);
+        probe.emplace(keys, values, deadline, PoolerProbe::Console::Ask);
     PGconn* c = PQconnectStartParams(keys, values, 0);
     ConnStatusType stage = CONNECTION_STARTED;
     if (c && PQstatus(c) != CONNECTION_BAD) {
@@ -453,17 +454,18 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
         // pooler logs the session in itself, and then keeps its first call
         // waiting while its room is full). The watched call's answers end
         // them too.
-        // A probe of its own for them, the login's having ended.
+        // A probe of its own for them, the login's having ended; the login
+        // answered, so whether a pooler holds it is not asked again.
         std::optional<PoolerProbe> callsProbe;
         if (probe)
-            callsProbe.emplace(keys, values, deadline);
+            callsProbe.emplace(keys, values, deadline, PoolerProbe::Console::Skip);
         CutAtDeadline guard(PQsocket(c), deadline,
                             watch.endedByAnswersOf ? PQsocket(watch.endedByAnswersOf) : -1,
                             callsProbe ? callsProbe->signal() : -1);
         bool answered = false;
         try {
             // What they learn is read once the thread that ran them ended.
-            awaitedAside(watch, callsProbe ? &*callsProbe : nullptr, [c, key, &answered, &settled] {
+            awaitedAside(c, watch, callsProbe ? &*callsProbe : nullptr, [c, key, &answered, &settled] {
                 clearRoleSettings(c, key, &answered);
                 settled = settleSession(c, key);
             });
