@@ -4,7 +4,6 @@
 // windows registered; the window's words, and the ways to send, cut and
 // start again that its cases share.
 
-
 #include "core/conexion.h"
 #include "core/enduda.h"
 #include "core/form18.h"
