@@ -259,6 +259,25 @@ template <typename Cambio> bool cambiaArchivo(Cambio cambia)
     }
 }
 
+// The doubts of these marks forgotten, in memory and in the file (one
+// change of it), every other doubt kept.
+void olvida(const std::vector<qint64>& marcas)
+{
+    if (marcas.empty())
+        return;
+    const auto decidida = [&marcas](qint64 marca) {
+        return std::find(marcas.begin(), marcas.end(), marca) != marcas.end();
+    };
+    std::erase_if(sesion().enduda.dudas, [&](const Duda& d) { return decidida(d.mensaje.trabajo.mark); });
+    cambiaArchivo([&](const QJsonArray& dudas) {
+        QJsonArray quedan;
+        for (const QJsonValue& v : dudas)
+            if (!decidida(lee(v).duda.mensaje.trabajo.mark))
+                quedan.append(v);
+        return quedan;
+    });
+}
+
 } // namespace
 
 QString identidadBase()
@@ -333,23 +352,15 @@ bool guardaEnDuda(const MensajeEnDuda& duda)
 
 void olvidaEnDuda(const MensajeEnDuda& duda)
 {
-    std::vector<Duda>& propias = sesion().enduda.dudas;
-    const qint64 marca = duda.trabajo.mark;
-    std::erase_if(propias, [&](const Duda& d) { return d.mensaje.trabajo.mark == marca; });
-    cambiaArchivo([&](const QJsonArray& dudas) {
-        QJsonArray quedan;
-        for (const QJsonValue& v : dudas)
-            if (lee(v).duda.mensaje.trabajo.mark != marca)
-                quedan.append(v);
-        return quedan;
-    });
+    olvida({duda.trabajo.mark});
 }
 
 void olvidaEnDuda()
 {
-    const std::vector<Duda> propias = sesion().enduda.dudas;
-    for (const Duda& d : propias)
-        olvidaEnDuda(d.mensaje);
+    std::vector<qint64> marcas;
+    for (const Duda& d : sesion().enduda.dudas)
+        marcas.push_back(d.mensaje.trabajo.mark);
+    olvida(marcas);
 }
 
 } // namespace core

@@ -16,9 +16,10 @@
 //   same message typed again: the message that would go twice. The same
 //   message in doubt in a copy still running is that copy's to decide, and
 //   is not sent meanwhile.
-// - The file is read again at every question, and read and written under
-//   the lock of ENDUDA.LCK, so that no copy's write undoes another's. It
-//   is written whole or not at all, found whole on the disk before it
+// - The file is read again at every question, and changed (read, changed
+//   and written) under the lock of ENDUDA.LCK, so that no copy's write
+//   undoes another's; a question reads it without the lock, as it is only
+//   ever replaced at once. It is written whole or not at all, found whole on the disk before it
 //   replaces the old one (platform/wholefile.h); a decided doubt is removed
 //   from it alone, and the file once no doubt is left.
 // - Whatever cannot be read as the program writes it (an entry lacking
