@@ -61,10 +61,12 @@ void syncFolder(const QString& folder)
 
 bool writeWholeFile(const QString& path, const QByteArray& bytes)
 {
-    // A link is followed, so that the file it names is replaced and the
-    // link stays.
+    // A link is followed to its end, through a chain of links too, so that
+    // the file it names is replaced and every link stays.
     const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    const QString target = !info.isSymLink()                    ? info.absoluteFilePath()
+                           : info.canonicalFilePath().isEmpty() ? info.symLinkTarget()
+                                                                : info.canonicalFilePath();
     const QString folder = QFileInfo(target).absolutePath();
     const QString temporary = QStringLiteral("%1/.%2.%3.nuevo")
                                   .arg(folder, QFileInfo(target).fileName())

@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -158,6 +159,31 @@ TEST_F(IniFileTest, WritesKeepingTheRestOfTheFile)
     // Nothing but the settings file is left in the folder.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("DUROZ.INI")});
+}
+
+// DUROZ.INI reached through a chain of links (the program folder's file a
+// link to a link to the office's shared one, in a folder with an accent
+// and a blank): the write replaces the file at the chain's end, and every
+// link stays a link.
+TEST_F(IniFileTest, AWriteThroughAChainOfLinksReplacesTheFileAtItsEnd)
+{
+    const QString compartida = dir_.filePath(QStringLiteral("Configuración común"));
+    ASSERT_TRUE(QDir().mkpath(compartida));
+    const QString real = compartida + QStringLiteral("/DUROZ.INI");
+    const QString medio = dir_.filePath(QStringLiteral("medio.ini"));
+    {
+        QFile f(real);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[A]\r\nx=1\r\n");
+    }
+    ASSERT_TRUE(QFile::link(real, medio));
+    ASSERT_TRUE(QFile::link(medio, path()));
+    ASSERT_TRUE(writeProfileString(path(), s("A"), s("x"), s("2")));
+    EXPECT_TRUE(QFileInfo(path()).isSymLink());
+    EXPECT_TRUE(QFileInfo(medio).isSymLink());
+    QFile f(real);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("[A]\r\nx=2\r\n"));
 }
 
 TEST_F(IniFileTest, RefusesWhatWouldBreakTheFile)
