@@ -5,6 +5,7 @@
 #include "platform/programfolder.h"
 #include "platform/wholefile.h"
 
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -139,7 +140,10 @@ QJsonArray entradas()
 
 bool escribe(const QJsonArray& dudas)
 {
-    if (dudas.isEmpty())
+    // The last doubt decided takes the file away; a link in its place stays,
+    // and the file it names is left with no doubt, as another program folder
+    // linked to it reads it.
+    if (dudas.isEmpty() && !QFileInfo(ruta()).isSymLink())
         return ::unlink(QFile::encodeName(ruta()).constData()) == 0 || errno == ENOENT;
     return platform::writeWholeFile(ruta(),
                                     QJsonDocument(QJsonObject{{QStringLiteral("dudas"), dudas}}).toJson());

@@ -94,18 +94,6 @@ TEST_F(Form18Test, ADoubtKeptByTheEarlierReleaseIsDecidedAtItsAddress)
 {
     Form18* w = abre();
     ASSERT_NE(w, nullptr);
-    const core::Sesion& s = core::sesion();
-    const auto anterior = [&s](qint64 marca) {
-        return QJsonObject{{QStringLiteral("servidor"), s.servidor.trimmed().toLower()},
-                           {QStringLiteral("puerto"), s.puerto.trimmed()},
-                           {QStringLiteral("basedatos"), s.basedatos.trimmed()},
-                           {QStringLiteral("vendedor"), QStringLiteral("@@@@@")},
-                           {QStringLiteral("mensaje"), QStringLiteral("Feliz dia")},
-                           {QStringLiteral("marca"), QString::number(marca)},
-                           {QStringLiteral("llave"), QStringLiteral("987654321")},
-                           {QStringLiteral("proceso"), 4190000},
-                           {QStringLiteral("inicio"), QStringLiteral("1700000000.5")}};
-    };
     struct Caso {
         const char* nombre;
         bool marcaGuardada;
@@ -131,7 +119,8 @@ TEST_F(Form18Test, ADoubtKeptByTheEarlierReleaseIsDecidedAtItsAddress)
                            "now() FROM vendedor WHERE estado_vend = '1'"));
         if (caso.marcaGuardada)
             db_->exec(QStringLiteral("INSERT INTO marcas_llamadas (marca) VALUES (%1)").arg(marca));
-        guardaDudas({anterior(marca), dudaDe(QStringLiteral("otra-base/1"), QStringLiteral("Feliz dia"))});
+        guardaDudas(
+            {dudaAnterior(marca), dudaDe(QStringLiteral("otra-base/1"), QStringLiteral("Feliz dia"))});
         w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
         w->Text1->setText(QStringLiteral("Feliz dia"));
         w->Command1->click();
@@ -140,6 +129,32 @@ TEST_F(Form18Test, ADoubtKeptByTheEarlierReleaseIsDecidedAtItsAddress)
         EXPECT_EQ(dudasGuardadas(),
                   QJsonArray{dudaDe(QStringLiteral("otra-base/1"), QStringLiteral("Feliz dia"))});
     }
+}
+
+// ENDUDA.DAT a link to a file elsewhere (an office's shared folder, its
+// name with an accent and a blank): once its last doubt is decided, the
+// link stays and the file it names keeps no doubt, so that no other
+// program folder linked to it finds that doubt again.
+TEST_F(Form18Test, ADoubtFileReachedThroughALinkKeepsTheLinkOnceItsLastDoubtIsDecided)
+{
+    Form18* w = abre();
+    ASSERT_NE(w, nullptr);
+    const QString real = QFileInfo(archivoEnDuda()).absolutePath() + QStringLiteral("/Dudas común.dat");
+    const qint64 marca = 556001;
+    db_->exec(QStringLiteral("INSERT INTO marcas_llamadas (marca) VALUES (%1)").arg(marca));
+    guardaDudas({dudaAnterior(marca)});
+    ASSERT_TRUE(QFile::rename(archivoEnDuda(), real));
+    ASSERT_TRUE(QFile::link(real, archivoEnDuda()));
+    w->Combo1->setCurrentIndex(w->Combo1->count() - 1);
+    w->Text1->setText(QStringLiteral("Feliz dia"));
+    w->Command1->click();
+    EXPECT_EQ(rec_.prompts(), QStringList{AnteriorEnviado});
+    EXPECT_TRUE(QFileInfo(archivoEnDuda()).isSymLink());
+    const QJsonDocument queda = QJsonDocument::fromJson(contenido(real));
+    EXPECT_TRUE(queda.object().value(QStringLiteral("dudas")).isArray()) << contenido(real).toStdString();
+    EXPECT_EQ(queda.object().value(QStringLiteral("dudas")).toArray(), QJsonArray());
+    QFile::remove(archivoEnDuda());
+    QFile::remove(real);
 }
 
 // A message to all thirty sellers whose answer is lost around its commit

@@ -237,6 +237,22 @@ protected:
                 {QStringLiteral("desde"), QStringLiteral("1700000000")}};
     }
 
+    // A doubt on "Feliz dia" to every seller as the earlier release kept
+    // it: by the session's address, its mark `marca`.
+    static QJsonObject dudaAnterior(qint64 marca)
+    {
+        const core::Sesion& s = core::sesion();
+        return {{QStringLiteral("servidor"), s.servidor.trimmed().toLower()},
+                {QStringLiteral("puerto"), s.puerto.trimmed()},
+                {QStringLiteral("basedatos"), s.basedatos.trimmed()},
+                {QStringLiteral("vendedor"), QStringLiteral("@@@@@")},
+                {QStringLiteral("mensaje"), QStringLiteral("Feliz dia")},
+                {QStringLiteral("marca"), QString::number(marca)},
+                {QStringLiteral("llave"), QStringLiteral("987654321")},
+                {QStringLiteral("proceso"), 4190000},
+                {QStringLiteral("inicio"), QStringLiteral("1700000000.5")}};
+    }
+
     // Presses Enviar Mensaje on `texto` to every seller while the press's
     // path is cut and no new session passes: a message in doubt, which the
     // server then stores. What the window said.
