@@ -85,9 +85,13 @@ struct Connection {
     Connection& operator=(const Connection&) = delete;
 };
 
-// A login of the pooler's console: a pooler there answers in its own words.
-bool poolerAnswers(const std::vector<const char*>& keys, const std::vector<const char*>& values,
-                   const QDeadlineTimer& bound, int stop)
+// What a login of the pooler's console met: a pooler's own words, other
+// words (a server, or nothing listening), or no answer yet within its
+// bound, which is no sign either way and is asked again.
+enum class ConsoleAnswer { Pooler, Other, None };
+
+ConsoleAnswer consoleAnswer(const std::vector<const char*>& keys, const std::vector<const char*>& values,
+                            const QDeadlineTimer& bound, int stop)
 {
     std::vector<const char*> console = values;
     for (std::size_t i = 0; keys[i]; ++i)
@@ -95,10 +99,15 @@ bool poolerAnswers(const std::vector<const char*>& keys, const std::vector<const
             console[i] = ConsoleDatabase;
     Connection probe(keys, console);
     const Step step = login(probe.c, bound, stop);
+    if (step == Step::Waited || step == Step::Stopped)
+        return ConsoleAnswer::None;
     if (step == Step::Done)
-        return QByteArray(PQparameterStatus(probe.c, "server_version")).contains("bouncer");
+        return QByteArray(PQparameterStatus(probe.c, "server_version")).contains("bouncer")
+                   ? ConsoleAnswer::Pooler
+                   : ConsoleAnswer::Other;
     static const QRegularExpression refused(QStringLiteral("FATAL:  (?:[0-9A-Z]{5}: )?not allowed(?:\n|$)"));
-    return step == Step::Failed && refused.match(QString::fromUtf8(PQerrorMessage(probe.c))).hasMatch();
+    return refused.match(QString::fromUtf8(PQerrorMessage(probe.c))).hasMatch() ? ConsoleAnswer::Pooler
+                                                                                : ConsoleAnswer::Other;
 }
 
 // A session of the login through the same address, and a trivial
@@ -194,11 +203,15 @@ void PoolerProbe::run()
     }
     keys.push_back(nullptr);
     values.push_back(nullptr);
-    // The console answers at once, with or without a server: asked first.
-    if (console_ == Console::Ask)
-        finding_.pooler = poolerAnswers(keys, values,
-                                        QDeadlineTimer(std::min(deadline_.remainingTime(), ProbeMs)), stop_);
+    // The console answers at once, with or without a server: asked first,
+    // and at each round again until something answers it.
+    ConsoleAnswer console = console_ == Console::Ask ? ConsoleAnswer::None : ConsoleAnswer::Other;
     for (;;) {
+        if (console == ConsoleAnswer::None) {
+            console = consoleAnswer(keys, values,
+                                    QDeadlineTimer(std::min(deadline_.remainingTime(), ProbeMs)), stop_);
+            finding_.pooler = console == ConsoleAnswer::Pooler;
+        }
         if (auto words = notReaching(keys, values,
                                      QDeadlineTimer(std::min(deadline_.remainingTime(), ProbeMs)), stop_)) {
             finding_.notReaching = std::move(words);
