@@ -141,12 +141,11 @@ TEST_F(AgrupadorIngresoTest, APasswordThePoolersListRefusesIsToldAsARefusedPassw
         agrupador.claveDelPrograma(caso.clave);
         Form21* login = ingresaPor(agrupador);
         ASSERT_NE(login, nullptr);
-        testsupport::esRechazoYFallaDeConexion(
-            rec_,
-            QStringLiteral(
-                "Descripción:El servidor de datos no aceptó el usuario o la clave con que el programa "
-                "se conecta a la base de datos. Avise al administrador. (código del servidor: 08P01"),
-            QStringLiteral("08P01"));
+        testsupport::esRechazoYFallaDeConexion(rec_,
+                                               QStringLiteral("Descripción:") +
+                                                   testsupport::PalabrasClaveRechazada +
+                                                   QStringLiteral(" (código del servidor: 08P01"),
+                                               QStringLiteral("08P01"));
         EXPECT_TRUE(login->isVisible());
         EXPECT_EQ(windowRegistry().find(QStringLiteral("Form1")), nullptr);
     }

@@ -55,10 +55,23 @@ inline const QString LimiteDelLogin = QStringLiteral(
     "sesiones con ese usuario las ocupan todas. Intente de nuevo en unos minutos; si sigue igual, el "
     "administrador le da más con ALTER ROLE … CONNECTION LIMIT.");
 
-// A password the server does not take for the login role.
-inline const QString ClaveRechazada = QStringLiteral(
-    "El servidor de datos no aceptó el usuario o la clave con que el programa se conecta a la base de datos. "
-    "Avise al administrador. (código del servidor: 28P01; \"duroz\")");
+// The program's words for a password the server does not take for the
+// login role: a wrong one, or one past its expiry (VALID UNTIL), which the
+// server tells alike; both named, each with its remedy.
+inline const QString PalabrasClaveRechazada = QStringLiteral(
+    "El servidor de datos no aceptó el usuario o la clave con que el programa se conecta a la base de datos: "
+    "la clave no es la que el servidor tiene para ese usuario, o está vencida (pasó su fecha VALID UNTIL); "
+    "el "
+    "servidor no dice cuál. Avise al administrador: devuelve la clave del programa con ALTER ROLE … PASSWORD "
+    "(con un agrupador de conexiones, también en la lista de usuarios de éste, su auth_file), y quita el "
+    "vencimiento con ALTER ROLE … VALID UNTIL 'infinity' (o una fecha por venir).");
+// Those words for the login role `login`, with the server's code.
+inline QString claveRechazada(const QString& login)
+{
+    return PalabrasClaveRechazada + QStringLiteral(" (código del servidor: 28P01; \"%1\")").arg(login);
+}
+// A password the server does not take for the program's login role.
+inline const QString ClaveRechazada = claveRechazada(QStringLiteral("duroz"));
 
 // A server that takes no session now (starting up, shutting down, in
 // recovery, a standby without hot standby).

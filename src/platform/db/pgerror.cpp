@@ -122,8 +122,16 @@ QString openingWords(const QString& sqlState)
          "El servidor de datos se está iniciando, se está deteniendo o se está recuperando, y todavía no "
          "acepta conexiones. Intente de nuevo en unos momentos."},
         {TooManyConnections, NoRoomWords},
-        {RefusedPassword, "El servidor de datos no aceptó el usuario o la clave con que el programa se "
-                          "conecta a la base de datos. Avise al administrador."},
+        // The server answers so a wrong password and one past its expiry
+        // (VALID UNTIL) alike, and a pooler passing on its refusal too: both
+        // named, each with its remedy.
+        {RefusedPassword,
+         "El servidor de datos no aceptó el usuario o la clave con que el programa se conecta a la base de "
+         "datos: la clave no es la que el servidor tiene para ese usuario, o está vencida (pasó su fecha "
+         "VALID UNTIL); el servidor no dice cuál. Avise al administrador: devuelve la clave del programa con "
+         "ALTER ROLE … PASSWORD (con un agrupador de conexiones, también en la lista de usuarios de éste, su "
+         "auth_file), y quita el vencimiento con ALTER ROLE … VALID UNTIL 'infinity' (o una fecha por "
+         "venir)."},
         {QLatin1String("55000"),
          "La base de datos no acepta conexiones en este momento. Avise al administrador."},
         {QLatin1String("42501"),
@@ -157,13 +165,18 @@ QString openingWords(const QString& sqlState)
 namespace {
 
 // The names the server's message quotes ("no_existe", "nohay", "duroz"):
-// what it refused, whatever the language of the words around them.
+// what it refused, whatever the language of the words around them and of
+// the quotes (a server speaking Spanish writes «duroz»). Each given back in
+// double quotes.
 QStringList quotedNames(const QString& message)
 {
-    static const QRegularExpression quoted(QStringLiteral("\"([^\"\n]*)\""));
+    static const QRegularExpression quoted(QStringLiteral("\"([^\"\n]*)\"|«\\s*([^«»\n]*?)\\s*»"));
     QStringList names;
     for (auto it = quoted.globalMatch(message); it.hasNext();) {
-        const QString name = QLatin1Char('"') + it.next().captured(1) + QLatin1Char('"');
+        const QRegularExpressionMatch found = it.next();
+        const QString name = QLatin1Char('"') +
+                             (found.hasCaptured(1) ? found.captured(1) : found.captured(2)) +
+                             QLatin1Char('"');
         if (!names.contains(name))
             names << name;
     }
@@ -183,27 +196,38 @@ QString openingDescription(const QString& sqlState, const QString& serverMessage
     return (words.isEmpty() ? openingWords(sqlState) : words) + reason + QLatin1Char(')');
 }
 
+// The server's routine that raised a refusal at login, from the line of
+// libpq's verbose message that names it ("LOCATION:  InitPostgres,
+// postinit.c:948"): the same in every language of the server's, where its
+// words are not. "" when the message names none (a pooler's own words).
+QString routineOf(const QString& message)
+{
+    static const QRegularExpression location(
+        QStringLiteral("\n[^\n]*:  ([A-Za-z_][A-Za-z0-9_]*), [^\n,]+:[0-9]+(?:\n|$)"));
+    return location.match(message).captured(1);
+}
+
 // The login's own limit of sessions reached (ALTER ROLE … CONNECTION
-// LIMIT; 53300, as the server's and the database's limits): the server's
-// message names the role, quoted, where the others name the database or
-// nothing. Read by its words where they are the server's untranslated
-// ones, else by the name it quotes, when that is the login's alone.
+// LIMIT; 53300, as the server's and the database's limits). Told by the
+// server's routine that refused it, which checks the role's limit and
+// nothing else of 53300 (the database's limit, the server's slots are
+// others'), whatever the language of the message: the login's and the
+// database's name may well be the same (duroz), so the name the message
+// quotes tells nothing. Without the routine, by the server's untranslated
+// words.
 const char* const LoginLimitWords =
     "El usuario de la base de datos con que el programa se conecta llegó a su límite de conexiones: otras "
     "sesiones con ese usuario las ocupan todas. Intente de nuevo en unos minutos; si sigue igual, el "
     "administrador le da más con ALTER ROLE … CONNECTION LIMIT.";
+const QLatin1String RoleLimitRoutine("InitializeSessionUserId");
 
-bool loginLimitReached(const QString& sqlState, const QString& message, PGconn* connection)
+bool loginLimitReached(const QString& sqlState, const QString& message)
 {
-    if (sqlState != TooManyConnections || !connection)
+    if (sqlState != TooManyConnections)
         return false;
-    if (message.contains(QLatin1String("for role")))
-        return true;
-    if (message.contains(QLatin1String("for database")))
-        return false;
-    const QString user = QLatin1Char('"') + QString::fromUtf8(PQuser(connection)) + QLatin1Char('"');
-    const QString database = QLatin1Char('"') + QString::fromUtf8(PQdb(connection)) + QLatin1Char('"');
-    return user != database && quotedNames(message).contains(user);
+    if (const QString routine = routineOf(message); !routine.isEmpty())
+        return routine == RoleLimitRoutine;
+    return message.contains(QLatin1String("too many connections for role"));
 }
 
 // A right a session already let in lacks for its opening's work (schema
@@ -352,7 +376,7 @@ DbError connectError(PGconn* connection)
     const QString primary = primaryLine(message, match.capturedEnd());
     return {err::LoginFailed,
             openingDescription(sqlState, primary,
-                               loginLimitReached(sqlState, primary, connection)
+                               loginLimitReached(sqlState, message.mid(match.capturedStart()))
                                    ? QString::fromUtf8(LoginLimitWords)
                                    : QString()),
             DbError::ServerSource, sqlState};
