@@ -267,6 +267,19 @@ TEST_F(ConexionTest, RefusedLoginShowsTheErrorDetails)
     testsupport::esCajaDeRechazo(rec_->boxes()[0], testsupport::ClaveRechazada, QStringLiteral("28P01"));
 }
 
+// A password past its expiry (VALID UNTIL) is refused by the server as a
+// wrong one is (28P01): the box names both causes, each with its remedy,
+// never one alone.
+TEST_F(ConexionTest, AnExpiredPasswordIsNamedBesideAWrongOneInTheDetailsBox)
+{
+    const testsupport::LoginPropio vencido(*db_, QStringLiteral("VALID UNTIL '2001-01-01'"));
+    EXPECT_FALSE(abreconexion(sesion().conexion, 0, 3));
+    ASSERT_EQ(rec_->boxes().size(), 1) << rec_->prompts().join(QLatin1Char('|')).toStdString();
+    testsupport::esCajaDeRechazo(rec_->boxes()[0], testsupport::claveRechazada(vencido.nombre()),
+                                 QStringLiteral("28P01"));
+    EXPECT_EQ(rec_->programEnds(), 0);
+}
+
 // A server that takes no session now (a standby without hot standby
 // answers as one starting up, shutting down or recovering does: 57P03) is
 // told in the program's words with the server's code, at an opening and at

@@ -138,6 +138,27 @@ TEST_F(Form37Test, ARunRefusedForTheLoginsOwnLimitNamesIt)
     EXPECT_FALSE(v->isUnloaded());
 }
 
+// The run's own connection is refused for the login's password past its
+// expiry (VALID UNTIL), which the server tells as a wrong password: the
+// details box names both causes, as the login window does. Nothing ran,
+// and the window stays for another try.
+TEST_F(Form37Test, ARunRefusedForAnExpiredPasswordNamesTheExpiry)
+{
+    draws::Form37* v = abre();
+    ASSERT_TRUE(v);
+    v->LALOTERIA->item(1)->setSelected(true);
+    {
+        const testsupport::LoginPropio vencido(*db_, QStringLiteral("VALID UNTIL '2001-01-01'"));
+        v->Command1->click();
+        ASSERT_EQ(rec_->boxes().size(), 2) << rec_->prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(rec_->prompts()[0], QStringLiteral("Desea procesar resultados?"));
+        testsupport::esCajaDeRechazo(rec_->boxes()[1], testsupport::claveRechazada(vencido.nombre()),
+                                     QStringLiteral("28P01"));
+    }
+    EXPECT_EQ(premio(QStringLiteral("2")), QStringLiteral("0"));
+    EXPECT_FALSE(v->isUnloaded());
+}
+
 // The run's own connection cannot be opened (nothing listens where it
 // goes; the window's session is open): the box says it cannot connect and,
 // beneath, why, as the login window says it, never the words of a session

@@ -1,7 +1,7 @@
 // The tax processing window on the real server: the day's taxes are
 // processed on a connection of its own, and it closes after the answer.
 
-#include "datosfiscales.h"
+#include "form30prueba.h"
 
 #include "core/conexionproceso.h"
 #include "fiscal/form30.h"
@@ -20,43 +20,8 @@
 #include <QEvent>
 #include <QPushButton>
 
+using form30prueba::Form30Test;
 using platform::ui::windowRegistry;
-
-namespace {
-
-class Form30Test : public datosfiscales::Base {
-protected:
-    void SetUp() override
-    {
-        Base::SetUp();
-        if (HasFatalFailure())
-            return;
-        db_->setServerClock(QStringLiteral("2026-03-05 20:00:00"));
-        fiscal::registerWindows(windowRegistry());
-    }
-
-    void TearDown() override
-    {
-        windowRegistry().clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Base::TearDown();
-    }
-
-    fiscal::Form30* abre()
-    {
-        auto* v = qobject_cast<fiscal::Form30*>(windowRegistry().show(QStringLiteral("Form30")));
-        platform::ui::doEvents();
-        return v;
-    }
-
-    QString procesadas()
-    {
-        return db_->scalar(QStringLiteral(
-            "SELECT count(*) FROM proc.saldosdias_impuestos WHERE impuestos_procesados = 'S'"));
-    }
-};
-
-} // namespace
 
 TEST_F(Form30Test, ProcessesTheTaxesOfTheServerDateAndCloses)
 {
@@ -90,6 +55,26 @@ TEST_F(Form30Test, ARunRefusedForTheLoginsOwnLimitNamesIt)
         ASSERT_EQ(rec_->boxes().size(), 2) << rec_->prompts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(rec_->prompts()[0], QStringLiteral("Desea procesar impuestos?"));
         testsupport::esCajaDeLimiteDelLogin(rec_->boxes()[1], limitado.nombre());
+    }
+    EXPECT_EQ(procesadas(), QStringLiteral("0"));
+    EXPECT_FALSE(v->isUnloaded());
+}
+
+// The run's own connection is refused for the login's password past its
+// expiry (VALID UNTIL), which the server tells as a wrong password: the
+// details box names both causes, as the login window does. Nothing ran,
+// and the window stays for another try.
+TEST_F(Form30Test, ARunRefusedForAnExpiredPasswordNamesTheExpiry)
+{
+    fiscal::Form30* v = abre();
+    ASSERT_TRUE(v);
+    {
+        const testsupport::LoginPropio vencido(*db_, QStringLiteral("VALID UNTIL '2001-01-01'"));
+        v->XPButton4->click();
+        ASSERT_EQ(rec_->boxes().size(), 2) << rec_->prompts().join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(rec_->prompts()[0], QStringLiteral("Desea procesar impuestos?"));
+        testsupport::esCajaDeRechazo(rec_->boxes()[1], testsupport::claveRechazada(vencido.nombre()),
+                                     QStringLiteral("28P01"));
     }
     EXPECT_EQ(procesadas(), QStringLiteral("0"));
     EXPECT_FALSE(v->isUnloaded());

@@ -320,3 +320,62 @@ TEST(ServerLoadTest, ALoginMadeSuperuserIsRefusedByTheProgramUntilTheLoadTakesIt
     base.exec(dueno.section(QStringLiteral("como superusuario con: "), 1));
     EXPECT_EQ(abre(), QString());
 }
+
+// The login's password past its expiry (VALID UNTIL), which the server
+// refuses at every login of the program as a wrong one: the load commits
+// and then says so, naming the date and the statement that lifts it, and
+// ends with status 1, never "loaded"; the statement, run as written, lets
+// the next load end "loaded" without a word of it. An expiry ahead is named
+// with its date, and the load ends "loaded". The load leaves the expiry
+// as it found it.
+TEST(ServerLoadTest, ALoginsPasswordExpiryIsNamedAndOneGoneByFailsTheLoad)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase base;
+    const auto sinVencimiento = qScopeGuard(
+        [&base] { base.exec(QStringLiteral("ALTER ROLE duroz VALID UNTIL 'infinity'")); });
+    const QString cargada = QStringLiteral("server/load: %1 loaded").arg(base.name());
+    const QString vencimiento = QStringLiteral(
+        "SELECT rolvaliduntil::date FROM pg_roles WHERE rolname = 'duroz'");
+
+    base.exec(QStringLiteral("ALTER ROLE duroz VALID UNTIL '2099-06-15 12:00+00'"));
+    QString salida;
+    EXPECT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
+        << salida.toStdString();
+    EXPECT_TRUE(salida.contains(
+        QStringLiteral("server/load: warning: the password of the login role duroz expires on 2099-06-15 ")))
+        << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral(
+        "Lift the expiry before then, as the cluster's superuser, with: psql -c \"ALTER ROLE duroz VALID "
+        "UNTIL 'infinity'\"")))
+        << salida.toStdString();
+    EXPECT_TRUE(salida.contains(cargada)) << salida.toStdString();
+    EXPECT_EQ(base.scalar(vencimiento), QStringLiteral("2099-06-15"));
+
+    base.exec(QStringLiteral("ALTER ROLE duroz VALID UNTIL '2001-01-02 12:00+00'"));
+    EXPECT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 1)
+        << salida.toStdString();
+    const QString dicho =
+        QStringLiteral(
+            "server/load: %1: loaded, but the program cannot log in: the password of the login role duroz "
+            "expired on 2001-01-02 ")
+            .arg(base.name());
+    EXPECT_TRUE(salida.contains(dicho)) << salida.toStdString();
+    EXPECT_FALSE(salida.contains(cargada)) << salida.toStdString();
+    EXPECT_EQ(base.scalar(vencimiento), QStringLiteral("2001-01-02"));
+    static const QRegularExpression orden(QStringLiteral("with: (psql -c \"[^\"]*\")"));
+    const QString levanta = orden.match(salida).captured(1);
+    ASSERT_EQ(levanta, QStringLiteral("psql -c \"ALTER ROLE duroz VALID UNTIL 'infinity'\""))
+        << salida.toStdString();
+    QProcess bash;
+    bash.setProcessChannelMode(QProcess::MergedChannels);
+    bash.start(QStringLiteral("bash"), {QStringLiteral("-c"), levanta});
+    ASSERT_TRUE(bash.waitForFinished(-1));
+    ASSERT_EQ(bash.exitCode(), 0) << bash.readAll().toStdString();
+    EXPECT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 0)
+        << salida.toStdString();
+    EXPECT_TRUE(salida.contains(cargada)) << salida.toStdString();
+    EXPECT_FALSE(salida.contains(QStringLiteral("password"))) << salida.toStdString();
+    // What the load before committed is there: this one applies nothing.
+    EXPECT_FALSE(salida.contains(QStringLiteral("applying"))) << salida.toStdString();
+}

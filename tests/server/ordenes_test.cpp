@@ -36,6 +36,7 @@
 //   console (server_ordenesagrupador_test runs steps 1 and 2 as written).
 
 #include "clusterpropio.h"
+#include "loginrechazado.h"
 #include "ordenesreadme.h"
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -445,7 +446,9 @@ TEST_F(OrdenesTest, TheRestoreOverTheDatabaseInUseEndsTheLoginsSessionsAndLetsIt
 
 // The login's password, changed by anyone who holds it, is given back by
 // either README's command (its placeholder the program's password): the
-// login opens again. The statement that takes an administrator's routine
+// login opens again. A password past its expiry is refused naming the
+// expiry, and either README's command that lifts it, run as written, lets
+// the login in again. The statement that takes an administrator's routine
 // in public from every role takes it from the login. The command that ends
 // the login's sessions ends one held open.
 TEST_F(OrdenesTest, TheLoginsPasswordRightsAndSessionsAreSetAsTheReadmesSay)
@@ -454,20 +457,31 @@ TEST_F(OrdenesTest, TheLoginsPasswordRightsAndSessionsAreSetAsTheReadmesSay)
     struct Caso {
         const QString& archivo;
         const char* orden;
+        // The placeholder the program's password replaces, if any.
         const char* marcador;
+        // What locks the login out.
+        const char* cierra;
     };
+    const char* const OtraClave = "ALTER ROLE duroz PASSWORD 'otra clave'";
+    const char* const Vencida = "ALTER ROLE duroz VALID UNTIL '2001-01-01'";
     const Caso casos[] = {
-        {Principal, "psql -c \"ALTER ROLE duroz PASSWORD '...'\"", "..."},
+        {Principal, "psql -c \"ALTER ROLE duroz PASSWORD '...'\"", "...", OtraClave},
         {DelServidor, "psql -c \"ALTER ROLE duroz PASSWORD 'the program''s password'\"",
-         "the program''s password"},
+         "the program''s password", OtraClave},
+        {Principal, "psql -c \"ALTER ROLE duroz VALID UNTIL", nullptr, Vencida},
+        {DelServidor, "psql -c \"ALTER ROLE duroz VALID UNTIL", nullptr, Vencida},
     };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.orden);
-        pide(puerto, QStringLiteral("postgres"), QStringLiteral("ALTER ROLE duroz PASSWORD 'otra clave'"));
-        ASSERT_NE(abre(puerto, QStringLiteral("duroz")), QString());
+        pide(puerto, QStringLiteral("postgres"), QLatin1String(caso.cierra));
+        const QString rechazo = abre(puerto, QStringLiteral("duroz"));
+        ASSERT_NE(rechazo, QString());
+        EXPECT_TRUE(rechazo.startsWith(testsupport::PalabrasClaveRechazada)) << rechazo.toStdString();
         QString orden = enLinea(caso.archivo, QLatin1String(caso.orden));
-        ASSERT_EQ(orden.count(QLatin1String(caso.marcador)), 1);
-        orden.replace(QLatin1String(caso.marcador), QLatin1String(testsupport::ProductPassword));
+        if (caso.marcador) {
+            ASSERT_EQ(orden.count(QLatin1String(caso.marcador)), 1);
+            orden.replace(QLatin1String(caso.marcador), QLatin1String(testsupport::ProductPassword));
+        }
         const Salida hecha = ejecuta(orden, *copia_, puerto);
         ASSERT_EQ(hecha.codigo, 0) << hecha.texto.toStdString();
         EXPECT_EQ(abre(puerto, QStringLiteral("duroz")), QString());

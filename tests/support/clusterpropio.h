@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QString>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 #include <stdexcept>
@@ -73,6 +74,42 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> carpeta_;
+};
+
+// A cluster of the suite's own whose messages are in Spanish, as an office
+// that speaks it may set its server: lc_messages = 'es_ES.UTF-8' in its
+// configuration (ALTER SYSTEM), where it holds from a session's first
+// message on, before any setting of the role or the database applies. The
+// machine must have the locale (scripts/deps makes it): without it the
+// server refuses the setting and the suite fails.
+class ClusterEnEspanol : public ClusterPropio {
+public:
+    static constexpr const char* Idioma = "es_ES.UTF-8";
+
+    void SetUp() override
+    {
+        ClusterPropio::SetUp();
+        psql(QStringLiteral("ALTER SYSTEM SET lc_messages = '%1'").arg(QLatin1String(Idioma)));
+        psql(QStringLiteral("SELECT pg_reload_conf()"));
+        // A session started once the server has read its configuration
+        // again has the setting.
+        while (psql(QStringLiteral("SHOW lc_messages")) != QLatin1String(Idioma))
+            QThread::msleep(20);
+    }
+
+private:
+    // A statement of the cluster's superuser: its answer, as psql -At
+    // prints it.
+    static QString psql(const QString& sql)
+    {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral("psql"), {QStringLiteral("-XAtq"), QStringLiteral("-v"),
+                                         QStringLiteral("ON_ERROR_STOP=1"), QStringLiteral("-c"), sql});
+        if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            throw std::runtime_error("psql failed on the cluster of the suite's own: " + sql.toStdString());
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
 };
 
 // A server as a new head office's is before anything of the house reaches
