@@ -71,7 +71,7 @@ TEST_F(IngresoTest, TheLoginsOwnLimitIsToldAsSuchOnAServerThatSpeaksSpanish)
         // and after it.
         const char* prepara;
         const char* deshace;
-        bool propio; // a login role of the test's own, the suite's database
+        bool propio;          // a login role of the test's own, the suite's database
         const char* palabras; // the server's own, in Spanish
         bool delLogin;
     };
