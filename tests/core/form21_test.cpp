@@ -9,6 +9,7 @@
 #include "core/sesion.h"
 #include "databasetest.h"
 #include "esperacorta.h"
+#include "loginpropio.h"
 #include "loginrechazado.h"
 #include "servidorenespera.h"
 #include "direccionmuda.h"
@@ -512,6 +513,12 @@ TEST_F(Form21Test, ALoginTheServerRefusesShowsItsReasonAndTheWindowStays)
         qputenv("DUROZ_DB_PASSWORD", "98/99/100/"); // "aaa"
         conecta(db_->name(), testsupport::ClaveRechazada, QStringLiteral("28P01"));
         qunsetenv("DUROZ_DB_PASSWORD");
+    }
+    {
+        // Refused as a wrong one is: the box names both.
+        SCOPED_TRACE("a database password past its expiry (VALID UNTIL)");
+        const testsupport::LoginPropio vencido(*db_, QStringLiteral("VALID UNTIL '2001-01-01'"));
+        conecta(db_->name(), testsupport::claveRechazada(vencido.nombre()), QStringLiteral("28P01"));
     }
     for (const testsupport::LoginRechazado& caso : testsupport::LoginsRechazados) {
         SCOPED_TRACE(caso.porque);
