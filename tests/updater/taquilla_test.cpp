@@ -279,10 +279,11 @@ TEST_F(TaquillaTest, ASessionRefusedAtItsOpeningShowsTheServersReasonAndGoesOn)
     }
 }
 
-// Any answer of the server's own at login (a wrong password, a database
-// that does not exist, a library the database loads that does not exist,
-// too many connections) is a refusal: the error-details box gives its
-// reason, and the updater goes on without the call.
+// Any answer of the server's own at login (a wrong password, one past its
+// expiry, a database that does not exist, a library the database loads
+// that does not exist, too many connections) is a refusal: the
+// error-details box gives its reason, and the updater goes on without the
+// call.
 TEST_F(TaquillaTest, ARefusedLoginShowsItsReasonAndTheUpdaterGoesOnWithoutTheCall)
 {
     {
@@ -292,6 +293,21 @@ TEST_F(TaquillaTest, ARefusedLoginShowsItsReasonAndTheUpdaterGoesOnWithoutTheCal
         updater::verificaedotaquilla(QStringLiteral("/1"));
         qunsetenv("PELVANTO_DB_PASSWORD");
         refusalTold(testsupport::ClaveRechazada, QStringLiteral("28P01"));
+    }
+    {
+        // Refused as a wrong one is: the box names both.
+        SCOPED_TRACE("a password past its expiry (VALID UNTIL)");
+        reinicia();
+        const QString vencido = QStringLiteral("vencido_") + db_->name();
+        db_->exec(
+            QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'clave7' VALID UNTIL '2001-01-01'").arg(vencido));
+        qputenv("PELVANTO_DB_LOGIN", codifica(vencido.toLatin1()));
+        qputenv("PELVANTO_DB_PASSWORD", codifica("clave7"));
+        updater::verificaedotaquilla(QStringLiteral("/1"));
+        qunsetenv("PELVANTO_DB_LOGIN");
+        qunsetenv("PELVANTO_DB_PASSWORD");
+        db_->exec(QStringLiteral("DROP ROLE %1").arg(vencido));
+        refusalTold(testsupport::claveRechazada(vencido), QStringLiteral("28P01"));
     }
     for (const testsupport::LoginRechazado& caso : testsupport::LoginsRechazados) {
         SCOPED_TRACE(caso.porque);
