@@ -322,8 +322,8 @@ TEST(ServerLoadTest, ALoginMadeSuperuserIsRefusedByTheProgramUntilTheLoadTakesIt
 }
 
 // The login's password past its expiry (VALID UNTIL), which the server
-// refuses at every login of the program as a wrong one: the load commits
-// and then says so, naming the date and the statement that lifts it, and
+// refuses at every login of the program as a wrong one: the load loads
+// nothing, says so naming the date and the statement that lifts it, and
 // ends with status 1, never "loaded"; the statement, run as written, lets
 // the next load end "loaded" without a word of it. An expiry ahead is named
 // with its date, and the load ends "loaded". The load leaves the expiry
@@ -357,11 +357,12 @@ TEST(ServerLoadTest, ALoginsPasswordExpiryIsNamedAndOneGoneByFailsTheLoad)
         << salida.toStdString();
     const QString dicho =
         QStringLiteral(
-            "server/load: %1: loaded, but the program cannot log in: the password of the login role duroz "
-            "expired on 2001-01-02 ")
+            "server/load: %1: the password of the login role duroz expired on 2001-01-02 ")
             .arg(base.name());
     EXPECT_TRUE(salida.contains(dicho)) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("nothing was loaded"))) << salida.toStdString();
     EXPECT_FALSE(salida.contains(cargada)) << salida.toStdString();
+    EXPECT_FALSE(salida.contains(QStringLiteral("in one transaction"))) << salida.toStdString();
     EXPECT_EQ(base.scalar(vencimiento), QStringLiteral("2001-01-02"));
     static const QRegularExpression orden(QStringLiteral("with: (psql -c \"[^\"]*\")"));
     const QString levanta = orden.match(salida).captured(1);
@@ -376,6 +377,4 @@ TEST(ServerLoadTest, ALoginsPasswordExpiryIsNamedAndOneGoneByFailsTheLoad)
         << salida.toStdString();
     EXPECT_TRUE(salida.contains(cargada)) << salida.toStdString();
     EXPECT_FALSE(salida.contains(QStringLiteral("password"))) << salida.toStdString();
-    // What the load before committed is there: this one applies nothing.
-    EXPECT_FALSE(salida.contains(QStringLiteral("applying"))) << salida.toStdString();
 }
