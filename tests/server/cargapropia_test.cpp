@@ -355,10 +355,9 @@ TEST(ServerLoadTest, ALoginsPasswordExpiryIsNamedAndOneGoneByFailsTheLoad)
     base.exec(QStringLiteral("ALTER ROLE duroz VALID UNTIL '2001-01-02 12:00+00'"));
     EXPECT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &salida), 1)
         << salida.toStdString();
-    const QString dicho =
-        QStringLiteral(
-            "server/load: %1: the password of the login role duroz expired on 2001-01-02 ")
-            .arg(base.name());
+    const QString dicho = QStringLiteral(
+                              "server/load: %1: the password of the login role duroz expired on 2001-01-02 ")
+                              .arg(base.name());
     EXPECT_TRUE(salida.contains(dicho)) << salida.toStdString();
     EXPECT_TRUE(salida.contains(QStringLiteral("nothing was loaded"))) << salida.toStdString();
     EXPECT_FALSE(salida.contains(cargada)) << salida.toStdString();
