@@ -483,7 +483,7 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
         case CutAtDeadline::Cut::Probe:
             if (found.notReaching)
                 throw *found.notReaching;
-            throw answered ? connectTimeout(c, timeoutSeconds) : poolFull(timeoutSeconds);
+            throw answered ? connectTimeout(c, timeoutSeconds) : poolFull(c, timeoutSeconds);
         case CutAtDeadline::Cut::Answered: throw OpeningInterrupted();
         case CutAtDeadline::Cut::No: break;
         }
