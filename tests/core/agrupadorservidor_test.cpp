@@ -93,10 +93,11 @@ TEST_F(AgrupadorIngresoTest, TheServerRefusingThePoolersOwnLoginIsNamedWithItsCa
              testsupport::ClusterPropio::quita(Rechazo);
              esperaQueElServidorLea(db, false);
          },
-         QStringLiteral("pg_hba.conf del servidor rechaza las conexiones desde la dirección del agrupador. El "
-                        "administrador pone en pg_hba.conf, antes de la línea que la rechaza, una línea host "
-                        "para esa dirección, la base de datos y el usuario, con scram-sha-256, y recarga el "
-                        "servidor (server/README.md)."),
+         QStringLiteral(
+             "pg_hba.conf del servidor rechaza las conexiones desde la dirección del agrupador. El "
+             "administrador pone en pg_hba.conf, antes de la línea que la rechaza, una línea host "
+             "para esa dirección, la base de datos y el usuario, con scram-sha-256, y recarga el "
+             "servidor (server/README.md)."),
          QStringLiteral("\"127.0.0.1\", \"duroz\", \"%1\"")},
         {"a password the server no longer takes",
          [](TestDatabase& db) {
@@ -110,11 +111,12 @@ TEST_F(AgrupadorIngresoTest, TheServerRefusingThePoolersOwnLoginIsNamedWithItsCa
                          .arg(QLatin1String(testsupport::ProductPassword)));
              testsupport::ClusterPropio::quita(ConClave);
          },
-         QStringLiteral("el servidor no acepta la clave con que el agrupador se conecta: la clave del usuario "
-                        "cambió en el servidor y la lista de usuarios del agrupador (auth_file) guarda la "
-                        "anterior, o la clave venció (VALID UNTIL). El administrador pone en esa lista la "
-                        "línea del usuario de nuevo (pasos 1 y 2 de server/README.md) y recarga el "
-                        "agrupador."),
+         QStringLiteral(
+             "el servidor no acepta la clave con que el agrupador se conecta: la clave del usuario "
+             "cambió en el servidor y la lista de usuarios del agrupador (auth_file) guarda la "
+             "anterior, o la clave venció (VALID UNTIL). El administrador pone en esa lista la "
+             "línea del usuario de nuevo (pasos 1 y 2 de server/README.md) y recarga el "
+             "agrupador."),
          QStringLiteral("\"duroz\"")},
     };
     for (const Caso& caso : casos) {
@@ -131,8 +133,9 @@ TEST_F(AgrupadorIngresoTest, TheServerRefusingThePoolersOwnLoginIsNamedWithItsCa
             login = ingresaPor(agrupador);
             testsupport::esRechazoYFallaDeConexion(
                 rec_,
-                QStringLiteral("Descripción:El agrupador de conexiones en %1, puerto %2 no puede iniciar su "
-                               "propia sesión en el servidor de datos: %3 (código del servidor: 08P01; %4)\r\n")
+                QStringLiteral(
+                    "Descripción:El agrupador de conexiones en %1, puerto %2 no puede iniciar su "
+                    "propia sesión en el servidor de datos: %3 (código del servidor: 08P01; %4)\r\n")
                     .arg(Agrupador::host(), agrupador.puerto(), caso.causa, caso.nombres.arg(db_->name())),
                 QStringLiteral("08P01"));
             EXPECT_FALSE(avisos.avisos().contains(true)) << "waited for the server first";

@@ -101,9 +101,9 @@ private:
             for (std::size_t i = 2; i < fds.size(); ++i)
                 if (fds[i].revents != 0)
                     lee(clientes_[i - 2]);
-            clientes_.erase(std::remove_if(clientes_.begin(), clientes_.end(),
-                                           [](const Cliente& c) { return c.fd < 0; }),
-                            clientes_.end());
+            clientes_.erase(
+                std::remove_if(clientes_.begin(), clientes_.end(), [](const Cliente& c) { return c.fd < 0; }),
+                clientes_.end());
         }
     }
 
@@ -143,8 +143,8 @@ private:
             const QByteArray mensaje = respuesta_(base, cuantos);
             if (mensaje.isEmpty())
                 return; // held without a word
-            QByteArray campos = QByteArray("SFATAL") + '\0' + "VFATAL" + '\0' + "C08P01" + '\0' + 'M' + mensaje +
-                                '\0' + '\0';
+            QByteArray campos = QByteArray("SFATAL") + '\0' + "VFATAL" + '\0' + "C08P01" + '\0' + 'M' +
+                                mensaje + '\0' + '\0';
             QByteArray error("E");
             error += cuatro(quint32(campos.size() + 4));
             error += campos;
@@ -183,7 +183,8 @@ private:
     {
         qsizetype hecho = 0;
         while (hecho < texto.size()) {
-            const ssize_t n = ::send(fd, texto.constData() + hecho, size_t(texto.size() - hecho), MSG_NOSIGNAL);
+            const ssize_t n = ::send(fd, texto.constData() + hecho, size_t(texto.size() - hecho),
+                                     MSG_NOSIGNAL);
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0)
