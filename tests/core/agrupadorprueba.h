@@ -8,6 +8,7 @@
 #include "agrupador.h"
 #include "carpetaprograma.h"
 #include "quizashecha.h"
+#include "sinconexion.h"
 #include "cortealesperar.h"
 #include "esperacorta.h"
 #include "messagerecorder.h"
@@ -210,12 +211,7 @@ inline const QString FallaConexion = QStringLiteral("Ocurrieron Errores al Inten
 // both causes, and where its administrator reads which.
 inline QString noLlega(const Agrupador& a)
 {
-    return QStringLiteral("El agrupador de conexiones en %1, puerto %2 no llega al servidor de datos por el "
-                          "momento: el servidor está detenido o reiniciándose, o no acepta la sesión del "
-                          "propio agrupador. Intente de nuevo en unos minutos; si sigue igual, avise al "
-                          "administrador: el registro del agrupador dice cuál (\"connect failed\": el "
-                          "servidor no responde; \"login failed\": lo rechaza, y por qué).")
-        .arg(Agrupador::host(), a.puerto());
+    return testsupport::agrupadorNoLlega(a.puerto(), Agrupador::host());
 }
 
 // What may hold a session the pooler took and gives no server process:

@@ -6,6 +6,7 @@
 
 #include "agrupadorfingido.h"
 #include "esperacorta.h"
+#include "sinconexion.h"
 
 #include "platform/db/connection.h"
 #include "platform/db/dberror.h"
@@ -31,12 +32,7 @@ QString cadena(const AgrupadorFingido& a)
 // The words the operator reads of a pooler that does not reach its server.
 QString noLlega(const AgrupadorFingido& a)
 {
-    return QStringLiteral("El agrupador de conexiones en %1, puerto %2 no llega al servidor de datos por el "
-                          "momento: el servidor está detenido o reiniciándose, o no acepta la sesión del "
-                          "propio agrupador. Intente de nuevo en unos minutos; si sigue igual, avise al "
-                          "administrador: el registro del agrupador dice cuál (\"connect failed\": el "
-                          "servidor no responde; \"login failed\": lo rechaza, y por qué).")
-        .arg(AgrupadorFingido::host(), a.puerto());
+    return testsupport::agrupadorNoLlega(a.puerto(), AgrupadorFingido::host());
 }
 
 // The description of the refusal of a session opened at `a` (a single try
