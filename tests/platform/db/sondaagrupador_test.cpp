@@ -1,11 +1,14 @@
 // What the opening learns of a pooler that holds its login without a word
-// (platform/db/poolerprobe.h), against a stand-in for such a pooler
+// (platform/db/poolerprobe.h), or refuses it passing on the server's
+// refusal of its own login, against a stand-in for such a pooler
 // (tests/support/agrupadorfingido.h) that answers each login as a case
-// needs: its console asked again until something answers it, and the
-// opening's wait ended by the probe's finding and told by it.
+// needs: its console asked again until something answers it, the
+// opening's wait ended by the probe's finding and told by it, and each
+// refusal of the server's named with its cause.
 
 #include "agrupadorfingido.h"
 #include "esperacorta.h"
+#include "qtprint.h"
 #include "sinconexion.h"
 
 #include "platform/db/connection.h"
@@ -102,5 +105,57 @@ TEST(SondaAgrupadorTest, TheLoginsWaitEndsAtTheProbesWordsAndIsToldByThem)
         EXPECT_LE(agrupador.ingresos(Base), int(Cota / platform::db::detail::PoolerRetryEvery) + 3);
         EXPECT_GE(dichos.count(true), 2);
         EXPECT_TRUE(!dichos.isEmpty() && !dichos.last());
+    }
+}
+
+// The server refuses the pooler's own login for a cause the real pooler's
+// cases do not meet (tests/core/agrupadorservidor_test.cpp has the login
+// role's limit, pg_hba.conf's refusal and a password), and the pooler
+// passes the server's words on as its own error (08P01): the opening names
+// the pooler, the cause and what its administrator changes, with the names
+// the server quoted, never a failed communication; it is no wait.
+TEST(SondaAgrupadorTest, TheServersRefusalsOfThePoolersLoginAreNamedWithTheirCause)
+{
+    struct Caso {
+        const char* dice; // the server's words
+        const char* causa;
+        const char* nombres;
+    };
+    const Caso casos[] = {
+        {"too many connections for database \"duroz_sonda\"",
+         "la base de datos llegó a su límite de conexiones (ALTER DATABASE … CONNECTION LIMIT), que cuenta "
+         "también las conexiones del agrupador al servidor. El administrador le da un límite que las cuente, "
+         "con ALTER DATABASE … CONNECTION LIMIT",
+         "; \"duroz_sonda\""},
+        {"sorry, too many clients already",
+         "el servidor no admite más conexiones (max_connections). Intente de nuevo en unos minutos; si sigue "
+         "igual, el administrador sube max_connections en el servidor o baja default_pool_size en el "
+         "agrupador",
+         ""},
+        {"remaining connection slots are reserved for roles with the SUPERUSER attribute",
+         "el servidor no admite más conexiones (max_connections). Intente de nuevo en unos minutos; si sigue "
+         "igual, el administrador sube max_connections en el servidor o baja default_pool_size en el "
+         "agrupador",
+         ""},
+        {"no pg_hba.conf entry for host \"127.0.0.1\", user \"duroz\", database \"duroz_sonda\", no "
+         "encryption",
+         "pg_hba.conf del servidor no tiene una línea para la dirección del agrupador. El administrador "
+         "agrega "
+         "una línea host para esa dirección, la base de datos y el usuario, con scram-sha-256, y recarga el "
+         "servidor (server/README.md)",
+         "; \"127.0.0.1\", \"duroz\", \"duroz_sonda\""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.dice);
+        const AgrupadorFingido agrupador([&caso](const QByteArray&, int) { return QByteArray(caso.dice); });
+        const testsupport::AvisosDeEspera avisos;
+        EXPECT_EQ(
+            rechazo(agrupador, 15, true),
+            QStringLiteral("El agrupador de conexiones en %1, puerto %2 no puede iniciar su propia sesión "
+                           "en el servidor de datos: %3. (código del servidor: 08P01%4)")
+                .arg(AgrupadorFingido::host(), agrupador.puerto(), QString::fromUtf8(caso.causa),
+                     QString::fromUtf8(caso.nombres)));
+        EXPECT_EQ(agrupador.ingresos(Base), 1);
+        EXPECT_FALSE(avisos.avisos().contains(true));
     }
 }
