@@ -9,6 +9,7 @@ namespace core {
 using platform::db::Command;
 using platform::db::Connection;
 using platform::db::DataType;
+using platform::db::DbError;
 using platform::db::Direction;
 
 namespace {
@@ -60,8 +61,16 @@ QString consultadireccion(const QString& cadena, const QString& nombre)
     // taking sessions for the moment (it restarts, or nothing answers at
     // its address yet) is waited for within the action's bound, the wait
     // shown from its first second; what could not be reached is told by its
-    // cause, naming the central server's address and port.
-    central.openWaiting(cadena, TiempoConexionCentral);
+    // cause, naming the central server's address and port, and as the
+    // central server: the house's data server, which the operator's login
+    // reaches next, is not the one to look at.
+    try {
+        central.openWaiting(cadena, TiempoConexionCentral);
+    } catch (const DbError& e) {
+        QString palabras = e.description();
+        palabras.replace(QStringLiteral("servidor de datos"), QStringLiteral("servidor central"));
+        throw DbError(e.number(), palabras, e.source(), e.sqlState());
+    }
     Command cmd(central, QStringLiteral("obternerip"));
     cmd.append(QStringLiteral("@RETURN_VALUE"), DataType::Integer, Direction::ReturnValue);
     cmd.append(QStringLiteral("@server"), DataType::VarChar, Direction::Input, 20);

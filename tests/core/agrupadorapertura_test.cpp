@@ -25,7 +25,7 @@ QString llavesRetenidas(TestDatabase& db)
 
 bool refusedByThePooler(const QString& dice)
 {
-    return dice.startsWith(QStringLiteral("El agrupador de conexiones entre el programa y el servidor"));
+    return dice.startsWith(QStringLiteral("El agrupador de conexiones "));
 }
 
 // Transaction mode: two logins one after the other are both refused
@@ -145,11 +145,22 @@ TEST_F(AgrupadorTest, APoolWithoutRoomIsToldAtLoginNamingItsSetting)
         QStringList ajustes;
         bool llena; // another client holds the room's one server connection
         const char* dice;
+        // The other cause of the same wait, named beside it: the pooler's
+        // own login to the server failing.
+        const char* tambien;
     };
     const Caso casos[] = {
-        {"a room of one", {QStringLiteral("default_pool_size = 1")}, false, "default_pool_size"},
-        {"a room of one, full", {QStringLiteral("default_pool_size = 1")}, true, "default_pool_size"},
-        {"one client", {QStringLiteral("max_client_conn = 1")}, false, "max_client_conn"},
+        {"a room of one",
+         {QStringLiteral("default_pool_size = 1")},
+         false,
+         "default_pool_size",
+         "CONNECTION LIMIT"},
+        {"a room of one, full",
+         {QStringLiteral("default_pool_size = 1")},
+         true,
+         "default_pool_size",
+         "CONNECTION LIMIT"},
+        {"one client", {QStringLiteral("max_client_conn = 1")}, false, "max_client_conn", nullptr},
     };
     const QString antes = llavesRetenidas(*db_);
     // The shared session's server processes, the database's only ones of
@@ -172,6 +183,12 @@ TEST_F(AgrupadorTest, APoolWithoutRoomIsToldAtLoginNamingItsSetting)
         EXPECT_TRUE(refusedByThePooler(dice) || caso.llena) << qPrintable(dice);
         EXPECT_FALSE(dice.contains(QLatin1String("no respondió"))) << qPrintable(dice);
         EXPECT_TRUE(dice.contains(QLatin1String(caso.dice))) << qPrintable(dice);
+        if (caso.tambien) {
+            EXPECT_TRUE(dice.contains(QLatin1String(caso.tambien))) << qPrintable(dice);
+            EXPECT_TRUE(
+                dice.contains(QStringLiteral("%1, puerto %2").arg(Agrupador::host(), agrupador.puerto())))
+                << qPrintable(dice);
+        }
         EXPECT_EQ(llavesRetenidas(*db_), antes);
     }
 }

@@ -28,12 +28,7 @@ TEST_F(AgrupadorIngresoTest, ALoginIntoAFullPoolNamesTheSettingsThatGiveItRoom)
     }
     ASSERT_NE(login, nullptr);
     ASSERT_EQ(rec_.boxes().size(), 2) << rec_.prompts().join(QLatin1Char('|')).toStdString();
-    const QString dice = rec_.prompts()[0];
-    EXPECT_TRUE(dice.startsWith(testsupport::noConecta(
-        QStringLiteral("El servidor de datos aceptó la sesión pero no la atendió en "))))
-        << dice.toStdString();
-    for (const char* ajuste : {"default_pool_size", "max_client_conn"})
-        EXPECT_TRUE(dice.contains(QLatin1String(ajuste))) << dice.toStdString();
+    EXPECT_EQ(rec_.prompts()[0], testsupport::noConecta(sinAtender(agrupador, 3)));
     EXPECT_EQ(rec_.boxes()[0].title, TituloBackOffice);
     EXPECT_EQ(rec_.prompts()[1], FallaConexion);
     EXPECT_EQ(rec_.programEnds(), 0);
@@ -61,13 +56,13 @@ TEST_F(AgrupadorIngresoTest, ALoginThePoolerGivesUpInItsFullRoomNamesTheSettings
     }
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(rec_.prompts(),
-              (QStringList{
-                  testsupport::noConecta(QStringLiteral(
-                      "El agrupador de conexiones entre el programa y el servidor aceptó la sesión pero no "
-                      "le dio un proceso del servidor en su tiempo de espera (query_wait_timeout): su sala "
-                      "está llena; el administrador le da más lugar con default_pool_size y "
-                      "max_client_conn en su configuración (server/README.md).")),
-                  FallaConexion}));
+              (QStringList{testsupport::noConecta(
+                               QStringLiteral(
+                                   "El agrupador de conexiones en %1, puerto %2 aceptó la sesión pero no le "
+                                   "dio un proceso del servidor en su tiempo de espera "
+                                   "(query_wait_timeout): %3")
+                                   .arg(Agrupador::host(), agrupador.puerto(), SalaOIngresoDelAgrupador)),
+                           FallaConexion}));
     EXPECT_TRUE(login->isVisible());
 }
 
@@ -88,13 +83,7 @@ TEST_F(AgrupadorIngresoTest, AServerDownBehindThePoolerIsToldAsThePoolerNotReach
         login = ingresaPor(agrupador);
     }
     ASSERT_NE(login, nullptr);
-    EXPECT_EQ(
-        rec_.prompts(),
-        (QStringList{testsupport::noConecta(
-                         QStringLiteral("El agrupador de conexiones en %1, puerto %2 no llega al servidor de "
-                                        "datos por el momento.")
-                             .arg(Agrupador::host(), agrupador.puerto())),
-                     FallaConexion}));
+    EXPECT_EQ(rec_.prompts(), (QStringList{testsupport::noConecta(noLlega(agrupador)), FallaConexion}));
     EXPECT_TRUE(login->isVisible());
 }
 

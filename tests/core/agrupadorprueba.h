@@ -8,6 +8,7 @@
 #include "agrupador.h"
 #include "carpetaprograma.h"
 #include "quizashecha.h"
+#include "sinconexion.h"
 #include "cortealesperar.h"
 #include "esperacorta.h"
 #include "messagerecorder.h"
@@ -205,6 +206,37 @@ protected:
 };
 
 inline const QString FallaConexion = QStringLiteral("Ocurrieron Errores al Intentar Conectarse!...");
+
+// The reason beneath the box of a pooler that does not reach its server:
+// both causes, and where its administrator reads which.
+inline QString noLlega(const Agrupador& a)
+{
+    return testsupport::agrupadorNoLlega(a.puerto(), Agrupador::host());
+}
+
+// What may hold a session the pooler took and gives no server process:
+// its room full, or its own logins to the server failing, never one
+// alone, and what tells them apart.
+inline const QString SalaOIngresoDelAgrupador = QStringLiteral(
+    "o su sala está llena (el administrador le da más lugar con default_pool_size y max_client_conn en su "
+    "configuración, server/README.md), o no logra iniciar sus propias sesiones en el servidor de datos (el "
+    "límite de conexiones del usuario, ALTER ROLE … CONNECTION LIMIT, que cuenta las del agrupador; "
+    "pg_hba.conf del servidor; la clave de su lista de usuarios). SHOW POOLS en su consola lo distingue: con "
+    "tantos procesos del servidor (sv_active, sv_idle) como default_pool_size su sala está llena; con menos "
+    "y clientes en espera (cl_waiting), su registro dice por qué no inicia sesión (sus líneas \"login "
+    "failed\").");
+
+// The reason beneath the box of a session the pooler at `a` took and
+// left without a server process for the opening's `segundos`.
+inline QString sinAtender(const Agrupador& a, int segundos)
+{
+    return QStringLiteral("El servidor de datos en %1, puerto %2 aceptó la sesión pero no la atendió en %3 "
+                          "segundos. Si es un agrupador de conexiones (entre el programa y el servidor): %4 "
+                          "Si no, la red dejó de pasar datos.")
+        .arg(Agrupador::host(), a.puerto())
+        .arg(segundos)
+        .arg(SalaOIngresoDelAgrupador);
+}
 inline const QString TituloBackOffice = QStringLiteral("Quorvelin 2007 - BACK OFFICE");
 
 // The login window (Form21) behind the pooler.

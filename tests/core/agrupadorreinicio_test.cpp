@@ -198,12 +198,7 @@ TEST_F(AgrupadorIngresoTest, AServerAwayBehindThePoolerIsToldAsThePoolerNotReach
         caso.vuelve();
         db_->reconecta();
         ASSERT_NE(login, nullptr);
-        EXPECT_EQ(rec_.prompts(),
-                  (QStringList{
-                      testsupport::noConecta(QStringLiteral("El agrupador de conexiones en %1, puerto %2 "
-                                                            "no llega al servidor de datos por el momento.")
-                                                 .arg(Agrupador::host(), agrupador->puerto())),
-                      FallaConexion}));
+        EXPECT_EQ(rec_.prompts(), (QStringList{testsupport::noConecta(noLlega(*agrupador)), FallaConexion}));
         EXPECT_FALSE(rec_.prompts().join(QLatin1Char('|')).contains(QLatin1String("default_pool_size")));
         EXPECT_TRUE(login->isVisible());
         login->close();

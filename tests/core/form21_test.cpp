@@ -439,7 +439,8 @@ TEST_F(Form21Test, AnAddressThatNeverAnswersIsNamedWithItsPort)
 // datos..." shown while it waits (a silent address from the try's first
 // second, one that refuses the connection from its first new try, as a
 // server that restarts), and once the wait is over the login's box names
-// the central server's address and port and why; the window stays.
+// the central server as such, its address and port and why; the window
+// stays.
 TEST_F(Form21Test, ACentralServerThatCannotBeReachedShowsTheWaitAndIsNamedWithItsPort)
 {
     using Modo = testsupport::DireccionMuda::Modo;
@@ -459,9 +460,16 @@ TEST_F(Form21Test, ACentralServerThatCannotBeReachedShowsTheWaitAndIsNamedWithIt
         if (c.muda)
             muda.emplace(*c.muda);
         const QString puerto = muda ? muda->puerto() : QStringLiteral("1");
-        const QString razon = muda
-                                  ? testsupport::nadieRespondeEn(puerto, platform::db::detail::LastTrySeconds)
-                                  : testsupport::nadieEscuchaEn(puerto);
+        // Named as the central server, never as the house's data server,
+        // which is not the one to look at.
+        const QString razon =
+            muda ? QStringLiteral("El servidor central en 127.0.0.1, puerto %1 no respondió en %2 segundos.")
+                       .arg(puerto)
+                       .arg(platform::db::detail::LastTrySeconds)
+                 : QStringLiteral(
+                       "No se pudo llegar al servidor central en 127.0.0.1, puerto %1: no responde, "
+                       "o esa dirección no existe.")
+                       .arg(puerto);
         // A silent address shows the wait within its one try; one that
         // refuses is tried again, showing the wait, until its second new try.
         std::optional<testsupport::EsperaCorta> corta;

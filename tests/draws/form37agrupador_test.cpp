@@ -45,11 +45,8 @@ TEST_F(Form37Test, ARunWhoseServerStoppedBehindThePoolerNamesThePooler)
     }
     testsupport::ClusterPropio::arranca();
     db_->reconecta();
-    EXPECT_EQ(
-        rec_->prompts(),
-        (QStringList{QStringLiteral("Desea procesar resultados?"),
-                     testsupport::noConecta(QStringLiteral("El agrupador de conexiones en %1, puerto %2 no "
-                                                           "llega al servidor de datos por el momento.")
-                                                .arg(Agrupador::host(), agrupador.puerto()))}));
+    EXPECT_EQ(rec_->prompts(),
+              (QStringList{QStringLiteral("Desea procesar resultados?"),
+                           testsupport::noConecta(testsupport::agrupadorNoLlega(agrupador.puerto()))}));
     EXPECT_FALSE(v->isUnloaded());
 }

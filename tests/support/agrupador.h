@@ -3,8 +3,9 @@
 // of the test cluster: started on a free port with a configuration and a
 // list of logins of its own (the packaged service is never used), in session
 // mode, with room for three server connections to each database, the
-// startup parameter `options` ignored and the sessions it hands on cleared
-// (DISCARD ALL), as server/README.md tells an administrator to set it.
+// startup parameter `options` ignored, the sessions it hands on cleared
+// (DISCARD ALL) and its server tried again 5 s after a failed login, as
+// server/README.md tells an administrator to set it.
 // `ajustes` replace or add settings of its own ("pool_mode = transaction");
 // `bases`, the databases it leads to the cluster (every one, "*", unless
 // told), at the cluster's port or at `puertoServidor` (where nothing
@@ -68,6 +69,7 @@ public:
             {QStringLiteral("max_client_conn"), QStringLiteral("100")},
             {QStringLiteral("ignore_startup_parameters"), QStringLiteral("options")},
             {QStringLiteral("server_reset_query"), QStringLiteral("DISCARD ALL")},
+            {QStringLiteral("server_login_retry"), QStringLiteral("5")},
             {QStringLiteral("logfile"), ruta("registro")},
             {QStringLiteral("pidfile"), ruta("pid")},
         };
@@ -132,6 +134,16 @@ public:
     }
     Agrupador(const Agrupador&) = delete;
     Agrupador& operator=(const Agrupador&) = delete;
+
+    // The logins to `base` it has taken so far (its log's "login attempt"
+    // lines, which it writes as each login comes).
+    int ingresos(const QString& base) const
+    {
+        QFile registro(ruta("registro"));
+        if (!registro.open(QIODevice::ReadOnly))
+            return 0;
+        return int(registro.readAll().count(QStringLiteral("login attempt: db=%1 ").arg(base).toUtf8()));
+    }
 
     const QString& puerto() const { return puerto_; }
     static QString host() { return QStringLiteral("127.0.0.1"); }

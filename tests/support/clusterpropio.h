@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -55,6 +56,11 @@ public:
     static void reiniciaEnRecuperacion() { orden("reinicia-en-recuperacion"); }
     // Ends that recovery; back once it takes sessions.
     static void promueve() { orden("promueve"); }
+    // Puts `linea` first in pg_hba.conf ("host all duroz 127.0.0.1/32
+    // reject"), or takes it out again; the server is told to read it again,
+    // which it does a moment later (not waited for).
+    static void antepone(const QString& linea) { orden("antepone", linea); }
+    static void quita(const QString& linea) { orden("quita", linea); }
 
 private:
     static QString& directorio()
@@ -62,12 +68,14 @@ private:
         static QString d;
         return d;
     }
-    static QByteArray orden(const char* que)
+    static QByteArray orden(const char* que, const QString& ademas = QString())
     {
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p.start(QStringLiteral(DUROZ_SOURCE_DIR "/tests/support/cluster-propio"),
-                {QString::fromLatin1(que), directorio()});
+        QStringList argumentos{QString::fromLatin1(que), directorio()};
+        if (!ademas.isEmpty())
+            argumentos << ademas;
+        p.start(QStringLiteral(DUROZ_SOURCE_DIR "/tests/support/cluster-propio"), argumentos);
         if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             throw std::runtime_error(std::string("cluster-propio ") + que + " failed");
         return p.readAllStandardOutput();

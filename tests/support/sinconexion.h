@@ -32,6 +32,18 @@ inline QString nadieRespondeEn(const QString& puerto, int segundos,
         .arg(segundos);
 }
 
+// The reason when the pooler at `puerto` of `host` does not reach the
+// server behind it: both causes, and where its administrator reads which.
+inline QString agrupadorNoLlega(const QString& puerto, const QString& host = QStringLiteral("127.0.0.1"))
+{
+    return QStringLiteral("El agrupador de conexiones en %1, puerto %2 no llega al servidor de datos por el "
+                          "momento: el servidor está detenido o reiniciándose, o no acepta la sesión del "
+                          "propio agrupador. Intente de nuevo en unos minutos; si sigue igual, avise al "
+                          "administrador: el registro del agrupador dice cuál (\"connect failed\": el "
+                          "servidor no responde; \"login failed\": lo rechaza, y por qué).")
+        .arg(host, puerto);
+}
+
 // Whether `prompt` is the shared box with a reason beneath, whatever it is.
 inline bool esNoConecta(const QString& prompt)
 {

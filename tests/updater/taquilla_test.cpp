@@ -369,9 +369,12 @@ TEST_F(TaquillaTest, AReportBehindAFullPoolShowsItsWait)
     otraTaquilla.reset();
     ASSERT_EQ(rec_.boxes().size(), 1) << rec_.prompts().join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(rec_.prompts()[0].startsWith(testsupport::noConecta(
-        QStringLiteral("El servidor de datos aceptó la sesión pero no la atendió en "), true)))
+        QStringLiteral("El servidor de datos en %1, puerto %2 aceptó la sesión pero no la atendió en ")
+            .arg(testsupport::Agrupador::host(), agrupador.puerto()),
+        true)))
         << rec_.prompts()[0].toStdString();
-    EXPECT_TRUE(rec_.prompts()[0].contains(QLatin1String("default_pool_size")));
+    for (const char* causa : {"default_pool_size", "CONNECTION LIMIT"})
+        EXPECT_TRUE(rec_.prompts()[0].contains(QLatin1String(causa))) << causa;
     EXPECT_EQ(rec_.programEnds(), 1);
     EXPECT_TRUE(llamadas().isEmpty());
 }

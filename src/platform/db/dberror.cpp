@@ -114,6 +114,13 @@ DbError DbError::noServerComing() const
     return error;
 }
 
+DbError DbError::toldByPooler() const
+{
+    DbError error = *this;
+    error.toldByPooler_ = true;
+    return error;
+}
+
 DbError DbError::roleSettings(const QStringList& names)
 {
     return refusedAtOpening(QStringLiteral("El usuario de la base de datos lleva ajustes propios que no se "

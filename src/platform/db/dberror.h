@@ -172,6 +172,12 @@ public:
     // server's name does not resolve. No wait for the server mends it either.
     DbError noServerComing() const;
     bool noServerComingBack() const { return noServerComing_; }
+    // The same CannotConnect, told by a pooler (pgbouncer) in front of the
+    // server that does not reach it for the moment: the wait asks that
+    // pooler again at a pace it bears (serverwait.h), not as often as a
+    // server that is starting up.
+    DbError toldByPooler() const;
+    bool toldByPoolerWithoutServer() const { return toldByPooler_; }
 
 private:
     int number_;
@@ -181,6 +187,7 @@ private:
     bool refusedAtOpening_ = false;
     bool badSetting_ = false;
     bool noServerComing_ = false;
+    bool toldByPooler_ = false;
     bool recordSetClosed_ = false;
     LostWork lostWork_ = LostWork::Unknown;
 };

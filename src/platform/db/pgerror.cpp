@@ -271,6 +271,67 @@ bool saysNotReaching(const QString& text, bool atStart)
     return false;
 }
 
+// The server's refusal of a pooler's own login to it (pgbouncer), which the
+// pooler passes on to the logins it holds as its own error (08P01, the
+// server's words, and no server routine): the pooler at the connection's
+// address cannot log in to the server behind it, and the server said why.
+// Told naming the pooler, the cause and what its administrator changes,
+// never as a line that failed: no new try of the program's mends it.
+std::optional<DbError> serverRefusedPooler(const QString& primary, const QString& sqlState,
+                                           PGconn* connection)
+{
+    if (sqlState != QLatin1String("08P01"))
+        return std::nullopt;
+    struct Cause {
+        const char* words; // the server's, at the start of its message
+        const char* text;
+    };
+    static const Cause causes[] = {
+        {"too many connections for role",
+         "el usuario de la base de datos con que se conecta llegó a su límite de conexiones (ALTER ROLE … "
+         "CONNECTION LIMIT), que cuenta también las conexiones del agrupador al servidor. El administrador "
+         "le da un límite que cuente las del agrupador (default_pool_size por cada base de datos) y las "
+         "demás, con ALTER ROLE … CONNECTION LIMIT, o lo quita (CONNECTION LIMIT -1)"},
+        {"too many connections for database",
+         "la base de datos llegó a su límite de conexiones (ALTER DATABASE … CONNECTION LIMIT), que cuenta "
+         "también las conexiones del agrupador al servidor. El administrador le da un límite que las "
+         "cuente, con ALTER DATABASE … CONNECTION LIMIT"},
+        {"sorry, too many clients already",
+         "el servidor no admite más conexiones (max_connections). Intente de nuevo en unos minutos; si "
+         "sigue igual, el administrador sube max_connections en el servidor o baja default_pool_size en el "
+         "agrupador"},
+        {"remaining connection slots are reserved",
+         "el servidor no admite más conexiones (max_connections). Intente de nuevo en unos minutos; si "
+         "sigue igual, el administrador sube max_connections en el servidor o baja default_pool_size en el "
+         "agrupador"},
+        {"pg_hba.conf rejects connection",
+         "pg_hba.conf del servidor rechaza las conexiones desde la dirección del agrupador. El "
+         "administrador pone en pg_hba.conf, antes de la línea que la rechaza, una línea host para esa "
+         "dirección, la base de datos y el usuario, con scram-sha-256, y recarga el servidor "
+         "(server/README.md)"},
+        {"no pg_hba.conf entry",
+         "pg_hba.conf del servidor no tiene una línea para la dirección del agrupador. El administrador "
+         "agrega una línea host para esa dirección, la base de datos y el usuario, con scram-sha-256, y "
+         "recarga el servidor (server/README.md)"},
+        {"password authentication failed for user",
+         "el servidor no acepta la clave con que el agrupador se conecta: la clave del usuario cambió en "
+         "el servidor y la lista de usuarios del agrupador (auth_file) guarda la anterior, o la clave "
+         "venció (VALID UNTIL). El administrador pone en esa lista la línea del usuario de nuevo (pasos 1 "
+         "y 2 de server/README.md) y recarga el agrupador"},
+    };
+    for (const Cause& cause : causes)
+        if (primary.startsWith(QLatin1String(cause.words)))
+            return DbError(
+                err::LoginFailed,
+                openingDescription(sqlState, primary,
+                                   QStringLiteral("El agrupador de conexiones en %1 no puede "
+                                                  "iniciar su propia sesión en el servidor de "
+                                                  "datos: %2.")
+                                       .arg(hostAndPort(connection), QString::fromUtf8(cause.text))),
+                DbError::ServerSource, sqlState);
+    return std::nullopt;
+}
+
 // What a pooler between the program and the server (pgbouncer) says at
 // login in words of its own. A parameter of the session's startup it
 // refuses (the options with which the program fixes its settings): told at
@@ -280,6 +341,8 @@ bool saysNotReaching(const QString& text, bool atStart)
 // does not answer, waited for as one.
 std::optional<DbError> poolerWords(const QString& primary, const QString& sqlState, PGconn* connection)
 {
+    if (auto refused = serverRefusedPooler(primary, sqlState, connection))
+        return refused;
     // Its own check of the program's password failed (with SQLSTATE 08P01,
     // a protocol violation's): a password its list of logins does not
     // take, as an old one left there after the role's password changed.
@@ -293,14 +356,11 @@ std::optional<DbError> poolerWords(const QString& primary, const QString& sqlSta
     // connection: the session's first call given up. A wait for the
     // server, as a room full through the opening's time.
     if (primary.startsWith(QLatin1String("query_wait_timeout")))
-        return DbError(
-            err::CannotConnect,
-            QStringLiteral("El agrupador de conexiones entre el programa y el servidor aceptó la sesión "
-                           "pero no le dio un proceso del servidor en su tiempo de espera "
-                           "(query_wait_timeout): su sala está llena; el administrador le da más lugar "
-                           "con default_pool_size y max_client_conn en su configuración "
-                           "(server/README.md)."),
-            DbError::ServerSource);
+        return DbError(err::CannotConnect,
+                       QStringLiteral("El agrupador de conexiones en %1 aceptó la sesión pero no le dio un "
+                                      "proceso del servidor en su tiempo de espera (query_wait_timeout): %2")
+                           .arg(hostAndPort(connection), poolerHeldWords()),
+                       DbError::ServerSource);
     // Its number of clients reached: the program's session, or its short
     // second one, finds no room.
     if (primary.contains(QLatin1String("(max_client_conn)")))
@@ -501,10 +561,33 @@ DbError connectTimeout(PGconn* connection, int seconds)
 
 DbError poolerNotReaching(PGconn* connection)
 {
-    return {err::CannotConnect,
-            QStringLiteral("El agrupador de conexiones en %1 no llega al servidor de datos por el momento.")
-                .arg(hostAndPort(connection)),
-            DbError::ServerSource};
+    return DbError(err::CannotConnect,
+                   QStringLiteral("El agrupador de conexiones en %1 no llega al servidor de datos por el "
+                                  "momento: el servidor está detenido o reiniciándose, o no acepta la sesión "
+                                  "del propio agrupador. Intente de nuevo en unos minutos; si sigue igual, "
+                                  "avise al administrador: el registro del agrupador dice cuál (\"connect "
+                                  "failed\": el servidor no responde; \"login failed\": lo rechaza, y por "
+                                  "qué).")
+                       .arg(hostAndPort(connection)),
+                   DbError::ServerSource)
+        .toldByPooler();
+}
+
+QString poolerHeldWords()
+{
+    return QStringLiteral(
+        "o su sala está llena (el administrador le da más lugar con default_pool_size y max_client_conn en "
+        "su configuración, server/README.md), o no logra iniciar sus propias sesiones en el servidor de "
+        "datos (el límite de conexiones del usuario, ALTER ROLE … CONNECTION LIMIT, que cuenta las del "
+        "agrupador; pg_hba.conf del servidor; la clave de su lista de usuarios). SHOW POOLS en su consola "
+        "lo distingue: con tantos procesos del servidor (sv_active, sv_idle) como default_pool_size su "
+        "sala está llena; con menos y clientes en espera (cl_waiting), su registro dice por qué no inicia "
+        "sesión (sus líneas \"login failed\").");
+}
+
+QString hostAndPortOf(PGconn* connection)
+{
+    return hostAndPort(connection);
 }
 
 bool saysPoolerNotReaching(const QString& text)

@@ -55,8 +55,20 @@ QString operatorWords(const QString& sqlState, const QString& message, const QSt
 DbError connectTimeout(PGconn* connection, int seconds);
 // A pooler (pgbouncer) at the connection's address and port that does not
 // reach the server behind it for the moment (CannotConnect, waited for as a
-// server that does not answer).
+// server that does not answer, asked again at a pooler's pace:
+// DbError::toldByPoolerWithoutServer()), naming both causes (its server
+// down, or refusing its own login) and where its administrator reads which.
+// A refusal of its own login the pooler passes on (08P01 with the server's
+// words) is told by connectError naming its cause instead.
 DbError poolerNotReaching(PGconn* connection);
+// What may hold a session a pooler (pgbouncer) took and gives no server
+// process, in the program's words: its room full, or its own logins to the
+// server failing (the login's connection limit, pg_hba.conf, its list's
+// password), which nothing on the wire tells apart; and what tells them
+// apart (SHOW POOLS on its console, its log), never asserting one.
+QString poolerHeldWords();
+// "host, puerto port" of the connection, as the boxes name an address.
+QString hostAndPortOf(PGconn* connection);
 // Whether `text` (a message of the pooler's, or libpq's holding one) holds
 // the words of a pooler that does not reach its server.
 bool saysPoolerNotReaching(const QString& text);

@@ -1,6 +1,7 @@
 #include "platform/db/poolercheck.h"
 
 #include "platform/db/dberror.h"
+#include "platform/db/pgerror.h"
 #include "platform/db/serverwait.h"
 #include "platform/db/session.h"
 
@@ -37,6 +38,15 @@ QByteArray loginOf(const std::vector<const char*>& keys, const std::vector<const
 }
 
 void noNotice(void*, const PGresult*) {}
+
+const char* valueOf(const std::vector<const char*>& keys, const std::vector<const char*>& values,
+                    const char* key)
+{
+    for (std::size_t i = 0; keys[i]; ++i)
+        if (qstrcmp(keys[i], key) == 0)
+            return values[i];
+    return "";
+}
 
 // The words of a session refused for how the pooler between the program
 // and the server is set, naming what its administrator sets.
@@ -170,17 +180,18 @@ DbError sessionsNotCleared()
                                         "configuración"));
 }
 
-DbError poolFull(int seconds)
+DbError poolFull(PGconn* c, int seconds)
 {
     // A path that stopped passing data right after the login looks the
     // same: a wait for the server, as one that does not answer.
     return {
         err::CannotConnect,
-        QStringLiteral("El servidor de datos aceptó la sesión pero no la atendió en %1 segundos: si hay un "
-                       "agrupador de conexiones entre el programa y el servidor, su sala está llena (el "
-                       "administrador le da más lugar con default_pool_size y max_client_conn en su "
-                       "configuración, server/README.md); si no, la red dejó de pasar datos.")
-            .arg(seconds),
+        QStringLiteral("El servidor de datos en %1 aceptó la sesión pero no la atendió en %2 segundos. Si "
+                       "es un agrupador de conexiones (entre el programa y el servidor): %3 Si no, la red "
+                       "dejó de pasar datos.")
+            .arg(hostAndPortOf(c))
+            .arg(seconds)
+            .arg(poolerHeldWords()),
         DbError::ServerSource};
 }
 
@@ -207,11 +218,20 @@ void checkPoolerAtLogin(const char* const* allKeys, const char* const* allValues
     switch (secondConnection(keys, values, key, bound, slow)) {
     case Landing::OnSession: throw sessionNotKept();
     case Landing::NoRoom:
-        throw poolerRefusal(
+        // Its room without a connection more, or its own login to the
+        // server for one failing: the same wait.
+        throw DbError::refusedAtOpening(
             QStringLiteral(
-                "no dio lugar en %1 segundos a la segunda sesión corta con que el programa pregunta por una "
-                "llamada que tarda: el administrador le da una conexión más por estación con "
-                "default_pool_size en su configuración")
+                "El agrupador de conexiones en %1, puerto %2 no dio lugar en %3 segundos a la segunda "
+                "sesión corta con que el programa pregunta por una llamada que tarda: o su sala no tiene "
+                "una conexión más por estación (el administrador se la da con default_pool_size en su "
+                "configuración, server/README.md), o no logra iniciar otra sesión propia en el servidor de "
+                "datos (el límite de conexiones del usuario, ALTER ROLE … CONNECTION LIMIT, que cuenta las "
+                "del agrupador). SHOW POOLS en su consola lo distingue: con tantos procesos del servidor "
+                "(sv_active, sv_idle) como default_pool_size su sala está llena; con menos, su registro "
+                "dice por qué no inicia sesión (sus líneas \"login failed\").")
+                .arg(QString::fromUtf8(valueOf(keys, values, "host")),
+                     QString::fromUtf8(valueOf(keys, values, "port")))
                 .arg(std::max<qint64>((boundMs + 500) / 1000, 1)));
     case Landing::TooManyClients:
         throw poolerRefusal(QStringLiteral(

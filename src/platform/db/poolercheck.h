@@ -47,8 +47,9 @@ DbError sessionsNotCleared();
 // meanwhile that it does not reach the server (poolerprobe.h): a pooler
 // that keeps it waiting for a server connection of its full room, or a
 // path that stopped passing data (CannotConnect, waited for as a server
-// that does not answer, in words that name the pooler's room).
-DbError poolFull(int seconds);
+// that does not answer, in words that name the address of `c`, the
+// pooler's room and its own logins to the server, poolerHeldWords()).
+DbError poolFull(PGconn* c, int seconds);
 
 // Behind a pooler, the login's check of its mode and room (above), with
 // the connection's keywords (`keys`, `values`, null-ended; the startup

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
-#include <thread>
 
 namespace platform::db {
 namespace {
@@ -208,6 +207,7 @@ void openWithin(int timeoutSeconds, const std::function<void(const OpeningTry&)>
     ServerWaitScope wait;
     if (waitedBefore)
         wait.show();
+    std::chrono::milliseconds pause = RetryInterval;
     for (;;) {
         try {
             open({ActionWait::trySeconds(ActionWait::current(deadline), timeoutSeconds),
@@ -217,11 +217,12 @@ void openWithin(int timeoutSeconds, const std::function<void(const OpeningTry&)>
         } catch (const DbError& e) {
             if (!retrying || !serverComingBack(e) || ActionWait::current(deadline).hasExpired())
                 throw;
+            pause = e.toldByPoolerWithoutServer() ? PoolerRetryEvery : RetryInterval;
         }
         wait.retrying();
-        std::this_thread::sleep_for(std::min<std::chrono::milliseconds>(
-            RetryInterval,
-            std::chrono::milliseconds(std::max<qint64>(ActionWait::current(deadline).remainingTime(), 0))));
+        pollPainting(nullptr, 0,
+                     int(std::min<qint64>(
+                         pause.count(), std::max<qint64>(ActionWait::current(deadline).remainingTime(), 0))));
     }
 }
 

@@ -71,6 +71,13 @@ namespace detail {
 inline constexpr int LastTrySeconds = 5;
 // How long an opening or a call waits before the program shows it waits.
 inline constexpr std::chrono::milliseconds ShownAfter{1000};
+// How long an opening waits before it asks again a pooler that said it
+// does not reach its server (DbError::toldByPoolerWithoutServer()): every
+// try is a login to the pooler (a connection and a password exchange) and
+// a few lines of its log, at every station that waits; the pooler itself
+// tries its server again only every server_login_retry (15 s unless set).
+// A server that is starting up is asked again every 100 ms.
+inline constexpr std::chrono::milliseconds PoolerRetryEvery{5000};
 // How often the windows are drawn again while the layer waits.
 inline constexpr std::chrono::milliseconds PaintEvery{100};
 
@@ -139,7 +146,9 @@ struct OpeningTry {
 // Runs `open` until it opens, within the action's wait (ActionWait, begun
 // here when none is under way): while the server is not taking sessions
 // yet it is tried again until the deadline (with `retrying`; otherwise a
-// single try); once it has passed, a single try. The hook shows the wait at
+// single try), every 100 ms, or every PoolerRetryEvery after a pooler's
+// words that it does not reach its server, the windows drawn meanwhile;
+// once it has passed, a single try. The hook shows the wait at
 // once when a wait was under way before, otherwise once a try has waited a
 // moment or has failed. Throws what the last try threw.
 void openWithin(int timeoutSeconds, const std::function<void(const OpeningTry&)>& open, bool retrying = true);

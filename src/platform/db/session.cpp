@@ -477,13 +477,14 @@ void Session::open(const ConnectionParams& params, int timeoutSeconds, const Ope
         const PoolerProbe::Finding found = callsProbe ? callsProbe->end() : PoolerProbe::Finding();
         switch (cut) {
         // The login answered and not one call since: a pooler keeps the
-        // session waiting for a server connection of its full room, unless
-        // it said meanwhile that it does not reach the server.
+        // session waiting for a server connection, its room full or its own
+        // logins to the server refused (told with both causes), unless it
+        // said meanwhile that it does not reach the server.
         case CutAtDeadline::Cut::AtDeadline:
         case CutAtDeadline::Cut::Probe:
             if (found.notReaching)
                 throw *found.notReaching;
-            throw answered ? connectTimeout(c, timeoutSeconds) : poolFull(timeoutSeconds);
+            throw answered ? connectTimeout(c, timeoutSeconds) : poolFull(c, timeoutSeconds);
         case CutAtDeadline::Cut::Answered: throw OpeningInterrupted();
         case CutAtDeadline::Cut::No: break;
         }
