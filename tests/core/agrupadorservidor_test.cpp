@@ -116,7 +116,27 @@ TEST_F(AgrupadorIngresoTest, TheServerRefusingThePoolersOwnLoginIsNamedWithItsCa
              "cambió en el servidor y la lista de usuarios del agrupador (auth_file) guarda la "
              "anterior, o la clave venció (VALID UNTIL). El administrador pone en esa lista la "
              "línea del usuario de nuevo (pasos 1 y 2 de server/README.md) y recarga el "
-             "agrupador."),
+             "agrupador, o le quita el vencimiento con ALTER ROLE … VALID UNTIL 'infinity' (o una "
+             "fecha por venir)."),
+         QStringLiteral("\"duroz\"")},
+        {"a password past its expiry",
+         [](TestDatabase& db) {
+             // The cluster trusts every login: its password is asked for
+             // from the pooler's address.
+             testsupport::ClusterPropio::antepone(ConClave);
+             comoAdministrador(db, "ALTER ROLE duroz VALID UNTIL '2001-01-01'");
+         },
+         [](TestDatabase& db) {
+             comoAdministrador(db, "ALTER ROLE duroz VALID UNTIL 'infinity'");
+             testsupport::ClusterPropio::quita(ConClave);
+         },
+         QStringLiteral(
+             "el servidor no acepta la clave con que el agrupador se conecta: la clave del usuario "
+             "cambió en el servidor y la lista de usuarios del agrupador (auth_file) guarda la "
+             "anterior, o la clave venció (VALID UNTIL). El administrador pone en esa lista la "
+             "línea del usuario de nuevo (pasos 1 y 2 de server/README.md) y recarga el "
+             "agrupador, o le quita el vencimiento con ALTER ROLE … VALID UNTIL 'infinity' (o una "
+             "fecha por venir)."),
          QStringLiteral("\"duroz\"")},
     };
     for (const Caso& caso : casos) {

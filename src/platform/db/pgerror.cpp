@@ -317,7 +317,8 @@ std::optional<DbError> serverRefusedPooler(const QString& primary, const QString
          "el servidor no acepta la clave con que el agrupador se conecta: la clave del usuario cambió en "
          "el servidor y la lista de usuarios del agrupador (auth_file) guarda la anterior, o la clave "
          "venció (VALID UNTIL). El administrador pone en esa lista la línea del usuario de nuevo (pasos 1 "
-         "y 2 de server/README.md) y recarga el agrupador"},
+         "y 2 de server/README.md) y recarga el agrupador, o le quita el vencimiento con ALTER ROLE … "
+         "VALID UNTIL 'infinity' (o una fecha por venir)"},
     };
     for (const Cause& cause : causes)
         if (primary.startsWith(QLatin1String(cause.words)))
