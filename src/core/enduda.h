@@ -22,6 +22,10 @@
 //   ever replaced at once. It is written whole or not at all, found whole on the disk before it
 //   replaces the old one (platform/wholefile.h); a decided doubt is removed
 //   from it alone, and the file once no doubt is left.
+// - Every system user who may use the program folder uses the lock: it is
+//   made with the folder's rights, whatever the umask, and a copy that
+//   cannot open it says so rather than take the others for ended; a
+//   change of the file that fails is told, and nothing is sent then.
 // - Whatever cannot be read as the program writes it (an entry lacking
 //   anything it needs, a folder in the file's place, a file it may not
 //   open) stops every message: taken for no doubt, it could send one twice.

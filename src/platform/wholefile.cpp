@@ -6,7 +6,6 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -99,7 +98,8 @@ void removeLeftovers(const QString& folder, const QString& fileName)
     for (const QString& name : names) {
         const QString middle = name.mid(prefix.size(), name.size() - prefix.size() - suffix.size());
         if (!name.startsWith(prefix) || !name.endsWith(suffix) || middle.isEmpty() ||
-            !std::all_of(middle.begin(), middle.end(), [](QChar c) { return isxdigit(c.unicode()); }))
+            !std::all_of(middle.begin(), middle.end(),
+                         [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); }))
             continue;
         const QByteArray path = QFile::encodeName(folder + u'/' + name);
         const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

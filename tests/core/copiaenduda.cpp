@@ -42,7 +42,8 @@ int main(int argc, char** argv)
         trabajo.started = "1700000000.5";
         trabajo.since = std::stoll(argv[4]);
         const QString texto = cuantas > 1 ? mensaje + QStringLiteral(" %1").arg(i) : mensaje;
-        guardadas += core::guardaEnDuda({QStringLiteral("@@@@@"), texto, trabajo, QDateTime::currentDateTime()});
+        guardadas += core::guardaEnDuda(
+            {QStringLiteral("@@@@@"), texto, trabajo, QDateTime::currentDateTime()});
     }
     std::printf("guardadas %d\n", guardadas);
     std::fflush(stdout);

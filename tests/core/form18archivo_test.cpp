@@ -34,9 +34,10 @@ public:
         if (usuario)
             p_.start(QStringLiteral("setpriv"),
                      QStringList{QStringLiteral("--reuid=%1").arg(*usuario),
-                                 QStringLiteral("--regid=%1").arg(Operadores), QStringLiteral("--clear-groups"),
-                                 QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"),
-                                 QStringLiteral("umask 022; exec \"$0\" \"$@\""), QStringLiteral(COPIA_ENDUDA)} +
+                                 QStringLiteral("--regid=%1").arg(Operadores),
+                                 QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral("sh"),
+                                 QStringLiteral("-c"), QStringLiteral("umask 022; exec \"$0\" \"$@\""),
+                                 QStringLiteral(COPIA_ENDUDA)} +
                          args);
         else
             p_.start(QStringLiteral(COPIA_ENDUDA), args);
@@ -105,8 +106,10 @@ uid_t dueno(const QString& archivo)
 TEST(Form18ArchivoTest, TwoProcessesKeepingManyDoubtsAtOnceLoseNone)
 {
     const testsupport::CarpetaPrograma carpeta;
-    OtraCopia a(QStringLiteral("base-de-prueba/1"), QStringLiteral("Aviso de A"), 150, QStringLiteral("1000"));
-    OtraCopia b(QStringLiteral("base-de-prueba/1"), QStringLiteral("Aviso de B"), 150, QStringLiteral("1000"));
+    OtraCopia a(QStringLiteral("base-de-prueba/1"), QStringLiteral("Aviso de A"), 150,
+                QStringLiteral("1000"));
+    OtraCopia b(QStringLiteral("base-de-prueba/1"), QStringLiteral("Aviso de B"), 150,
+                QStringLiteral("1000"));
     a.empieza();
     b.empieza();
     EXPECT_EQ(a.guardadas(), QStringLiteral("guardadas 150"));
@@ -115,7 +118,8 @@ TEST(Form18ArchivoTest, TwoProcessesKeepingManyDoubtsAtOnceLoseNone)
     b.termina();
     QFile f(platform::programFile(core::ArchivoEnDuda));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QJsonArray dudas = QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("dudas")).toArray();
+    const QJsonArray dudas =
+        QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("dudas")).toArray();
     QSet<QString> textos;
     for (const QJsonValue& v : dudas)
         textos.insert(v.toObject().value(QStringLiteral("mensaje")).toString());
@@ -191,13 +195,26 @@ TEST_F(Form18Test, TwoSystemUsersOnAGroupSharedProgramFolderSendAMessageInDoubtO
     const QString carpeta = QFileInfo(carpeta_.ruta()).canonicalFilePath();
     const QString cerrojo = platform::programFile(core::CerrojoEnDuda);
     ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(carpeta).absolutePath()).constData(), 0755), 0);
+    // The administrator's command, as README.md gives it, run in the
+    // program folder.
+    const auto administra = [&carpeta](const QString& orden) {
+        QProcess administrador;
+        administrador.setWorkingDirectory(carpeta);
+        administrador.start(QStringLiteral("sh"), {QStringLiteral("-c"), orden});
+        ASSERT_TRUE(administrador.waitForFinished(-1));
+        ASSERT_EQ(administrador.exitCode(), 0) << administrador.readAllStandardError().toStdString();
+    };
     for (const Caso& caso : casos) {
         SCOPED_TRACE(caso.nombre);
         paraTodos(w, proxy);
         for (const QString& archivo : QDir(carpeta).entryList(QDir::Files | QDir::Hidden | QDir::System))
             ASSERT_TRUE(QFile::remove(carpeta + u'/' + archivo));
         ASSERT_EQ(::chown(QFile::encodeName(carpeta).constData(), 0, Operadores), 0);
-        ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), caso.carpeta), 0);
+        administra(QStringLiteral("chmod 2775 ."));
+        EXPECT_EQ(derechos(carpeta), mode_t(02775));
+        if (caso.carpeta != 02775) {
+            ASSERT_EQ(::chmod(QFile::encodeName(carpeta).constData(), caso.carpeta), 0);
+        }
         if (caso.cerrojo) {
             QFile f(cerrojo);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -226,15 +243,12 @@ TEST_F(Form18Test, TwoSystemUsersOnAGroupSharedProgramFolderSendAMessageInDoubtO
 
         primera.termina();
         if (caso.administrador) {
-            EXPECT_EQ(presiona(), QStringList{caso.abre ? QStringLiteral("El mensaje anterior no fue enviado.") +
-                                                              dudaSinQuitar()
-                                                        : sinCerrojo()});
+            EXPECT_EQ(presiona(),
+                      QStringList{caso.abre ? QStringLiteral("El mensaje anterior no fue enviado.") +
+                                                  dudaSinQuitar()
+                                            : sinCerrojo()});
             EXPECT_EQ(porMensaje(), QString());
-            QProcess administrador;
-            administrador.setWorkingDirectory(carpeta);
-            administrador.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromLatin1(caso.administrador)});
-            ASSERT_TRUE(administrador.waitForFinished(-1));
-            ASSERT_EQ(administrador.exitCode(), 0) << administrador.readAllStandardError().toStdString();
+            administra(QString::fromLatin1(caso.administrador));
         }
         EXPECT_EQ(presiona(), QStringList{Enviado});
         EXPECT_EQ(porMensaje(), QStringLiteral("Cierre temprano:30/30"));
@@ -262,8 +276,10 @@ TEST_F(Form18Test, ARolledBackMessageReadBackAfterARestartIsSentOnce)
     // of the test's own (the helper's thread asks on the database's).
     {
         PGconn* c = PQconnectdb(QStringLiteral("dbname=%1").arg(db_->name()).toUtf8().constData());
-        PGresult* r = PQexec(
-            c, QStringLiteral("ALTER DATABASE \"%1\" CONNECTION LIMIT -1").arg(db_->name()).toUtf8().constData());
+        PGresult* r = PQexec(c, QStringLiteral("ALTER DATABASE \"%1\" CONNECTION LIMIT -1")
+                                    .arg(db_->name())
+                                    .toUtf8()
+                                    .constData());
         EXPECT_EQ(PQresultStatus(r), PGRES_COMMAND_OK) << PQerrorMessage(c);
         PQclear(r);
         PQfinish(c);
@@ -295,19 +311,23 @@ TEST_F(Form18Test, ADoubtWhoseRemovedMarkIsTheNewestRemovedIsToldCannotBeKnown)
     ASSERT_EQ(dudas.size(), 1);
     QJsonObject duda = dudas[0].toObject();
     const QString marca = duda.value(QStringLiteral("marca")).toString();
-    db_->exec(QStringLiteral("UPDATE marcas_llamadas SET anotada = anotada - interval '26 hours' WHERE marca = %1")
-                  .arg(marca));
-    db_->exec(QStringLiteral("BEGIN; SELECT pg_current_xact_id(); SELECT proc.anota_llamada(64 * 1000001); COMMIT"));
+    db_->exec(
+        QStringLiteral("UPDATE marcas_llamadas SET anotada = anotada - interval '26 hours' WHERE marca = %1")
+            .arg(marca));
+    db_->exec(QStringLiteral(
+        "BEGIN; SELECT pg_current_xact_id(); SELECT proc.anota_llamada(64 * 1000001); COMMIT"));
     ASSERT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM marcas_llamadas WHERE marca = %1").arg(marca)),
               QStringLiteral("0"));
     duda.insert(QStringLiteral("desde"), db_->scalar(QStringLiteral("SELECT proc.marcas_quitadas_hasta()")));
     guardaDudas({duda});
-    const QDateTime fecha = QDateTime::fromString(duda.value(QStringLiteral("fecha")).toString(), Qt::ISODate);
+    const QDateTime fecha = QDateTime::fromString(duda.value(QStringLiteral("fecha")).toString(),
+                                                  Qt::ISODate);
 
     w = reinicia(proxy);
     w->Text1->setText(QStringLiteral("Cierre temprano"));
     w->Command1->click();
-    EXPECT_EQ(rec_.prompts(), QStringList{DudaOlvidada.arg(fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm")))});
+    EXPECT_EQ(rec_.prompts(),
+              QStringList{DudaOlvidada.arg(fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm")))});
     EXPECT_EQ(porMensaje(), QStringLiteral("Cierre temprano:30/30"));
     EXPECT_FALSE(QFile::exists(archivoEnDuda()));
     testsupport::dejaElProxy();
