@@ -30,6 +30,19 @@ QString ruta()
     return platform::programFile(ArchivoEnDuda);
 }
 
+// The rights of a file made in the program folder (ENDUDA.DAT, ENDUDA.LCK),
+// whatever the umask of the copy that makes it: read by whoever may read
+// the folder, written by whoever may write in it (a folder a group shares,
+// mode 2775: the group's members); none known when the folder cannot be
+// looked at.
+std::optional<mode_t> derechosDeLaCarpeta()
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(QFileInfo(ruta()).absolutePath()).constData(), &st) != 0)
+        return std::nullopt;
+    return mode_t(0600 | (st.st_mode & 0066));
+}
+
 [[noreturn]] void ilegible()
 {
     throw EnDudaIlegible(ruta().toStdString());
@@ -43,11 +56,9 @@ QString ruta()
 //
 // Every system user who may use the program folder takes and tests them,
 // whoever made the file:
-// - It is made with the folder's rights, not the umask's: read by whoever
-//   may read the folder, written by whoever may write in it (a folder a
-//   group shares, mode 2775: the group's members), and it appears at its
-//   name with them (made beside it and linked there), so that no copy finds
-//   it with fewer.
+// - It is made with the folder's rights (derechosDeLaCarpeta), not the
+//   umask's, as ENDUDA.DAT is, and it appears at its name with them (made beside it and linked there), so
+//   that no copy finds it with fewer.
 // - A copy's own byte is a read lock, and another's is tested for any lock
 //   (F_OFD_GETLK): both need only the right to read the file, so a copy
 //   that may not write it (made by an earlier release with the umask's
@@ -130,10 +141,9 @@ private:
     {
         const QByteArray nombre = QFile::encodeName(ruta);
         struct stat st {};
-        if (::lstat(nombre.constData(), &st) == 0 || errno != ENOENT ||
-            ::stat(QFile::encodeName(QFileInfo(ruta).absolutePath()).constData(), &st) != 0)
+        const std::optional<mode_t> modo = derechosDeLaCarpeta();
+        if (::lstat(nombre.constData(), &st) == 0 || errno != ENOENT || !modo)
             return;
-        const mode_t modo = 0600 | (st.st_mode & 0066);
         QByteArray aparte;
         const int fd = platform::createSideFile(ruta, &aparte, modo);
         if (fd < 0)
@@ -141,7 +151,7 @@ private:
         if (::link(aparte.constData(), nombre.constData()) != 0 && errno != EEXIST) {
             const int directo = ::open(nombre.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (directo >= 0) {
-                ::fchmod(directo, modo);
+                ::fchmod(directo, *modo);
                 ::close(directo);
             }
         }
@@ -207,8 +217,8 @@ bool escribe(const QJsonArray& dudas)
     // linked to it reads it.
     if (dudas.isEmpty() && !QFileInfo(ruta()).isSymLink())
         return ::unlink(QFile::encodeName(ruta()).constData()) == 0 || errno == ENOENT;
-    return platform::writeWholeFile(ruta(),
-                                    QJsonDocument(QJsonObject{{QStringLiteral("dudas"), dudas}}).toJson());
+    return platform::writeWholeFile(
+        ruta(), QJsonDocument(QJsonObject{{QStringLiteral("dudas"), dudas}}).toJson(), derechosDeLaCarpeta());
 }
 
 // What the session was given to reach its database.

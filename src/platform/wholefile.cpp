@@ -146,7 +146,7 @@ int createSideFile(const QString& target, QByteArray* name, std::optional<mode_t
     return -1;
 }
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes)
+bool writeWholeFile(const QString& path, const QByteArray& bytes, std::optional<mode_t> newFileMode)
 {
     // A link is followed to its end, through a chain of links too, so that
     // the file it names is replaced and every link stays.
@@ -161,7 +161,7 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes)
     const bool hasOld = ::stat(targetName.constData(), &old) == 0;
     QByteArray temporaryName;
     const int fd = createSideFile(target, &temporaryName,
-                                  hasOld ? std::optional<mode_t>(old.st_mode & 07777) : std::nullopt);
+                                  hasOld ? std::optional<mode_t>(old.st_mode & 07777) : newFileMode);
     if (fd < 0)
         return false;
     // A second descriptor of the same open keeps its lock until the new

@@ -23,8 +23,10 @@ namespace platform {
 // the disk under that name. False, the old file untouched and nothing left
 // beside it, when any step failed (the rename too: a folder where only a
 // file's owner may replace it). A link at `path` is followed: the file it
-// names is replaced.
-bool writeWholeFile(const QString& path, const QByteArray& bytes);
+// names is replaced. The new file keeps the old one's rights; with no old
+// one, it is given `newFileMode` when given, else the umask's for 0644.
+bool writeWholeFile(const QString& path, const QByteArray& bytes,
+                    std::optional<mode_t> newFileMode = std::nullopt);
 
 // A new file of its own beside `target` (named as writeWholeFile names
 // them, its name in `name`), open for reading and writing, locked by this

@@ -24,11 +24,11 @@ constexpr gid_t Operadores = 40710;
 // Another copy of the program (copiaenduda) keeping `cuantas` doubts of
 // `mensaje` to every seller on the database `base`, each of work that never
 // committed (its transaction no older than `desde`); run as the account
-// `usuario` of the group Operadores with the default umask, when given.
+// `usuario` of the group Operadores with the umask `mascara`, when given.
 class OtraCopia {
 public:
     OtraCopia(const QString& base, const QString& mensaje, int cuantas, const QString& desde,
-              std::optional<uid_t> usuario = std::nullopt)
+              std::optional<uid_t> usuario = std::nullopt, const QString& mascara = QStringLiteral("022"))
     {
         const QStringList args{base, mensaje, QString::number(cuantas), desde};
         if (usuario)
@@ -36,7 +36,8 @@ public:
                      QStringList{QStringLiteral("--reuid=%1").arg(*usuario),
                                  QStringLiteral("--regid=%1").arg(Operadores),
                                  QStringLiteral("--clear-groups"), QStringLiteral("--"), QStringLiteral("sh"),
-                                 QStringLiteral("-c"), QStringLiteral("umask 022; exec \"$0\" \"$@\""),
+                                 QStringLiteral("-c"),
+                                 QStringLiteral("umask %1; exec \"$0\" \"$@\"").arg(mascara),
                                  QStringLiteral(COPIA_ENDUDA)} +
                          args);
         else
@@ -45,7 +46,11 @@ public:
     ~OtraCopia() { termina(); }
 
     // Lets it keep its doubts.
-    void empieza() { p_.write("\n"); }
+    void empieza()
+    {
+        p_.write("\n");
+        p_.waitForBytesWritten(-1);
+    }
     // How many it was told kept, once it says ("" if it ended first).
     QString guardadas()
     {
@@ -180,6 +185,8 @@ TEST_F(Form18Test, TwoSystemUsersOnAGroupSharedProgramFolderSendAMessageInDoubtO
         bool abre;
         // README.md's command for the administrator, if needed.
         const char* administrador;
+        // The first operator's umask.
+        QString mascara = QStringLiteral("022");
     };
     const Caso casos[] = {
         {"the lock made by this release", 02775, std::nullopt, true, nullptr},
@@ -187,6 +194,8 @@ TEST_F(Form18Test, TwoSystemUsersOnAGroupSharedProgramFolderSendAMessageInDoubtO
          "chmod g+rw ENDUDA.LCK"},
         {"the lock readable by its owner alone", 02775, 0600, false, "chmod g+rw ENDUDA.LCK"},
         {"a folder where only a file's owner may remove it", 03775, std::nullopt, true, "chmod -t ."},
+        {"the first operator's umask keeping every file to its owner", 02775, std::nullopt, true, nullptr,
+         QStringLiteral("077")},
     };
     testsupport::ProxyCorte proxy;
     Form18* w = abreConTreintaPorProxy(proxy);
@@ -223,10 +232,11 @@ TEST_F(Form18Test, TwoSystemUsersOnAGroupSharedProgramFolderSendAMessageInDoubtO
             ASSERT_EQ(::chmod(QFile::encodeName(cerrojo).constData(), *caso.cerrojo), 0);
         }
         const QString desde = db_->scalar(QStringLiteral("SELECT pg_snapshot_xmax(pg_current_snapshot())"));
-        OtraCopia primera(base, QStringLiteral("Cierre temprano"), 1, desde, OperadorA);
+        OtraCopia primera(base, QStringLiteral("Cierre temprano"), 1, desde, OperadorA, caso.mascara);
         primera.empieza();
         ASSERT_EQ(primera.guardadas(), QStringLiteral("guardadas 1"));
         EXPECT_EQ(dueno(platform::programFile(core::ArchivoEnDuda)), OperadorA);
+        EXPECT_EQ(derechos(platform::programFile(core::ArchivoEnDuda)), mode_t(0664));
         if (!caso.cerrojo) {
             EXPECT_EQ(dueno(cerrojo), OperadorA);
             EXPECT_EQ(derechos(cerrojo), mode_t(0664));
