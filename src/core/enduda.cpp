@@ -57,8 +57,8 @@ std::optional<mode_t> derechosDeLaCarpeta()
 // Every system user who may use the program folder takes and tests them,
 // whoever made the file:
 // - It is made with the folder's rights (derechosDeLaCarpeta), not the
-//   umask's, as ENDUDA.DAT is, and it appears at its name with them (made beside it and linked there), so
-//   that no copy finds it with fewer.
+//   umask's, as ENDUDA.DAT is, and it appears at its name with them (made
+//   beside it and linked there), so that no copy finds it with fewer.
 // - A copy's own byte is a read lock, and another's is tested for any lock
 //   (F_OFD_GETLK): both need only the right to read the file, so a copy
 //   that may not write it (made by an earlier release with the umask's
