@@ -1,6 +1,7 @@
 #include "platform/inifile.h"
 #include "platform/wholefile.h"
 #include "discolleno.h"
+#include "qtprint.h"
 
 #include <QDir>
 #include <QFile>
