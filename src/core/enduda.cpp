@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,25 +30,61 @@ QString ruta()
     return platform::programFile(ArchivoEnDuda);
 }
 
+// The rights of a file made in the program folder (ENDUDA.DAT, ENDUDA.LCK),
+// whatever the umask of the copy that makes it: read by whoever may read
+// the folder, written by whoever may write in it (a folder a group shares,
+// mode 2775: the group's members); none known when the folder cannot be
+// looked at.
+std::optional<mode_t> derechosDeLaCarpeta()
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(QFileInfo(ruta()).absolutePath()).constData(), &st) != 0)
+        return std::nullopt;
+    return mode_t(0600 | (st.st_mode & 0066));
+}
+
 [[noreturn]] void ilegible()
 {
     throw EnDudaIlegible(ruta().toStdString());
 }
 
-// ENDUDA.LCK, open; -1 when it cannot be opened. Each copy of the program
-// holds a byte of its own in it (its number) while it runs, and a copy
-// reads, changes and writes ENDUDA.DAT holding byte 0: locks of open files
-// of their own (not of the process), which the system frees when the copy
-// ends however it ends, and which two opens in one process do not share.
+// ENDUDA.LCK, open. Each copy of the program holds a byte of its own in it
+// (its number) while it runs, and a copy reads, changes and writes
+// ENDUDA.DAT holding byte 0: locks of open files of their own (not of the
+// process), which the system frees when the copy ends however it ends, and
+// which two opens in one process do not share.
+//
+// Every system user who may use the program folder takes and tests them,
+// whoever made the file:
+// - It is made with the folder's rights (derechosDeLaCarpeta), not the
+//   umask's, as ENDUDA.DAT is, and it appears at its name with them (made
+//   beside it and linked there), so that no copy finds it with fewer.
+// - A copy's own byte is a read lock, and another's is tested for any lock
+//   (F_OFD_GETLK): both need only the right to read the file, so a copy
+//   that may not write it (made by an earlier release with the umask's
+//   rights) still shows that it runs and sees which others do. Byte 0 is a
+//   write lock, which needs the file open for writing: without that right
+//   ENDUDA.DAT is not changed, and the window says so.
+// - flock would need no right to write either, but on a network folder
+//   (NFS) it becomes a lock of this kind over the whole file, which would
+//   meet every copy's byte: so locks on bytes.
+// A copy that cannot open the file at all cannot tell whether another copy
+// runs: it says so (CerrojoInaccesible) rather than take them for ended.
 class Cerrojo {
 public:
     // Made when missing, unless only to look at others' locks (none when
     // missing).
     enum class Uso { Toma, Mira };
     explicit Cerrojo(Uso uso = Uso::Toma)
-        : fd_(::open(QFile::encodeName(platform::programFile(CerrojoEnDuda)).constData(),
-                     O_RDWR | O_CLOEXEC | (uso == Uso::Toma ? O_CREAT : 0), 0666))
     {
+        const QString ruta = platform::programFile(CerrojoEnDuda);
+        const QByteArray nombre = QFile::encodeName(ruta);
+        if (uso == Uso::Toma)
+            crea(ruta);
+        fd_ = ::open(nombre.constData(), O_RDWR | O_CLOEXEC);
+        if (fd_ < 0 && (errno == EACCES || errno == EPERM || errno == EROFS))
+            fd_ = ::open(nombre.constData(), O_RDONLY | O_CLOEXEC);
+        falta_ = fd_ < 0 && errno == ENOENT;
     }
     ~Cerrojo()
     {
@@ -58,37 +95,72 @@ public:
     Cerrojo& operator=(const Cerrojo&) = delete;
 
     bool abierto() const { return fd_ >= 0; }
-    // Takes byte `en`, waiting for it when `espera`.
-    bool toma(qint64 en, bool espera) const
+    // Not there: no copy holds anything in it.
+    bool falta() const { return falta_; }
+    // Takes byte 0, to change ENDUDA.DAT, waiting for it.
+    bool cambia() const { return pone(0, F_WRLCK, true); }
+    // Takes the copy's own byte.
+    bool vive(qint64 copia) const { return pone(copia, F_RDLCK, false); }
+    // Whether another open of the file holds byte `en`; none when that
+    // cannot be learnt.
+    std::optional<bool> tomado(qint64 en) const
     {
-        struct flock f = cerrojo(en);
-        int r;
-        do
-            r = ::fcntl(fd_, espera ? F_OFD_SETLKW : F_OFD_SETLK, &f);
-        while (r < 0 && errno == EINTR);
-        return r == 0;
-    }
-    // Whether another open of the file holds byte `en`.
-    bool tomado(qint64 en) const
-    {
-        struct flock f = cerrojo(en);
-        return ::fcntl(fd_, F_OFD_GETLK, &f) == 0 && f.l_type != F_UNLCK;
+        struct flock f = cerrojo(en, F_WRLCK);
+        if (fd_ < 0 || ::fcntl(fd_, F_OFD_GETLK, &f) != 0)
+            return std::nullopt;
+        return f.l_type != F_UNLCK;
     }
     // The open file, handed on (this one is left closed).
     int suelta() { return std::exchange(fd_, -1); }
 
 private:
-    static struct flock cerrojo(qint64 en)
+    static struct flock cerrojo(qint64 en, short tipo)
     {
         struct flock f {};
-        f.l_type = F_WRLCK;
+        f.l_type = tipo;
         f.l_whence = SEEK_SET;
         f.l_start = off_t(en);
         f.l_len = 1;
         return f;
     }
 
-    int fd_;
+    bool pone(qint64 en, short tipo, bool espera) const
+    {
+        struct flock f = cerrojo(en, tipo);
+        int r;
+        do
+            r = ::fcntl(fd_, espera ? F_OFD_SETLKW : F_OFD_SETLK, &f);
+        while (r < 0 && errno == EINTR);
+        return r == 0;
+    }
+
+    // The file made, when missing, with the folder's rights: made beside it
+    // and linked at its name, left to the copy that made it meanwhile; where
+    // the file system has no links, made at its name and given them at once.
+    static void crea(const QString& ruta)
+    {
+        const QByteArray nombre = QFile::encodeName(ruta);
+        struct stat st {};
+        const std::optional<mode_t> modo = derechosDeLaCarpeta();
+        if (::lstat(nombre.constData(), &st) == 0 || errno != ENOENT || !modo)
+            return;
+        QByteArray aparte;
+        const int fd = platform::createSideFile(ruta, &aparte, modo);
+        if (fd < 0)
+            return;
+        if (::link(aparte.constData(), nombre.constData()) != 0 && errno != EEXIST) {
+            const int directo = ::open(nombre.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (directo >= 0) {
+                ::fchmod(directo, *modo);
+                ::close(directo);
+            }
+        }
+        ::unlink(aparte.constData());
+        ::close(fd);
+    }
+
+    int fd_ = -1;
+    bool falta_ = false;
 };
 
 // This copy's number, and its byte of ENDUDA.LCK held from its first doubt
@@ -100,7 +172,7 @@ qint64 copiaViva()
         c.copia = qint64(QRandomGenerator::system()->bounded(quint64(1) << 62)) + 1;
     if (!c.vive) {
         Cerrojo cerrojo;
-        if (cerrojo.abierto() && cerrojo.toma(c.copia, false))
+        if (cerrojo.abierto() && cerrojo.vive(c.copia))
             c.vive = std::shared_ptr<const int>(new int(cerrojo.suelta()), [](const int* fd) {
                 ::close(*fd);
                 delete fd;
@@ -145,8 +217,8 @@ bool escribe(const QJsonArray& dudas)
     // linked to it reads it.
     if (dudas.isEmpty() && !QFileInfo(ruta()).isSymLink())
         return ::unlink(QFile::encodeName(ruta()).constData()) == 0 || errno == ENOENT;
-    return platform::writeWholeFile(ruta(),
-                                    QJsonDocument(QJsonObject{{QStringLiteral("dudas"), dudas}}).toJson());
+    return platform::writeWholeFile(
+        ruta(), QJsonDocument(QJsonObject{{QStringLiteral("dudas"), dudas}}).toJson(), derechosDeLaCarpeta());
 }
 
 // What the session was given to reach its database.
@@ -252,7 +324,7 @@ void agrega(std::vector<MensajeEnDuda>& dudas, const MensajeEnDuda& d)
 template <typename Cambio> bool cambiaArchivo(Cambio cambia)
 {
     const Cerrojo cerrojo;
-    if (!cerrojo.abierto() || !cerrojo.toma(0, true))
+    if (!cerrojo.abierto() || !cerrojo.cambia())
         return false;
     try {
         const QJsonArray antes = entradas();
@@ -264,22 +336,46 @@ template <typename Cambio> bool cambiaArchivo(Cambio cambia)
 }
 
 // The doubts of these marks forgotten, in memory and in the file (one
-// change of it), every other doubt kept.
-void olvida(const std::vector<qint64>& marcas)
+// change of it), every other doubt kept; false when the file keeps any of
+// them and could not be changed.
+bool olvida(const std::vector<qint64>& marcas)
 {
     if (marcas.empty())
-        return;
+        return true;
     const auto decidida = [&marcas](qint64 marca) {
         return std::find(marcas.begin(), marcas.end(), marca) != marcas.end();
     };
     std::erase_if(sesion().enduda.dudas, [&](const Duda& d) { return decidida(d.mensaje.trabajo.mark); });
-    cambiaArchivo([&](const QJsonArray& dudas) {
+    const auto deUnaDecidida = [&](const QJsonValue& v) {
+        return decidida(lee(v).duda.mensaje.trabajo.mark);
+    };
+    try {
+        // Kept in memory alone: nothing to change.
+        const QJsonArray dudas = entradas();
+        if (std::none_of(dudas.begin(), dudas.end(), deUnaDecidida))
+            return true;
+    } catch (const EnDudaIlegible&) {
+        return false;
+    }
+    return cambiaArchivo([&](const QJsonArray& dudas) {
         QJsonArray quedan;
         for (const QJsonValue& v : dudas)
-            if (!decidida(lee(v).duda.mensaje.trabajo.mark))
+            if (!deUnaDecidida(v))
                 quedan.append(v);
         return quedan;
     });
+}
+
+// Whether the copy `copia` still runs, by its lock. With no lock file, none
+// does; one that cannot be opened or tested throws CerrojoInaccesible.
+bool sigueAbierta(const Cerrojo& cerrojo, qint64 copia)
+{
+    if (cerrojo.falta())
+        return false;
+    const std::optional<bool> tomado = cerrojo.tomado(copia);
+    if (!tomado)
+        throw CerrojoInaccesible(platform::programFile(CerrojoEnDuda).toStdString());
+    return *tomado;
 }
 
 } // namespace
@@ -307,8 +403,6 @@ DudasPorDecidir dudasPorDecidir(const QString& codigo, const QString& mensaje)
         if (c.base.isEmpty() || d.base == c.base)
             agrega(dudas, d.mensaje);
     std::vector<MensajeEnDuda> ajenas;
-    // A copy whose lock cannot be looked at is taken for ended: deciding its
-    // doubt of the same message only asks the server.
     const Cerrojo cerrojo(Cerrojo::Uso::Mira);
     for (const QJsonValue& v : entradas()) {
         const Entrada e = lee(v);
@@ -318,7 +412,7 @@ DudasPorDecidir dudasPorDecidir(const QString& codigo, const QString& mensaje)
             agrega(dudas, e.duda.mensaje);
         else if (e.duda.mensaje.codigo != codigo || e.duda.mensaje.mensaje != mensaje)
             continue;
-        else if (cerrojo.abierto() && e.copia > 0 && cerrojo.tomado(e.copia))
+        else if (e.copia > 0 && sigueAbierta(cerrojo, e.copia))
             porDecidir.enOtraCopia = true;
         else
             agrega(ajenas, e.duda.mensaje);
@@ -345,8 +439,9 @@ bool guardaEnDuda(const MensajeEnDuda& duda)
     const Duda nueva{c.base, duda};
     c.dudas.push_back(nueva);
     // Its database not known (never, as the press learns it first): it
-    // could not be told whose it is.
-    if (c.base.isEmpty())
+    // could not be told whose it is. Without its byte of ENDUDA.LCK held,
+    // another copy would take this one for ended and decide it meanwhile.
+    if (c.base.isEmpty() || !c.vive)
         return false;
     return cambiaArchivo([&](QJsonArray dudas) {
         dudas.append(entrada(nueva, copia));
@@ -354,17 +449,17 @@ bool guardaEnDuda(const MensajeEnDuda& duda)
     });
 }
 
-void olvidaEnDuda(const MensajeEnDuda& duda)
+bool olvidaEnDuda(const MensajeEnDuda& duda)
 {
-    olvida({duda.trabajo.mark});
+    return olvida({duda.trabajo.mark});
 }
 
-void olvidaEnDuda()
+bool olvidaEnDuda()
 {
     std::vector<qint64> marcas;
     for (const Duda& d : sesion().enduda.dudas)
         marcas.push_back(d.mensaje.trabajo.mark);
-    olvida(marcas);
+    return olvida(marcas);
 }
 
 } // namespace core

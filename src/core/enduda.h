@@ -22,6 +22,10 @@
 //   ever replaced at once. It is written whole or not at all, found whole on the disk before it
 //   replaces the old one (platform/wholefile.h); a decided doubt is removed
 //   from it alone, and the file once no doubt is left.
+// - Every system user who may use the program folder uses the lock: it is
+//   made with the folder's rights, whatever the umask, and a copy that
+//   cannot open it says so rather than take the others for ended; a
+//   change of the file that fails is told, and nothing is sent then.
 // - Whatever cannot be read as the program writes it (an entry lacking
 //   anything it needs, a folder in the file's place, a file it may not
 //   open) stops every message: taken for no doubt, it could send one twice.
@@ -59,6 +63,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// ENDUDA.LCK is there but cannot be opened or its locks tested (its
+// rights): whether the copy that left a doubt still runs cannot be told.
+// what() names the lock file.
+class CerrojoInaccesible : public EnDudaIlegible {
+public:
+    using EnDudaIlegible::EnDudaIlegible;
+};
+
 // What this run of the program keeps of its doubts (Sesion::enduda).
 struct DudasDeLaCopia {
     // The copy's own number, and its hold on ENDUDA.LCK while it runs,
@@ -84,7 +96,8 @@ QString identidadBase();
 // must decide before it sends, in order: this copy's own, then the same
 // message left in doubt by a copy that has ended; and whether a copy still
 // running holds the same message in doubt (its own to decide: the press
-// sends nothing meanwhile). Throws EnDudaIlegible.
+// sends nothing meanwhile). Throws EnDudaIlegible, or CerrojoInaccesible
+// when whether that copy still runs cannot be told.
 struct DudasPorDecidir {
     std::vector<MensajeEnDuda> dudas;
     bool enOtraCopia = false;
@@ -98,9 +111,11 @@ bool puedeHaberEnDuda(const QString& codigo, const QString& mensaje);
 // (it is kept in memory alone, the file left as it was).
 bool guardaEnDuda(const MensajeEnDuda& duda);
 // `duda` was decided: forgotten, in memory and in the file, every other
-// doubt kept (a file that cannot be read is left as it is).
-void olvidaEnDuda(const MensajeEnDuda& duda);
-// Every doubt of this copy forgotten.
-void olvidaEnDuda();
+// doubt kept; false when the file keeps it and could not be changed (its
+// lock or the file not writable by this user, a full disk: the file is
+// left as it is).
+bool olvidaEnDuda(const MensajeEnDuda& duda);
+// Every doubt of this copy forgotten; false as above.
+bool olvidaEnDuda();
 
 } // namespace core

@@ -11,6 +11,7 @@
 #include "platform/db/outcomeunknown.h"
 #include "platform/regional.h"
 #include "platform/messages.h"
+#include "platform/programfolder.h"
 #include "platform/vbtext.h"
 
 #include <QComboBox>
@@ -49,9 +50,27 @@ const QString DudaSinGuardar = QStringLiteral(
 const QString SigueEnDuda = QStringLiteral(
     "Todavía no se puede saber si el mensaje anterior fue enviado, y no se envió nada. Presione de nuevo "
     "Enviar Mensaje más tarde: primero se averiguará si el mensaje salió, y no se enviará dos veces.");
+// Of the message typed, and of another, named as the "cannot be known" box
+// names it (one press may decide several).
 const QString AnteriorEnviado = QStringLiteral(
-    "El mensaje anterior sí fue enviado antes de perderse la conexión");
-const QString AnteriorNoEnviado = QStringLiteral("El mensaje anterior no fue enviado.");
+    "El mensaje anterior sí fue enviado antes de perderse la conexión; no se envió otra vez.");
+const QString OtroEnviado = QStringLiteral(
+    "El mensaje anterior %1 sí fue enviado antes de perderse la conexión.");
+const QString OtroNoEnviado = QStringLiteral("El mensaje anterior %1 no fue enviado.");
+// A doubt decided that could not be taken out of ENDUDA.DAT: said after
+// what was learnt, and nothing goes, since the next press would decide it
+// again. Either cause is named: the disk, or this user's rights.
+const QString DudaSinQuitar = QStringLiteral(
+    " Pero no se pudo quitar esa duda del archivo %1, y no se envió nada: el disco está lleno, o este "
+    "usuario no puede escribir en la carpeta del programa o en el archivo %2. El administrador libera "
+    "espacio o da a todos los usuarios del programa derecho de escritura sobre ellos; después presione de "
+    "nuevo Enviar Mensaje.");
+// ENDUDA.LCK cannot be opened: whether the copy that left the same message
+// in doubt still runs cannot be told, and nothing goes.
+const QString SinCerrojo = QStringLiteral(
+    "No se puede abrir el archivo %1, con el que el programa sabe si otra copia suya que dejó este mismo "
+    "mensaje en duda sigue abierta, y no se envió nada: el administrador debe dar a todos los usuarios del "
+    "programa derecho de lectura y escritura sobre ese archivo. Después presione de nuevo Enviar Mensaje.");
 // The file that keeps a message in doubt cannot be read: whether one is in
 // doubt cannot be told, and nothing goes until it can. Taking the file
 // away forgets whatever it kept: said, with how to find out first.
@@ -75,17 +94,33 @@ const QString DudaOlvidada = QStringLiteral(
     "servidor ya no guarda con qué averiguarlo, y no se envió nada. Antes de enviarlo de nuevo, pregunte "
     "%4: si presiona de nuevo Enviar Mensaje, se enviará, y si ya había salido llegará dos veces.");
 
+bool aTodos(const MensajeEnDuda& duda)
+{
+    return duda.codigo == primerapalabra(Form18::TodosLosVendedores);
+}
+
+// To whom.
+QString para(const MensajeEnDuda& duda)
+{
+    return aTodos(duda) ? QStringLiteral("todos los vendedores")
+                        : QStringLiteral("el vendedor ") + duda.codigo;
+}
+
+// The message named: ("text", para whom).
+QString cual(const MensajeEnDuda& duda)
+{
+    return QStringLiteral("(\"%1\", para %2)").arg(duda.mensaje, para(duda));
+}
+
 QString dudaOlvidada(const MensajeEnDuda& duda)
 {
-    const bool todos = duda.codigo == primerapalabra(Form18::TodosLosVendedores);
-    return DudaOlvidada.arg(
-        duda.mensaje,
-        todos ? QStringLiteral("todos los vendedores") : QStringLiteral("el vendedor ") + duda.codigo,
-        duda.fecha.isValid()
-            ? QStringLiteral(" el ") + duda.fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm"))
-            : QString(),
-        todos ? QStringLiteral("a los vendedores si lo recibieron")
-              : QStringLiteral("al vendedor si lo recibió"));
+    const bool todos = aTodos(duda);
+    return DudaOlvidada.arg(duda.mensaje, para(duda),
+                            duda.fecha.isValid() ? QStringLiteral(" el ") +
+                                                       duda.fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm"))
+                                                 : QString(),
+                            todos ? QStringLiteral("a los vendedores si lo recibieron")
+                                  : QStringLiteral("al vendedor si lo recibió"));
 }
 
 } // namespace
@@ -192,6 +227,9 @@ bool Form18::averiguaEnDuda(const QString& codigo)
     DudasPorDecidir porDecidir;
     try {
         porDecidir = dudasPorDecidir(codigo, Text1->text());
+    } catch (const CerrojoInaccesible& e) {
+        msgbox(SinCerrojo.arg(QString::fromStdString(e.what())), msg::Critical, TituloAviso);
+        return false;
     } catch (const EnDudaIlegible& e) {
         msgbox(DudaIlegible.arg(QString::fromStdString(e.what())), msg::Critical, TituloAviso);
         return false;
@@ -200,21 +238,30 @@ bool Form18::averiguaEnDuda(const QString& codigo)
         msgbox(EnOtraCopia, msg::Information, TituloAtencion);
         return false;
     }
+    // What was learnt of each doubt, said once it is forgotten; where it
+    // could not be forgotten in the file, said with that, and nothing goes.
+    const auto dice = [](const MensajeEnDuda& duda, const QString& texto) {
+        if (olvidaEnDuda(duda)) {
+            if (!texto.isEmpty())
+                msgbox(texto, msg::Information, TituloAtencion);
+            return true;
+        }
+        const QString sinQuitar = DudaSinQuitar.arg(platform::programFile(ArchivoEnDuda),
+                                                    platform::programFile(CerrojoEnDuda));
+        msgbox((texto.isEmpty() ? QStringLiteral("El mensaje anterior no fue enviado.") : texto) + sinQuitar,
+               msg::Critical, TituloAviso);
+        return false;
+    };
     for (const MensajeEnDuda& duda : porDecidir.dudas) {
         const bool mismo = duda.codigo == codigo && duda.mensaje == Text1->text();
         switch (sesion().conexion.fateOf(duda.trabajo)) {
         case platform::db::WorkFate::Unknown:
             msgbox(SigueEnDuda, msg::Information, TituloAtencion);
             return false;
-        case platform::db::WorkFate::Forgotten:
-            olvidaEnDuda(duda);
-            msgbox(dudaOlvidada(duda), msg::Information, TituloAtencion);
-            return false;
+        case platform::db::WorkFate::Forgotten: dice(duda, dudaOlvidada(duda)); return false;
         case platform::db::WorkFate::Committed:
-            olvidaEnDuda(duda);
-            msgbox(AnteriorEnviado +
-                       (mismo ? QStringLiteral("; no se envió otra vez.") : QStringLiteral(".")),
-                   msg::Information, TituloAtencion);
+            if (!dice(duda, mismo ? AnteriorEnviado : OtroEnviado.arg(cual(duda))))
+                return false;
             if (mismo) {
                 Text1->clear();
                 Text1->setFocus();
@@ -222,9 +269,8 @@ bool Form18::averiguaEnDuda(const QString& codigo)
             }
             break;
         case platform::db::WorkFate::NotCommitted:
-            olvidaEnDuda(duda);
-            if (!mismo)
-                msgbox(AnteriorNoEnviado, msg::Information, TituloAtencion);
+            if (!dice(duda, mismo ? QString() : OtroNoEnviado.arg(cual(duda))))
+                return false;
             break;
         }
     }

@@ -21,7 +21,12 @@
 // again (another one goes); not stored, the message goes as asked; still
 // unknown, nothing goes; never to be known (its mark removed with the old
 // ones), nothing goes, and the operator is told to ask the sellers before
-// pressing again, which sends it.
+// pressing again, which sends it. A doubt decided is named when it is not
+// the message typed. Where the decision cannot be taken out of the file,
+// or whether the copy that left the same message in doubt still runs
+// cannot be told (this user's rights on the program folder's files, a full
+// disk), the window says so, naming the files and what the administrator
+// does, and nothing goes.
 
 #include "platform/ui/window.h"
 

@@ -442,12 +442,17 @@ TEST_F(Form18Test, AMessageInDoubtIsAskedAfterByTheNextPressAndNeverGoesTwice)
         {"sent, another message",
          true,
          Otro,
-         {QStringLiteral("El mensaje anterior sí fue enviado antes de perderse la conexión."), Enviado},
+         {QStringLiteral(
+              "El mensaje anterior (\"Cierre temprano\", para todos los vendedores) sí fue enviado "
+              "antes de perderse la conexión."),
+          Enviado},
          "Cierre temprano:30/30,Otro aviso:30/30"},
         {"not sent, another message",
          false,
          Otro,
-         {QStringLiteral("El mensaje anterior no fue enviado."), Enviado},
+         {QStringLiteral(
+              "El mensaje anterior (\"Cierre temprano\", para todos los vendedores) no fue enviado."),
+          Enviado},
          "Otro aviso:30/30"},
     };
     // New sessions admitted again, the lock still held: said on a session of

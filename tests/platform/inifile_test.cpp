@@ -1,5 +1,7 @@
 #include "platform/inifile.h"
+#include "platform/wholefile.h"
 #include "discolleno.h"
+#include "qtprint.h"
 
 #include <QDir>
 #include <QFile>
@@ -7,7 +9,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <optional>
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -250,4 +257,74 @@ TEST(IniFileFullDiskTest, AWriteThatDoesNotFitLeavesTheFileAsItWas)
     EXPECT_TRUE(writeProfileString(ini, s("Usuario Actual"), s("Usuario"), s("00012")));
     EXPECT_EQ(contenido(), antes + "[Usuario Actual]\r\nUsuario=00012\r\n");
     EXPECT_EQ(archivos(), QStringList({s("DUROZ.INI")}));
+}
+
+// DUROZ.INI of another user of the machine, in a folder every user may
+// write in but where only a file's owner may replace or remove it (mode
+// 1777, the sticky bit): a write by this user, which may write the file
+// but not replace it, is told failed; the file keeps its text, and nothing
+// is left beside it.
+TEST_F(IniFileTest, AWriteThatCannotReplaceAnotherUsersFileIsToldFailed)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "another user's file in a shared folder needs root";
+    const QByteArray before = "[A]\r\nx=1\r\n";
+    writeRaw(before);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 01777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(path()).constData(), 40721, 40721), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(path()).constData(), 0666), 0);
+    // This thread's file rights those of another user, while it writes.
+    ::setfsgid(40722);
+    ::setfsuid(40722);
+    const bool como = uid_t(::setfsuid(uid_t(-1))) == 40722;
+    const bool written = writeProfileString(path(), s("A"), s("x"), s("2"));
+    ::setfsuid(0);
+    ::setfsgid(0);
+    ASSERT_TRUE(como);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(readRaw(), before);
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+              QStringList{QStringLiteral("DUROZ.INI")});
+}
+
+// Writers of DUROZ.INI killed in the middle of their writes, one after
+// another, while another writer is still at work: the new file each left
+// beside it is removed by the next write, so they never pile up, and the
+// file of the writer at work never is; once that writer has ended without
+// finishing, the next write removes its file too.
+TEST_F(IniFileTest, FilesLeftByKilledWritersAreRemovedByTheNextWrite)
+{
+    writeRaw("[A]\r\nx=1\r\n");
+    QByteArray enCurso;
+    const int fd = createSideFile(path(), &enCurso);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "[A]", 3), 3);
+    const auto archivos = [this] {
+        QStringList l = QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        l.sort();
+        return l;
+    };
+    const QString nombreEnCurso = QFileInfo(QFile::decodeName(enCurso)).fileName();
+    for (int i = 0; i < 3; ++i) {
+        const pid_t escritor = ::fork();
+        if (escritor == 0) {
+            QByteArray nombre;
+            const int suyo = createSideFile(path(), &nombre);
+            if (suyo >= 0 && ::write(suyo, "[A]\r\nx=", 6) == 6)
+                ::raise(SIGKILL);
+            ::_exit(1);
+        }
+        int estado = 0;
+        ASSERT_EQ(::waitpid(escritor, &estado, 0), escritor);
+        ASSERT_TRUE(WIFSIGNALED(estado) && WTERMSIG(estado) == SIGKILL);
+        EXPECT_EQ(archivos().size(), 3) << archivos().join(u' ').toStdString();
+        EXPECT_TRUE(archivos().contains(nombreEnCurso));
+    }
+    ASSERT_TRUE(writeProfileString(path(), s("A"), s("x"), s("2")));
+    EXPECT_EQ(archivos(), QStringList({nombreEnCurso, s("DUROZ.INI")}));
+    EXPECT_EQ(readRaw(), QByteArray("[A]\r\nx=2\r\n"));
+
+    ::close(fd);
+    ASSERT_TRUE(writeProfileString(path(), s("A"), s("x"), s("3")));
+    EXPECT_EQ(archivos(), QStringList{s("DUROZ.INI")});
 }
