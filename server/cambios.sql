@@ -49,6 +49,112 @@ SELECT pg_catalog.array_agg(n ORDER BY c.oid, i)
                             (2, pg_catalog.pg_stat_get_xact_tuples_deleted(c.oid))) v (i, n)
 $$;
 
+-- The sequences outside proc (the program's in public, an administrator's
+-- in a schema of his), and the state each was in at the end of the file
+-- before (a nextval or a setval changes it at once, for every session,
+-- and no rollback takes it back; nor does it count in any tally): read
+-- anew at the first file of each run, then after each file. Their
+-- definitions (ALTER SEQUENCE) are rows of pg_sequence and pg_class, which
+-- the checks of the catalogues see. Read and, when a file set one back,
+-- set again as it was by the load's own superuser (a file's role may read
+-- none of an administrator's), never by a file: the tables are not
+-- PUBLIC's, nor is the marker, a sequence whose state in the session
+-- (currval) a DISCARD takes away.
+CREATE TEMPORARY TABLE carga_secuencias (oid pg_catalog.oid, incremento bigint, ciclo boolean, valor bigint,
+                                         llamada boolean) ON COMMIT DROP;
+CREATE TEMPORARY SEQUENCE carga_secuencia;
+-- The sequences of carga_secuencias as they stand: {last_value, is_called,
+-- ...} in the table's order of oids; a sequence the file dropped (which
+-- the picture of the session tells) left out.
+CREATE FUNCTION pg_temp.carga_secuencias_ahora() RETURNS TABLE (oid pg_catalog.oid, valor bigint, llamada boolean)
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+DECLARE
+  consulta text;
+BEGIN
+  SELECT pg_catalog.string_agg(pg_catalog.format('SELECT %s::pg_catalog.oid, last_value, is_called FROM %s',
+                                                 s.oid, s.oid::pg_catalog.regclass), ' UNION ALL ')
+    INTO consulta
+    FROM pg_temp.carga_secuencias s WHERE EXISTS (SELECT FROM pg_catalog.pg_class c WHERE c.oid = s.oid);
+  IF consulta IS NOT NULL THEN
+    RETURN QUERY EXECUTE consulta;
+  END IF;
+END $$;
+-- At the start of a file: the sequences read anew at the first file of a
+-- run; the session's record of which sequences it drew from or set
+-- (currval) cleared, so that after the file it names those of the file's
+-- own, and the marker's set, so that a DISCARD of the file's shows.
+CREATE FUNCTION pg_temp.carga_secuencias_lee(primero boolean) RETURNS void
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+BEGIN
+  IF primero THEN
+    DELETE FROM pg_temp.carga_secuencias;
+    INSERT INTO pg_temp.carga_secuencias
+    SELECT c.oid, q.seqincrement, q.seqcycle, NULL, NULL
+      FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+      JOIN pg_catalog.pg_sequence q ON q.seqrelid = c.oid
+     WHERE c.relkind = 'S' AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'proc')
+       AND n.nspname !~ '^pg_(toast|temp_)';
+    UPDATE pg_temp.carga_secuencias s SET valor = a.valor, llamada = a.llamada
+      FROM pg_temp.carga_secuencias_ahora() a WHERE a.oid = s.oid;
+  END IF;
+  DISCARD SEQUENCES;
+  PERFORM pg_catalog.setval('pg_temp.carga_secuencia', 1);
+END $$;
+-- After a file: each sequence it changed, named; none when a sequence moved
+-- only forward, as another session's nextval moves it while the file runs,
+-- and the file neither drew from it nor set it (its currval) nor cleared
+-- the session's record of that (DISCARD). One set back (which no draw
+-- does) is set again as it was before the file: a value given out once
+-- would be given out again. The state now is what the next file starts
+-- from.
+CREATE FUNCTION pg_temp.carga_secuencias_movidas() RETURNS text[]
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+DECLARE
+  s record;
+  propia boolean;
+  descartada boolean;
+  atras boolean;
+  dichos text[] := '{}';
+BEGIN
+  FOR s IN
+    SELECT q.oid, q.incremento, q.ciclo, q.valor, q.llamada, a.valor AS ahora, a.llamada AS ahora_llamada
+      FROM pg_temp.carga_secuencias q JOIN pg_temp.carga_secuencias_ahora() a ON a.oid = q.oid
+     WHERE (a.valor, a.llamada) IS DISTINCT FROM (q.valor, q.llamada)
+  LOOP
+    BEGIN
+      PERFORM pg_catalog.currval(s.oid::pg_catalog.regclass);
+      propia := true;
+    EXCEPTION WHEN object_not_in_prerequisite_state THEN
+      propia := false;
+    END;
+    BEGIN
+      PERFORM pg_catalog.currval('pg_temp.carga_secuencia');
+      descartada := false;
+    EXCEPTION WHEN object_not_in_prerequisite_state THEN
+      descartada := true;
+    END;
+    -- Where its next value stands, before and now, in its direction.
+    atras := NOT s.ciclo
+             AND pg_catalog.sign(s.incremento)
+                 * ((s.ahora + CASE WHEN s.ahora_llamada THEN s.incremento ELSE 0 END)
+                    - (s.valor + CASE WHEN s.llamada THEN s.incremento ELSE 0 END)) < 0;
+    IF atras THEN
+      PERFORM pg_catalog.setval(s.oid::pg_catalog.regclass, s.valor, s.llamada);
+      dichos := dichos || pg_catalog.format(
+                  'sets sequence %s back (to %s, from %s%s; set again as it was)',
+                  s.oid::pg_catalog.regclass, s.ahora, s.valor,
+                  CASE WHEN propia THEN '' ELSE ': this file, or another session while it ran' END);
+    ELSIF propia OR descartada THEN
+      dichos := dichos || pg_catalog.format(
+                  'draws values from sequence %s or sets it (nextval, setval%s)', s.oid::pg_catalog.regclass,
+                  CASE WHEN propia THEN '' ELSE '; or another session drew from it while the file cleared '
+                                                'the session''s record of that, DISCARD' END);
+    END IF;
+    UPDATE pg_temp.carga_secuencias q SET valor = s.ahora, llamada = s.ahora_llamada WHERE q.oid = s.oid;
+  END LOOP;
+  RETURN dichos;
+END $$;
+
 -- At the start of a file, in the savepoint it runs in: its row in
 -- carga_marcas, which takes the savepoint's transaction number (the first
 -- file of a run first clears the run before), and the tallies the file
@@ -61,6 +167,7 @@ CREATE FUNCTION pg_temp.carga_marca(archivo text, primero boolean) RETURNS void 
 DELETE FROM pg_temp.carga_marcas WHERE primero;
 INSERT INTO pg_temp.carga_marcas VALUES (archivo);
 SELECT pg_temp.carga_tablas() WHERE primero;
+SELECT pg_temp.carga_secuencias_lee(primero);
 DELETE FROM pg_temp.carga_antes WHERE clave = 'cuentas' AND primero;
 INSERT INTO pg_temp.carga_antes
 SELECT 'cuentas', pg_temp.carga_cuentas()::text, NULL
@@ -244,12 +351,14 @@ DECLARE
   escrito CONSTANT text := pg_temp.carga_escrito(desde, propia);
   c record;
   f record;
-  dichos text[] := '{}';
+  dichos text[];
   ajenos text[] := '{}';
   temporales text[] := '{}';
 BEGIN
   -- The tallies now, which the next file starts from.
   UPDATE pg_temp.carga_antes SET valor = ahora::text WHERE clave = 'cuentas';
+  -- The sequences it drew from or set.
+  dichos := pg_temp.carga_secuencias_movidas();
   FOR c IN
     SELECT k.oid, k.relname, k.tabla, ahora[2 * k.n - 1] > cuentas[2 * k.n - 1] AS escrita,
            ahora[2 * k.n] - cuentas[2 * k.n] AS quitadas
