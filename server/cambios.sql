@@ -17,35 +17,49 @@ BEGIN
   RAISE EXCEPTION '%', texto;
 END $$;
 
--- The catalogues of the system, and the tables outside proc (tabla: the
--- program's in public, an administrator's in a schema of his), in order;
--- and per catalogue or table, in that order, how many rows the load's
--- transaction has written and how many it removed so far: {written,
--- removed, written, removed...}. A file writes no row of a table either
--- (an UPDATE, INSERT, DELETE, MERGE or COPY, made by the file or by a
--- routine it runs): the server's own tallies of the transaction count
--- every one, in the file's savepoints too; a TRUNCATE makes the table
--- anew, which its row of pg_class tells. The tables are read again at the
--- first file of each run of the files (carga_marca): the migrations of
--- the same load make some.
+-- The catalogues of the system, and the tables, materialized views and
+-- foreign tables outside proc (tabla: the program's in public, an
+-- administrator's in a schema of his), in order; and per catalogue or
+-- table, in that order, how many rows the load's transaction has written
+-- and how many it removed so far: {written, removed, written, removed...}.
+-- A file writes no row of a table either (an UPDATE, INSERT, DELETE, MERGE
+-- or COPY, made by the file or by a routine it runs; a REFRESH ...
+-- CONCURRENTLY of a materialized view): the server's own tallies of the
+-- transaction count every one, in the file's savepoints too, whatever the
+-- server's configuration says (the load's session counts, track_counts,
+-- and a file that leaves it otherwise is refused); a TRUNCATE, or a
+-- REFRESH, makes the relation anew, which its row of pg_class tells. A
+-- foreign table's rows are another server's, which no tally of this one
+-- counts: the lock that a write of them takes, held to the end of the
+-- load's transaction, counts instead (read only where such a table is).
+-- The tables are read again at the first file of each run of the files
+-- (carga_marca): the migrations of the same load make some.
 CREATE TEMPORARY TABLE carga_catalogos ON COMMIT DROP AS
-SELECT c.oid, c.relname, false AS tabla FROM pg_catalog.pg_class c
+SELECT c.oid, c.relname, false AS tabla, false AS foranea FROM pg_catalog.pg_class c
  WHERE c.relnamespace = 'pg_catalog'::pg_catalog.regnamespace AND c.relkind = 'r';
 GRANT ALL ON pg_temp.carga_catalogos TO PUBLIC;
 CREATE FUNCTION pg_temp.carga_tablas() RETURNS void LANGUAGE sql AS $$
 DELETE FROM pg_temp.carga_catalogos WHERE tabla;
 INSERT INTO pg_temp.carga_catalogos
-SELECT c.oid, pg_catalog.format('%I.%I', n.nspname, c.relname), true
+SELECT c.oid, pg_catalog.format('%s %I.%I', CASE c.relkind WHEN 'm' THEN 'materialized view'
+                                                           WHEN 'f' THEN 'foreign table' ELSE 'table' END,
+                                n.nspname, c.relname), true, c.relkind = 'f'
   FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
- WHERE c.relkind = 'r'
+ WHERE c.relkind IN ('r', 'm', 'f')
    AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'proc')
    AND n.nspname !~ '^pg_(toast|temp_)';
 $$;
 CREATE FUNCTION pg_temp.carga_cuentas() RETURNS bigint[] LANGUAGE sql STABLE AS $$
 SELECT pg_catalog.array_agg(n ORDER BY c.oid, i)
   FROM pg_temp.carga_catalogos c
- CROSS JOIN LATERAL (VALUES (1, pg_catalog.pg_stat_get_xact_tuples_inserted(c.oid)
-                                + pg_catalog.pg_stat_get_xact_tuples_updated(c.oid)),
+ CROSS JOIN LATERAL (VALUES (1, CASE WHEN c.foranea
+                                     THEN (SELECT pg_catalog.count(*) FROM pg_catalog.pg_locks l
+                                            WHERE l.locktype = 'relation' AND l.relation = c.oid
+                                              AND l.pid = pg_catalog.pg_backend_pid()
+                                              AND l.mode IN ('RowExclusiveLock', 'ShareRowExclusiveLock',
+                                                             'ExclusiveLock', 'AccessExclusiveLock'))
+                                     ELSE pg_catalog.pg_stat_get_xact_tuples_inserted(c.oid)
+                                          + pg_catalog.pg_stat_get_xact_tuples_updated(c.oid) END),
                             (2, pg_catalog.pg_stat_get_xact_tuples_deleted(c.oid))) v (i, n)
 $$;
 
@@ -62,29 +76,35 @@ $$;
 -- (currval) a DISCARD takes away.
 CREATE TEMPORARY TABLE carga_secuencias (oid pg_catalog.oid, incremento bigint, ciclo boolean, valor bigint,
                                          llamada boolean) ON COMMIT DROP;
+CREATE TEMPORARY TABLE carga_secuencias_consulta (texto text) ON COMMIT DROP;
 CREATE TEMPORARY SEQUENCE carga_secuencia;
--- The sequences of carga_secuencias as they stand: {last_value, is_called,
--- ...} in the table's order of oids; a sequence the file dropped (which
--- the picture of the session tells) left out.
+-- The statement that reads the sequences of carga_secuencias as they
+-- stand, (oid, last_value, is_called) each, but those dropped (which the
+-- picture of the session tells).
+CREATE FUNCTION pg_temp.carga_secuencias_texto() RETURNS text
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+SELECT coalesce(pg_catalog.string_agg(pg_catalog.format('SELECT %s::pg_catalog.oid, last_value, is_called FROM %s',
+                                                        s.oid, s.oid::pg_catalog.regclass), ' UNION ALL '),
+                'SELECT NULL::pg_catalog.oid, NULL::bigint, NULL::boolean WHERE false')
+  FROM pg_temp.carga_secuencias s WHERE EXISTS (SELECT FROM pg_catalog.pg_class c WHERE c.oid = s.oid)
+$$;
+-- The sequences as they stand, by the statement made at the first file of
+-- the run (made anew should a file have dropped or renamed one).
 CREATE FUNCTION pg_temp.carga_secuencias_ahora() RETURNS TABLE (oid pg_catalog.oid, valor bigint, llamada boolean)
-  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
-DECLARE
-  consulta text;
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
-  SELECT pg_catalog.string_agg(pg_catalog.format('SELECT %s::pg_catalog.oid, last_value, is_called FROM %s',
-                                                 s.oid, s.oid::pg_catalog.regclass), ' UNION ALL ')
-    INTO consulta
-    FROM pg_temp.carga_secuencias s WHERE EXISTS (SELECT FROM pg_catalog.pg_class c WHERE c.oid = s.oid);
-  IF consulta IS NOT NULL THEN
-    RETURN QUERY EXECUTE consulta;
-  END IF;
+  BEGIN
+    RETURN QUERY EXECUTE (SELECT c.texto FROM pg_temp.carga_secuencias_consulta c);
+  EXCEPTION WHEN undefined_table THEN
+    RETURN QUERY EXECUTE pg_temp.carga_secuencias_texto();
+  END;
 END $$;
 -- At the start of a file: the sequences read anew at the first file of a
 -- run; the session's record of which sequences it drew from or set
 -- (currval) cleared, so that after the file it names those of the file's
 -- own, and the marker's set, so that a DISCARD of the file's shows.
 CREATE FUNCTION pg_temp.carga_secuencias_lee(primero boolean) RETURNS void
-  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 BEGIN
   IF primero THEN
     DELETE FROM pg_temp.carga_secuencias;
@@ -94,6 +114,8 @@ BEGIN
       JOIN pg_catalog.pg_sequence q ON q.seqrelid = c.oid
      WHERE c.relkind = 'S' AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'proc')
        AND n.nspname !~ '^pg_(toast|temp_)';
+    DELETE FROM pg_temp.carga_secuencias_consulta;
+    INSERT INTO pg_temp.carga_secuencias_consulta VALUES (pg_temp.carga_secuencias_texto());
     UPDATE pg_temp.carga_secuencias s SET valor = a.valor, llamada = a.llamada
       FROM pg_temp.carga_secuencias_ahora() a WHERE a.oid = s.oid;
   END IF;
@@ -108,7 +130,7 @@ END $$;
 -- would be given out again. The state now is what the next file starts
 -- from.
 CREATE FUNCTION pg_temp.carga_secuencias_movidas() RETURNS text[]
-  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog AS $$
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
 DECLARE
   s record;
   propia boolean;
@@ -370,7 +392,7 @@ BEGIN
   LOOP
     -- A table's rows: the file wrote or removed some.
     IF c.tabla THEN
-      dichos := dichos || ('writes rows of table ' || c.relname);
+      dichos := dichos || ('writes rows of ' || c.relname);
       CONTINUE;
     END IF;
     -- Rows removed are told by their catalogue only when the picture of
@@ -430,6 +452,39 @@ BEGIN
                                      (SELECT pg_catalog.string_agg(t, '; ' ORDER BY t) FROM unnest(temporales) t),
                                      (SELECT pg_catalog.string_agg(DISTINCT d || ', outside schema proc', '; ')
                                         FROM unnest(dichos) d)), '');
+END $$;
+
+-- The events of deferred triggers the file left pending at its end (a
+-- constraint trigger INITIALLY DEFERRED, or one a SET CONSTRAINTS of the
+-- file's deferred, on a table of proc or a temporary one of the file's):
+-- they would run at the load's commit, after every check of the file, and
+-- what they write go unseen. Tried only where such a trigger is: an ALTER
+-- TABLE, rolled back at once, is refused on a table with events pending.
+CREATE FUNCTION pg_temp.carga_pendientes() RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+  t record;
+  pendientes text[] := '{}';
+BEGIN
+  FOR t IN
+    SELECT DISTINCT c.oid FROM pg_catalog.pg_trigger g JOIN pg_catalog.pg_class c ON c.oid = g.tgrelid
+     WHERE g.tgdeferrable AND c.oid <> 'pg_temp.carga_transaccion'::pg_catalog.regclass
+       AND c.relnamespace IN (pg_catalog.pg_my_temp_schema(), pg_catalog.to_regnamespace('proc'))
+  LOOP
+    BEGIN
+      EXECUTE pg_catalog.format('ALTER TABLE %s ENABLE TRIGGER USER', t.oid::pg_catalog.regclass);
+      RAISE EXCEPTION USING ERRCODE = 'P0004';
+    EXCEPTION
+      WHEN object_in_use THEN
+        pendientes := pendientes || pg_temp.carga_nombre(NULL, 'pg_catalog.pg_class', t.oid, 0);
+      WHEN OTHERS THEN
+        NULL;
+    END;
+  END LOOP;
+  IF pendientes <> '{}' THEN
+    RETURN 'leaves events of a deferred trigger pending at its end, which would run at the load''s commit, '
+           'after the file''s checks (on ' || pg_catalog.array_to_string(pendientes, ', ') || ')';
+  END IF;
+  RETURN NULL;
 END $$;
 
 -- After a run of every procedure file (server/procedimientos.sql), what
