@@ -455,6 +455,12 @@ TEST(ClusterPropioTest, AClusterOfATestProcessKilledIsStoppedAndRemovedByItsGuar
     prueba.start(QStringLiteral("bash"),
                  {QStringLiteral("-c"), QStringLiteral("\"$0\" crea-vacio \"$1\" && echo hecho && exec cat"),
                   QStringLiteral(DUROZ_SOURCE_DIR "/tests/support/cluster-propio"), directorio});
+    // Should the guardian fail, the cluster goes with the test all the same.
+    const auto sinServidor = qScopeGuard([&directorio] {
+        if (QFile::exists(directorio))
+            QProcess::execute(QStringLiteral(DUROZ_SOURCE_DIR "/tests/support/cluster-propio"),
+                              {QStringLiteral("borra"), directorio});
+    });
     QByteArray dicho;
     while (!dicho.contains("hecho") && prueba.waitForReadyRead(-1))
         dicho += prueba.readAllStandardOutput();
@@ -472,7 +478,4 @@ TEST(ClusterPropioTest, AClusterOfATestProcessKilledIsStoppedAndRemovedByItsGuar
         QThread::msleep(20);
     EXPECT_TRUE(termino(servidor));
     EXPECT_FALSE(QFile::exists(directorio));
-    if (!termino(servidor))
-        QProcess::execute(QStringLiteral(DUROZ_SOURCE_DIR "/tests/support/cluster-propio"),
-                          {QStringLiteral("borra"), directorio});
 }
