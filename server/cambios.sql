@@ -382,17 +382,20 @@ BEGIN
   -- The sequences it drew from or set.
   dichos := pg_temp.carga_secuencias_movidas();
   FOR c IN
-    SELECT k.oid, k.relname, k.tabla, ahora[2 * k.n - 1] > cuentas[2 * k.n - 1] AS escrita,
+    SELECT k.oid, k.relname, k.tabla, k.foranea, ahora[2 * k.n - 1] > cuentas[2 * k.n - 1] AS escrita,
            ahora[2 * k.n] - cuentas[2 * k.n] AS quitadas
-      FROM (SELECT g.oid, g.relname, g.tabla, pg_catalog.row_number() OVER (ORDER BY g.oid) AS n
+      FROM (SELECT g.oid, g.relname, g.tabla, g.foranea, pg_catalog.row_number() OVER (ORDER BY g.oid) AS n
               FROM pg_temp.carga_catalogos g) k
      WHERE ahora[2 * k.n - 1] IS DISTINCT FROM cuentas[2 * k.n - 1]
         OR ahora[2 * k.n] IS DISTINCT FROM cuentas[2 * k.n]
      ORDER BY k.relname
   LOOP
     -- A table's rows: the file wrote or removed some.
+    -- (A foreign table's lock is taken as well by the check of the body of
+    -- a routine of SQL that writes it, which the file made.)
     IF c.tabla THEN
-      dichos := dichos || ('writes rows of ' || c.relname);
+      dichos := dichos || ('writes rows of ' || c.relname
+                           || CASE WHEN c.foranea THEN ' (or makes a routine of SQL that writes them)' ELSE '' END);
       CONTINUE;
     END IF;
     -- Rows removed are told by their catalogue only when the picture of

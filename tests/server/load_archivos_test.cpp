@@ -313,6 +313,24 @@ const CasoFilas CasosFilas[] = {
      "@INSERT INTO caso_adm.notas VALUES (1);\n",
      ":3: reaches schema caso_adm, where the owner role has no right (permission denied): every file of "
      "server/procedures runs as the owner role"},
+    // Another server's rows, which no tally of this one counts (here the
+    // same database's, reached as another server's).
+    {"a row of a foreign table written",
+     "CREATE EXTENSION postgres_fdw SCHEMA public;"
+     "DO $$BEGIN"
+     " EXECUTE format('CREATE SERVER caso_otro FOREIGN DATA WRAPPER postgres_fdw OPTIONS (dbname %L, port %L,"
+     " host %L)', current_database(), current_setting('port'),"
+     " split_part(current_setting('unix_socket_directories'), ',', 1));"
+     " EXECUTE format('CREATE USER MAPPING FOR duroz_dueno SERVER caso_otro OPTIONS (user %L,"
+     " password_required ''false'')', current_user); END$$;"
+     "CREATE TABLE public.caso_notas (a integer);"
+     "CREATE FOREIGN TABLE public.caso_remota (a integer) SERVER caso_otro"
+     " OPTIONS (schema_name 'public', table_name 'caso_notas');"
+     "GRANT ALL ON public.caso_remota TO duroz_dueno",
+     "@INSERT INTO public.caso_remota VALUES (1);\n",
+     ": writes rows of foreign table public.caso_remota (or makes a routine of SQL that writes them), "
+     "outside "
+     "schema proc"},
     {"a table emptied",
      "INSERT INTO public.operador (operador, nombreope, claveope) VALUES ('caso', 'Caso', 'x')",
      "@TRUNCATE public.operador;\n", ": changes table public.operador, outside schema proc"},
