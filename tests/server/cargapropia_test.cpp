@@ -249,6 +249,33 @@ TEST_P(CargaSinCuentasTest, AProcedureFileThatWritesRowsIsRefusedOnAServerThatCo
 
 INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSinCuentasTest, ::testing::ValuesIn(CasosSinCuentas));
 
+// A load run by a role that may not turn the counting of rows on for its
+// own session (no superuser) is refused at once, naming the setting.
+TEST(ServerLoadTest, ALoadByARoleThatMayNotCountRowsIsRefusedNamingTheSetting)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase base;
+    const QString antes = catalogoDeProc(base.name());
+    base.exec(QStringLiteral("CREATE ROLE caso_admin LOGIN CREATEROLE"));
+    base.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO caso_admin").arg(base.name()));
+    const auto sinRol = qScopeGuard([&base] {
+        base.exec(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM caso_admin").arg(base.name()));
+        base.exec(QStringLiteral("DROP ROLE caso_admin"));
+    });
+    const CopiaDelServidor copia;
+    const QByteArray usuario = qgetenv("PGUSER");
+    qputenv("PGUSER", "caso_admin");
+    const cargaprueba::Carga hecha = copia.carga({base.name()});
+    qputenv("PGUSER", usuario);
+    EXPECT_EQ(hecha.codigo, 1) << hecha.salida.toStdString();
+    EXPECT_TRUE(hecha.salida.contains(
+        QStringLiteral("server/load must run as a superuser of the cluster (PGUSER): it counts the rows each "
+                       "procedure file writes in its own session (track_counts, which only a superuser may "
+                       "set); nothing was loaded")))
+        << hecha.salida.toStdString();
+    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+}
+
 namespace {
 
 // server/load of `copia` into `base`, whose server is stopped (a fast
