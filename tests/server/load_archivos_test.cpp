@@ -331,6 +331,12 @@ const CasoFilas CasosFilas[] = {
      ": writes rows of foreign table public.caso_remota (or makes a routine of SQL that writes them), "
      "outside "
      "schema proc"},
+    {"a materialized view refreshed",
+     "CREATE MATERIALIZED VIEW public.caso_mv AS SELECT 1 AS a;"
+     "CREATE UNIQUE INDEX caso_mv_a ON public.caso_mv (a);"
+     "ALTER MATERIALIZED VIEW public.caso_mv OWNER TO duroz_dueno",
+     "@REFRESH MATERIALIZED VIEW CONCURRENTLY public.caso_mv;\n",
+     ": changes materialized view public.caso_mv, outside schema proc"},
     {"a table emptied",
      "INSERT INTO public.operador (operador, nombreope, claveope) VALUES ('caso', 'Caso', 'x')",
      "@TRUNCATE public.operador;\n", ": changes table public.operador, outside schema proc"},
