@@ -99,6 +99,13 @@ BEGIN
     RETURN QUERY EXECUTE pg_temp.carga_secuencias_texto();
   END;
 END $$;
+-- The states of carga_secuencias as text, "oid:last_value:is_called:
+-- increment:cycle" each, a comma between.
+CREATE FUNCTION pg_temp.carga_secuencias_estado() RETURNS text
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+SELECT coalesce(pg_catalog.string_agg(pg_catalog.concat_ws(':', s.oid, s.valor, s.llamada, s.incremento, s.ciclo), ','), '')
+  FROM pg_temp.carga_secuencias s WHERE s.valor IS NOT NULL
+$$;
 -- At the start of a file: the sequences read anew at the first file of a
 -- run; the session's record of which sequences it drew from or set
 -- (currval) cleared, so that after the file it names those of the file's

@@ -381,6 +381,14 @@ const CasoSecuencia CasosSecuencia[] = {
      "schema "
      "proc",
      true},
+    // The load stops at the failure, before the file's check: the
+    // sequence is set again as it was all the same.
+    {"set back, then a statement of the file fails",
+     "@SELECT setval('public.impuestos_tasas_id_seq', 1);\nSELECT 1/0;\n",
+     ": sets sequence public.impuestos_tasas_id_seq back (to 1, from 57; set again as it was), outside "
+     "schema "
+     "proc",
+     true},
     {"set back before its next value", "@SELECT setval('public.impuestos_tasas_id_seq', 1, false);\n",
      ": sets sequence public.impuestos_tasas_id_seq back (to 1, from 57", true},
     {"set back by a routine of proc the file runs",
