@@ -17,37 +17,172 @@ BEGIN
   RAISE EXCEPTION '%', texto;
 END $$;
 
--- The catalogues of the system, and the tables outside proc (tabla: the
--- program's in public, an administrator's in a schema of his), in order;
--- and per catalogue or table, in that order, how many rows the load's
--- transaction has written and how many it removed so far: {written,
--- removed, written, removed...}. A file writes no row of a table either
--- (an UPDATE, INSERT, DELETE, MERGE or COPY, made by the file or by a
--- routine it runs): the server's own tallies of the transaction count
--- every one, in the file's savepoints too; a TRUNCATE makes the table
--- anew, which its row of pg_class tells. The tables are read again at the
--- first file of each run of the files (carga_marca): the migrations of
--- the same load make some.
+-- The catalogues of the system, and the tables, materialized views and
+-- foreign tables outside proc (tabla: the program's in public, an
+-- administrator's in a schema of his), in order; and per catalogue or
+-- table, in that order, how many rows the load's transaction has written
+-- and how many it removed so far: {written, removed, written, removed...}.
+-- A file writes no row of a table either (an UPDATE, INSERT, DELETE, MERGE
+-- or COPY, made by the file or by a routine it runs; a REFRESH ...
+-- CONCURRENTLY of a materialized view): the server's own tallies of the
+-- transaction count every one, in the file's savepoints too, whatever the
+-- server's configuration says (the load's session counts, track_counts,
+-- and a file that leaves it otherwise is refused); a TRUNCATE, or a
+-- REFRESH, makes the relation anew, which its row of pg_class tells. A
+-- foreign table's rows are another server's, which no tally of this one
+-- counts: the lock that a write of them takes, held to the end of the
+-- load's transaction, counts instead (read only where such a table is).
+-- The tables are read again at the first file of each run of the files
+-- (carga_marca): the migrations of the same load make some.
 CREATE TEMPORARY TABLE carga_catalogos ON COMMIT DROP AS
-SELECT c.oid, c.relname, false AS tabla FROM pg_catalog.pg_class c
+SELECT c.oid, c.relname, false AS tabla, false AS foranea FROM pg_catalog.pg_class c
  WHERE c.relnamespace = 'pg_catalog'::pg_catalog.regnamespace AND c.relkind = 'r';
 GRANT ALL ON pg_temp.carga_catalogos TO PUBLIC;
 CREATE FUNCTION pg_temp.carga_tablas() RETURNS void LANGUAGE sql AS $$
 DELETE FROM pg_temp.carga_catalogos WHERE tabla;
 INSERT INTO pg_temp.carga_catalogos
-SELECT c.oid, pg_catalog.format('%I.%I', n.nspname, c.relname), true
+SELECT c.oid, pg_catalog.format('%s %I.%I', CASE c.relkind WHEN 'm' THEN 'materialized view'
+                                                           WHEN 'f' THEN 'foreign table' ELSE 'table' END,
+                                n.nspname, c.relname), true, c.relkind = 'f'
   FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
- WHERE c.relkind = 'r'
+ WHERE c.relkind IN ('r', 'm', 'f')
    AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'proc')
    AND n.nspname !~ '^pg_(toast|temp_)';
 $$;
 CREATE FUNCTION pg_temp.carga_cuentas() RETURNS bigint[] LANGUAGE sql STABLE AS $$
 SELECT pg_catalog.array_agg(n ORDER BY c.oid, i)
   FROM pg_temp.carga_catalogos c
- CROSS JOIN LATERAL (VALUES (1, pg_catalog.pg_stat_get_xact_tuples_inserted(c.oid)
-                                + pg_catalog.pg_stat_get_xact_tuples_updated(c.oid)),
+ CROSS JOIN LATERAL (VALUES (1, CASE WHEN c.foranea
+                                     THEN (SELECT pg_catalog.count(*) FROM pg_catalog.pg_locks l
+                                            WHERE l.locktype = 'relation' AND l.relation = c.oid
+                                              AND l.pid = pg_catalog.pg_backend_pid()
+                                              AND l.mode IN ('RowExclusiveLock', 'ShareRowExclusiveLock',
+                                                             'ExclusiveLock', 'AccessExclusiveLock'))
+                                     ELSE pg_catalog.pg_stat_get_xact_tuples_inserted(c.oid)
+                                          + pg_catalog.pg_stat_get_xact_tuples_updated(c.oid) END),
                             (2, pg_catalog.pg_stat_get_xact_tuples_deleted(c.oid))) v (i, n)
 $$;
+
+-- The sequences outside proc (the program's in public, an administrator's
+-- in a schema of his), and the state each was in at the end of the file
+-- before (a nextval or a setval changes it at once, for every session,
+-- and no rollback takes it back; nor does it count in any tally): read
+-- anew at the first file of each run, then after each file. Their
+-- definitions (ALTER SEQUENCE) are rows of pg_sequence and pg_class, which
+-- the checks of the catalogues see. Read and, when a file set one back,
+-- set again as it was by the load's own superuser (a file's role may read
+-- none of an administrator's), never by a file: the tables are not
+-- PUBLIC's, nor is the marker, a sequence whose state in the session
+-- (currval) a DISCARD takes away.
+CREATE TEMPORARY TABLE carga_secuencias (oid pg_catalog.oid, incremento bigint, ciclo boolean, valor bigint,
+                                         llamada boolean) ON COMMIT DROP;
+CREATE TEMPORARY TABLE carga_secuencias_consulta (texto text) ON COMMIT DROP;
+CREATE TEMPORARY SEQUENCE carga_secuencia;
+-- The statement that reads the sequences of carga_secuencias as they
+-- stand, (oid, last_value, is_called) each, but those dropped (which the
+-- picture of the session tells).
+CREATE FUNCTION pg_temp.carga_secuencias_texto() RETURNS text
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+SELECT coalesce(pg_catalog.string_agg(pg_catalog.format('SELECT %s::pg_catalog.oid, last_value, is_called FROM %s',
+                                                        s.oid, s.oid::pg_catalog.regclass), ' UNION ALL '),
+                'SELECT NULL::pg_catalog.oid, NULL::bigint, NULL::boolean WHERE false')
+  FROM pg_temp.carga_secuencias s WHERE EXISTS (SELECT FROM pg_catalog.pg_class c WHERE c.oid = s.oid)
+$$;
+-- The sequences as they stand, by the statement made at the first file of
+-- the run (made anew should a file have dropped or renamed one).
+CREATE FUNCTION pg_temp.carga_secuencias_ahora() RETURNS TABLE (oid pg_catalog.oid, valor bigint, llamada boolean)
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  BEGIN
+    RETURN QUERY EXECUTE (SELECT c.texto FROM pg_temp.carga_secuencias_consulta c);
+  EXCEPTION WHEN undefined_table THEN
+    RETURN QUERY EXECUTE pg_temp.carga_secuencias_texto();
+  END;
+END $$;
+-- The states of carga_secuencias as text, "oid:last_value:is_called:
+-- increment:cycle" each, a comma between.
+CREATE FUNCTION pg_temp.carga_secuencias_estado() RETURNS text
+  LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+SELECT coalesce(pg_catalog.string_agg(pg_catalog.concat_ws(':', s.oid, s.valor, s.llamada, s.incremento, s.ciclo), ','), '')
+  FROM pg_temp.carga_secuencias s WHERE s.valor IS NOT NULL
+$$;
+-- At the start of a file: the sequences read anew at the first file of a
+-- run; the session's record of which sequences it drew from or set
+-- (currval) cleared, so that after the file it names those of the file's
+-- own, and the marker's set, so that a DISCARD of the file's shows.
+CREATE FUNCTION pg_temp.carga_secuencias_lee(primero boolean) RETURNS void
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+BEGIN
+  IF primero THEN
+    DELETE FROM pg_temp.carga_secuencias;
+    INSERT INTO pg_temp.carga_secuencias
+    SELECT c.oid, q.seqincrement, q.seqcycle, NULL, NULL
+      FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace
+      JOIN pg_catalog.pg_sequence q ON q.seqrelid = c.oid
+     WHERE c.relkind = 'S' AND n.nspname NOT IN ('pg_catalog', 'information_schema', 'proc')
+       AND n.nspname !~ '^pg_(toast|temp_)';
+    DELETE FROM pg_temp.carga_secuencias_consulta;
+    INSERT INTO pg_temp.carga_secuencias_consulta VALUES (pg_temp.carga_secuencias_texto());
+    UPDATE pg_temp.carga_secuencias s SET valor = a.valor, llamada = a.llamada
+      FROM pg_temp.carga_secuencias_ahora() a WHERE a.oid = s.oid;
+  END IF;
+  DISCARD SEQUENCES;
+  PERFORM pg_catalog.setval('pg_temp.carga_secuencia', 1);
+END $$;
+-- After a file: each sequence it changed, named; none when a sequence moved
+-- only forward, as another session's nextval moves it while the file runs,
+-- and the file neither drew from it nor set it (its currval) nor cleared
+-- the session's record of that (DISCARD). One set back (which no draw
+-- does) is set again as it was before the file: a value given out once
+-- would be given out again. The state now is what the next file starts
+-- from.
+CREATE FUNCTION pg_temp.carga_secuencias_movidas() RETURNS text[]
+  LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp AS $$
+DECLARE
+  s record;
+  propia boolean;
+  descartada boolean;
+  atras boolean;
+  dichos text[] := '{}';
+BEGIN
+  FOR s IN
+    SELECT q.oid, q.incremento, q.ciclo, q.valor, q.llamada, a.valor AS ahora, a.llamada AS ahora_llamada
+      FROM pg_temp.carga_secuencias q JOIN pg_temp.carga_secuencias_ahora() a ON a.oid = q.oid
+     WHERE (a.valor, a.llamada) IS DISTINCT FROM (q.valor, q.llamada)
+  LOOP
+    BEGIN
+      PERFORM pg_catalog.currval(s.oid::pg_catalog.regclass);
+      propia := true;
+    EXCEPTION WHEN object_not_in_prerequisite_state THEN
+      propia := false;
+    END;
+    BEGIN
+      PERFORM pg_catalog.currval('pg_temp.carga_secuencia');
+      descartada := false;
+    EXCEPTION WHEN object_not_in_prerequisite_state THEN
+      descartada := true;
+    END;
+    -- Where its next value stands, before and now, in its direction.
+    atras := NOT s.ciclo
+             AND pg_catalog.sign(s.incremento)
+                 * ((s.ahora + CASE WHEN s.ahora_llamada THEN s.incremento ELSE 0 END)
+                    - (s.valor + CASE WHEN s.llamada THEN s.incremento ELSE 0 END)) < 0;
+    IF atras THEN
+      PERFORM pg_catalog.setval(s.oid::pg_catalog.regclass, s.valor, s.llamada);
+      dichos := dichos || pg_catalog.format(
+                  'sets sequence %s back (to %s, from %s%s; set again as it was)',
+                  s.oid::pg_catalog.regclass, s.ahora, s.valor,
+                  CASE WHEN propia THEN '' ELSE ': this file, or another session while it ran' END);
+    ELSIF propia OR descartada THEN
+      dichos := dichos || pg_catalog.format(
+                  'draws values from sequence %s or sets it (nextval, setval%s)', s.oid::pg_catalog.regclass,
+                  CASE WHEN propia THEN '' ELSE '; or another session drew from it while the file cleared '
+                                                'the session''s record of that, DISCARD' END);
+    END IF;
+    UPDATE pg_temp.carga_secuencias q SET valor = s.ahora, llamada = s.ahora_llamada WHERE q.oid = s.oid;
+  END LOOP;
+  RETURN dichos;
+END $$;
 
 -- At the start of a file, in the savepoint it runs in: its row in
 -- carga_marcas, which takes the savepoint's transaction number (the first
@@ -61,6 +196,7 @@ CREATE FUNCTION pg_temp.carga_marca(archivo text, primero boolean) RETURNS void 
 DELETE FROM pg_temp.carga_marcas WHERE primero;
 INSERT INTO pg_temp.carga_marcas VALUES (archivo);
 SELECT pg_temp.carga_tablas() WHERE primero;
+SELECT pg_temp.carga_secuencias_lee(primero);
 DELETE FROM pg_temp.carga_antes WHERE clave = 'cuentas' AND primero;
 INSERT INTO pg_temp.carga_antes
 SELECT 'cuentas', pg_temp.carga_cuentas()::text, NULL
@@ -244,24 +380,29 @@ DECLARE
   escrito CONSTANT text := pg_temp.carga_escrito(desde, propia);
   c record;
   f record;
-  dichos text[] := '{}';
+  dichos text[];
   ajenos text[] := '{}';
   temporales text[] := '{}';
 BEGIN
   -- The tallies now, which the next file starts from.
   UPDATE pg_temp.carga_antes SET valor = ahora::text WHERE clave = 'cuentas';
+  -- The sequences it drew from or set.
+  dichos := pg_temp.carga_secuencias_movidas();
   FOR c IN
-    SELECT k.oid, k.relname, k.tabla, ahora[2 * k.n - 1] > cuentas[2 * k.n - 1] AS escrita,
+    SELECT k.oid, k.relname, k.tabla, k.foranea, ahora[2 * k.n - 1] > cuentas[2 * k.n - 1] AS escrita,
            ahora[2 * k.n] - cuentas[2 * k.n] AS quitadas
-      FROM (SELECT g.oid, g.relname, g.tabla, pg_catalog.row_number() OVER (ORDER BY g.oid) AS n
+      FROM (SELECT g.oid, g.relname, g.tabla, g.foranea, pg_catalog.row_number() OVER (ORDER BY g.oid) AS n
               FROM pg_temp.carga_catalogos g) k
      WHERE ahora[2 * k.n - 1] IS DISTINCT FROM cuentas[2 * k.n - 1]
         OR ahora[2 * k.n] IS DISTINCT FROM cuentas[2 * k.n]
      ORDER BY k.relname
   LOOP
     -- A table's rows: the file wrote or removed some.
+    -- (A foreign table's lock is taken as well by the check of the body of
+    -- a routine of SQL that writes it, which the file made.)
     IF c.tabla THEN
-      dichos := dichos || ('writes rows of table ' || c.relname);
+      dichos := dichos || ('writes rows of ' || c.relname
+                           || CASE WHEN c.foranea THEN ' (or makes a routine of SQL that writes them)' ELSE '' END);
       CONTINUE;
     END IF;
     -- Rows removed are told by their catalogue only when the picture of
@@ -321,6 +462,39 @@ BEGIN
                                      (SELECT pg_catalog.string_agg(t, '; ' ORDER BY t) FROM unnest(temporales) t),
                                      (SELECT pg_catalog.string_agg(DISTINCT d || ', outside schema proc', '; ')
                                         FROM unnest(dichos) d)), '');
+END $$;
+
+-- The events of deferred triggers the file left pending at its end (a
+-- constraint trigger INITIALLY DEFERRED, or one a SET CONSTRAINTS of the
+-- file's deferred, on a table of proc or a temporary one of the file's):
+-- they would run at the load's commit, after every check of the file, and
+-- what they write go unseen. Tried only where such a trigger is: an ALTER
+-- TABLE, rolled back at once, is refused on a table with events pending.
+CREATE FUNCTION pg_temp.carga_pendientes() RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+  t record;
+  pendientes text[] := '{}';
+BEGIN
+  FOR t IN
+    SELECT DISTINCT c.oid FROM pg_catalog.pg_trigger g JOIN pg_catalog.pg_class c ON c.oid = g.tgrelid
+     WHERE g.tgdeferrable AND c.oid <> 'pg_temp.carga_transaccion'::pg_catalog.regclass
+       AND c.relnamespace IN (pg_catalog.pg_my_temp_schema(), pg_catalog.to_regnamespace('proc'))
+  LOOP
+    BEGIN
+      EXECUTE pg_catalog.format('ALTER TABLE %s ENABLE TRIGGER USER', t.oid::pg_catalog.regclass);
+      RAISE EXCEPTION USING ERRCODE = 'P0004';
+    EXCEPTION
+      WHEN object_in_use THEN
+        pendientes := pendientes || pg_temp.carga_nombre(NULL, 'pg_catalog.pg_class', t.oid, 0);
+      WHEN OTHERS THEN
+        NULL;
+    END;
+  END LOOP;
+  IF pendientes <> '{}' THEN
+    RETURN 'leaves events of a deferred trigger pending at its end, which would run at the load''s commit, '
+           'after the file''s checks (on ' || pg_catalog.array_to_string(pendientes, ', ') || ')';
+  END IF;
+  RETURN NULL;
 END $$;
 
 -- After a run of every procedure file (server/procedimientos.sql), what

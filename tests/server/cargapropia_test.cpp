@@ -19,7 +19,13 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/types.h>
 
 using cargaprueba::catalogoDeProc;
 using cargaprueba::CopiaDelServidor;
@@ -34,7 +40,7 @@ namespace {
 enum class Como {
     Sentencia, // `prepara`, a statement on the database
     Sistema,   // `prepara`, then the configuration reloaded
-    Archivo,   // a line at the end of postgresql.conf, then reloaded
+    Archivo,   // a line at the end of postgresql.conf (and `prepara`, when given), then reloaded
     Opciones,  // PGOPTIONS of the load's environment
 };
 
@@ -64,6 +70,14 @@ const CasoSoloLectura CasosSoloLectura[] = {
     {"ALTER SYSTEM", Como::Sistema, "ALTER SYSTEM SET default_transaction_read_only = on",
      "in the server's configuration by ALTER SYSTEM ("},
     {"a line of postgresql.conf", Como::Archivo, nullptr, "in the server's configuration, line "},
+    {"the database's setting and a line of postgresql.conf", Como::Archivo,
+     "ALTER DATABASE %1 SET default_transaction_read_only = on",
+     "for the database %1 (ALTER DATABASE ... SET, or ALTER ROLE ALL IN DATABASE ... SET); in the server's "
+     "configuration, line "},
+    {"every role's setting, ALTER SYSTEM's and a line of postgresql.conf", Como::Archivo,
+     "ALTER ROLE ALL SET default_transaction_read_only = on;"
+     "ALTER SYSTEM SET default_transaction_read_only = on",
+     "for every role (ALTER ROLE ALL SET); in the server's configuration, line "},
     {"the connection's options", Como::Opciones, nullptr,
      "by the connection's options (PGOPTIONS, a service file or the connection string)"},
 };
@@ -72,6 +86,14 @@ class CargaSoloLecturaTest : public ::testing::TestWithParam<CasoSoloLectura> {}
 
 const char* const SoloLectura = "SELECT current_setting('default_transaction_read_only')::boolean";
 const char* const Escribible = "SELECT NOT current_setting('default_transaction_read_only')::boolean";
+// No place holds the setting any more: the settings of roles and
+// databases, the lines of the configuration files (as they are now, read
+// or not).
+const char* const EnNingunLugar =
+    "SELECT NOT EXISTS (SELECT FROM pg_db_role_setting r CROSS JOIN unnest(r.setconfig) c"
+    "                    WHERE lower(c) LIKE 'default\\_transaction\\_read\\_only=%')"
+    "   AND NOT EXISTS (SELECT FROM pg_file_settings f WHERE f.name = 'default_transaction_read_only'"
+    "                      AND lower(f.setting) NOT IN ('off', 'false', 'no', '0'))";
 
 } // namespace
 
@@ -94,6 +116,10 @@ TEST_P(CargaSoloLecturaTest, TheCommandTheLoadGivesForAReadOnlyDatabaseRunAsWrit
         ASSERT_TRUE(serverscripts::waitFor(base, QLatin1String(SoloLectura)));
         break;
     case Como::Archivo: {
+        if (caso.prepara != nullptr)
+            for (const QString& sentencia :
+                 QLatin1String(caso.prepara).arg(base.name()).split(QLatin1Char(';')))
+                base.exec(sentencia);
         archivo = base.scalar(QStringLiteral("SHOW config_file"));
         QFile f(archivo);
         ASSERT_TRUE(f.open(QIODevice::Append));
@@ -118,23 +144,17 @@ TEST_P(CargaSoloLecturaTest, TheCommandTheLoadGivesForAReadOnlyDatabaseRunAsWrit
     EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
 
     if (caso.como == Como::Archivo) {
-        // The administrator takes out the line named, as the load says.
+        // The line named is the one written, whose file the command edits.
         const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("configuration, line (\\d+) of (.+)\\); nothing"))
-                .match(salida);
+            QRegularExpression(QStringLiteral("configuration, line (\\d+) of ([^;)]+)[;)]")).match(salida);
         ASSERT_TRUE(m.hasMatch()) << salida.toStdString();
         EXPECT_EQ(m.captured(2), archivo);
         QFile f(m.captured(2));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QList<QByteArray> lineas = f.readAll().split('\n');
-        f.close();
+        const QList<QByteArray> lineas = f.readAll().split('\n');
         const int n = m.captured(1).toInt();
         ASSERT_TRUE(n >= 1 && n <= lineas.size());
         EXPECT_EQ(lineas[n - 1], QByteArray("default_transaction_read_only = on"));
-        lineas[n - 1].prepend("# ");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(lineas.join('\n'));
-        f.close();
     }
     QString dicho;
     EXPECT_EQ(cargaprueba::corre(cargaprueba::ultimaLinea(salida), &dicho), 0) << salida.toStdString() << "\n"
@@ -145,7 +165,17 @@ TEST_P(CargaSoloLecturaTest, TheCommandTheLoadGivesForAReadOnlyDatabaseRunAsWrit
             << dicho.toStdString();
         return;
     }
-    // A reload reaches the server's processes in their own time.
+    // Every place is cleared at once by the command, which reloads the
+    // configuration when a file held the setting: a place misread fails
+    // here, never in a wait for what would not come.
+    ASSERT_EQ(base.scalar(QLatin1String(EnNingunLugar)), QStringLiteral("t")) << salida.toStdString();
+    if (caso.como == Como::Sistema || caso.como == Como::Archivo) {
+        ASSERT_TRUE(cargaprueba::ultimaLinea(salida).contains(QStringLiteral("pg_reload_conf()")))
+            << salida.toStdString();
+    }
+    // A reload reaches the server's processes in their own time; a session
+    // of the database opened now takes no setting of the database's.
+    base.reconecta();
     ASSERT_TRUE(serverscripts::waitFor(base, QLatin1String(Escribible)));
     QString otra;
     EXPECT_EQ(serverscripts::run(QStringLiteral("server/load"), {base.name()}, false, &otra), 0)
@@ -155,6 +185,96 @@ TEST_P(CargaSoloLecturaTest, TheCommandTheLoadGivesForAReadOnlyDatabaseRunAsWrit
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSoloLecturaTest, ::testing::ValuesIn(CasosSoloLectura));
+
+namespace {
+
+// Writes of a program's rows, in a procedure file, on a server that counts
+// no rows (track_counts off in its configuration).
+struct CasoSinCuentas {
+    const char* porque;
+    const char* texto;
+};
+const CasoSinCuentas CasosSinCuentas[] = {
+    {"an UPDATE", "UPDATE public.loterias SET desc_lot = 'Otra' WHERE cod_lot = '901';\n"},
+    {"a MERGE", "MERGE INTO public.loterias l USING (SELECT '901' AS cod) s ON l.cod_lot = s.cod"
+                " WHEN MATCHED THEN UPDATE SET desc_lot = 'Otra';\n"},
+    {"a DO block", "DO $$BEGIN UPDATE public.loterias SET desc_lot = 'Otra'; END$$;\n"},
+    {"a routine of proc the file runs",
+     "CREATE OR REPLACE FUNCTION proc.caso_escribe() RETURNS void LANGUAGE sql"
+     " AS $$UPDATE public.loterias SET desc_lot = 'Otra'$$;\nSELECT proc.caso_escribe();\n"},
+};
+
+class CargaSinCuentasTest : public ::testing::TestWithParam<CasoSinCuentas> {};
+
+const char* const Cuenta = "SELECT current_setting('track_counts')::boolean";
+const char* const NoCuenta = "SELECT NOT current_setting('track_counts')::boolean";
+
+} // namespace
+
+// A server whose configuration turns the counting of rows off: the load
+// counts the rows of its own session all the same, and a procedure file
+// that writes a program's rows is refused naming the file and the table;
+// the rows are as they were.
+TEST_P(CargaSinCuentasTest, AProcedureFileThatWritesRowsIsRefusedOnAServerThatCountsNone)
+{
+    REQUIRE_TEST_CLUSTER();
+    const CasoSinCuentas& caso = GetParam();
+    SCOPED_TRACE(caso.porque);
+    const CopiaDelServidor copia;
+    TestDatabase base;
+    base.exec(QStringLiteral("INSERT INTO public.loterias (cod_lot, desc_lot) VALUES ('901', 'Caso')"));
+    base.exec(QStringLiteral("ALTER SYSTEM SET track_counts = off"));
+    const auto deVuelta = qScopeGuard([&base] {
+        base.exec(QStringLiteral("ALTER SYSTEM RESET track_counts"));
+        base.exec(QStringLiteral("SELECT pg_reload_conf()"));
+        EXPECT_TRUE(serverscripts::waitFor(base, QLatin1String(Cuenta)));
+    });
+    base.exec(QStringLiteral("SELECT pg_reload_conf()"));
+    ASSERT_TRUE(serverscripts::waitFor(base, QLatin1String(NoCuenta)));
+    const QString filas = serverscripts::fingerprint(base.name());
+    const QString antes = catalogoDeProc(base.name());
+    ASSERT_TRUE(copia.escribe(QStringLiteral("procedures/core/zz_caso.sql"),
+                              QByteArray("CREATE OR REPLACE FUNCTION proc.caso() RETURNS integer LANGUAGE sql"
+                                         " AS 'SELECT 1';\n") +
+                                  caso.texto));
+    const cargaprueba::Carga hecha = copia.carga({base.name()});
+    EXPECT_NE(hecha.codigo, 0) << hecha.salida.toStdString();
+    EXPECT_TRUE(
+        hecha.salida.contains(copia.ruta(QStringLiteral("procedures/core/zz_caso.sql")) +
+                              QStringLiteral(": writes rows of table public.loterias, outside schema proc")))
+        << hecha.salida.toStdString();
+    EXPECT_EQ(serverscripts::fingerprint(base.name()), filas);
+    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSinCuentasTest, ::testing::ValuesIn(CasosSinCuentas));
+
+// A load run by a role that may not turn the counting of rows on for its
+// own session (no superuser) is refused at once, naming the setting.
+TEST(ServerLoadTest, ALoadByARoleThatMayNotCountRowsIsRefusedNamingTheSetting)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase base;
+    const QString antes = catalogoDeProc(base.name());
+    base.exec(QStringLiteral("CREATE ROLE caso_admin LOGIN CREATEROLE"));
+    base.exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO caso_admin").arg(base.name()));
+    const auto sinRol = qScopeGuard([&base] {
+        base.exec(QStringLiteral("REVOKE CONNECT ON DATABASE %1 FROM caso_admin").arg(base.name()));
+        base.exec(QStringLiteral("DROP ROLE caso_admin"));
+    });
+    const CopiaDelServidor copia;
+    const QByteArray usuario = qgetenv("PGUSER");
+    qputenv("PGUSER", "caso_admin");
+    const cargaprueba::Carga hecha = copia.carga({base.name()});
+    qputenv("PGUSER", usuario);
+    EXPECT_EQ(hecha.codigo, 1) << hecha.salida.toStdString();
+    EXPECT_TRUE(hecha.salida.contains(
+        QStringLiteral("server/load must run as a superuser of the cluster (PGUSER): it counts the rows each "
+                       "procedure file writes in its own session (track_counts, which only a superuser may "
+                       "set); nothing was loaded")))
+        << hecha.salida.toStdString();
+    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
+}
 
 namespace {
 
@@ -376,4 +496,70 @@ TEST(ServerLoadTest, ALoginsPasswordExpiryIsNamedAndOneGoneByFailsTheLoad)
         << salida.toStdString();
     EXPECT_TRUE(salida.contains(cargada)) << salida.toStdString();
     EXPECT_FALSE(salida.contains(QStringLiteral("password"))) << salida.toStdString();
+}
+
+namespace {
+
+// Whether the process `pid` has ended (gone, or a zombie no one reaped).
+bool termino(pid_t pid)
+{
+    if (::kill(pid, 0) != 0)
+        return errno == ESRCH;
+    QFile estado(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!estado.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray linea = estado.readAll();
+    const qsizetype fin = linea.lastIndexOf(')');
+    return fin >= 0 && linea.mid(fin + 2, 1) == "Z";
+}
+
+// The number on the first line of a file (0 when none).
+pid_t numeroEn(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? static_cast<pid_t>(f.readLine().trimmed().toLong()) : 0;
+}
+
+} // namespace
+
+// A test process killed (kill -9, as a time-out ends it) while a cluster
+// of its own is up leaves no server behind: the cluster's guardian stops
+// the server and removes its folder once the process has gone.
+TEST(ClusterPropioTest, AClusterOfATestProcessKilledIsStoppedAndRemovedByItsGuardian)
+{
+    QTemporaryDir carpeta(QStringLiteral("/tmp/duroz-cluster-XXXXXX"));
+    ASSERT_TRUE(carpeta.isValid());
+    QFile::setPermissions(carpeta.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                              QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther |
+                                              QFile::ExeOther);
+    const QString directorio = carpeta.path() + QStringLiteral("/cluster");
+    // The test process: makes its cluster, then waits on its input.
+    QProcess prueba;
+    prueba.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    prueba.start(QStringLiteral("bash"),
+                 {QStringLiteral("-c"), QStringLiteral("\"$0\" crea-vacio \"$1\" && echo hecho && exec cat"),
+                  QStringLiteral(DUROZ_SOURCE_DIR "/tests/support/cluster-propio"), directorio});
+    // Should the guardian fail, the cluster goes with the test all the same.
+    const auto sinServidor = qScopeGuard([&directorio] {
+        if (QFile::exists(directorio))
+            QProcess::execute(QStringLiteral(DUROZ_SOURCE_DIR "/tests/support/cluster-propio"),
+                              {QStringLiteral("borra"), directorio});
+    });
+    QByteArray dicho;
+    while (!dicho.contains("hecho") && prueba.waitForReadyRead(-1))
+        dicho += prueba.readAllStandardOutput();
+    ASSERT_TRUE(dicho.contains("hecho")) << dicho.toStdString();
+    const pid_t servidor = numeroEn(directorio + QStringLiteral("/datos/postmaster.pid"));
+    const pid_t guardian = numeroEn(directorio + QStringLiteral("/guardian"));
+    ASSERT_GT(servidor, 0);
+    ASSERT_GT(guardian, 0);
+    ASSERT_FALSE(termino(servidor));
+
+    ASSERT_EQ(::kill(static_cast<pid_t>(prueba.processId()), SIGKILL), 0);
+    prueba.waitForFinished(-1);
+    // The guardian ends once its work is done.
+    while (!termino(guardian))
+        QThread::msleep(20);
+    EXPECT_TRUE(termino(servidor));
+    EXPECT_FALSE(QFile::exists(directorio));
 }

@@ -39,9 +39,10 @@ const char* const CatalogoDePublic =
 // before.
 // What the refused load printed goes to `salida` when one is given.
 // `prepara`, when given, runs on the database first (committed); the rows
-// of every table of schema public are then the same after the refused load.
+// of every table of schema public are then the same after the refused load,
+// and so is what `lectura` reads (one value), when one is given.
 void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos, const QString& dicho,
-                    QString* salida = nullptr, const char* prepara = nullptr)
+                    QString* salida = nullptr, const char* prepara = nullptr, const char* lectura = nullptr)
 {
     const CopiaDelServidor copia;
     TestDatabase base;
@@ -50,6 +51,7 @@ void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos,
     const QString antes = catalogoDeProc(base.name());
     const QString publico = serverscripts::query(base.name(), QLatin1String(CatalogoDePublic));
     const QString filas = serverscripts::fingerprint(base.name());
+    const QString leido = lectura != nullptr ? base.scalar(QLatin1String(lectura)) : QString();
     for (const auto& [archivo, texto] : archivos)
         ASSERT_TRUE(copia.escribe(archivo, QByteArray("-- A file of the release.\n") + texto));
     const Carga hecha = copia.carga({base.name()});
@@ -71,6 +73,9 @@ void cargaRechazada(const std::vector<std::pair<QString, QByteArray>>& archivos,
     EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
     EXPECT_EQ(serverscripts::query(base.name(), QLatin1String(CatalogoDePublic)), publico);
     EXPECT_TRUE(serverscripts::fingerprint(base.name()) == filas);
+    if (lectura != nullptr) {
+        EXPECT_EQ(base.scalar(QLatin1String(lectura)), leido) << lectura;
+    }
     for (const auto& archivo : archivos)
         ASSERT_TRUE(copia.quita(archivo.first));
     const Carga sin = copia.carga({base.name()});
@@ -187,6 +192,22 @@ const CasoSesion CasosSesion[] = {
     {"the settings of every role",
      "@RESET ROLE;\nALTER ROLE ALL SET work_mem = '1MB';\nSET ROLE duroz_dueno;\n", nullptr,
      ": makes or changes the settings of every role (ALTER ROLE ALL SET), outside schema proc"},
+    // Rows it then writes would go uncounted.
+    {"the counting of rows turned off for the transaction, then a row written",
+     "@RESET ROLE;\nSELECT set_config('track_counts', 'off', true);\nSET ROLE duroz_dueno;\n"
+     "UPDATE public.loterias SET desc_lot = desc_lot;\n",
+     nullptr, ": leaves track_counts set to off, not on (SET)"},
+    // It would run at the load's commit, after every check of the file.
+    {"a deferred trigger left pending",
+     "@CREATE OR REPLACE FUNCTION proc.caso_disparo() RETURNS trigger LANGUAGE plpgsql"
+     " AS $$BEGIN UPDATE public.loterias SET desc_lot = 'Otra'; RETURN NULL; END$$;\n"
+     "CREATE TEMP TABLE caso_t (a integer);\n"
+     "CREATE CONSTRAINT TRIGGER caso AFTER INSERT ON caso_t DEFERRABLE INITIALLY DEFERRED"
+     " FOR EACH ROW EXECUTE FUNCTION proc.caso_disparo();\nINSERT INTO caso_t VALUES (1);\n",
+     nullptr,
+     ": leaves events of a deferred trigger pending at its end, which would run at the load's commit, after "
+     "the "
+     "file's checks (on table pg_temp.caso_t)"},
     {"ON_ERROR_ROLLBACK on around a definition that fails",
      "\\set ON_ERROR_ROLLBACK on\n\\set ON_ERROR_STOP off\n"
      "CREATE OR REPLACE FUNCTION proc.caso_roto() RETURNS integer LANGUAGE sql AS 'SELECT nada';\n"
@@ -286,6 +307,36 @@ const CasoFilas CasosFilas[] = {
     {"a row written and rolled back to a savepoint of the file's own", UnaLoteria,
      "@SAVEPOINT caso;\nUPDATE public.loterias SET desc_lot = 'Otra';\nROLLBACK TO SAVEPOINT caso;\n",
      ": writes rows of table public.loterias, outside schema proc"},
+    // The owner role has no right there: told in the load's words.
+    {"a row of an administrator's own table",
+     "CREATE SCHEMA caso_adm; CREATE TABLE caso_adm.notas (a integer)",
+     "@INSERT INTO caso_adm.notas VALUES (1);\n",
+     ":3: reaches schema caso_adm, where the owner role has no right (permission denied): every file of "
+     "server/procedures runs as the owner role"},
+    // Another server's rows, which no tally of this one counts (here the
+    // same database's, reached as another server's).
+    {"a row of a foreign table written",
+     "CREATE EXTENSION postgres_fdw SCHEMA public;"
+     "DO $$BEGIN"
+     " EXECUTE format('CREATE SERVER caso_otro FOREIGN DATA WRAPPER postgres_fdw OPTIONS (dbname %L, port %L,"
+     " host %L)', current_database(), current_setting('port'),"
+     " split_part(current_setting('unix_socket_directories'), ',', 1));"
+     " EXECUTE format('CREATE USER MAPPING FOR duroz_dueno SERVER caso_otro OPTIONS (user %L,"
+     " password_required ''false'')', current_user); END$$;"
+     "CREATE TABLE public.caso_notas (a integer);"
+     "CREATE FOREIGN TABLE public.caso_remota (a integer) SERVER caso_otro"
+     " OPTIONS (schema_name 'public', table_name 'caso_notas');"
+     "GRANT ALL ON public.caso_remota TO duroz_dueno",
+     "@INSERT INTO public.caso_remota VALUES (1);\n",
+     ": writes rows of foreign table public.caso_remota (or makes a routine of SQL that writes them), "
+     "outside "
+     "schema proc"},
+    {"a materialized view refreshed",
+     "CREATE MATERIALIZED VIEW public.caso_mv AS SELECT 1 AS a;"
+     "CREATE UNIQUE INDEX caso_mv_a ON public.caso_mv (a);"
+     "ALTER MATERIALIZED VIEW public.caso_mv OWNER TO duroz_dueno",
+     "@REFRESH MATERIALIZED VIEW CONCURRENTLY public.caso_mv;\n",
+     ": changes materialized view public.caso_mv, outside schema proc"},
     {"a table emptied",
      "INSERT INTO public.operador (operador, nombreope, claveope) VALUES ('caso', 'Caso', 'x')",
      "@TRUNCATE public.operador;\n", ": changes table public.operador, outside schema proc"},
@@ -310,6 +361,75 @@ TEST_P(CargaFilasTest, AProcedureFileThatWritesRowsOfATableIsRefusedNamingTheFil
 }
 
 INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaFilasTest, ::testing::ValuesIn(CasosFilas));
+
+namespace {
+
+// A program's sequence as a working office leaves it: values given out.
+const char* const SecuenciaUsada = "SELECT setval('public.impuestos_tasas_id_seq', 57)";
+const char* const EstadoDeLaSecuencia =
+    "SELECT last_value || ' ' || is_called FROM public.impuestos_tasas_id_seq";
+
+struct CasoSecuencia {
+    const char* porque;
+    const char* texto; // @: a sound definition
+    const char* dicho; // after the file's path
+    bool igual;        // the sequence as it was after the refused load
+};
+const CasoSecuencia CasosSecuencia[] = {
+    {"set back", "@SELECT setval('public.impuestos_tasas_id_seq', 1);\n",
+     ": sets sequence public.impuestos_tasas_id_seq back (to 1, from 57; set again as it was), outside "
+     "schema "
+     "proc",
+     true},
+    // The load stops at the failure, before the file's check: the
+    // sequence is set again as it was all the same.
+    {"set back, then a statement of the file fails",
+     "@SELECT setval('public.impuestos_tasas_id_seq', 1);\nSELECT 1/0;\n",
+     ": sets sequence public.impuestos_tasas_id_seq back (to 1, from 57; set again as it was), outside "
+     "schema "
+     "proc",
+     true},
+    {"set back before its next value", "@SELECT setval('public.impuestos_tasas_id_seq', 1, false);\n",
+     ": sets sequence public.impuestos_tasas_id_seq back (to 1, from 57", true},
+    {"set back by a routine of proc the file runs",
+     "@CREATE OR REPLACE FUNCTION proc.caso_s() RETURNS bigint LANGUAGE sql"
+     " AS $$SELECT setval('public.impuestos_tasas_id_seq', 3)$$;\nSELECT proc.caso_s();\n",
+     ": sets sequence public.impuestos_tasas_id_seq back (to 3, from 57; set again as it was)", true},
+    {"restarted", "@ALTER SEQUENCE public.impuestos_tasas_id_seq RESTART;\n",
+     ": changes sequence public.impuestos_tasas_id_seq, outside schema proc", true},
+    // A value drawn is not given back, as after any transaction rolled
+    // back: a gap, never a value given out twice.
+    {"drawn from", "@SELECT nextval('public.impuestos_tasas_id_seq');\n",
+     ": draws values from sequence public.impuestos_tasas_id_seq or sets it (nextval, setval), outside "
+     "schema proc",
+     false},
+    {"drawn from in a DO block, the session's record of it discarded",
+     "@DO $$BEGIN PERFORM nextval('public.impuestos_tasas_id_seq'); END$$;\nDISCARD SEQUENCES;\n",
+     ": draws values from sequence public.impuestos_tasas_id_seq or sets it (nextval, setval; or another "
+     "session drew from it while the file cleared the session's record of that, DISCARD), outside schema "
+     "proc",
+     false},
+};
+
+class CargaSecuenciaTest : public ::testing::TestWithParam<CasoSecuencia> {};
+
+} // namespace
+
+// A procedure file that draws from a sequence outside proc or sets it
+// (which no rollback undoes), itself or through a routine or a block it
+// runs, is refused naming the file and the sequence; one it set back is
+// as it was before the load (the next value given out would have been one
+// given out already), and nothing is loaded.
+TEST_P(CargaSecuenciaTest, AProcedureFileThatMovesASequenceIsRefusedNamingItAndASequenceSetBackIsAsBefore)
+{
+    REQUIRE_TEST_CLUSTER();
+    const CasoSecuencia& caso = GetParam();
+    SCOPED_TRACE(caso.porque);
+    cargaRechazada({archivoDelCaso("procedures/core/zz_caso.sql", caso.texto)}, QLatin1String(caso.dicho),
+                   nullptr, SecuenciaUsada, caso.igual ? EstadoDeLaSecuencia : nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerLoadTest, CargaSecuenciaTest, ::testing::ValuesIn(CasosSecuencia));
 
 namespace {
 

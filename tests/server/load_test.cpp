@@ -13,7 +13,10 @@
 #include <QProcessEnvironment>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
+
+#include <csignal>
 
 #include <memory>
 #include <utility>
@@ -753,4 +756,49 @@ TEST(ServerLoadTest, TheMasterLoadRefusesAProcedureFileTheNextLoadWouldFailOn)
                                                       " AND to_regnamespace('proc_de_antes') IS NULL")),
                   QStringLiteral("t"));
     }
+}
+
+// A Ctrl+C in the load's first moments, before it has reached the server
+// (its first temporary folder, which a mktemp of the test's makes wait
+// meanwhile), stops it saying so, and that nothing was loaded; the load's
+// process group takes the interrupt, as a terminal's Ctrl+C gives it.
+TEST(ServerLoadTest, AnInterruptInTheLoadsFirstMomentsIsToldNothingLoaded)
+{
+    REQUIRE_TEST_CLUSTER();
+    TestDatabase base;
+    const QString antes = catalogoDeProc(base.name());
+    QTemporaryDir programas;
+    ASSERT_TRUE(programas.isValid());
+    const QString llego = programas.filePath(QStringLiteral("llego"));
+    {
+        QFile mktemp(programas.filePath(QStringLiteral("mktemp")));
+        ASSERT_TRUE(mktemp.open(QIODevice::WriteOnly));
+        mktemp.write(QStringLiteral("#!/bin/sh\ntouch '%1'\nexec sleep 100000\n").arg(llego).toUtf8());
+        mktemp.close();
+        mktemp.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+    entorno.insert(QStringLiteral("PATH"),
+                   programas.path() + QLatin1Char(':') + entorno.value(QStringLiteral("PATH")));
+    QProcess carga;
+    carga.setProcessEnvironment(entorno);
+    carga.setProcessChannelMode(QProcess::MergedChannels);
+    // A process group of its own, led by the load.
+    carga.start(QStringLiteral("setsid"), {QStringLiteral(DUROZ_SOURCE_DIR "/server/load"), base.name()});
+    ASSERT_TRUE(carga.waitForStarted(-1));
+    const auto sinRestos = qScopeGuard([&carga] {
+        if (carga.state() != QProcess::NotRunning)
+            ::kill(-static_cast<pid_t>(carga.processId()), SIGKILL);
+    });
+    while (!QFile::exists(llego) && carga.state() != QProcess::NotRunning)
+        QThread::msleep(20);
+    ASSERT_TRUE(QFile::exists(llego)) << carga.readAll().toStdString();
+    ASSERT_EQ(::kill(-static_cast<pid_t>(carga.processId()), SIGINT), 0);
+    carga.waitForFinished(-1);
+    const QString salida = QString::fromUtf8(carga.readAll());
+    EXPECT_EQ(carga.exitStatus(), QProcess::NormalExit) << salida.toStdString();
+    EXPECT_EQ(carga.exitCode(), 130) << salida.toStdString();
+    EXPECT_TRUE(salida.contains(QStringLiteral("server/load: stopped by an interrupt; nothing was loaded")))
+        << salida.toStdString();
+    EXPECT_TRUE(catalogoDeProc(base.name()) == antes);
 }

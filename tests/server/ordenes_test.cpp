@@ -292,6 +292,23 @@ TEST_F(OrdenesTest, ACopyOfTheDatabaseInUseIsMadeWithTheOfficeClosedAsTheReadmeS
         *copia_, puerto);
     ASSERT_EQ(vuelta.codigo, 0) << vuelta.texto.toStdString();
     EXPECT_EQ(abre(puerto, QStringLiteral("duroz")), QString());
+
+    // How the copy stands after a Ctrl+C stopped the line, as README.md
+    // reads it: no copy at work, the copy made; the README's command takes
+    // it away, and the reading says so.
+    const QString como = enLinea(Principal,
+                                 QStringLiteral("psql -X -d postgres -Atc \"SELECT (SELECT count(*) "
+                                                "FROM pg_stat_activity"));
+    const Salida hecho = ejecuta(como, *copia_, puerto);
+    ASSERT_EQ(hecho.codigo, 0) << hecho.texto.toStdString();
+    EXPECT_EQ(hecho.texto.trimmed(), QStringLiteral("0 1"));
+    const Salida quitada = ejecuta(enLinea(Principal, QStringLiteral("dropdb --if-exists ensayo")), *copia_,
+                                   puerto);
+    ASSERT_EQ(quitada.codigo, 0) << quitada.texto.toStdString();
+    EXPECT_FALSE(existe(puerto, QStringLiteral("ensayo")));
+    const Salida sin = ejecuta(como, *copia_, puerto);
+    ASSERT_EQ(sin.codigo, 0) << sin.texto.toStdString();
+    EXPECT_EQ(sin.texto.trimmed(), QStringLiteral("0 0"));
 }
 
 // The one-line restore on the server the backup came from, and on a new
