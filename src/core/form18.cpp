@@ -75,17 +75,71 @@ const QString DudaOlvidada = QStringLiteral(
     "servidor ya no guarda con qué averiguarlo, y no se envió nada. Antes de enviarlo de nuevo, pregunte "
     "%4: si presiona de nuevo Enviar Mensaje, se enviará, y si ya había salido llegará dos veces.");
 
-QString dudaOlvidada(const MensajeEnDuda& duda)
+// A message in doubt in another database, from which the session's came:
+// restored from a backup of it, or copied from it (by template, or a copy
+// of its server's files made before the message). Whether it went cannot
+// be learnt here, and nothing went; the operator finds out there, or from
+// the sellers; pressing again sends it here.
+const QString DudaDeOtraBase = QStringLiteral(
+    "El mensaje \"%1\", para %2, quedó en duda%3 en la base de datos de la que esta es una copia "
+    "(restaurada de un respaldo, o copiada de ella), y en esta no se puede saber si fue enviado: no se "
+    "envió nada. Para saberlo, presione de nuevo Enviar Mensaje con el programa conectado a aquella base "
+    "de datos, que lo averiguará, o pregunte %4. Si presiona de nuevo Enviar Mensaje aquí, se enviará en "
+    "esta base de datos.");
+
+// `texto` with the message in doubt, to whom, when it fell in doubt, and
+// whom to ask.
+QString sobreLaDuda(const QString& texto, const MensajeEnDuda& duda)
 {
     const bool todos = duda.codigo == primerapalabra(Form18::TodosLosVendedores);
-    return DudaOlvidada.arg(
-        duda.mensaje,
-        todos ? QStringLiteral("todos los vendedores") : QStringLiteral("el vendedor ") + duda.codigo,
-        duda.fecha.isValid()
-            ? QStringLiteral(" el ") + duda.fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm"))
-            : QString(),
-        todos ? QStringLiteral("a los vendedores si lo recibieron")
-              : QStringLiteral("al vendedor si lo recibió"));
+    return texto.arg(duda.mensaje,
+                     todos ? QStringLiteral("todos los vendedores")
+                           : QStringLiteral("el vendedor ") + duda.codigo,
+                     duda.fecha.isValid()
+                         ? QStringLiteral(" el ") + duda.fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm"))
+                         : QString(),
+                     todos ? QStringLiteral("a los vendedores si lo recibieron")
+                           : QStringLiteral("al vendedor si lo recibió"));
+}
+
+QString dudaOlvidada(const MensajeEnDuda& duda)
+{
+    return sobreLaDuda(DudaOlvidada, duda);
+}
+
+// A mark stored by a press (its witness, or the one of the press that told
+// the operator), asked after as the message's own work is.
+platform::db::UnknownWork marcaDe(const MensajeEnDuda& duda, qint64 marca, qint64 desde)
+{
+    platform::db::UnknownWork w = duda.trabajo;
+    w.mark = marca;
+    w.since = desde;
+    return w;
+}
+
+// A message in doubt in the database the session's came from, pressed
+// again: whether it goes now. The operator told of it in this database
+// once (the witness of that press is here), it goes; otherwise nothing
+// goes, the operator is told, and that is noted. Never decided here, nor
+// dropped.
+bool avisaDeOtraBase(const MensajeEnDuda& duda)
+{
+    const QString& base = sesion().enduda.base;
+    for (const MensajeEnDuda::Aviso& aviso : duda.avisos) {
+        if (aviso.base != base)
+            continue;
+        switch (sesion().conexion.fateOf(marcaDe(duda, aviso.testigo, aviso.desde))) {
+        case platform::db::WorkFate::Committed: return true;
+        case platform::db::WorkFate::Unknown:
+            msgbox(SigueEnDuda, msg::Information, TituloAtencion);
+            return false;
+        case platform::db::WorkFate::NotCommitted:
+        case platform::db::WorkFate::Forgotten: break;
+        }
+    }
+    avisadaEnDuda(duda);
+    msgbox(sobreLaDuda(DudaDeOtraBase, duda), msg::Information, TituloAtencion);
+    return false;
 }
 
 } // namespace
@@ -200,8 +254,26 @@ bool Form18::averiguaEnDuda(const QString& codigo)
         msgbox(EnOtraCopia, msg::Information, TituloAtencion);
         return false;
     }
+    for (const MensajeEnDuda& duda : porDecidir.deOtraBase)
+        if (!avisaDeOtraBase(duda))
+            return false;
     for (const MensajeEnDuda& duda : porDecidir.dudas) {
         const bool mismo = duda.codigo == codigo && duda.mensaje == Text1->text();
+        // Its press's witness missing, and not removed with the old marks:
+        // this database never saw that press (a copy of it made before).
+        if (duda.testigo != 0) {
+            const platform::db::WorkFate vista = sesion().conexion.fateOf(
+                marcaDe(duda, duda.testigo, duda.testigoDesde));
+            if (vista == platform::db::WorkFate::Unknown) {
+                msgbox(SigueEnDuda, msg::Information, TituloAtencion);
+                return false;
+            }
+            if (vista == platform::db::WorkFate::NotCommitted) {
+                if (mismo && !avisaDeOtraBase(duda))
+                    return false;
+                continue;
+            }
+        }
         switch (sesion().conexion.fateOf(duda.trabajo)) {
         case platform::db::WorkFate::Unknown:
             msgbox(SigueEnDuda, msg::Information, TituloAtencion);
