@@ -242,8 +242,9 @@ bool deLaBase(const Entrada& e, const QString& base)
 }
 
 // Whether a doubt of the database `suya` is of another database from which
-// the session's (`base`) came: the identity made once for it the same, its
-// number on its server another (a restore, a copy by template).
+// the session's (`base`) came, or which came from the session's: the
+// identity made once the same, the number on its server another (a
+// restore, a copy by template).
 bool deSuOrigen(const QString& suya, const QString& base)
 {
     const QString identidad = base.section(QLatin1Char('/'), 0, 0);

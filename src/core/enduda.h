@@ -11,9 +11,10 @@
 //   restored from it or copied from it by template (its identity with
 //   another number on its server), or a physical copy of its server made
 //   before the press (the same identity, without the witness the press
-//   stored first), cannot tell whether the message went: there the doubt
-//   is never decided nor dropped, and the same message goes only once the
-//   operator was told so in that database.
+//   stored first), cannot tell whether the message went, nor can the
+//   database such a copy came from of a doubt left in the copy: there the
+//   doubt is never decided nor dropped, and the same message goes only
+//   once the operator was told so in that database.
 // - Each doubt is kept on its own, with the copy of the program that made
 //   it: several copies running from one program folder (a shared folder, a
 //   terminal server, one operator who opened the program twice) keep
@@ -110,9 +111,10 @@ QString identidadBase();
 // message left in doubt by a copy that has ended; and whether a copy still
 // running holds the same message in doubt (its own to decide: the press
 // sends nothing meanwhile). Besides, the same message in doubt in another
-// database whose identity tells that the session's came from it (restored
-// from it, or copied from it by template): never decided here, nor
-// dropped; the operator is told before it goes. Throws EnDudaIlegible.
+// database whose identity tells that the session's came from it, or it
+// from the session's (restored, or copied by template): never decided
+// here, nor dropped; the operator is told before it goes. Throws
+// EnDudaIlegible.
 struct DudasPorDecidir {
     std::vector<MensajeEnDuda> dudas;
     std::vector<MensajeEnDuda> deOtraBase;

@@ -75,15 +75,17 @@ const QString DudaOlvidada = QStringLiteral(
     "servidor ya no guarda con qué averiguarlo, y no se envió nada. Antes de enviarlo de nuevo, pregunte "
     "%4: si presiona de nuevo Enviar Mensaje, se enviará, y si ya había salido llegará dos veces.");
 
-// A message in doubt in another database, from which the session's came:
-// restored from a backup of it, or copied from it (by template, or a copy
-// of its server's files made before the message). Whether it went cannot
-// be learnt here, and nothing went; the operator finds out there, or from
-// the sellers; pressing again sends it here.
+// A message in doubt in another database, from which the session's came
+// or which came from the session's (a rehearsal copy): restored from a
+// backup, or copied (by template, or a copy of its server's files made
+// before the message); the same sign either way. Whether it went cannot be
+// learnt here, and nothing went; the operator finds out there, or from the
+// sellers; pressing again sends it here.
 const QString DudaDeOtraBase = QStringLiteral(
-    "El mensaje \"%1\", para %2, quedó en duda%3 en la base de datos de la que esta es una copia "
-    "(restaurada de un respaldo, o copiada de ella), y en esta no se puede saber si fue enviado: no se "
-    "envió nada. Para saberlo, presione de nuevo Enviar Mensaje con el programa conectado a aquella base "
+    "El mensaje \"%1\", para %2, quedó en duda%3 en otra base de datos, de la que esta es una copia o que "
+    "es una copia de esta (restaurada de un respaldo, o copiada), y en esta no se puede saber si fue "
+    "enviado: no se envió nada. Para saberlo, presione de nuevo Enviar Mensaje con el programa conectado a "
+    "aquella base "
     "de datos, que lo averiguará, o pregunte %4. Si presiona de nuevo Enviar Mensaje aquí, se enviará en "
     "esta base de datos.");
 
@@ -117,8 +119,9 @@ platform::db::UnknownWork marcaDe(const MensajeEnDuda& duda, qint64 marca, qint6
     return w;
 }
 
-// A message in doubt in the database the session's came from, pressed
-// again: whether it goes now. The operator told of it in this database
+// A message in doubt in another database of the same origin as the
+// session's (a copy of it, or it a copy of the session's), pressed again:
+// whether it goes now. The operator told of it in this database
 // once (the witness of that press is here), it goes; otherwise nothing
 // goes, the operator is told, and that is noted. Never decided here, nor
 // dropped.

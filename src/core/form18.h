@@ -21,7 +21,10 @@
 // again (another one goes); not stored, the message goes as asked; still
 // unknown, nothing goes; never to be known (its mark removed with the old
 // ones), nothing goes, and the operator is told to ask the sellers before
-// pressing again, which sends it.
+// pressing again, which sends it. A doubt met in a copy of its database (or
+// in the database its own was copied from), where its fate cannot be
+// learnt, is never decided there: the same message sends nothing and is
+// told once in that database, and goes at the next press.
 
 #include "platform/ui/window.h"
 

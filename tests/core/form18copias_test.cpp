@@ -18,9 +18,10 @@ const QString DelServidor = QStringLiteral("server/README.md");
 // What the window says of "Cierre temprano" to every seller, in doubt in
 // the database this one came from; %1, when it fell in doubt.
 const QString DudaDeOtraBase = QStringLiteral(
-    "El mensaje \"Cierre temprano\", para todos los vendedores, quedó en duda el %1 en la base de datos de "
-    "la que esta es una copia (restaurada de un respaldo, o copiada de ella), y en esta no se puede saber "
-    "si fue enviado: no se envió nada. Para saberlo, presione de nuevo Enviar Mensaje con el programa "
+    "El mensaje \"Cierre temprano\", para todos los vendedores, quedó en duda el %1 en otra base de datos, "
+    "de la que esta es una copia o que es una copia de esta (restaurada de un respaldo, o copiada), y en "
+    "esta no se puede saber si fue enviado: no se envió nada. Para saberlo, presione de nuevo Enviar Mensaje "
+    "con el programa "
     "conectado a aquella base de datos, que lo averiguará, o pregunte a los vendedores si lo recibieron. Si "
     "presiona de nuevo Enviar Mensaje aquí, se enviará en esta base de datos.");
 
@@ -72,11 +73,13 @@ protected:
             QStringLiteral("host=localhost port=%1 dbname=%2 user=postgres").arg(puerto, base).toUtf8();
         PGconn* c = PQconnectdb(info.constData());
         PGresult* r = PQexec(
-            c, "SELECT coalesce(string_agg(mensaje || ':' || n || '/' || v, ',' ORDER BY mensaje), '') FROM "
-               "(SELECT mensaje, count(*) n, count(DISTINCT codvendedor) v FROM mensajes GROUP BY mensaje) m");
-        const QString fila = PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1
-                                 ? QString::fromUtf8(PQgetvalue(r, 0, 0))
-                                 : QStringLiteral("(no se lee: %1)").arg(QString::fromUtf8(PQerrorMessage(c)));
+            c,
+            "SELECT coalesce(string_agg(mensaje || ':' || n || '/' || v, ',' ORDER BY mensaje), '') FROM "
+            "(SELECT mensaje, count(*) n, count(DISTINCT codvendedor) v FROM mensajes GROUP BY mensaje) m");
+        const QString fila =
+            PQresultStatus(r) == PGRES_TUPLES_OK && PQntuples(r) == 1
+                ? QString::fromUtf8(PQgetvalue(r, 0, 0))
+                : QStringLiteral("(no se lee: %1)").arg(QString::fromUtf8(PQerrorMessage(c)));
         PQclear(r);
         PQfinish(c);
         return fila;
@@ -94,7 +97,8 @@ protected:
         EXPECT_EQ(mensajes(), antes);
         const QJsonArray guardadas = dudasGuardadas();
         ASSERT_EQ(guardadas.size(), 1);
-        EXPECT_EQ(guardadas[0].toObject().value(QStringLiteral("marca")), duda.value(QStringLiteral("marca")));
+        EXPECT_EQ(guardadas[0].toObject().value(QStringLiteral("marca")),
+                  duda.value(QStringLiteral("marca")));
         EXPECT_EQ(w->Text1->text(), QStringLiteral("Cierre temprano"));
 
         rec_.clear();
@@ -129,11 +133,13 @@ TEST_F(Form18CopiasTest, ADoubtMeetingItsDatabaseRestoredAsTheReadmeSaysIsToldBe
     respaldo.chop(5);
     respaldo += base;
     QString restauracion = ordenesreadme::enLinea(
-        DelServidor, QStringLiteral("source scripts/db-roles && create_product_role && createdb duroz_nueva"));
+        DelServidor,
+        QStringLiteral("source scripts/db-roles && create_product_role && createdb duroz_nueva"));
     restauracion.replace(QStringLiteral("duroz_nueva"), base);
     for (const QString& orden : {respaldo, QString(QStringLiteral("dropdb --force ") + base), restauracion}) {
         SCOPED_TRACE(orden.toStdString());
-        const ordenesreadme::Salida hecha = ordenesreadme::corre(orden, checkout.ruta(), TestDatabase::port());
+        const ordenesreadme::Salida hecha = ordenesreadme::corre(orden, checkout.ruta(),
+                                                                 TestDatabase::port());
         ASSERT_EQ(hecha.codigo, 0) << hecha.texto.toStdString();
     }
     db_->reconecta();
@@ -167,7 +173,11 @@ TEST_F(Form18CopiasTest, ADoubtMeetingATemplateCopyOfItsDatabaseIsToldThereAndDe
     ASSERT_EQ(hecha.codigo, 0) << hecha.texto.toStdString();
     struct Borra {
         QString base;
-        ~Borra() { ordenesreadme::corre(QStringLiteral("dropdb --force ") + base, QDir::tempPath(), TestDatabase::port()); }
+        ~Borra()
+        {
+            ordenesreadme::corre(QStringLiteral("dropdb --force ") + base, QDir::tempPath(),
+                                 TestDatabase::port());
+        }
     } const borra{copia};
 
     w = reiniciaEn(proxy, copia);
@@ -186,9 +196,10 @@ TEST_F(Form18CopiasTest, ADoubtMeetingATemplateCopyOfItsDatabaseIsToldThereAndDe
 
 // A rehearsal server made with pg_basebackup before the message; the
 // message then left in doubt on the office's server (stored there). The
-// program started against the rehearsal server: the same text is not
-// decided there (its marks end before the message) nor dropped from the
-// program folder; the window tells it, and pressed again it goes there.
+// program started against the rehearsal server: another message goes there
+// as usual; the same text is not decided there (its marks end before the
+// message) nor dropped from the program folder; the window tells it, and
+// pressed again it goes there.
 // Started against the office's server again: the same text is told sent,
 // not sent again, and the doubt is over. The office's server holds the
 // message once.
@@ -202,9 +213,17 @@ TEST_F(Form18CopiasTest, ADoubtMeetingAPhysicalCopyMadeBeforeItIsNotDecidedThere
 
     testsupport::ProxyCorte alEnsayo(TestDatabase::host(), ensayo.puerto());
     w = reiniciaEn(alEnsayo, db_->name());
+    // Another message goes there as usual, the doubt kept.
+    w->Text1->setText(QStringLiteral("Ensayo"));
+    w->Command1->click();
+    EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
+    EXPECT_EQ(porMensajeEn(ensayo.puerto(), db_->name()), QStringLiteral("Ensayo:30/30"));
+    EXPECT_EQ(dudasGuardadas().size(), 1);
+    rec_.clear();
+    w->Text1->setText(QStringLiteral("Cierre temprano"));
     enLaCopia(
-        w, duda, [&] { return porMensajeEn(ensayo.puerto(), db_->name()); }, QString(),
-        QStringLiteral("Cierre temprano:30/30"));
+        w, duda, [&] { return porMensajeEn(ensayo.puerto(), db_->name()); }, QStringLiteral("Ensayo:30/30"),
+        QStringLiteral("Cierre temprano:30/30,Ensayo:30/30"));
 
     w = reiniciaEn(proxy, db_->name());
     w->Command1->click();
