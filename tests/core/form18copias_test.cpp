@@ -232,3 +232,70 @@ TEST_F(Form18CopiasTest, ADoubtMeetingAPhysicalCopyMadeBeforeItIsNotDecidedThere
     EXPECT_FALSE(QFile::exists(archivoEnDuda()));
     testsupport::dejaElProxy();
 }
+
+// A message to every seller cut on the program's side while it waits on a
+// lock; before the program reaches the server again, its database is
+// dropped and made anew under the same name from a copy made before the
+// message (as a restore would). The session opened again at the same
+// address finds another database, whose marks tell nothing of the message:
+// the window neither takes it for not sent nor sends it there; it says
+// that it could not tell, and nothing is stored in the new database.
+TEST_F(Form18CopiasTest, AMessageWhoseDatabaseIsReplacedBeforeItIsAskedAfterIsNotSentInTheNewOne)
+{
+    testsupport::ProxyCorte proxy;
+    Form18* w = abreConTreintaPorProxy(proxy);
+    ASSERT_NE(w, nullptr);
+    paraTodos(w, proxy);
+    // The database as it is before the message, kept aside.
+    core::sesion().conexion.close();
+    db_->reconecta();
+    const QString base = db_->name();
+    const QString antes = base + QStringLiteral("_antes");
+    const auto psql = [](const QString& sql) {
+        return ordenesreadme::corre(QStringLiteral("psql -X -q -v ON_ERROR_STOP=1 -d postgres") + sql,
+                                    QDir::tempPath(), TestDatabase::port());
+    };
+    const ordenesreadme::Salida copia = psql(
+        QStringLiteral(" -c \"SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '%1'\""
+                       " -c 'CREATE DATABASE %2 TEMPLATE %1 OWNER %3'")
+            .arg(base, antes, QLatin1String(testsupport::OwnerRole)));
+    ASSERT_EQ(copia.codigo, 0) << copia.texto.toStdString();
+    struct Borra {
+        QString base;
+        ~Borra()
+        {
+            ordenesreadme::corre(QStringLiteral("dropdb --force ") + base, QDir::tempPath(),
+                                 TestDatabase::port());
+        }
+    } const borra{antes};
+    testsupport::conectaPorProxy(proxy);
+
+    db_->exec(QStringLiteral("BEGIN; LOCK TABLE mensajes IN SHARE MODE"));
+    // Each wait of the server's side also ends once the window's handler
+    // has returned, so that a window that went another way fails the test
+    // instead of holding it.
+    std::atomic<bool> terminado = false;
+    std::optional<ordenesreadme::Salida> reemplazo;
+    std::thread servidor([&] {
+        pidEnBloqueo(terminado);
+        const int intentos = proxy.conexionesAceptadas();
+        proxy.rechazaNuevas(true);
+        proxy.cortaLadoPrograma();
+        while (proxy.conexionesAceptadas() == intentos && !terminado)
+            std::this_thread::yield();
+        reemplazo = psql(
+            QStringLiteral(" -c 'DROP DATABASE %1 WITH (FORCE)' -c 'CREATE DATABASE %1 TEMPLATE %2 "
+                           "OWNER %3'")
+                .arg(base, antes, QLatin1String(testsupport::OwnerRole)));
+        proxy.rechazaNuevas(false);
+    });
+    w->Command1->click();
+    terminado = true;
+    servidor.join();
+    ASSERT_TRUE(reemplazo.has_value());
+    ASSERT_EQ(reemplazo->codigo, 0) << reemplazo->texto.toStdString();
+    db_->reconecta();
+    EXPECT_EQ(rec_.prompts(), QStringList{EnDuda});
+    EXPECT_EQ(porMensaje(), QString());
+    testsupport::dejaElProxy();
+}
