@@ -208,6 +208,7 @@ Entrada lee(const QJsonValue& v)
         if (o.contains(QStringLiteral("testigo"))) {
             d.testigo = numero(o, "testigo", &hay);
             d.testigoDesde = numero(o, "testigo_desde", &hay);
+            d.testigoHora = numero(o, "testigo_hora", &hay);
         }
         if (o.contains(QStringLiteral("avisos"))) {
             const QJsonValue avisos = o.value(QStringLiteral("avisos"));
@@ -278,6 +279,7 @@ QJsonObject entrada(const Duda& duda, qint64 copia)
     o.insert(QStringLiteral("desde"), QString::number(d.trabajo.since));
     o.insert(QStringLiteral("testigo"), QString::number(d.testigo));
     o.insert(QStringLiteral("testigo_desde"), QString::number(d.testigoDesde));
+    o.insert(QStringLiteral("testigo_hora"), QString::number(d.testigoHora));
     o.insert(QStringLiteral("avisos"), avisos(d));
     return o;
 }
@@ -336,7 +338,8 @@ QString identidadBase()
     const QString base = rs.recordCount() == 1 ? rs.value(QStringLiteral("identidad_base")).toString()
                                                : QString();
     const qint64 desde = rs.recordCount() == 1 ? rs.value(QStringLiteral("testigo_desde")).toLongLong() : 0;
-    if (base.isEmpty() || desde <= 0)
+    const qint64 ahora = rs.recordCount() == 1 ? rs.value(QStringLiteral("ahora")).toLongLong() : 0;
+    if (base.isEmpty() || desde <= 0 || ahora <= 0)
         throw platform::db::DbError::serverRule(
             QStringLiteral(
                 "La base de datos %1 no tiene su identidad: el administrador la carga con server/load.")
@@ -345,6 +348,7 @@ QString identidadBase()
     c.base = base;
     c.testigo = testigo;
     c.testigoDesde = desde;
+    c.ahora = ahora;
     return base;
 }
 
@@ -405,6 +409,7 @@ bool guardaEnDuda(const MensajeEnDuda& duda)
     Duda nueva{c.base, duda};
     nueva.mensaje.testigo = c.testigo;
     nueva.mensaje.testigoDesde = c.testigoDesde;
+    nueva.mensaje.testigoHora = c.ahora;
     c.dudas.push_back(nueva);
     // Its database not known (never, as the press learns it first): it
     // could not be told whose it is.

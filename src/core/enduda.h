@@ -52,9 +52,11 @@ struct MensajeEnDuda {
     platform::db::UnknownWork trabajo;
     QDateTime fecha;
     // The witness its press stored before the message went (identidadBase):
-    // its mark and its transaction number; 0 for a doubt kept without one.
+    // its mark, its transaction number, and when (the server's clock,
+    // seconds since 1970); 0 for a doubt kept without one.
     qint64 testigo = 0;
     qint64 testigoDesde = 0;
+    qint64 testigoHora = 0;
     // Each database, a copy of the doubt's, where the operator was told
     // that the message fell in doubt in the database it came from: its
     // identity, and the witness of the press that told it (a physical copy
@@ -94,10 +96,12 @@ struct DudasDeLaCopia {
     };
     std::vector<Duda> dudas;
     // The identity of the session's database, as last learnt, and the
-    // witness its last press stored there.
+    // witness its last press stored there, at `ahora` (the server's clock,
+    // seconds since 1970).
     QString base;
     qint64 testigo = 0;
     qint64 testigoDesde = 0;
+    qint64 ahora = 0;
 };
 
 // Learns the identity of the session's database from the server and

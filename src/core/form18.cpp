@@ -263,7 +263,10 @@ bool Form18::averiguaEnDuda(const QString& codigo)
     for (const MensajeEnDuda& duda : porDecidir.dudas) {
         const bool mismo = duda.codigo == codigo && duda.mensaje == Text1->text();
         // Its press's witness missing, and not removed with the old marks:
-        // this database never saw that press (a copy of it made before).
+        // this database never saw that press (a copy of it made before, or
+        // the one its own was copied from). Missing less than a day after it
+        // was stored, its own database cannot have removed it yet: a copy
+        // whose own removals passed its number, the same.
         if (duda.testigo != 0) {
             const platform::db::WorkFate vista = sesion().conexion.fateOf(
                 marcaDe(duda, duda.testigo, duda.testigoDesde));
@@ -271,7 +274,10 @@ bool Form18::averiguaEnDuda(const QString& codigo)
                 msgbox(SigueEnDuda, msg::Information, TituloAtencion);
                 return false;
             }
-            if (vista == platform::db::WorkFate::NotCommitted) {
+            constexpr qint64 UnDia = 24 * 60 * 60;
+            const bool reciente = duda.testigoHora > 0 && sesion().enduda.ahora - duda.testigoHora < UnDia;
+            if (vista == platform::db::WorkFate::NotCommitted ||
+                (vista == platform::db::WorkFate::Forgotten && reciente)) {
                 if (mismo && !avisaDeOtraBase(duda))
                     return false;
                 continue;

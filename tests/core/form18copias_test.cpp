@@ -199,37 +199,54 @@ TEST_F(Form18CopiasTest, ADoubtMeetingATemplateCopyOfItsDatabaseIsToldThereAndDe
 // program started against the rehearsal server: another message goes there
 // as usual; the same text is not decided there (its marks end before the
 // message) nor dropped from the program folder; the window tells it, and
-// pressed again it goes there.
-// Started against the office's server again: the same text is told sent,
-// not sent again, and the doubt is over. The office's server holds the
-// message once.
+// pressed again it goes there. So too where the rehearsal server has run
+// on and removed old marks of its own up to a transaction number past the
+// message's (its numbers go on apart from the office's). Started against
+// the office's server again: the same text is told sent, not sent again,
+// and the doubt is over. The office's server holds the message once.
 TEST_F(Form18CopiasTest, ADoubtMeetingAPhysicalCopyMadeBeforeItIsNotDecidedThereAndGoesOnceAtTheOffice)
 {
     testsupport::ProxyCorte proxy;
     Form18* w = abreConTreintaPorProxy(proxy);
     ASSERT_NE(w, nullptr);
-    const testsupport::ClusterPropio::CopiaFisica ensayo;
-    const QJsonObject duda = dejaCierreEnDuda(w, proxy);
+    for (const bool quitadas : {false, true}) {
+        SCOPED_TRACE(quitadas ? "its own marks removed past the message's number" : "as it was made");
+        db_->exec(QStringLiteral("DELETE FROM mensajes"));
+        const testsupport::ClusterPropio::CopiaFisica ensayo;
+        const QJsonObject duda = dejaCierreEnDuda(w, proxy);
+        if (quitadas) {
+            const ordenesreadme::Salida corrida = ordenesreadme::corre(
+                QStringLiteral(
+                    "psql -X -q -v ON_ERROR_STOP=1 -d %1 -c 'DO $$ BEGIN FOR i IN 1..500 LOOP PERFORM "
+                    "pg_current_xact_id(); COMMIT; END LOOP; END $$' -c 'UPDATE marcas_llamadas_quitadas SET "
+                    "hasta = pg_current_xact_id()' -At -c 'SELECT hasta::text::bigint >= %2 FROM "
+                    "marcas_llamadas_quitadas'")
+                    .arg(db_->name(), duda.value(QStringLiteral("testigo_desde")).toString()),
+                QDir::tempPath(), ensayo.puerto());
+            ASSERT_EQ(corrida.codigo, 0) << corrida.texto.toStdString();
+            ASSERT_EQ(corrida.texto.trimmed(), QStringLiteral("t"));
+        }
 
-    testsupport::ProxyCorte alEnsayo(TestDatabase::host(), ensayo.puerto());
-    w = reiniciaEn(alEnsayo, db_->name());
-    // Another message goes there as usual, the doubt kept.
-    w->Text1->setText(QStringLiteral("Ensayo"));
-    w->Command1->click();
-    EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
-    EXPECT_EQ(porMensajeEn(ensayo.puerto(), db_->name()), QStringLiteral("Ensayo:30/30"));
-    EXPECT_EQ(dudasGuardadas().size(), 1);
-    rec_.clear();
-    w->Text1->setText(QStringLiteral("Cierre temprano"));
-    enLaCopia(
-        w, duda, [&] { return porMensajeEn(ensayo.puerto(), db_->name()); }, QStringLiteral("Ensayo:30/30"),
-        QStringLiteral("Cierre temprano:30/30,Ensayo:30/30"));
+        testsupport::ProxyCorte alEnsayo(TestDatabase::host(), ensayo.puerto());
+        w = reiniciaEn(alEnsayo, db_->name());
+        // Another message goes there as usual, the doubt kept.
+        w->Text1->setText(QStringLiteral("Ensayo"));
+        w->Command1->click();
+        EXPECT_EQ(rec_.prompts(), QStringList{Enviado});
+        EXPECT_EQ(porMensajeEn(ensayo.puerto(), db_->name()), QStringLiteral("Ensayo:30/30"));
+        EXPECT_EQ(dudasGuardadas().size(), 1);
+        rec_.clear();
+        w->Text1->setText(QStringLiteral("Cierre temprano"));
+        enLaCopia(
+            w, duda, [&] { return porMensajeEn(ensayo.puerto(), db_->name()); },
+            QStringLiteral("Ensayo:30/30"), QStringLiteral("Cierre temprano:30/30,Ensayo:30/30"));
 
-    w = reiniciaEn(proxy, db_->name());
-    w->Command1->click();
-    EXPECT_EQ(rec_.prompts(), QStringList{AnteriorEnviado});
-    EXPECT_EQ(porMensaje(), QStringLiteral("Cierre temprano:30/30"));
-    EXPECT_FALSE(QFile::exists(archivoEnDuda()));
+        w = reiniciaEn(proxy, db_->name());
+        w->Command1->click();
+        EXPECT_EQ(rec_.prompts(), QStringList{AnteriorEnviado});
+        EXPECT_EQ(porMensaje(), QStringLiteral("Cierre temprano:30/30"));
+        EXPECT_FALSE(QFile::exists(archivoEnDuda()));
+    }
     testsupport::dejaElProxy();
 }
 

@@ -15,13 +15,17 @@
 -- as the other marks are). A database where the witness of a message in
 -- doubt is missing, its transaction newer than the newest whose mark was
 -- removed, never saw that send: a copy made before it, where the message's
--- own mark missing would tell nothing. Answers the identity, and the witness's
--- transaction number (as marcas_quitadas_hasta compares it).
+-- own mark missing would tell nothing. Answers the identity, the witness's
+-- transaction number (as marcas_quitadas_hasta compares it), and the moment
+-- it was stored, by the server's real clock (as marcas_llamadas.anotada,
+-- whole seconds since 1970): a witness missing less than a day after it was
+-- stored cannot have been removed with the old marks of its own database.
 CREATE OR REPLACE FUNCTION identidad_base(xtestigo bigint)
-RETURNS TABLE (identidad_base text, testigo_desde bigint)
+RETURNS TABLE (identidad_base text, testigo_desde bigint, ahora bigint)
 LANGUAGE sql VOLATILE AS $$
   INSERT INTO public.marcas_llamadas (marca) VALUES (xtestigo);
-  SELECT i.identidad::text || '/' || d.oid::text, pg_catalog.pg_current_xact_id()::text::bigint
+  SELECT i.identidad::text || '/' || d.oid::text, pg_catalog.pg_current_xact_id()::text::bigint,
+         pg_catalog.floor(EXTRACT(EPOCH FROM pg_catalog.now()))::bigint
     FROM public.identidad_base i, pg_catalog.pg_database d
    WHERE d.datname = pg_catalog.current_database()
 $$;
