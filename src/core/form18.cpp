@@ -243,9 +243,21 @@ void Form18::enviar()
 
 bool Form18::averiguaEnDuda(const QString& codigo)
 {
+    // The press's witness, stored first, lost with its session: nothing of
+    // the message went, whatever became of the witness (a mark of its own,
+    // nothing the operator sees): told as work that did not complete (run
+    // again once the server answers), never as work that was or may have
+    // been done.
+    try {
+        identidadBase();
+    } catch (const platform::db::DbError& e) {
+        if (platform::db::outcomeUnknown(e) ||
+            (e.connectionLost() && e.lostWork() == platform::db::LostWork::CommittedUnanswered))
+            throw e.withLostWork(platform::db::LostWork::RolledBack);
+        throw;
+    }
     // Read again at every press: another copy of the program may have kept
     // or decided a doubt since.
-    identidadBase();
     DudasPorDecidir porDecidir;
     try {
         porDecidir = dudasPorDecidir(codigo, Text1->text());
