@@ -20,9 +20,16 @@
 -- it was stored, by the server's real clock (as marcas_llamadas.anotada,
 -- whole seconds since 1970): a witness missing less than a day after it was
 -- stored cannot have been removed with the old marks of its own database.
+--
+-- Its commit waits for the local disk alone, never for a synchronous
+-- standby (where the server has one): the press does not wait twice. The
+-- message's own commit, later in the server's log, waits for both, so a
+-- standby holding the message holds the witness too.
 CREATE OR REPLACE FUNCTION identidad_base(xtestigo bigint)
 RETURNS TABLE (identidad_base text, testigo_desde bigint, ahora bigint)
 LANGUAGE sql VOLATILE AS $$
+  SELECT pg_catalog.set_config('synchronous_commit', 'local', true)
+   WHERE pg_catalog.current_setting('synchronous_commit') IN ('on', 'remote_write', 'remote_apply');
   INSERT INTO public.marcas_llamadas (marca) VALUES (xtestigo);
   SELECT i.identidad::text || '/' || d.oid::text, pg_catalog.pg_current_xact_id()::text::bigint,
          pg_catalog.floor(EXTRACT(EPOCH FROM pg_catalog.now()))::bigint
