@@ -38,6 +38,29 @@ TEST_F(Form18Test, ADoubtFileThatCannotBeReadSendsNothingAndNamesIt)
         duda.insert(QStringLiteral("proceso"), proceso);
         casos.push_back({"this database's, process " + std::to_string(proceso), archivoCon(duda)});
     }
+    // Its press's witness, or where the operator was told of it in a copy
+    // of its database, kept in part.
+    const QJsonObject testigo{{QStringLiteral("testigo"), QStringLiteral("5")},
+                              {QStringLiteral("testigo_desde"), QStringLiteral("900")},
+                              {QStringLiteral("testigo_hora"), QStringLiteral("1700000000")}};
+    for (const char* campo : {"testigo_desde", "testigo_hora"}) {
+        QJsonObject duda = dudaDe(base, QStringLiteral("Feliz dia"));
+        for (auto it = testigo.begin(); it != testigo.end(); ++it)
+            if (it.key() != QLatin1String(campo))
+                duda.insert(it.key(), it.value());
+        casos.push_back({std::string("this database's, its witness without ") + campo, archivoCon(duda)});
+    }
+    const QJsonValue avisos[] = {QJsonValue(5), QJsonArray{5},
+                                 QJsonArray{QJsonObject{{QStringLiteral("base"), base}}}};
+    for (const QJsonValue& aviso : avisos) {
+        QJsonObject duda = dudaDe(base, QStringLiteral("Feliz dia"));
+        duda.insert(QStringLiteral("avisos"), aviso);
+        casos.push_back(
+            {"this database's, told in a copy as " + QJsonDocument(QJsonObject{{QStringLiteral("a"), aviso}})
+                                                         .toJson(QJsonDocument::Compact)
+                                                         .toStdString(),
+             archivoCon(duda)});
+    }
     QJsonObject otra = dudaDe(QStringLiteral("otra-base/1"), QStringLiteral("Feliz dia"));
     otra.remove(QStringLiteral("marca"));
     casos.push_back({"another database's, without marca", archivoCon(otra)});
