@@ -85,9 +85,8 @@ const QString DudaDeOtraBase = QStringLiteral(
     "El mensaje \"%1\", para %2, quedó en duda%3 en otra base de datos, de la que esta es una copia o que "
     "es una copia de esta (restaurada de un respaldo, o copiada), y en esta no se puede saber si fue "
     "enviado: no se envió nada. Para saberlo, presione de nuevo Enviar Mensaje con el programa conectado a "
-    "aquella base "
-    "de datos, que lo averiguará, o pregunte %4. Si presiona de nuevo Enviar Mensaje aquí, se enviará en "
-    "esta base de datos.");
+    "aquella base de datos, que lo averiguará, o pregunte %4. Si presiona de nuevo Enviar Mensaje aquí, se "
+    "enviará en esta base de datos.");
 
 // `texto` with the message in doubt, to whom, when it fell in doubt, and
 // whom to ask.
