@@ -1,6 +1,7 @@
 #include "core/enduda.h"
 
 #include "core/sesion.h"
+#include "platform/db/calltext.h"
 #include "platform/db/dberror.h"
 #include "platform/programfolder.h"
 #include "platform/wholefile.h"
@@ -274,6 +275,25 @@ Entrada lee(const QJsonValue& v)
         d.trabajo.since = numero(o, "desde", &hay);
         d.fecha = QDateTime::fromString(texto(o, "fecha", &hay), Qt::ISODate);
         hay = hay && !e.duda.base.isEmpty() && e.copia > 0 && d.fecha.isValid();
+        // Kept before its press stored a witness: none (and no operator
+        // told yet in a copy of its database).
+        if (o.contains(QStringLiteral("testigo"))) {
+            d.testigo = numero(o, "testigo", &hay);
+            d.testigoDesde = numero(o, "testigo_desde", &hay);
+            d.testigoHora = numero(o, "testigo_hora", &hay);
+        }
+        if (o.contains(QStringLiteral("avisos"))) {
+            const QJsonValue avisos = o.value(QStringLiteral("avisos"));
+            hay = hay && avisos.isArray();
+            for (const QJsonValue& a : avisos.toArray()) {
+                const QJsonObject ao = a.toObject();
+                hay = hay && a.isObject();
+                MensajeEnDuda::Aviso aviso{texto(ao, "base", &hay), numero(ao, "testigo", &hay),
+                                           numero(ao, "desde", &hay)};
+                hay = hay && !aviso.base.isEmpty();
+                d.avisos.push_back(aviso);
+            }
+        }
     } else {
         for (const char* campo : {"servidor", "puerto", "basedatos"})
             e.direccion.insert(QLatin1String(campo), texto(o, campo, &hay));
@@ -294,6 +314,27 @@ bool deLaBase(const Entrada& e, const QString& base)
     return e.duda.base == base;
 }
 
+// Whether a doubt of the database `suya` is of another database from which
+// the session's (`base`) came, or which came from the session's: the
+// identity made once the same, the number on its server another (a
+// restore, a copy by template).
+bool deSuOrigen(const QString& suya, const QString& base)
+{
+    const QString identidad = base.section(QLatin1Char('/'), 0, 0);
+    return !base.isEmpty() && suya != base && !identidad.isEmpty() &&
+           suya.section(QLatin1Char('/'), 0, 0) == identidad;
+}
+
+QJsonArray avisos(const MensajeEnDuda& d)
+{
+    QJsonArray a;
+    for (const MensajeEnDuda::Aviso& aviso : d.avisos)
+        a.append(QJsonObject{{QStringLiteral("base"), aviso.base},
+                             {QStringLiteral("testigo"), QString::number(aviso.testigo)},
+                             {QStringLiteral("desde"), QString::number(aviso.desde)}});
+    return a;
+}
+
 QJsonObject entrada(const Duda& duda, qint64 copia)
 {
     const MensajeEnDuda& d = duda.mensaje;
@@ -308,6 +349,10 @@ QJsonObject entrada(const Duda& duda, qint64 copia)
     o.insert(QStringLiteral("proceso"), d.trabajo.pid);
     o.insert(QStringLiteral("inicio"), QString::fromLatin1(d.trabajo.started));
     o.insert(QStringLiteral("desde"), QString::number(d.trabajo.since));
+    o.insert(QStringLiteral("testigo"), QString::number(d.testigo));
+    o.insert(QStringLiteral("testigo_desde"), QString::number(d.testigoDesde));
+    o.insert(QStringLiteral("testigo_hora"), QString::number(d.testigoHora));
+    o.insert(QStringLiteral("avisos"), avisos(d));
     return o;
 }
 
@@ -382,15 +427,24 @@ bool sigueAbierta(const Cerrojo& cerrojo, qint64 copia)
 
 QString identidadBase()
 {
-    platform::db::RecordSet rs = sesion().conexion.execute(QStringLiteral("identidad_base"));
+    // A random mark, as the marks of the program's calls are.
+    const qint64 testigo = qint64(QRandomGenerator::system()->generate64());
+    platform::db::RecordSet rs = sesion().conexion.execute(
+        platform::db::callText(QStringLiteral("identidad_base"), {QString::number(testigo)}));
     const QString base = rs.recordCount() == 1 ? rs.value(QStringLiteral("identidad_base")).toString()
                                                : QString();
-    if (base.isEmpty())
+    const qint64 desde = rs.recordCount() == 1 ? rs.value(QStringLiteral("testigo_desde")).toLongLong() : 0;
+    const qint64 ahora = rs.recordCount() == 1 ? rs.value(QStringLiteral("ahora")).toLongLong() : 0;
+    if (base.isEmpty() || desde <= 0 || ahora <= 0)
         throw platform::db::DbError::serverRule(
             QStringLiteral(
                 "La base de datos %1 no tiene su identidad: el administrador la carga con server/load.")
                 .arg(sesion().basedatos));
-    sesion().enduda.base = base;
+    DudasDeLaCopia& c = sesion().enduda;
+    c.base = base;
+    c.testigo = testigo;
+    c.testigoDesde = desde;
+    c.ahora = ahora;
     return base;
 }
 
@@ -399,18 +453,28 @@ DudasPorDecidir dudasPorDecidir(const QString& codigo, const QString& mensaje)
     const DudasDeLaCopia& c = sesion().enduda;
     DudasPorDecidir porDecidir;
     std::vector<MensajeEnDuda>& dudas = porDecidir.dudas;
+    const auto mismoMensaje = [&](const MensajeEnDuda& d) {
+        return d.codigo == codigo && d.mensaje == mensaje;
+    };
     for (const Duda& d : c.dudas)
         if (c.base.isEmpty() || d.base == c.base)
             agrega(dudas, d.mensaje);
+        else if (deSuOrigen(d.base, c.base) && mismoMensaje(d.mensaje))
+            agrega(porDecidir.deOtraBase, d.mensaje);
     std::vector<MensajeEnDuda> ajenas;
     const Cerrojo cerrojo(Cerrojo::Uso::Mira);
     for (const QJsonValue& v : entradas()) {
         const Entrada e = lee(v);
+        if (e.direccion.isEmpty() && deSuOrigen(e.duda.base, c.base)) {
+            if (mismoMensaje(e.duda.mensaje))
+                agrega(porDecidir.deOtraBase, e.duda.mensaje);
+            continue;
+        }
         if (!deLaBase(e, c.base))
             continue;
         if (c.copia != 0 && e.copia == c.copia)
             agrega(dudas, e.duda.mensaje);
-        else if (e.duda.mensaje.codigo != codigo || e.duda.mensaje.mensaje != mensaje)
+        else if (!mismoMensaje(e.duda.mensaje))
             continue;
         else if (e.copia > 0 && sigueAbierta(cerrojo, e.copia))
             porDecidir.enOtraCopia = true;
@@ -426,7 +490,7 @@ bool puedeHaberEnDuda(const QString& codigo, const QString& mensaje)
 {
     try {
         const DudasPorDecidir porDecidir = dudasPorDecidir(codigo, mensaje);
-        return !porDecidir.dudas.empty() || porDecidir.enOtraCopia;
+        return !porDecidir.dudas.empty() || !porDecidir.deOtraBase.empty() || porDecidir.enOtraCopia;
     } catch (const EnDudaIlegible&) {
         return true;
     }
@@ -436,7 +500,10 @@ bool guardaEnDuda(const MensajeEnDuda& duda)
 {
     DudasDeLaCopia& c = sesion().enduda;
     const qint64 copia = copiaViva();
-    const Duda nueva{c.base, duda};
+    Duda nueva{c.base, duda};
+    nueva.mensaje.testigo = c.testigo;
+    nueva.mensaje.testigoDesde = c.testigoDesde;
+    nueva.mensaje.testigoHora = c.ahora;
     c.dudas.push_back(nueva);
     // Its database not known (never, as the press learns it first): it
     // could not be told whose it is. Without its byte of ENDUDA.LCK held,
@@ -446,6 +513,31 @@ bool guardaEnDuda(const MensajeEnDuda& duda)
     return cambiaArchivo([&](QJsonArray dudas) {
         dudas.append(entrada(nueva, copia));
         return dudas;
+    });
+}
+
+bool avisadaEnDuda(const MensajeEnDuda& duda)
+{
+    const DudasDeLaCopia& c = sesion().enduda;
+    const MensajeEnDuda::Aviso aviso{c.base, c.testigo, c.testigoDesde};
+    const qint64 marca = duda.trabajo.mark;
+    for (Duda& d : sesion().enduda.dudas)
+        if (d.mensaje.trabajo.mark == marca)
+            d.mensaje.avisos.push_back(aviso);
+    return cambiaArchivo([&](const QJsonArray& dudas) {
+        QJsonArray quedan;
+        for (const QJsonValue& v : dudas) {
+            Entrada e = lee(v);
+            if (!e.direccion.isEmpty() || e.duda.mensaje.trabajo.mark != marca) {
+                quedan.append(v);
+                continue;
+            }
+            QJsonObject o = v.toObject();
+            e.duda.mensaje.avisos.push_back(aviso);
+            o.insert(QStringLiteral("avisos"), avisos(e.duda.mensaje));
+            quedan.append(o);
+        }
+        return quedan;
     });
 }
 

@@ -7,7 +7,14 @@
 //
 // - Each doubt belongs to its database, known by the identity the database
 //   itself tells (proc.identidad_base), whatever address, port or pooler
-//   it was reached through; it is asked after only there.
+//   it was reached through; it is asked after only there. A database
+//   restored from it or copied from it by template (its identity with
+//   another number on its server), or a physical copy of its server made
+//   before the press (the same identity, without the witness the press
+//   stored first), cannot tell whether the message went, nor can the
+//   database such a copy came from of a doubt left in the copy: there the
+//   doubt is never decided nor dropped, and the same message goes only
+//   once the operator was told so in that database.
 // - Each doubt is kept on its own, with the copy of the program that made
 //   it: several copies running from one program folder (a shared folder, a
 //   terminal server, one operator who opened the program twice) keep
@@ -48,6 +55,23 @@ struct MensajeEnDuda {
     QString mensaje;
     platform::db::UnknownWork trabajo;
     QDateTime fecha;
+    // The witness its press stored before the message went (identidadBase):
+    // its mark, its transaction number, and when (the server's clock,
+    // seconds since 1970); 0 for a doubt kept without one.
+    qint64 testigo = 0;
+    qint64 testigoDesde = 0;
+    qint64 testigoHora = 0;
+    // Each database, a copy of the doubt's, where the operator was told
+    // that the message fell in doubt in the database it came from: its
+    // identity, and the witness of the press that told it (a physical copy
+    // keeps its original's identity: the witness is what tells them apart).
+    struct Aviso {
+        QString base;
+        qint64 testigo = 0;
+        qint64 desde = 0;
+        bool operator==(const Aviso&) const = default;
+    };
+    std::vector<Aviso> avisos;
 };
 
 // The file's name in the program folder, and the lock's beside it.
@@ -83,23 +107,34 @@ struct DudasDeLaCopia {
         MensajeEnDuda mensaje;
     };
     std::vector<Duda> dudas;
-    // The identity of the session's database, as last learnt.
+    // The identity of the session's database, as last learnt, and the
+    // witness its last press stored there, at `ahora` (the server's clock,
+    // seconds since 1970).
     QString base;
+    qint64 testigo = 0;
+    qint64 testigoDesde = 0;
+    qint64 ahora = 0;
 };
 
-// Learns the identity of the session's database from the server (a call
-// on the shared connection: throws DbError) and keeps it for the doubts
-// made on it.
+// Learns the identity of the session's database from the server and
+// stores there, in a transaction of its own, a fresh witness of this press
+// (one call on the shared connection: throws DbError); keeps both for the
+// doubts made on it.
 QString identidadBase();
 
 // The doubts a press of (`codigo`, `mensaje`) on the session's database
 // must decide before it sends, in order: this copy's own, then the same
 // message left in doubt by a copy that has ended; and whether a copy still
 // running holds the same message in doubt (its own to decide: the press
-// sends nothing meanwhile). Throws EnDudaIlegible, or CerrojoInaccesible
-// when whether that copy still runs cannot be told.
+// sends nothing meanwhile). Besides, the same message in doubt in another
+// database whose identity tells that the session's came from it, or it
+// from the session's (restored, or copied by template): never decided
+// here, nor dropped; the operator is told before it goes. Throws
+// EnDudaIlegible, or CerrojoInaccesible when whether that copy still runs
+// cannot be told.
 struct DudasPorDecidir {
     std::vector<MensajeEnDuda> dudas;
+    std::vector<MensajeEnDuda> deOtraBase;
     bool enOtraCopia = false;
 };
 DudasPorDecidir dudasPorDecidir(const QString& codigo, const QString& mensaje);
@@ -110,6 +145,10 @@ bool puedeHaberEnDuda(const QString& codigo, const QString& mensaje);
 // memory and in the file; false when the file could not be read or written
 // (it is kept in memory alone, the file left as it was).
 bool guardaEnDuda(const MensajeEnDuda& duda);
+// The operator was told of `duda` on the session's database, a copy of
+// its own: noted, with the witness of this press, in memory and in the
+// file (false when the file could not be changed).
+bool avisadaEnDuda(const MensajeEnDuda& duda);
 // `duda` was decided: forgotten, in memory and in the file, every other
 // doubt kept; false when the file keeps it and could not be changed (its
 // lock or the file not writable by this user, a full disk: the file is

@@ -112,15 +112,71 @@ QString cual(const MensajeEnDuda& duda)
     return QStringLiteral("(\"%1\", para %2)").arg(duda.mensaje, para(duda));
 }
 
-QString dudaOlvidada(const MensajeEnDuda& duda)
+// A message in doubt in another database, from which the session's came
+// or which came from the session's (a rehearsal copy): restored from a
+// backup, or copied (by template, or a copy of its server's files made
+// before the message); the same sign either way. Whether it went cannot be
+// learnt here, and nothing went; the operator finds out there, or from the
+// sellers; pressing again sends it here.
+const QString DudaDeOtraBase = QStringLiteral(
+    "El mensaje \"%1\", para %2, quedó en duda%3 en otra base de datos, de la que esta es una copia o que "
+    "es una copia de esta (restaurada de un respaldo, o copiada), y en esta no se puede saber si fue "
+    "enviado: no se envió nada. Para saberlo, presione de nuevo Enviar Mensaje con el programa conectado a "
+    "aquella base de datos, que lo averiguará, o pregunte %4. Si presiona de nuevo Enviar Mensaje aquí, se "
+    "enviará en esta base de datos.");
+
+// `texto` with the message in doubt, to whom, when it fell in doubt, and
+// whom to ask.
+QString sobreLaDuda(const QString& texto, const MensajeEnDuda& duda)
 {
     const bool todos = aTodos(duda);
-    return DudaOlvidada.arg(duda.mensaje, para(duda),
-                            duda.fecha.isValid() ? QStringLiteral(" el ") +
-                                                       duda.fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm"))
-                                                 : QString(),
-                            todos ? QStringLiteral("a los vendedores si lo recibieron")
-                                  : QStringLiteral("al vendedor si lo recibió"));
+    return texto.arg(duda.mensaje, para(duda),
+                     duda.fecha.isValid()
+                         ? QStringLiteral(" el ") + duda.fecha.toString(QStringLiteral("dd/MM/yyyy hh:mm"))
+                         : QString(),
+                     todos ? QStringLiteral("a los vendedores si lo recibieron")
+                           : QStringLiteral("al vendedor si lo recibió"));
+}
+
+QString dudaOlvidada(const MensajeEnDuda& duda)
+{
+    return sobreLaDuda(DudaOlvidada, duda);
+}
+
+// A mark stored by a press (its witness, or the one of the press that told
+// the operator), asked after as the message's own work is.
+platform::db::UnknownWork marcaDe(const MensajeEnDuda& duda, qint64 marca, qint64 desde)
+{
+    platform::db::UnknownWork w = duda.trabajo;
+    w.mark = marca;
+    w.since = desde;
+    return w;
+}
+
+// A message in doubt in another database of the same origin as the
+// session's (a copy of it, or it a copy of the session's), pressed again:
+// whether it goes now. The operator told of it in this database
+// once (the witness of that press is here), it goes; otherwise nothing
+// goes, the operator is told, and that is noted. Never decided here, nor
+// dropped.
+bool avisaDeOtraBase(const MensajeEnDuda& duda)
+{
+    const QString& base = sesion().enduda.base;
+    for (const MensajeEnDuda::Aviso& aviso : duda.avisos) {
+        if (aviso.base != base)
+            continue;
+        switch (sesion().conexion.fateOf(marcaDe(duda, aviso.testigo, aviso.desde))) {
+        case platform::db::WorkFate::Committed: return true;
+        case platform::db::WorkFate::Unknown:
+            msgbox(SigueEnDuda, msg::Information, TituloAtencion);
+            return false;
+        case platform::db::WorkFate::NotCommitted:
+        case platform::db::WorkFate::Forgotten: break;
+        }
+    }
+    avisadaEnDuda(duda);
+    msgbox(sobreLaDuda(DudaDeOtraBase, duda), msg::Information, TituloAtencion);
+    return false;
 }
 
 } // namespace
@@ -221,9 +277,21 @@ void Form18::enviar()
 
 bool Form18::averiguaEnDuda(const QString& codigo)
 {
+    // The press's witness, stored first, lost with its session: nothing of
+    // the message went, whatever became of the witness (a mark of its own,
+    // nothing the operator sees): told as work that did not complete (run
+    // again once the server answers), never as work that was or may have
+    // been done.
+    try {
+        identidadBase();
+    } catch (const platform::db::DbError& e) {
+        if (platform::db::outcomeUnknown(e) ||
+            (e.connectionLost() && e.lostWork() == platform::db::LostWork::CommittedUnanswered))
+            throw e.withLostWork(platform::db::LostWork::RolledBack);
+        throw;
+    }
     // Read again at every press: another copy of the program may have kept
     // or decided a doubt since.
-    identidadBase();
     DudasPorDecidir porDecidir;
     try {
         porDecidir = dudasPorDecidir(codigo, Text1->text());
@@ -252,8 +320,32 @@ bool Form18::averiguaEnDuda(const QString& codigo)
                msg::Critical, TituloAviso);
         return false;
     };
+    for (const MensajeEnDuda& duda : porDecidir.deOtraBase)
+        if (!avisaDeOtraBase(duda))
+            return false;
     for (const MensajeEnDuda& duda : porDecidir.dudas) {
         const bool mismo = duda.codigo == codigo && duda.mensaje == Text1->text();
+        // Its press's witness missing, and not removed with the old marks:
+        // this database never saw that press (a copy of it made before, or
+        // the one its own was copied from). Missing less than a day after it
+        // was stored, its own database cannot have removed it yet: a copy
+        // whose own removals passed its number, the same.
+        if (duda.testigo != 0) {
+            const platform::db::WorkFate vista = sesion().conexion.fateOf(
+                marcaDe(duda, duda.testigo, duda.testigoDesde));
+            if (vista == platform::db::WorkFate::Unknown) {
+                msgbox(SigueEnDuda, msg::Information, TituloAtencion);
+                return false;
+            }
+            constexpr qint64 UnDia = 24 * 60 * 60;
+            const bool reciente = duda.testigoHora > 0 && sesion().enduda.ahora - duda.testigoHora < UnDia;
+            if (vista == platform::db::WorkFate::NotCommitted ||
+                (vista == platform::db::WorkFate::Forgotten && reciente)) {
+                if (mismo && !avisaDeOtraBase(duda))
+                    return false;
+                continue;
+            }
+        }
         switch (sesion().conexion.fateOf(duda.trabajo)) {
         case platform::db::WorkFate::Unknown:
             msgbox(SigueEnDuda, msg::Information, TituloAtencion);

@@ -22,11 +22,14 @@
 // unknown, nothing goes; never to be known (its mark removed with the old
 // ones), nothing goes, and the operator is told to ask the sellers before
 // pressing again, which sends it. A doubt decided is named when it is not
-// the message typed. Where the decision cannot be taken out of the file,
-// or whether the copy that left the same message in doubt still runs
-// cannot be told (this user's rights on the program folder's files, a full
-// disk), the window says so, naming the files and what the administrator
-// does, and nothing goes.
+// the message typed. A doubt met in a copy of its database (or in the
+// database its own was copied from), where its fate cannot be learnt, is
+// never decided there: the same message sends nothing and is told once in
+// that database, and goes at the next press. Where the decision cannot be
+// taken out of the file, or whether the copy that left the same message in
+// doubt still runs cannot be told (this user's rights on the program
+// folder's files, a full disk), the window says so, naming the files and
+// what the administrator does, and nothing goes.
 
 #include "platform/ui/window.h"
 

@@ -252,6 +252,10 @@ TEST_F(AgrupadorDudaTest, AMessageInDoubtIsAskedAfterOnItsOwnDatabaseAlone)
         return abreParaTodos();
     };
     TestDatabase otra;
+    // Made on its own, as a new database is (createdb and server/load), it
+    // has an identity of its own; the suite's databases are copies of one
+    // template, which would make each a copy of the other.
+    otra.exec(QStringLiteral("UPDATE identidad_base SET identidad = gen_random_uuid()"));
     otra.exec(
         QStringLiteral("INSERT INTO vendedor (codvendedor, nombre_vend, estado_vend)"
                        " SELECT lpad(g::text, 5, '0'), 'VENDEDOR ' || g, '1' FROM generate_series(1, 3) g"));

@@ -38,6 +38,29 @@ TEST_F(Form18Test, ADoubtFileThatCannotBeReadSendsNothingAndNamesIt)
         duda.insert(QStringLiteral("proceso"), proceso);
         casos.push_back({"this database's, process " + std::to_string(proceso), archivoCon(duda)});
     }
+    // Its press's witness, or where the operator was told of it in a copy
+    // of its database, kept in part.
+    const QJsonObject testigo{{QStringLiteral("testigo"), QStringLiteral("5")},
+                              {QStringLiteral("testigo_desde"), QStringLiteral("900")},
+                              {QStringLiteral("testigo_hora"), QStringLiteral("1700000000")}};
+    for (const char* campo : {"testigo_desde", "testigo_hora"}) {
+        QJsonObject duda = dudaDe(base, QStringLiteral("Feliz dia"));
+        for (auto it = testigo.begin(); it != testigo.end(); ++it)
+            if (it.key() != QLatin1String(campo))
+                duda.insert(it.key(), it.value());
+        casos.push_back({std::string("this database's, its witness without ") + campo, archivoCon(duda)});
+    }
+    const QJsonValue avisos[] = {QJsonValue(5), QJsonArray{5},
+                                 QJsonArray{QJsonObject{{QStringLiteral("base"), base}}}};
+    for (const QJsonValue& aviso : avisos) {
+        QJsonObject duda = dudaDe(base, QStringLiteral("Feliz dia"));
+        duda.insert(QStringLiteral("avisos"), aviso);
+        casos.push_back(
+            {"this database's, told in a copy as " + QJsonDocument(QJsonObject{{QStringLiteral("a"), aviso}})
+                                                         .toJson(QJsonDocument::Compact)
+                                                         .toStdString(),
+             archivoCon(duda)});
+    }
     QJsonObject otra = dudaDe(QStringLiteral("otra-base/1"), QStringLiteral("Feliz dia"));
     otra.remove(QStringLiteral("marca"));
     casos.push_back({"another database's, without marca", archivoCon(otra)});
@@ -830,5 +853,72 @@ TEST_F(Form18Test, AMessageWaitingLongOnALockIsNotCut)
     EXPECT_FALSE(error.has_value()) << qPrintable(error ? error->description() : QString());
     EXPECT_EQ(respuesta, QStringLiteral("0"));
     EXPECT_EQ(db_->scalar(QStringLiteral("SELECT count(*) FROM mensajes")), QStringLiteral("30"));
+    testsupport::dejaElProxy();
+}
+
+// The press's first call (the database's identity, which stores the
+// press's witness in a transaction of its own) has its answer lost around
+// its commit: nothing of the message went, whatever became of the witness.
+// The window never says it was done nor that it may have been: it says the
+// operation did not complete and runs again, and the message goes once;
+// where no new session passes either (a path frozen both ways), it says
+// that the server cannot be reached and the operation did not complete,
+// and nothing is stored.
+TEST_F(Form18Test, APressWhoseFirstCallIsCutIsNeverToldDoneAndTheMessageGoesOnce)
+{
+    testsupport::ProxyCorte proxy;
+    Form18* w = abreConTreintaPorProxy(proxy);
+    ASSERT_NE(w, nullptr);
+    using Corte = testsupport::ProxyCorte::Corte;
+    using Fin = testsupport::ProxyCorte::Fin;
+    struct Caso {
+        const char* nombre;
+        Corte corte;
+        Fin fin;
+        QStringList dice;
+        const char* quedan;
+    };
+    const Caso casos[] = {
+        {"after the commit",
+         Corte::TrasCommit,
+         Fin::Cierra,
+         {testsupport::Reintento, Enviado},
+         "Cierre temprano:30/30"},
+        {"before the commit",
+         Corte::AntesDelCommit,
+         Fin::Cierra,
+         {testsupport::Reintento, Enviado},
+         "Cierre temprano:30/30"},
+        {"frozen once its commit is through, no new session passes",
+         Corte::TrasCommit,
+         Fin::CongelaNuevas,
+         {core::NoCompletada},
+         ""},
+    };
+    for (const Caso& caso : casos) {
+        SCOPED_TRACE(caso.nombre);
+        // Where no new session passes, the program waits its whole bound
+        // for the server: shortened there.
+        std::optional<testsupport::EsperaCorta> corta;
+        if (caso.fin == Fin::CongelaNuevas)
+            corta.emplace(std::chrono::seconds(2));
+        paraTodos(w, proxy);
+        proxy.arma(caso.corte, QByteArrayLiteral("identidad_base"), {}, caso.fin);
+        EXPECT_FALSE(proxy.cortaSiTarda(std::chrono::seconds(150), [w] { w->Command1->click(); }));
+        EXPECT_TRUE(proxy.cortado());
+        proxy.cortaTodas();
+        // With no server to reach again, the reconnection's own failure is
+        // told first, as for any work known not done.
+        if (caso.fin == Fin::CongelaNuevas) {
+            ASSERT_FALSE(rec_.prompts().isEmpty());
+            EXPECT_EQ(rec_.prompts().last(), caso.dice.last());
+        } else {
+            EXPECT_EQ(rec_.prompts(), caso.dice);
+        }
+        EXPECT_FALSE(rec_.prompts().join(QLatin1Char(' ')).contains(QStringLiteral("hecha")))
+            << rec_.prompts().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(porMensaje(), QString::fromLatin1(caso.quedan));
+        EXPECT_FALSE(QFile::exists(archivoEnDuda()));
+    }
     testsupport::dejaElProxy();
 }

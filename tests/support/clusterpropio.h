@@ -62,19 +62,56 @@ public:
     static void antepone(const QString& linea) { orden("antepone", linea); }
     static void quita(const QString& linea) { orden("quita", linea); }
 
+    // A physical copy of the cluster as it is now (pg_basebackup), started
+    // as a server of its own, listening on localhost at puerto(), as a
+    // rehearsal server is; removed with this object.
+    class CopiaFisica {
+    public:
+        CopiaFisica() : carpeta_(std::make_unique<QTemporaryDir>(QStringLiteral("/tmp/duroz-cluster-XXXXXX")))
+        {
+            QFile::setPermissions(carpeta_->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                        QFile::ReadGroup | QFile::ExeGroup |
+                                                        QFile::ReadOther | QFile::ExeOther);
+            puerto_ = QString::fromLatin1(orden("copia-fisica", destino()).trimmed());
+        }
+        ~CopiaFisica()
+        {
+            try {
+                ClusterPropio::orden("borra", destino(), false);
+            } catch (...) {
+                // Its folder goes with the temporary folder all the same.
+            }
+        }
+        CopiaFisica(const CopiaFisica&) = delete;
+        CopiaFisica& operator=(const CopiaFisica&) = delete;
+
+        const QString& puerto() const { return puerto_; }
+
+    private:
+        QString destino() const { return carpeta_->path() + QStringLiteral("/cluster"); }
+
+        std::unique_ptr<QTemporaryDir> carpeta_;
+        QString puerto_;
+    };
+
 private:
     static QString& directorio()
     {
         static QString d;
         return d;
     }
-    static QByteArray orden(const char* que, const QString& ademas = QString())
+    // The order on the suite's cluster, or (`otro`, `deLaSuite` false) on
+    // the cluster in `otro`; with `otro` and `deLaSuite`, on the suite's,
+    // `otro` its second argument.
+    static QByteArray orden(const char* que, const QString& otro = {}, bool deLaSuite = true)
     {
+        QStringList argumentos{QString::fromLatin1(que)};
+        if (deLaSuite)
+            argumentos << directorio();
+        if (!otro.isEmpty())
+            argumentos << otro;
         QProcess p;
         p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        QStringList argumentos{QString::fromLatin1(que), directorio()};
-        if (!ademas.isEmpty())
-            argumentos << ademas;
         p.start(QStringLiteral(DUROZ_SOURCE_DIR "/tests/support/cluster-propio"), argumentos);
         if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             throw std::runtime_error(std::string("cluster-propio ") + que + " failed");

@@ -165,12 +165,16 @@ public:
     // else of it is "cannot tell" (the key was released: another client's
     // now, or the session's with its key taken away). And the transaction
     // number the server was to give next at the opening: every transaction
-    // of the session that writes gets that one or a newer one.
+    // of the session that writes gets that one or a newer one. And the
+    // database's number on its server: a session opened again at the same
+    // address that finds another database there (restored, or made anew
+    // under the same name) asks nothing of the old one's work there.
     struct Identity {
         qint64 key = 0;
         int pid = 0;
         QByteArray started;
         qint64 nextXact = 0;
+        qint64 database = 0;
     };
     const Identity& identity() const { return identity_; }
 

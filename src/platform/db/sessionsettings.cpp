@@ -258,7 +258,8 @@ Settled settleSession(PGconn* c, qint64 key)
         "WHERE m.member OPERATOR(pg_catalog.=) (SELECT u.oid FROM pg_catalog.pg_roles u WHERE u.rolname "
         "OPERATOR(pg_catalog.=) SESSION_USER)), " +
         roleAttributes(LoginRole) + ", " + roleAttributes(OwnerRole) +
-        ", pg_catalog.pg_snapshot_xmax(pg_catalog.pg_current_snapshot())";
+        ", pg_catalog.pg_snapshot_xmax(pg_catalog.pg_current_snapshot()), (SELECT d.oid FROM "
+        "pg_catalog.pg_database d WHERE d.datname OPERATOR(pg_catalog.=) pg_catalog.current_database())";
     for (const FixedSetting& s : fixedSettings())
         if (s.kept && qstrcmp(s.name, "statement_timeout") != 0 &&
             qstrcmp(s.name, "local_preload_libraries") != 0)
@@ -305,7 +306,8 @@ Settled settleSession(PGconn* c, qint64 key)
     if (qstrcmp(PQgetvalue(r.get(), 0, 2), "t") != 0)
         throw sessionNotKept();
     return {{key, QByteArray(PQgetvalue(r.get(), 0, 0)).toInt(), QByteArray(PQgetvalue(r.get(), 0, 4)),
-             QByteArray(PQgetvalue(r.get(), 0, 8)).toLongLong()},
+             QByteArray(PQgetvalue(r.get(), 0, 8)).toLongLong(),
+             QByteArray(PQgetvalue(r.get(), 0, 9)).toLongLong()},
             qstrcmp(PQgetvalue(r.get(), 0, 3), "t") == 0};
 }
 

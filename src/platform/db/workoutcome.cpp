@@ -157,7 +157,13 @@ void WorkOutcome::endLost(LostWork work) const
 
 WorkFate WorkOutcome::findOut() const
 {
-    if (!reopen(true) || !endOldProcess(true))
+    if (!reopen(true))
+        return WorkFate::Unknown;
+    // Another database at the same address (restored, or made anew under
+    // the same name, meanwhile): its marks tell nothing of the work.
+    if (old_.database != 0 && session_.identity().database != old_.database)
+        return WorkFate::Unknown;
+    if (!endOldProcess(true))
         return WorkFate::Unknown;
     try {
         // A mark that may have been removed is told on the next question,

@@ -20,7 +20,9 @@
 //   recovering; serverwait.h). While the old process still runs it is
 //   ended (the login may end its own sessions) and waited for until it is
 //   gone, so its transaction has ended and nothing of it can follow. Then
-//   the mark tells: there, the work committed; missing, it did not (or it
+//   the mark tells (on the same database: another found at the same
+//   address, restored or made anew meanwhile, leaves the work unknown):
+//   there, the work committed; missing, it did not (or it
 //   wrote nothing), and running it again does it once. The server removes
 //   marks older than a day and notes the newest transaction whose mark it
 //   removed: a mark missing whose work's transaction may be no newer than
